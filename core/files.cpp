@@ -1,0 +1,104 @@
+#include "core/files.h"
+
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/stat.h>
+
+static int path_exists(const std::string &path)
+{
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+static int compare_upper(const char *a, const char *b)
+{
+    for (;; a++, b++) {
+        int ca = toupper((unsigned char)*a), cb = toupper((unsigned char)*b);
+        if (ca != cb || ca == 0) return ca - cb;
+    }
+}
+
+// Finds the entry of folder whose name matches component without regard to
+// case; the lowest in upper-cased byte order wins so the choice is stable.
+static int find_case_insensitive(const std::string &folder, const std::string &component,
+                                 std::string &found)
+{
+    DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return 0;
+    int matched = 0;
+    while (struct dirent *entry = readdir(dir)) {
+        if (strcasecmp(entry->d_name, component.c_str()) != 0) continue;
+        if (!matched || compare_upper(entry->d_name, found.c_str()) < 0 ||
+            (compare_upper(entry->d_name, found.c_str()) == 0 && strcmp(entry->d_name, found.c_str()) < 0)) {
+            found = entry->d_name;
+            matched = 1;
+        }
+    }
+    closedir(dir);
+    return matched;
+}
+
+const char *resolve_file_case(const char *path, char *out, int out_size)
+{
+    if (out_size <= 0) return out;
+    out[0] = '\0';
+    if (!path) return out;
+
+    std::string result;
+    const char *p = path;
+    if (*p == '/') {
+        result = "/";
+        while (*p == '/') p++;
+    }
+    int unresolved = 0;
+    while (*p) {
+        const char *end = p;
+        while (*end && *end != '/' && *end != '\\') end++;
+        std::string component(p, end - p);
+        std::string candidate = result + component;
+        if (!component.empty() && component != "." && component != ".." && !unresolved &&
+            !path_exists(candidate)) {
+            std::string found;
+            if (find_case_insensitive(result, component, found))
+                candidate = result + found;
+            else
+                unresolved = 1;  // nothing below a missing folder can exist
+        }
+        result = candidate;
+        p = end;
+        if (*p) {
+            result += '/';
+            while (*p == '/' || *p == '\\') p++;
+        }
+    }
+    snprintf(out, out_size, "%s", result.c_str());
+    return out;
+}
+
+FILE *open_file(const char *path, const char *mode)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    return fopen(resolve_file_case(path, resolved, sizeof resolved), mode);
+}
+
+int remove_file(const char *path)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    return remove(resolve_file_case(path, resolved, sizeof resolved));
+}
+
+int file_exists(const char *path)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    struct stat st;
+    return stat(resolve_file_case(path, resolved, sizeof resolved), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int folder_exists(const char *path)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    struct stat st;
+    return stat(resolve_file_case(path, resolved, sizeof resolved), &st) == 0 && S_ISDIR(st.st_mode);
+}

@@ -1,0 +1,20 @@
+// Every project file is opened without regard to case: names in the word
+// lists are upper case while folders on disk are lower case, and the file
+// system here is case-sensitive. One resolver serves every open, delete and
+// create, so a writer replaces an existing file of any case instead of
+// making a second one beside it.
+#pragma once
+#include <cstdio>
+
+#define RESOLVED_PATH_SIZE 1024
+
+// Resolves each component of the path: an exact match first, else the first
+// case-insensitive match in byte order of the upper-cased name; components
+// with no match are kept as given (so a new file can be created). The result
+// goes to out (at most out_size - 1 characters) and out is returned.
+const char *resolve_file_case(const char *path, char *out, int out_size);
+
+FILE *open_file(const char *path, const char *mode);
+int remove_file(const char *path);
+int file_exists(const char *path);
+int folder_exists(const char *path);

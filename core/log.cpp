@@ -1,0 +1,132 @@
+#include "core/log.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/files.h"
+#include "core/run_flags.h"
+
+int trace_line_count = 0;
+char project_path_buffer[PROJECT_PATH_SIZE];
+
+static const char *LOG_FILE_NAME = "logfile.txt";
+static const char *TRACE_FILE_NAME = "the_last_thing_i_did.txt";
+
+void start_log()
+{
+    if (!debug_mode) return;
+    FILE *file = open_file(LOG_FILE_NAME, "w");
+    if (!file) return;
+    fputs("LOG FILE\n\nSTARTING UP\n\n", file);
+    fclose(file);
+}
+
+void write_log_line(const char *text)
+{
+    if (!debug_mode) return;
+    // Opened and closed for every line so that each one survives a crash
+    // in the step that follows it.
+    FILE *file = open_file(LOG_FILE_NAME, "a");
+    if (!file) return;
+    fputs(text, file);
+    fputc('\n', file);
+    fclose(file);
+}
+
+void start_debug_trace_file()
+{
+    if (!debug_mode) {
+        remove_file(TRACE_FILE_NAME);
+        return;
+    }
+    FILE *file = open_file(TRACE_FILE_NAME, "w");
+    if (!file) {
+        show_error_message("Cannot output debug message file");
+        return;
+    }
+    fputs("Start Of The Last Thing I Did...\n", file);
+    fclose(file);
+}
+
+void write_debug_trace_line(const char *text)
+{
+    if (!debug_mode) return;
+    trace_line_count++;
+    if (trace_line_count > TRACE_LINE_LIMIT) return;
+    FILE *file = open_file(TRACE_FILE_NAME, "a");
+    if (!file) {
+        show_error_message("Cannot output debug message file");
+        return;
+    }
+    fputs(text, file);
+    fputc('\n', file);
+    fclose(file);
+}
+
+const char *make_project_path(const char *file_name)
+{
+    // Joined as Allegro's append_filename joins: a separator only when the
+    // folder does not already end in one; the result is cut to 255 characters.
+    std::string joined = project_name;
+    if (!joined.empty() && joined.back() != '/' && joined.back() != '\\') joined += '/';
+    joined += file_name ? file_name : "";
+    snprintf(project_path_buffer, sizeof project_path_buffer, "%s", joined.c_str());
+    for (char *c = project_path_buffer; *c; c++)
+        if (*c == '\\') *c = '/';
+    return project_path_buffer;
+}
+
+static MessageBoxMode message_box_mode = MESSAGE_BOX_SHOW;
+static int message_box_mode_settled = 0;
+static std::vector<std::string> recorded_messages;
+
+static void settle_message_box_mode()
+{
+    if (message_box_mode_settled) return;
+    message_box_mode_settled = 1;
+    const char *choice = getenv("ARCADE_MESSAGES");
+    if (!choice) return;
+    if (strcmp(choice, "stderr") == 0) message_box_mode = MESSAGE_BOX_STDERR;
+    if (strcmp(choice, "record") == 0) message_box_mode = MESSAGE_BOX_RECORD;
+}
+
+void set_message_box_mode(MessageBoxMode mode)
+{
+    message_box_mode_settled = 1;
+    message_box_mode = mode;
+}
+
+MessageBoxMode get_message_box_mode()
+{
+    settle_message_box_mode();
+    return message_box_mode;
+}
+
+void show_error_message(const char *text)
+{
+    if (!text) text = "";
+    switch (get_message_box_mode()) {
+    case MESSAGE_BOX_RECORD:
+        recorded_messages.push_back(text);
+        break;
+    case MESSAGE_BOX_STDERR:
+        fprintf(stderr, "%s\n", text);
+        break;
+    case MESSAGE_BOX_SHOW:
+        // The text is shown literally: a percent sign is never a directive.
+        allegro_message("%s", text);
+        break;
+    }
+}
+
+const std::vector<std::string> &get_recorded_messages()
+{
+    return recorded_messages;
+}
+
+void clear_recorded_messages()
+{
+    recorded_messages.clear();
+}

@@ -1,0 +1,30 @@
+// The start-up log, the render trace, project paths and the error box.
+#pragma once
+#include <string>
+#include <vector>
+
+#define PROJECT_PATH_SIZE 256
+#define TRACE_LINE_LIMIT 1000
+
+extern int trace_line_count;
+extern char project_path_buffer[PROJECT_PATH_SIZE];
+
+void start_log();
+void write_log_line(const char *text);
+void start_debug_trace_file();
+void write_debug_trace_line(const char *text);
+
+// The project folder's name joined with file_name; the result lives in one
+// shared buffer that the next call overwrites.
+const char *make_project_path(const char *file_name);
+
+// How show_error_message reports: the platform's box (the default), a record
+// kept for tests, or standard error for unattended runs. The environment
+// variable ARCADE_MESSAGES=stderr (or =record) chooses at the first message.
+enum MessageBoxMode { MESSAGE_BOX_SHOW, MESSAGE_BOX_RECORD, MESSAGE_BOX_STDERR };
+
+void show_error_message(const char *text);
+void set_message_box_mode(MessageBoxMode mode);
+MessageBoxMode get_message_box_mode();
+const std::vector<std::string> &get_recorded_messages();
+void clear_recorded_messages();

@@ -1,0 +1,21 @@
+#include "core/run_flags.h"
+
+unsigned char parse_scripts = 1;
+unsigned char direct_start = ARCADE_DIRECT_START;
+unsigned char debug_mode = 0;
+unsigned char output_datfiles = 0;
+unsigned char load_from_datfiles = 0;
+int editor_chosen = 0;
+char project_name[PROJECT_NAME_SIZE] = "zentha";
+char (*project_names)[PROJECT_NAME_SIZE] = nullptr;
+int project_count = 0;
+int program_mode = 0;
+
+std::atomic<int> logic_ticks{0};
+int frame_counter = 0;
+int show_debug_overlay = 0;
+
+const char *get_project_name()
+{
+    return project_name;
+}

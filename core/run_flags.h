@@ -1,0 +1,32 @@
+// Run flags and counters that steer every subsystem. Set once at start-up
+// (except the counters) and read everywhere.
+#pragma once
+#include <atomic>
+
+enum ProgramMode {
+    PROGRAM_MODE_TILEMAP_EDITOR = 1,
+    PROGRAM_MODE_EDITOR_MENU = 2,
+    PROGRAM_MODE_GAME = 3,
+    PROGRAM_MODE_TILESET_EDITOR = 5,
+    PROGRAM_MODE_QUIT = 99
+};
+
+#define PROJECT_NAME_SIZE 256
+
+extern unsigned char parse_scripts;
+extern unsigned char direct_start;
+extern unsigned char debug_mode;
+extern unsigned char output_datfiles;
+extern unsigned char load_from_datfiles;
+extern int editor_chosen;
+extern char project_name[PROJECT_NAME_SIZE];
+extern char (*project_names)[PROJECT_NAME_SIZE];
+extern int project_count;
+extern int program_mode;
+
+// Pending logic ticks: incremented by the timer thread, consumed by the loops.
+extern std::atomic<int> logic_ticks;
+extern int frame_counter;
+extern int show_debug_overlay;
+
+const char *get_project_name();

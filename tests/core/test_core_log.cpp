@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "core/files.h"
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "tests/support/temp_folder.h"
+
+TEST(ProjectPath, SharedBufferAndSeparator)
+{
+    strcpy(project_name, "zentha");
+    const char *first = make_project_path("config.txt");
+    EXPECT_STREQ("zentha/config.txt", first);
+    make_project_path("sound_fx\\BANG.WAV");
+    EXPECT_STREQ("zentha/sound_fx/BANG.WAV", first);  // overwritten by the second call
+    strcpy(project_name, "zentha/");
+    EXPECT_STREQ("zentha/x.txt", make_project_path("x.txt"));
+    strcpy(project_name, "zentha");
+}
+
+TEST(Trace, StopsAfterThousandLinesAndDebugOffDeletes)
+{
+    TempFolder folder;
+    debug_mode = 1;
+    trace_line_count = 0;
+    start_debug_trace_file();
+    for (int i = 0; i < 1005; i++) write_debug_trace_line("line");
+    std::string text = folder.read_file("the_last_thing_i_did.txt");
+    int lines = 0;
+    for (char c : text) lines += c == '\n';
+    EXPECT_EQ(1001, lines);  // the heading and the first 1000 lines
+    debug_mode = 0;
+    start_debug_trace_file();
+    EXPECT_FALSE(file_exists("the_last_thing_i_did.txt"));
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+TEST(Log, WrittenOnlyInDebugMode)
+{
+    TempFolder folder;
+    debug_mode = 0;
+    start_log();
+    write_log_line("lost");
+    EXPECT_FALSE(file_exists("logfile.txt"));
+    debug_mode = 1;
+    start_log();
+    write_log_line("Installing timer...");
+    write_log_line("\tOK!");
+    EXPECT_EQ("LOG FILE\n\nSTARTING UP\n\nInstalling timer...\n\tOK!\n", folder.read_file("logfile.txt"));
+    debug_mode = 0;
+}
+
+TEST(Resolver, MixedCaseNamesAndFiles)
+{
+    TempFolder folder;
+    folder.write_file("zentha/sprites/Ship.bmp", "x");
+    folder.write_file("zentha/scriptfile.tsl", "y");
+    EXPECT_TRUE(file_exists("ZENTHA/SPRITES/SHIP.BMP"));
+    EXPECT_TRUE(file_exists("zentha/SCRIPTFILE.TSL"));
+    EXPECT_TRUE(folder_exists("Zentha/Sprites"));
+    EXPECT_FALSE(file_exists("zentha/sprites/missing.bmp"));
+    // A writer replaces the existing file of another case.
+    FILE *f = open_file("zentha/SCRIPTFILE.TSL", "w");
+    ASSERT_NE(nullptr, f);
+    fputs("z", f);
+    fclose(f);
+    EXPECT_EQ("z", folder.read_file("zentha/scriptfile.tsl"));
+    // A new file in a missing folder keeps the name as given.
+    char out[RESOLVED_PATH_SIZE];
+    EXPECT_STREQ("zentha/NEW/Thing.txt", resolve_file_case("zentha\\NEW/Thing.txt", out, sizeof out));
+}
+
+TEST(ErrorBox, PercentShownLiterally)
+{
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    show_error_message("100% done %s");
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("100% done %s", get_recorded_messages()[0]);
+}

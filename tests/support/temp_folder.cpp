@@ -1,0 +1,59 @@
+#include "tests/support/temp_folder.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/log.h"
+
+static void run_or_die(const std::string &command)
+{
+    if (system(command.c_str()) != 0) {
+        fprintf(stderr, "test set-up failed: %s\n", command.c_str());
+        abort();
+    }
+}
+
+TempFolder::TempFolder(bool copy_game)
+{
+    char buffer[4096];
+    if (getcwd(buffer, sizeof buffer)) previous_ = buffer;
+    char name[] = "/tmp/arcade_test_XXXXXX";
+    if (!mkdtemp(name)) abort();
+    path_ = name;
+    if (copy_game) run_or_die("cp -r '" ARCADE_SOURCE_DIR "/game/.' '" + path_ + "/'");
+    if (chdir(path_.c_str()) != 0) abort();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+}
+
+TempFolder::~TempFolder()
+{
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
+    }
+    if (!getenv("ARCADE_KEEP_TEMP")) run_or_die("rm -rf '" + path_ + "'");
+}
+
+void TempFolder::write_file(const std::string &relative, const std::string &text) const
+{
+    std::string full = path_ + "/" + relative;
+    std::string folder = full.substr(0, full.rfind('/'));
+    run_or_die("mkdir -p '" + folder + "'");
+    std::ofstream out(full, std::ios::binary);
+    out << text;
+}
+
+std::string TempFolder::read_file(const std::string &relative) const
+{
+    std::ifstream in(path_ + "/" + relative, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string source_path(const std::string &relative)
+{
+    return std::string(ARCADE_SOURCE_DIR) + "/" + relative;
+}

@@ -1,0 +1,1 @@
+// Keeps a library with no topic files yet a valid target.
