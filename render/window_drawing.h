@@ -1,0 +1,7 @@
+// Drawing of a window's queued entities, layer after layer.
+#pragma once
+
+// Draws the window's layer lists and empties them; returns the number of
+// entities visited (0 for a skipped window).
+int draw_window_contents(int window);
+int draw_window_contents_multitexture(int window);
