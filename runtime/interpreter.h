@@ -1,0 +1,73 @@
+// The interpreter: runs an entity's script from where it stopped until a
+// command ends the entity's frame. One table of command handlers, indexed by
+// opcode, holds every command of every group.
+#pragma once
+#include "compiler/program_argument.h" // OPCODE_COUNT
+
+#define GOSUB_STACK_SIZE 10
+#define IF_STACK_SIZE 20
+#define FOR_STACK_SIZE 16
+#define SWITCH_STACK_SIZE 16
+
+// One open FOR loop: its first body line, where its variable lives (entity
+// and slot, fixed for the whole loop), the end value and the step.
+struct ForLoop {
+    int first_body_line;
+    int entity;
+    int slot;
+    int end;
+    int step;
+};
+
+// The state of one call of run_entity_script; every stack starts empty at
+// each call and is lost when it ends. Commands read their operands with
+// read_script_value (call.entity, call.line, argument index).
+struct ScriptCall {
+    int entity;          // the running entity
+    int line;            // the current program line; execution goes on at line + 1
+    int argument_count;  // arguments of the current line, the command word included
+    bool stop;           // set by a command that ends the call after its line
+    bool tracing;        // the current line is being traced
+    bool trace_requested;// tracing from the next line on
+    int executed;        // lines executed so far in this call
+    int gosub_depth;
+    int if_depth;
+    int for_depth;
+    int switch_depth;
+    int gosub_stack[GOSUB_STACK_SIZE];
+    unsigned char if_stack[IF_STACK_SIZE];
+    ForLoop for_stack[FOR_STACK_SIZE];
+    int switch_stack[SWITCH_STACK_SIZE];
+};
+
+// A command: reads its operands through call, may change call.line (the
+// stepping rule: after the command, execution goes on at call.line + 1) and
+// may set call.stop. The table entry of an opcode without a command does
+// nothing.
+typedef void (*CommandHandler)(ScriptCall &call);
+extern CommandHandler command_table[OPCODE_COUNT];
+
+// Fills the table: every entry does nothing, then the flow commands and each
+// command group put their handlers in place.
+void init_command_table();
+
+// Runs entity's script. start_line -1 is the logic frame's call (honours a
+// pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
+// a collision handler's call (starts there, leaves a wait pending). Returns
+// the number of lines executed.
+int run_entity_script(int entity, int start_line);
+
+// Comparison by the value of a COMPARE_OPERATION word (0 to 9); any other
+// code compares false.
+bool compare_script_values(int code, int a, int b);
+
+// Execution goes on at line (a label's first line is its value + 1). A line
+// outside the program shows a message and ends the call.
+void continue_at_line(ScriptCall &call, int line);
+// Execution goes on at the line after line.
+inline void continue_after_line(ScriptCall &call, int line) { continue_at_line(call, line + 1); }
+// What every conditional command does with its result: true pushes 1 on the
+// if stack and goes on; false pushes 0 and continues at target, so that the
+// else, else-if and end-if lines serve it.
+void push_if_condition(ScriptCall &call, bool result, int target);
+inline void stop_script_call(ScriptCall &call) { call.stop = true; }
