@@ -1,0 +1,65 @@
+// The project's Allegro datafiles (packed configuration) and the
+// data-compile batch file that builds them from the loose files.
+//
+// Objects carry the names of the loose files they were made from. Lookups
+// by object name match regardless of case, as the loose files they stand
+// for are found regardless of case.
+#pragma once
+#include <cstdio>
+
+struct DATAFILE;
+struct PACKFILE;
+
+// "sfx.dat", "gfx.dat" and "stream.dat" of the project folder; null until
+// loaded or when a file could not be loaded.
+extern DATAFILE *sfx_datafile;
+extern DATAFILE *gfx_datafile;
+extern DATAFILE *stream_datafile;
+
+// Loads the three media datafiles in the order sfx, gfx, stream; a file that
+// cannot be loaded stays null, silently.
+void load_media_datafiles();
+void unload_datafiles();
+
+// The data of the object of that name in "sfx.dat" (or "stream.dat"), with
+// its size in bytes; null and size 0 when there is no such object or no
+// datafile.
+void *find_sound_object(const char *object_name, int *size);
+void *find_stream_object(const char *object_name, int *size);
+// The same over any datafile (object types are not looked at).
+void *find_named_object(DATAFILE *datafile, const char *object_name, int *size);
+
+// A text read line by line either from a loose file (the C library, so a
+// '#' in its name is only a character) or from an object of a datafile of
+// the project folder (Allegro's "path#object" packed-file syntax).
+struct TextSource {
+    FILE *file;
+    PACKFILE *pack;
+};
+// Opens a loose file (the path as given, through the case resolver).
+bool open_loose_text(TextSource *source, const char *path);
+// Opens object_name of datafile_name ("data.dat", "paths.dat"...) of the
+// project folder.
+bool open_packed_text(TextSource *source, const char *datafile_name, const char *object_name);
+// Reads the next line into buffer (at most size - 1 characters, without its
+// line end); the rest of a longer line is skipped and *was_cut (when given)
+// set. False at the end of the text.
+bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut);
+void close_text(TextSource *source);
+
+// The data-compile batch file. write_data_compile_batch is the one entry
+// point (shut_down with output_datfiles, and the project preparation tool):
+// it writes "data_compile_<project>.BAT" in the working folder (a POSIX shell
+// file, every name single-quoted), runs it with sh, and deletes it. The
+// datafiles are built under new names and replace data.dat, gfx.dat,
+// sfx.dat, stream.dat, music.dat and paths.dat only when every dat run
+// succeeded; otherwise the old ones stay and a message says so. Returns 1 on
+// success, 0 otherwise.
+int write_data_compile_batch();
+// Writes the dat lines of one word list's entries into the batch file.
+// Without the descriptor flag one line per entry adds the entry's file (the
+// list's folder, the entry's name and the list's extension) to the datafile
+// stem with the options; with it, one line per entry whose name holds
+// "[ARB]" adds its ".TXT" frame descriptor.
+void write_data_compile_lines(FILE *batch, const char *list_name, const char *options,
+                              const char *datafile_stem, int descriptor_flag);
