@@ -7,11 +7,7 @@
 // `Window` type that would clash with the record below.
 #pragma once
 
-enum CullMode {
-    CULL_INSIDE_RECT = 0,
-    CULL_BETWEEN_TOP_BOTTOM = 1,
-    CULL_NONE = 2
-};
+#include "runtime/entities.h" // CULL_MODE values
 
 struct Window {
     unsigned char active;
