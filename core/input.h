@@ -95,9 +95,10 @@ extern unsigned char mouse_installed;
 extern unsigned char joystick_installed;
 extern int mouse_drag_origin_x;
 extern int mouse_drag_origin_y;
-extern const unsigned char key_chars_capitals[116];
-extern const unsigned char key_chars_lower[116];
-extern const unsigned char key_chars_shifted[116];
+// Characters of the keys (UK layout) by key code, 0 for none.
+extern const unsigned char (&key_chars_capitals)[116];
+extern const unsigned char (&key_chars_lower)[116];
+extern const unsigned char (&key_chars_shifted)[116];
 
 // Device set-up.
 int install_input();
