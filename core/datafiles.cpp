@@ -1,0 +1,125 @@
+#include "core/datafiles.h"
+
+#include <allegro.h>
+#include <cstring>
+#include <strings.h>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "core/log.h"
+
+DATAFILE *sfx_datafile = nullptr;
+DATAFILE *gfx_datafile = nullptr;
+DATAFILE *stream_datafile = nullptr;
+
+static DATAFILE *load_project_datafile(const char *file_name)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    resolve_file_case(make_project_path(file_name), resolved, sizeof resolved);
+    if (!file_exists(resolved)) return nullptr;
+    return load_datafile(resolved);
+}
+
+void load_media_datafiles()
+{
+    sfx_datafile = load_project_datafile("sfx.dat");
+    gfx_datafile = load_project_datafile("gfx.dat");
+    stream_datafile = load_project_datafile("stream.dat");
+}
+
+void unload_datafiles()
+{
+    DATAFILE **all[] = {&sfx_datafile, &gfx_datafile, &stream_datafile};
+    for (DATAFILE **datafile : all) {
+        if (*datafile) unload_datafile(*datafile);
+        *datafile = nullptr;
+    }
+}
+
+void *find_named_object(DATAFILE *datafile, const char *object_name, int *size)
+{
+    if (size) *size = 0;
+    if (!datafile || !object_name) return nullptr;
+    // The loose files these objects stand for are found regardless of case,
+    // so their objects are too (whatever Allegro's own lookup would do).
+    for (DATAFILE *object = datafile; object->type != DAT_END; object++) {
+        const char *name = get_datafile_property(object, DAT_NAME);
+        if (name && strcasecmp(name, object_name) == 0) {
+            if (size) *size = (int)object->size;
+            return object->dat;
+        }
+    }
+    return nullptr;
+}
+
+void *find_sound_object(const char *object_name, int *size)
+{
+    return find_named_object(sfx_datafile, object_name, size);
+}
+
+void *find_stream_object(const char *object_name, int *size)
+{
+    return find_named_object(stream_datafile, object_name, size);
+}
+
+bool open_loose_text(TextSource *source, const char *path)
+{
+    source->file = open_file(path, "r");
+    source->pack = nullptr;
+    return source->file != nullptr;
+}
+
+bool open_packed_text(TextSource *source, const char *datafile_name, const char *object_name)
+{
+    source->file = nullptr;
+    source->pack = nullptr;
+    char resolved[RESOLVED_PATH_SIZE];
+    resolve_file_case(make_project_path(datafile_name), resolved, sizeof resolved);
+    // pack_fopen would read a missing datafile's name as a plain file name.
+    if (!file_exists(resolved)) return false;
+    std::string name = std::string(resolved) + "#" + object_name;
+    std::vector<char> fixed(name.begin(), name.end());
+    fixed.push_back('\0');
+    fix_filename_slashes(fixed.data());
+    source->pack = pack_fopen(fixed.data(), F_READ);
+    return source->pack != nullptr;
+}
+
+static int read_source_char(TextSource *source)
+{
+    if (source->file) return fgetc(source->file);
+    if (source->pack) return pack_getc(source->pack);
+    return EOF;
+}
+
+bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut)
+{
+    if (was_cut) *was_cut = false;
+    if (size <= 0) return false;
+    int length = 0;
+    int c = read_source_char(source);
+    if (c == EOF) {
+        buffer[0] = '\0';
+        return false;
+    }
+    // A line longer than the buffer keeps its start; the rest is skipped so
+    // that it cannot be taken for the next line.
+    while (c != EOF && c != '\n') {
+        if (length < size - 1)
+            buffer[length++] = (char)c;
+        else if (was_cut)
+            *was_cut = true;
+        c = read_source_char(source);
+    }
+    buffer[length] = '\0';
+    return true;
+}
+
+void close_text(TextSource *source)
+{
+    if (source->file) fclose(source->file);
+    if (source->pack) pack_fclose(source->pack);
+    source->file = nullptr;
+    source->pack = nullptr;
+}

@@ -1,0 +1,165 @@
+#include "core/settings.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/datafiles.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/player_controls.h"
+#include "core/sound.h"
+#include "core/text_helpers.h"
+
+int windowed = 1;
+int software_mode = 0;
+int opengl13_setting = 1;
+int colour_depth = 16;
+
+char loading_screen_name[SETTINGS_NAME_SIZE] = "";
+int loading_frame = -1;
+float loading_scale = 1.0f;
+int loading_bar_x = 200;
+int loading_bar_y = 400;
+char system_font_name[SETTINGS_NAME_SIZE] = "";
+int loading_bar_width = 240;
+int loading_bar_height = 16;
+
+FILE *config_file = nullptr;
+
+static const char *END_OF_FILE_KEY = "#END OF FILE";
+
+void reset_settings()
+{
+    windowed = 1;
+    software_mode = 0;
+    opengl13_setting = 1;
+    colour_depth = 16;
+    loading_screen_name[0] = '\0';
+    loading_frame = -1;
+    loading_scale = 1.0f;
+    loading_bar_x = 200;
+    loading_bar_y = 400;
+    system_font_name[0] = '\0';
+    loading_bar_width = 240;
+    loading_bar_height = 16;
+}
+
+// Reads every line up to and including the one holding "#END OF FILE",
+// cut at its line end and upper-cased, into the handler.
+static void read_settings_lines(TextSource *source, const char *file_name, void (*handle_line)(char *line))
+{
+    char line[SETTINGS_LINE_SIZE];
+    bool cut = false;
+    bool warned = false;
+    while (read_text_line(source, line, sizeof line, &cut)) {
+        if (cut && !warned) {
+            char message[128];
+            snprintf(message, sizeof message, "A line of '%s' is too long: its end was ignored.", file_name);
+            show_error_message(message);
+            warned = true;
+        }
+        cut_at_line_end(line);
+        for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
+        handle_line(line);
+        if (strstr(line, END_OF_FILE_KEY)) break;
+    }
+}
+
+static void copy_setting_name(char *dest, const char *value)
+{
+    snprintf(dest, SETTINGS_NAME_SIZE, "%s", value);
+}
+
+static void handle_config_line(char *line)
+{
+    if (find_after(line, "#WINDOWED = TRUE")) windowed = 1;
+    if (find_after(line, "#WINDOWED = FALSE")) windowed = 0;
+    if (const char *value = find_after(line, "#SOUND EFFECTS VOLUME = ")) set_effects_volume(atoi(value));
+    if (const char *value = find_after(line, "#MUSIC VOLUME = ")) set_music_volume(atoi(value));
+    if (const char *value = find_after(line, "#PLAYER_INPUT ")) parse_player_input_line(value);
+    if (find_after(line, "#HARDWARE = FALSE")) software_mode = 1;
+    if (find_after(line, "#HARDWARE = TRUE")) software_mode = 0;
+    if (find_after(line, "#OPENGL_13 = TRUE")) opengl13_setting = 1;
+    if (find_after(line, "#OPENGL_13 = FALSE")) opengl13_setting = 0;
+    if (const char *value = find_after(line, "#COLOUR DEPTH = ")) {
+        int depth = atoi(value);
+        colour_depth = (depth == 16 || depth == 32) ? depth : 16;
+    }
+}
+
+static void handle_project_settings_line(char *line)
+{
+    if (const char *value = find_after(line, "#LOADING_SCREEN = ")) copy_setting_name(loading_screen_name, value);
+    if (const char *value = find_after(line, "#LOADING_FRAME = ")) loading_frame = atoi(value);
+    if (const char *value = find_after(line, "#SCALE = ")) loading_scale = (float)atof(value);
+    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_X = ")) loading_bar_x = atoi(value);
+    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_Y = ")) loading_bar_y = atoi(value);
+    if (const char *value = find_after(line, "#SYSTEM_FONT = ")) copy_setting_name(system_font_name, value);
+    if (const char *value = find_after(line, "#LOADING_BAR_WIDTH = ")) loading_bar_width = atoi(value);
+    if (const char *value = find_after(line, "#LOADING_BAR_HEIGHT = ")) loading_bar_height = atoi(value);
+}
+
+void load_config()
+{
+    TextSource source;
+    if (!open_loose_text(&source, make_project_path("config.txt"))) return;
+    read_settings_lines(&source, "config.txt", handle_config_line);
+    close_text(&source);
+}
+
+static void read_project_settings(TextSource *source, bool opened)
+{
+    if (!opened) {
+        show_error_message("Project setting file not found!");
+        return;
+    }
+    read_settings_lines(source, "project_settings.txt", handle_project_settings_line);
+    close_text(source);
+}
+
+void load_project_settings()
+{
+    loading_screen_name[0] = '\0';
+    TextSource source;
+    bool opened = open_loose_text(&source, make_project_path("project_settings.txt"));
+    read_project_settings(&source, opened);
+}
+
+void load_project_settings_from_packfile()
+{
+    loading_screen_name[0] = '\0';
+    TextSource source;
+    bool opened = open_packed_text(&source, "data.dat", "project_settings.txt");
+    read_project_settings(&source, opened);
+}
+
+void open_config_file()
+{
+    if (config_file) {
+        show_error_message("Trying to open 'config.txt' repeatedly");
+        return;
+    }
+    config_file = open_file(make_project_path("config.txt"), "w");
+}
+
+void write_config_line(const char *text)
+{
+    if (!config_file) {
+        show_error_message("Trying to write to 'config.txt' before opening it.");
+        return;
+    }
+    fputs(text ? text : "", config_file);
+    fputc('\n', config_file);
+}
+
+void close_config_file()
+{
+    if (!config_file) {
+        show_error_message("Trying to close 'config.txt' without opening it.");
+        return;
+    }
+    fputs("#END OF FILE\n", config_file);
+    fclose(config_file);
+    config_file = nullptr;
+}
