@@ -2,6 +2,19 @@
 // pushing an entity back into its keep-inside box, placing it at an angle
 // and a distance from another, and choosing its animation frame.
 #pragma once
+#include <cstdint>
+
+// Fixed-point conversions by an entity's FIXED_SHIFT. The shift is a script
+// value: it is masked to 0..31 as the hardware does, and the left shift wraps
+// in 32 bits, so no value makes the shift undefined.
+inline int32_t pixels_to_fixed(int32_t pixels, int32_t shift)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(pixels) << (shift & 31));
+}
+inline int32_t fixed_to_pixels(int32_t fixed, int32_t shift)
+{
+    return fixed >> (shift & 31); // arithmetic: -1 stays -1
+}
 
 enum AnimationMode {
     ANIMATION_LOOP = 0,
