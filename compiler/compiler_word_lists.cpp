@@ -1,0 +1,425 @@
+#include "compiler/compiler_word_lists.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "compiler/datatables.h"
+#include "compiler/script_source.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+
+WordList *word_lists = nullptr;
+int word_list_count = 0;
+
+int variable_list_index = 0;
+int constant_list_index = 0;
+int label_list_index = 0;
+int number_list_index = 0;
+int offset_list_index = 0;
+int ignore_list_index = 0;
+int scripts_list_index = 0;
+int compare_operation_list_index = 0;
+int math_comparative_list_index = 0;
+int math_operation_list_index = 0;
+bool label_list_exists = false;
+
+// Room in word_lists; a list being built sits at word_list_count until its
+// directive has finished, so that it does not find itself.
+static int word_list_capacity = 0;
+static int pending_list_index = -1;
+
+// Lines of word-list text files are read with this buffer.
+#define LIST_FILE_LINE_SIZE 65536
+
+static void show_formatted_message(const char *format, const char *a, const char *b = "")
+{
+    char message[2048];
+    snprintf(message, sizeof message, format, a, b);
+    show_error_message(message);
+}
+
+int read_decimal_value(const char *text)
+{
+    if (text == nullptr) return 0;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||
+           *text == '\f')
+        text++;
+    bool negative = false;
+    if (*text == '-' || *text == '+') {
+        negative = *text == '-';
+        text++;
+    }
+    long long value = 0;
+    while (*text >= '0' && *text <= '9') {
+        if (value <= (long long)INT_MAX + 1) value = value * 10 + (*text - '0');
+        text++;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return (int)value;
+}
+
+static bool is_valid_list(int list_index)
+{
+    return list_index >= 0 &&
+           (list_index < word_list_count || (list_index == pending_list_index && list_index < word_list_capacity));
+}
+
+int find_word_list(const char *name)
+{
+    if (name == nullptr) return -1;
+    for (int i = 0; i < word_list_count; i++)
+        if (strcmp(word_lists[i].name, name) == 0) return i;
+    return -1;
+}
+
+int find_exact_word(int list_index, const char *word)
+{
+    if (!is_valid_list(list_index) || word == nullptr) return -1;
+    const WordList &list = word_lists[list_index];
+    for (int i = 0; i < list.count; i++)
+        if (strcmp(list.words[i].text, word) == 0) return i;
+    return -1;
+}
+
+void add_word_to_list(int list_index, const char *text, int value)
+{
+    if (!is_valid_list(list_index) || text == nullptr) return;
+    WordList &list = word_lists[list_index];
+    if (list.count == list.capacity) {
+        int capacity = list.capacity == 0 ? 16 : list.capacity * 2;
+        list.words = (WordEntry *)realloc(list.words, sizeof(WordEntry) * capacity);
+        list.values = (int *)realloc(list.values, sizeof(int) * capacity);
+        list.capacity = capacity;
+    }
+    list.words[list.count].text = strdup(text);
+    list.values[list.count] = value;
+    list.count++;
+}
+
+void clear_word_list(int list_index)
+{
+    if (!is_valid_list(list_index)) return;
+    WordList &list = word_lists[list_index];
+    for (int i = 0; i < list.count; i++) free(list.words[i].text);
+    free(list.words);
+    free(list.values);
+    list.words = nullptr;
+    list.values = nullptr;
+    list.count = 0;
+    list.capacity = 0;
+}
+
+void register_special_word_list(const char *name, int index)
+{
+    static const struct {
+        const char *name;
+        int *index;
+    } specials[] = {
+        {"VARIABLE", &variable_list_index},
+        {"CONSTANT", &constant_list_index},
+        {"LABEL", &label_list_index},
+        {"NUMBER", &number_list_index},
+        {"OFFSET", &offset_list_index},
+        {"IGNORE", &ignore_list_index},
+        {"SCRIPTS", &scripts_list_index},
+        {"COMPARE_OPERATION", &compare_operation_list_index},
+        {"MATH_COMPARATIVE", &math_comparative_list_index},
+        {"MATH_OPERATION", &math_operation_list_index},
+    };
+    if (name == nullptr) return;
+    for (const auto &special : specials) {
+        if (strcmp(special.name, name) != 0) continue;
+        *special.index = index;
+        if (special.index == &label_list_index) label_list_exists = true;
+    }
+}
+
+// Copies text into a fixed field, saying so when it does not fit: a name cut
+// silently would quietly become some other name.
+static void copy_field(char *field, int field_size, const char *text, const char *what)
+{
+    if ((int)strlen(text) >= field_size) {
+        char message[2048];
+        snprintf(message, sizeof message, "%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what,
+                 text, field_size - 1, current_script_name);
+        show_error_message(message);
+    }
+    snprintf(field, field_size, "%s", text);
+}
+
+// Appends a fresh record at word_list_count; the caller counts it.
+static int append_fresh_list(const char *name, int number)
+{
+    if (word_list_count == word_list_capacity) {
+        int capacity = word_list_capacity == 0 ? 16 : word_list_capacity * 2;
+        word_lists = (WordList *)realloc(word_lists, sizeof(WordList) * capacity);
+        word_list_capacity = capacity;
+    }
+    WordList &list = word_lists[word_list_count];
+    memset(&list, 0, sizeof list);
+    copy_field(list.name, WORD_LIST_NAME_SIZE, name, "WORD LIST NAME");
+    list.number = number;
+    snprintf(list.extension, WORD_LIST_EXTENSION_SIZE, "UNSET");
+    return word_list_count;
+}
+
+void create_empty_word_list(int line_index)
+{
+    int index = append_fresh_list(get_source_word(line_index, 1), read_decimal_value(get_source_word(line_index, 2)));
+    register_special_word_list(word_lists[index].name, index);
+    word_list_count++;
+}
+
+static void upper_case_in_place(char *text)
+{
+    for (; *text; text++) *text = (char)toupper((unsigned char)*text);
+}
+
+// Token n (0 or 1) of a line, separated by CR, LF, TAB and blank.
+static std::string get_list_file_token(const char *line, int n)
+{
+    const char *separators = "\r\n\t ";
+    const char *p = line;
+    for (int i = 0;; i++) {
+        p += strspn(p, separators);
+        if (*p == '\0') return "";
+        size_t length = strcspn(p, separators);
+        if (i == n) return std::string(p, length);
+        p += length;
+    }
+}
+
+// Calls take_line with the upper-cased text of every line of the file that
+// is neither empty, a comment ("/" first or second) nor without a token.
+// False when the file cannot be opened.
+template <typename TakeLine>
+static bool read_list_file(const char *relative_path, TakeLine take_line)
+{
+    FILE *file = open_file(make_project_path(relative_path), "r");
+    if (file == nullptr) {
+        show_formatted_message("ERROR! FILE '%s' NOT FOUND FOR LISTING!", relative_path);
+        return false;
+    }
+    std::vector<char> buffer(LIST_FILE_LINE_SIZE);
+    while (fgets(buffer.data(), LIST_FILE_LINE_SIZE, file) != nullptr) {
+        char *line = buffer.data();
+        upper_case_in_place(line);
+        if (line[0] == '\0' || line[0] == '/' || line[1] == '/') continue;
+        if (get_list_file_token(line, 0).empty()) continue;
+        take_line(line);
+    }
+    fclose(file);
+    return true;
+}
+
+// The relative path of the file of word w of a list: the list's name, the
+// word and the list's extension.
+static std::string make_list_member_path(const WordList &list, const char *word)
+{
+    return std::string(list.name) + "/" + word + list.extension;
+}
+
+struct ListBuild {
+    int list;
+    int counter;
+    int doubling;
+
+    void add(const char *word, int value)
+    {
+        add_word_to_list(list, word, value);
+        counter = doubling ? counter * 2 : counter + 1;
+    }
+    void add_numbered_line(const char *value_text, const char *word)
+    {
+        if (word[0] == '\0') {
+            show_formatted_message("NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s'", value_text, word_lists[list].name);
+            return;
+        }
+        add(word, read_decimal_value(value_text));
+    }
+};
+
+static int build_inline_words(int line_index, ListBuild &build, int autonumber)
+{
+    int p = line_index + 1;
+    for (; p < source_line_count; p++) {
+        const char *first = get_source_word(p, 0);
+        if (strcmp(first, "#END") == 0) return p;
+        if (autonumber)
+            build.add(first, build.counter);
+        else
+            build.add_numbered_line(first, get_source_word(p, 1));
+    }
+    // A block without its "#END" ends at the last line rather than reading
+    // past the lines.
+    show_formatted_message("LIST '%s' HAS NO #END IN '%s'", word_lists[build.list].name, current_script_name);
+    return source_line_count - 1;
+}
+
+static void build_from_text_file(const char *relative_path, ListBuild &build, int autonumber)
+{
+    read_list_file(relative_path, [&](const char *line) {
+        std::string first = get_list_file_token(line, 0);
+        if (autonumber)
+            build.add(first.c_str(), build.counter);
+        else
+            build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str());
+    });
+}
+
+static void build_from_folder(ListBuild &build)
+{
+    const WordList &list = word_lists[build.list];
+    std::string folder = make_project_path(list.name);
+    std::string extension = list.extension;
+    std::vector<std::string> names;
+    for (const char *name = find_first_file(folder.c_str(), extension.c_str()); name != nullptr;
+         name = find_next_file(true))
+        names.push_back(name);
+    close_file_listing();
+    for (std::string &name : names) {
+        size_t dot = name.find('.');
+        if (dot != std::string::npos) name.resize(dot);
+        // A file whose name begins with "." has no word to give.
+        if (name.empty()) continue;
+        build.add(name.c_str(), build.counter);
+    }
+}
+
+static void build_from_index_list(int source, ListBuild &build)
+{
+    // The source list may be the list being built; read a copy of its words.
+    std::vector<std::string> paths;
+    for (int i = 0; i < word_lists[source].count; i++)
+        paths.push_back(make_list_member_path(word_lists[source], word_lists[source].words[i].text));
+    create_datatables((int)paths.size());
+    for (size_t i = 0; i < paths.size(); i++) {
+        int label_counter = 0;
+        int row_counter = 0;
+        read_list_file(paths[i].c_str(), [&](const char *line) {
+            std::string token = get_list_file_token(line, 0);
+            if (token[0] == '.') {
+                add_word_to_list(build.list, token.c_str() + 1, label_counter);
+                label_counter++;
+            } else if (token == "#DATA") {
+                row_counter++;
+            }
+        });
+        if (datatables != nullptr && (int)i < datatable_count) {
+            datatables[i].values_per_row = -1;
+            datatables[i].rows = row_counter;
+            datatables[i].label_count = label_counter;
+        }
+    }
+}
+
+int build_word_list(int line_index, int source_kind, int autonumber, int doubling)
+{
+    const char *list_name = get_source_word(line_index, 1);
+    int source = -1;
+    if (source_kind == WORD_SOURCE_LIST_OF_FILES || source_kind == WORD_SOURCE_INDEX_LIST) {
+        source = find_word_list(get_source_word(line_index, 3));
+        if (source < 0)
+            show_formatted_message("ERROR! WORD LIST '%s' NOT FOUND FOR INDEX/FILE LISTING!",
+                                   get_source_word(line_index, 3));
+    }
+
+    int list = find_word_list(list_name);
+    bool created = list < 0;
+    if (created) {
+        list = append_fresh_list(list_name, read_decimal_value(get_source_word(line_index, 2)));
+        if (source_kind == WORD_SOURCE_FOLDER) {
+            copy_field(word_lists[list].extension, WORD_LIST_EXTENSION_SIZE, get_source_word(line_index, 3),
+                       "EXTENSION");
+            word_lists[list].is_directory = 1;
+        }
+        pending_list_index = list;
+        register_special_word_list(word_lists[list].name, list);
+    }
+
+    ListBuild build = {list, 0, doubling};
+    int result = line_index;
+    switch (source_kind) {
+    case WORD_SOURCE_INLINE:
+        result = build_inline_words(line_index, build, autonumber);
+        break;
+    case WORD_SOURCE_TEXT_FILE:
+        build_from_text_file((std::string(word_lists[list].name) + ".TXT").c_str(), build, autonumber);
+        break;
+    case WORD_SOURCE_FOLDER:
+        build_from_folder(build);
+        break;
+    case WORD_SOURCE_LIST_OF_FILES:
+        if (source >= 0) {
+            std::vector<std::string> paths;
+            for (int i = 0; i < word_lists[source].count; i++)
+                paths.push_back(make_list_member_path(word_lists[source], word_lists[source].words[i].text));
+            for (const std::string &path : paths) build_from_text_file(path.c_str(), build, 1);
+        }
+        break;
+    case WORD_SOURCE_INDEX_LIST:
+        if (source >= 0)
+            build_from_index_list(source, build);
+        else
+            create_datatables(0);
+        break;
+    default:
+        break;
+    }
+
+    if (created) word_list_count++;
+    pending_list_index = -1;
+    return result;
+}
+
+void alphabetise_word_list(int line_index)
+{
+    const char *name = get_source_word(line_index, 1);
+    int list_index = find_word_list(name);
+    if (list_index < 0) {
+        show_formatted_message("ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING!", name);
+        return;
+    }
+    bool swap_values = strcmp(get_source_word(line_index, 2), "SWAP_VALUES_YES") == 0;
+    WordList &list = word_lists[list_index];
+    // Exchanging neighbours only while the left one is greater, until nothing
+    // moves, is a stable sort by byte order; stable_sort gives the same order.
+    std::vector<int> order(list.count);
+    for (int i = 0; i < list.count; i++) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return strcmp(list.words[a].text, list.words[b].text) < 0;
+    });
+    std::vector<WordEntry> words(list.count);
+    std::vector<int> values(list.count);
+    for (int i = 0; i < list.count; i++) {
+        words[i] = list.words[order[i]];
+        values[i] = swap_values ? list.values[order[i]] : list.values[i];
+    }
+    for (int i = 0; i < list.count; i++) {
+        list.words[i] = words[i];
+        list.values[i] = values[i];
+    }
+}
+
+void free_word_lists()
+{
+    for (int i = 0; i < word_list_count; i++) clear_word_list(i);
+    free(word_lists);
+    word_lists = nullptr;
+    word_list_count = 0;
+    word_list_capacity = 0;
+    pending_list_index = -1;
+    variable_list_index = constant_list_index = label_list_index = number_list_index = 0;
+    offset_list_index = ignore_list_index = scripts_list_index = 0;
+    compare_operation_list_index = math_comparative_list_index = math_operation_list_index = 0;
+    label_list_exists = false;
+}

@@ -1,0 +1,75 @@
+#include "compiler/gpl_files.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "compiler/compiler_word_lists.h"
+#include "compiler/script_source.h"
+#include "core/files.h"
+#include "core/log.h"
+
+#define GPL_LIST_FILE "global_parameter_list.txt"
+#define GPL_SIZE_FILE "gpl_list_size.txt"
+// The run-time reader keeps names in 64-character fields.
+#define GPL_NAME_LIMIT 63
+
+int global_parameter_list_total = 0;
+
+void start_global_parameter_list()
+{
+    remove_file(make_project_path(GPL_LIST_FILE));
+    remove_file(make_project_path(GPL_SIZE_FILE));
+    global_parameter_list_total = 0;
+}
+
+void add_to_global_parameter_list(int line_index)
+{
+    const char *name = get_source_word(line_index, 1);
+    int list_index = find_word_list(name);
+    char message[1024];
+    if (list_index < 0) {
+        snprintf(message, sizeof message, "ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", name);
+        show_error_message(message);
+        return;
+    }
+    const WordList &list = word_lists[list_index];
+    global_parameter_list_total += list.count;
+    FILE *file = open_file(make_project_path(GPL_LIST_FILE), "a");
+    if (file == nullptr) {
+        show_error_message("Could not append to Global Parameter List!");
+        return;
+    }
+    fprintf(file, "#PARAMETER LIST NAME = %s\n", name);
+    if (list.is_directory) fprintf(file, "#PARAMETER LIST EXTENSION = %s\n", list.extension);
+    fprintf(file, "#PARAMETER LIST SIZE = %d\n", list.count);
+    for (int i = 0; i < list.count; i++) {
+        fprintf(file, "%s = %d\n", list.words[i].text, list.values[i]);
+        if (strlen(list.words[i].text) > GPL_NAME_LIMIT) {
+            snprintf(message, sizeof message,
+                     "WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
+                     list.words[i].text, name, GPL_NAME_LIMIT);
+            show_error_message(message);
+        }
+    }
+    fprintf(file, "\n");
+    fclose(file);
+}
+
+void end_global_parameter_list()
+{
+    FILE *file = open_file(make_project_path(GPL_LIST_FILE), "a");
+    if (file == nullptr) {
+        show_error_message("Could not append an end to Global Parameter List.");
+    } else {
+        fprintf(file, "#END_OF_PARAMETER_LIST\n");
+        fclose(file);
+    }
+    file = open_file(make_project_path(GPL_SIZE_FILE), "w");
+    if (file == nullptr) {
+        show_error_message("Could not output GPL list size.");
+        return;
+    }
+    fprintf(file, "%i\n", global_parameter_list_total);
+    fclose(file);
+}

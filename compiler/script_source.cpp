@@ -1,0 +1,233 @@
+#include "compiler/script_source.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "compiler/compiler_word_lists.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+
+SourceLine *source_lines = nullptr;
+int source_line_count = 0;
+static int source_line_capacity = 0;
+
+char define_names[MAX_DEFINES][DEFINE_TEXT_SIZE];
+char define_values[MAX_DEFINES][DEFINE_TEXT_SIZE];
+int define_count = 0;
+
+char current_script_name[SCRIPT_NAME_SIZE] = "LANGUAGE FILE";
+
+// Room for a prefix and the longest word a source line can hold.
+#define SUBSTITUTED_WORD_SIZE (SOURCE_LINE_BUFFER_SIZE + DEFINE_TEXT_SIZE + 2)
+
+void set_current_script_name(const char *name)
+{
+    snprintf(current_script_name, sizeof current_script_name, "%s", name);
+}
+
+void free_source_lines()
+{
+    for (int i = 0; i < source_line_count; i++) {
+        for (int w = 0; w < source_lines[i].word_count; w++) free(source_lines[i].words[w].text);
+        free(source_lines[i].words);
+    }
+    free(source_lines);
+    source_lines = nullptr;
+    source_line_count = 0;
+    source_line_capacity = 0;
+}
+
+const char *get_source_word(int line_index, int word_index)
+{
+    if (line_index < 0 || line_index >= source_line_count) return "";
+    const SourceLine &line = source_lines[line_index];
+    if (word_index < 0 || word_index >= line.word_count) return "";
+    return line.words[word_index].text;
+}
+
+int get_next_source_line_index()
+{
+    int last_stored = source_line_count - 1;
+    return last_stored + 1;
+}
+
+const char *get_define_name(int index)
+{
+    if (index < 0 || index >= define_count) return "";
+    return define_names[index];
+}
+
+void parse_define(const char *line)
+{
+    char tokens[3][SOURCE_LINE_BUFFER_SIZE] = {{0}};
+    int token_count = 0;
+    const char *separators = " \n\t";
+    const char *p = line;
+    while (token_count < 3) {
+        p += strspn(p, separators);
+        if (*p == '\0') break;
+        size_t length = strcspn(p, separators);
+        if (length >= SOURCE_LINE_BUFFER_SIZE) length = SOURCE_LINE_BUFFER_SIZE - 1;
+        memcpy(tokens[token_count], p, length);
+        tokens[token_count][length] = '\0';
+        token_count++;
+        p += strcspn(p, separators);
+    }
+    if (token_count == 0 || strcmp(tokens[0], "#DEFINE") != 0) return;
+
+    char message[SOURCE_LINE_BUFFER_SIZE + SCRIPT_NAME_SIZE + 128];
+    if (token_count < 2) {
+        snprintf(message, sizeof message, "#DEFINE MISSING 2 ARGUMENTS IN SCRIPT '%s'", current_script_name);
+        show_error_message(message);
+        return;
+    }
+    if (token_count < 3) {
+        snprintf(message, sizeof message, "#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s'", line,
+                 current_script_name);
+        show_error_message(message);
+        return;
+    }
+    if (define_count >= MAX_DEFINES) {
+        snprintf(message, sizeof message, "TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s'", MAX_DEFINES,
+                 tokens[1], current_script_name);
+        show_error_message(message);
+        return;
+    }
+    if (strlen(tokens[1]) >= DEFINE_TEXT_SIZE || strlen(tokens[2]) >= DEFINE_TEXT_SIZE) {
+        snprintf(message, sizeof message,
+                 "#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED IN SCRIPT '%s'",
+                 DEFINE_TEXT_SIZE - 1, line, current_script_name);
+        show_error_message(message);
+        return;
+    }
+    snprintf(define_names[define_count], DEFINE_TEXT_SIZE, "%s", tokens[1]);
+    snprintf(define_values[define_count], DEFINE_TEXT_SIZE, "%s", tokens[2]);
+    define_count++;
+}
+
+const char *apply_define(const char *word, int *define_index)
+{
+    static char result[SUBSTITUTED_WORD_SIZE];
+    const char *prefix = "";
+    const char *rest = word;
+    if (word[0] == '-' && word[1] != '\0') {
+        prefix = "-";
+        rest = word + 1;
+    }
+    if (word[0] == '!') {
+        prefix = "!";
+        rest = word + 1;
+    }
+    for (int i = define_count - 1; i >= 0; i--) {
+        if (strcmp(define_names[i], rest) != 0) continue;
+        if (define_index != nullptr) *define_index = i;
+        snprintf(result, sizeof result, "%s%s", prefix, define_values[i]);
+        return result;
+    }
+    snprintf(result, sizeof result, "%s%s", prefix, rest);
+    return result;
+}
+
+const char *apply_defines_to_word(const char *word, int *define_index_1, int *define_index_2)
+{
+    static char result[2 * SUBSTITUTED_WORD_SIZE];
+    if (define_index_1 != nullptr) *define_index_1 = -1;
+    if (define_index_2 != nullptr) *define_index_2 = -1;
+    const char *dot = strchr(word, '.');
+    if (dot == nullptr) {
+        snprintf(result, sizeof result, "%s", apply_define(word, define_index_1));
+        return result;
+    }
+    std::string first(word, dot - word);
+    std::string first_result = apply_define(first.c_str(), define_index_1);
+    snprintf(result, sizeof result, "%s.%s", first_result.c_str(), apply_define(dot + 1, define_index_2));
+    return result;
+}
+
+static SourceLine &append_source_line()
+{
+    if (source_line_count == source_line_capacity) {
+        int capacity = source_line_capacity == 0 ? 64 : source_line_capacity * 2;
+        source_lines = (SourceLine *)realloc(source_lines, sizeof(SourceLine) * capacity);
+        source_line_capacity = capacity;
+    }
+    SourceLine &line = source_lines[source_line_count++];
+    line.words = nullptr;
+    line.word_count = 0;
+    return line;
+}
+
+static void store_line(char *text, int scripts_mode)
+{
+    SourceLine &line = append_source_line();
+    int capacity = 0;
+    const char *separators = "\t ";
+    for (char *p = text + strspn(text, separators); *p != '\0'; p += strspn(p, separators)) {
+        size_t length = strcspn(p, separators);
+        char saved = p[length];
+        p[length] = '\0';
+        SourceWord word = {nullptr, -1, -1};
+        if (scripts_mode)
+            word.text = strdup(apply_defines_to_word(p, &word.define_index_1, &word.define_index_2));
+        else
+            word.text = strdup(p);
+        p[length] = saved;
+        p += length;
+        if (line.word_count == capacity) {
+            capacity = capacity == 0 ? 8 : capacity * 2;
+            line.words = (SourceWord *)realloc(line.words, sizeof(SourceWord) * capacity);
+        }
+        line.words[line.word_count++] = word;
+    }
+}
+
+static void store_label(const char *name)
+{
+    if (!label_list_exists) {
+        // Without a LABEL list the label has nowhere to go; it must not land
+        // in whichever list happens to be first.
+        char message[SOURCE_LINE_BUFFER_SIZE + SCRIPT_NAME_SIZE + 64];
+        snprintf(message, sizeof message, "LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s'", name,
+                 current_script_name);
+        show_error_message(message);
+        return;
+    }
+    add_word_to_list(label_list_index, name, source_line_count > 0 ? source_line_count - 1 : 0);
+}
+
+void load_script_source(const char *path, int scripts_mode, int split_punctuation)
+{
+    define_count = 0;
+    free_source_lines();
+    if (label_list_exists) clear_word_list(label_list_index);
+
+    FILE *file = open_file(path, "r");
+    if (file == nullptr) {
+        char message[RESOLVED_PATH_SIZE + 128];
+        snprintf(message, sizeof message, "ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", path);
+        show_error_message(message);
+        return;
+    }
+    char buffer[SOURCE_LINE_BUFFER_SIZE];
+    while (fgets(buffer, sizeof buffer, file) != nullptr) {
+        for (char *p = buffer; *p; p++) {
+            *p = (char)toupper((unsigned char)*p);
+            if (split_punctuation && (*p == ',' || *p == '(' || *p == ')')) *p = ' ';
+        }
+        char *comment = strstr(buffer, "//");
+        if (comment != nullptr) *comment = '\0';
+        trim_whitespace(buffer);
+        if (buffer[0] == '\0') continue;
+        if (buffer[0] == '.')
+            store_label(buffer + 1);
+        else if (buffer[0] == '#' && scripts_mode)
+            parse_define(buffer);
+        else
+            store_line(buffer, scripts_mode);
+    }
+    fclose(file);
+}
