@@ -1,0 +1,24 @@
+// Debugging aids for script writers: the script trace, the interaction
+// table, the entity dump and the watch list.
+#pragma once
+
+#define INTERACTION_READ 1
+#define INTERACTION_WRITE 2
+#define INTERACTION_KILL 4
+
+// The watch list: pairs of a SCRIPTS value and a slot, in file order.
+extern int *watch_scripts;
+extern int *watch_slots;
+extern int watch_count;
+
+void create_interaction_table();
+// ORs the bit into [actor's SCRIPT][other's SCRIPT].
+void mark_interaction(int actor, int other, int bit);
+void report_watched_variable_change(int altered, int writer, int line, int slot,
+                                    int old_value, int new_value);
+void write_script_trace_header(int entity);
+void capture_traced_operands(int entity, int line);
+void capture_traced_results(int entity, int line);
+void write_traced_script_line(int line, int program_counter);
+void end_script_trace();
+void write_entity_dump();

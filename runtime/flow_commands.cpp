@@ -1,0 +1,296 @@
+// The interpreter's flow commands: resume lines, frames and waits, gosubs
+// and jumps, if blocks, loops and switches.
+#include <cstdio>
+
+#include "core/log.h"
+#include "runtime/command_groups.h"
+#include "runtime/entities.h"
+#include "runtime/interpreter.h"
+#include "runtime/operands.h"
+#include "runtime/script_loader.h"
+
+enum FlowOpcode {
+    OP_SET_RESUME_LINE = 0,
+    OP_END_FRAME = 1,
+    OP_GOSUB = 2,
+    OP_GOTO_RESET = 3,
+    OP_RETURN = 4,
+    OP_IF = 5,
+    OP_GOTO_SCRIPT = 7,
+    OP_GOSUB_SCRIPT = 8,
+    OP_FOR = 10,
+    OP_NEXT = 11,
+    OP_WAIT_FRAMES = 12,
+    OP_ELSE = 25,
+    OP_ELSE_IF = 26,
+    OP_END_IF = 27,
+    OP_SWITCH = 28,
+    OP_PERSISTENT_SWITCH = 29,
+    OP_CASE = 30,
+    OP_PERSISTENT_CASE = 31,
+    OP_GOTO = 33,
+    OP_END_SWITCH = 34,
+    OP_WHILE = 132,
+    OP_LOOP = 133
+};
+
+static inline int32_t value_of(const ScriptCall &call, int argument) {
+    return read_script_value(call.entity, call.line, argument);
+}
+
+static inline int32_t *own_slots(const ScriptCall &call) { return entity_table[call.entity].slots; }
+
+// a operator b, from arguments first, first + 1 and first + 2.
+static bool compare_arguments(const ScriptCall &call, int first) {
+    int32_t a = value_of(call, first);
+    int32_t op = value_of(call, first + 1);
+    int32_t b = value_of(call, first + 2);
+    return compare_script_values(op, a, b);
+}
+
+static void set_resume_line(ScriptCall &call) { own_slots(call)[RESUME_LINE] = call.line; }
+
+static void end_frame(ScriptCall &call) { call.stop = true; }
+
+// Pushes the return line, or shows the overflow and lets the line pass.
+static bool push_return_line(ScriptCall &call) {
+    if (call.gosub_depth == GOSUB_STACK_SIZE) {
+        show_error_message("GOSUB STACK OVERFLOW!");
+        return false;
+    }
+    call.gosub_stack[call.gosub_depth++] = call.line + 1;
+    return true;
+}
+
+static void gosub(ScriptCall &call) {
+    int32_t target = value_of(call, 1);
+    if (push_return_line(call)) continue_after_line(call, target);
+}
+
+static void goto_label(ScriptCall &call) { continue_after_line(call, value_of(call, 1)); }
+
+static void goto_reset(ScriptCall &call) {
+    call.gosub_depth = 0;
+    call.for_depth = 0;
+    call.if_depth = 0;
+    goto_label(call);
+}
+
+static void return_from_gosub(ScriptCall &call) {
+    if (call.gosub_depth == 0) {
+        show_error_message("RETURN WITHOUT GOSUB!");
+        return;
+    }
+    continue_at_line(call, call.gosub_stack[--call.gosub_depth]);
+}
+
+static void if_command(ScriptCall &call) {
+    bool result = compare_arguments(call, 1);
+    push_if_condition(call, result, value_of(call, 5));
+}
+
+static bool branch_taken(const ScriptCall &call) {
+    return call.if_depth > 0 && call.if_stack[call.if_depth - 1] == 1;
+}
+
+static void else_command(ScriptCall &call) {
+    if (branch_taken(call)) continue_at_line(call, value_of(call, 1));
+}
+
+static void else_if_command(ScriptCall &call) {
+    if (branch_taken(call)) {
+        continue_at_line(call, value_of(call, 5));
+        return;
+    }
+    if (call.if_depth > 0) call.if_depth--;
+    if_command(call);
+}
+
+static void end_if(ScriptCall &call) {
+    if (call.if_depth > 0) call.if_depth--;
+}
+
+// The first line of script s, or -1 after a message when s names none.
+static int script_start(int32_t script) {
+    if (static_cast<uint32_t>(script) >= static_cast<uint32_t>(program_script_count)) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Script %d is outside of the program!", static_cast<int>(script));
+        show_error_message(text);
+        return -1;
+    }
+    return scr_lookup[script];
+}
+
+static void goto_script(ScriptCall &call) {
+    int start = script_start(value_of(call, 1));
+    if (start < 0)
+        call.stop = true;
+    else
+        continue_at_line(call, start);
+}
+
+static void gosub_script(ScriptCall &call) {
+    int start = script_start(value_of(call, 1));
+    if (start < 0) return;
+    if (push_return_line(call)) continue_at_line(call, start);
+}
+
+// Where a loop variable lives: the running entity's slot V, or slot V of the
+// entity held in its slot T. False after a message when that is no slot.
+static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
+    const ProgramLine &pl = scr[call.line];
+    if (pl.argument_count < 2) return false;
+    const ProgramArgument &a = pl.arguments[1];
+    int owner = call.entity;
+    if (a.T != LIST_VARIABLE) {
+        if (static_cast<uint32_t>(a.T) >= static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+            show_error_message("Variable outside of range!");
+            return false;
+        }
+        owner = own_slots(call)[a.T];
+        if (owner < -1 || owner >= MAX_ENTITIES) {
+            show_error_message("Loop variable's entity outside of range!");
+            return false;
+        }
+    }
+    if (static_cast<uint32_t>(a.V) >= static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+        show_error_message("Variable outside of range!");
+        return false;
+    }
+    *entity = owner;
+    *slot = a.V;
+    return true;
+}
+
+static void for_command(ScriptCall &call) {
+    int entity, slot;
+    int32_t start = value_of(call, 3);
+    int32_t end = value_of(call, 5);
+    if (!find_loop_variable(call, &entity, &slot)) return;
+    int32_t step;
+    if (call.argument_count == 6)
+        step = start > end ? -1 : 1;
+    else
+        step = value_of(call, 7);
+    if (step > 0) end -= 1;
+    entity_table[entity].slots[slot] = start;
+
+    if (call.for_depth == FOR_STACK_SIZE) {
+        // As with ifs: a loop left by a jump leaves its entry behind.
+        for (int i = 1; i < FOR_STACK_SIZE; i++) call.for_stack[i - 1] = call.for_stack[i];
+        call.for_depth--;
+    }
+    ForLoop &loop = call.for_stack[call.for_depth++];
+    loop.first_body_line = call.line + 1;
+    loop.entity = entity;
+    loop.slot = slot;
+    loop.end = end;
+    loop.step = step;
+}
+
+static void next_command(ScriptCall &call) {
+    if (call.for_depth == 0) {
+        show_error_message("NEXT WITHOUT FOR!");
+        return;
+    }
+    ForLoop &loop = call.for_stack[call.for_depth - 1];
+    int32_t &variable = entity_table[loop.entity].slots[loop.slot];
+    bool again;
+    if (loop.step > 0)
+        again = variable < loop.end;
+    else if (loop.step < 0)
+        again = variable > loop.end;
+    else
+        return; // a step of 0 neither repeats nor ends the loop
+    if (again) {
+        continue_at_line(call, loop.first_body_line);
+        variable = static_cast<int32_t>(static_cast<uint32_t>(variable) + static_cast<uint32_t>(loop.step));
+    } else {
+        call.for_depth--;
+    }
+}
+
+static void wait_frames(ScriptCall &call) {
+    int32_t frames = value_of(call, 1);
+    if (frames <= 0) return;
+    int32_t *slots = own_slots(call);
+    slots[WAIT] = frames;
+    slots[WAIT_RESUME_LINE] = call.line + 1;
+    call.stop = true;
+}
+
+static void push_switch_value(ScriptCall &call, int32_t value) {
+    if (call.switch_depth == SWITCH_STACK_SIZE) {
+        for (int i = 1; i < SWITCH_STACK_SIZE; i++) call.switch_stack[i - 1] = call.switch_stack[i];
+        call.switch_depth--;
+    }
+    call.switch_stack[call.switch_depth++] = value;
+}
+
+static void switch_command(ScriptCall &call) { push_switch_value(call, value_of(call, 1)); }
+
+static void persistent_switch(ScriptCall &call) {
+    // The value is kept even when a remembered case is resumed, so that the
+    // case lines after it compare against the switch's real value.
+    push_switch_value(call, value_of(call, 1));
+    int32_t remembered = own_slots(call)[SWITCH_LINE];
+    if (remembered != -1) continue_after_line(call, remembered);
+}
+
+// True when the case matches; a case outside any switch never matches.
+static bool case_matches(ScriptCall &call) {
+    int32_t value = value_of(call, 1);
+    int32_t target = value_of(call, 2);
+    if (call.switch_depth > 0 && value == call.switch_stack[call.switch_depth - 1]) return true;
+    continue_after_line(call, target);
+    return false;
+}
+
+static void case_command(ScriptCall &call) { case_matches(call); }
+
+static void persistent_case(ScriptCall &call) {
+    int line = call.line;
+    if (case_matches(call)) own_slots(call)[SWITCH_LINE] = line;
+}
+
+static void end_switch(ScriptCall &call) {
+    if (call.switch_depth > 0) call.switch_depth--;
+}
+
+static void while_command(ScriptCall &call) {
+    if (call.argument_count == 2) return;
+    if (!compare_arguments(call, 1)) continue_after_line(call, value_of(call, 4));
+}
+
+static void loop_command(ScriptCall &call) {
+    if (call.argument_count == 2) {
+        continue_at_line(call, value_of(call, 1));
+        return;
+    }
+    if (compare_arguments(call, 1)) continue_after_line(call, value_of(call, 4));
+}
+
+void register_flow_commands() {
+    command_table[OP_SET_RESUME_LINE] = set_resume_line;
+    command_table[OP_END_FRAME] = end_frame;
+    command_table[OP_GOSUB] = gosub;
+    command_table[OP_GOTO_RESET] = goto_reset;
+    command_table[OP_RETURN] = return_from_gosub;
+    command_table[OP_IF] = if_command;
+    command_table[OP_GOTO_SCRIPT] = goto_script;
+    command_table[OP_GOSUB_SCRIPT] = gosub_script;
+    command_table[OP_FOR] = for_command;
+    command_table[OP_NEXT] = next_command;
+    command_table[OP_WAIT_FRAMES] = wait_frames;
+    command_table[OP_ELSE] = else_command;
+    command_table[OP_ELSE_IF] = else_if_command;
+    command_table[OP_END_IF] = end_if;
+    command_table[OP_SWITCH] = switch_command;
+    command_table[OP_PERSISTENT_SWITCH] = persistent_switch;
+    command_table[OP_CASE] = case_command;
+    command_table[OP_PERSISTENT_CASE] = persistent_case;
+    command_table[OP_GOTO] = goto_label;
+    command_table[OP_END_SWITCH] = end_switch;
+    command_table[OP_WHILE] = while_command;
+    command_table[OP_LOOP] = loop_command;
+}
