@@ -3,6 +3,7 @@
 // the design size that window drawing scales to the screen, the card's
 // capabilities, and the two text screens of the start-up menus.
 #pragma once
+#include "core/settings.h" // software_mode, opengl13_setting
 
 struct BITMAP;
 
@@ -21,8 +22,6 @@ extern int screen_height;
 extern int base_width;
 extern int base_height;
 
-// 1 = software pages, 0 = OpenGL; "#HARDWARE = FALSE" in config.txt sets it.
-extern unsigned char software_mode;
 extern int buffering_method;
 extern BITMAP *back_buffer;
 extern BITMAP *visible_page;

@@ -10,6 +10,8 @@ struct BITMAP;
 #define SPRITE_SET_GROWTH 128
 #define SPRITE_PATH_SIZE 256
 #define DESCRIPTOR_LINE_SIZE 512
+// More frames than any sheet can hold marks a damaged descriptor.
+#define DESCRIPTOR_FRAME_LIMIT 65536
 
 struct SpriteFrame {
     char name[SPRITE_FRAME_NAME_SIZE];
@@ -35,8 +37,9 @@ extern int sprite_set_count;
 extern int sprite_set_capacity;
 
 void load_sprites_from_parameter_list();
-// Returns the new set's index, or -1 when the image could not be loaded
-// (no set is added then).
+// Returns the new set's index. An image that cannot be loaded is reported
+// and still adds a set, empty (no image, texture 0, size 0), so that the sets
+// after it keep the indexes of their word-list entries.
 int add_sprite_set(const char *image_name);
 void allocate_sprite_frames(int set, int count);
 void set_sprite_frame(int set, int frame, const char *name, int x, int y, int width, int height,

@@ -1,0 +1,291 @@
+// Opening the screen, the software page-buffering methods, clearing and
+// flipping. The only render file besides the texture upload that includes
+// AllegroGL (and with it X11's global names).
+#include "render/screen.h"
+
+#include <alleggl.h>
+#include <cstdio>
+
+#include "core/log.h"
+#include "core/run_flags.h"
+
+int screen_width = 640;
+int screen_height = 480;
+int base_width = 640;
+int base_height = 480;
+
+int buffering_method = BUFFERING_TRIPLE;
+BITMAP *back_buffer = nullptr;
+BITMAP *visible_page = nullptr;
+BITMAP *screen_pages[3] = {nullptr, nullptr, nullptr};
+unsigned char vsync_enabled = 0;
+unsigned char secondary_colour_supported = 0;
+unsigned char multitexture_capable = 0;
+unsigned char use_multitexture = 0;
+SecondaryColourProc secondary_colour_proc = nullptr;
+ActiveTextureProc active_texture_proc = nullptr;
+unsigned char screen_is_open = 0;
+
+static void set_up_software_mode(unsigned char windowed, int colour_depth) {
+    set_color_depth(colour_depth);
+    set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
+    buffering_method = BUFFERING_NONE;
+    // Without a mode there is no screen to make pages on.
+    if (set_gfx_mode(windowed ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN, screen_width,
+                     screen_height, 0, 0) != 0) {
+        char message[512];
+        std::snprintf(message, sizeof message, "Error setting software graphics mode:\n%s\n",
+                      allegro_error);
+        show_error_message(message);
+        return;
+    }
+    screen_is_open = 1;
+    // Every method is tried; the last one that could be set up is used.
+    for (unsigned int method = BUFFERING_TRIPLE; method <= BUFFERING_MEMORY_BITMAP; method++) {
+        if (create_screen_pages(method)) buffering_method = (int)method;
+    }
+    if (buffering_method == BUFFERING_NONE)
+        show_error_message("No available software buffering mode available!");
+}
+
+static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
+    install_allegro_gl();
+    allegro_gl_clear_settings();
+    allegro_gl_set(AGL_COLOR_DEPTH, colour_depth);
+    allegro_gl_set(AGL_Z_DEPTH, 8);
+    allegro_gl_set(AGL_DOUBLEBUFFER, 1);
+    allegro_gl_set(AGL_RENDERMETHOD, 1);
+    allegro_gl_set(AGL_WINDOWED, windowed ? -1 : 0);
+    allegro_gl_set(AGL_SUGGEST, AGL_COLOR_DEPTH | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_RENDERMETHOD |
+                                    (windowed ? AGL_WINDOWED : 0));
+    set_color_depth(colour_depth);
+    set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
+    int result = set_gfx_mode(GFX_OPENGL, screen_width, screen_height, 0, 0);
+    write_log_line("Setting up AllegroGL graphics & screen mode...");
+    if (result != 0) {
+        write_log_line("\tFAILED!");
+        // Through the project's message box so that unattended and test runs
+        // never wait on a dialog.
+        char message[1024];
+        std::snprintf(message, sizeof message,
+                      "Error setting OpenGL graphics mode:\n%s\nAllegro GL error : %s\n",
+                      allegro_error, allegro_gl_error);
+        show_error_message(message);
+        // No context: the GL state and the capability query cannot run, and
+        // every drawing operation stays a no-op.
+        return;
+    }
+    write_log_line("\tOK!");
+    screen_is_open = 1;
+
+    glEnable(GL_TEXTURE_2D);
+    glShadeModel(GL_FLAT);
+    glPolygonMode(GL_FRONT, GL_FILL);
+    glEnable(GL_SCISSOR_TEST);
+    glLineWidth(1.0f);
+    glViewport(0, 0, SCREEN_W, SCREEN_H);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, 640, 0, 480, -60, 60);
+    glMatrixMode(GL_MODELVIEW);
+
+    query_gl_capabilities();
+    if (debug_mode) write_gl_extension_report();
+    secondary_colour_supported = has_gl_extension("GL_EXT_secondary_color") ? 1 : 0;
+    settle_multitexture_capability((unsigned char)opengl13_setting);
+    secondary_colour_proc =
+        (SecondaryColourProc)allegro_gl_get_proc_address("glSecondaryColor3fEXT");
+    active_texture_proc = (ActiveTextureProc)allegro_gl_get_proc_address("glActiveTextureARB");
+}
+
+void set_up_graphics_mode(unsigned char windowed, int colour_depth) {
+    if (software_mode)
+        set_up_software_mode(windowed, colour_depth);
+    else
+        set_up_opengl_mode(windowed, colour_depth);
+}
+
+static bool make_pages(BITMAP **pages, int count, bool system_first, bool memory_first) {
+    for (int i = 0; i < count; i++) {
+        if (i == 0 && system_first)
+            pages[i] = create_system_bitmap(SCREEN_W, SCREEN_H);
+        else if (i == 0 && memory_first)
+            pages[i] = create_bitmap(SCREEN_W, SCREEN_H);
+        else
+            pages[i] = create_video_bitmap(SCREEN_W, SCREEN_H);
+        if (!pages[i]) {
+            for (int j = 0; j < i; j++) destroy_bitmap(pages[j]);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool create_screen_pages(unsigned int method) {
+    BITMAP *pages[3] = {nullptr, nullptr, nullptr};
+    switch (method) {
+    case BUFFERING_TRIPLE:
+        if (!(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) enable_triple_buffer();
+        if (!(gfx_capabilities & GFX_CAN_TRIPLE_BUFFER)) return false;
+        if (!make_pages(pages, 3, false, false)) return false;
+        for (int i = 0; i < 3; i++) {
+            screen_pages[i] = pages[i];
+            clear_bitmap(pages[i]);
+        }
+        back_buffer = screen_pages[0];
+        visible_page = screen_pages[2];
+        show_video_bitmap(visible_page);
+        return true;
+    case BUFFERING_PAGE_FLIP:
+        if (!make_pages(pages, 2, false, false)) return false;
+        for (int i = 0; i < 2; i++) {
+            screen_pages[i] = pages[i];
+            clear_bitmap(pages[i]);
+        }
+        back_buffer = screen_pages[0];
+        visible_page = screen_pages[1];
+        show_video_bitmap(visible_page);
+        return true;
+    case BUFFERING_SYSTEM_BITMAP:
+    case BUFFERING_MEMORY_BITMAP:
+        if (!make_pages(pages, 2, method == BUFFERING_SYSTEM_BITMAP,
+                        method == BUFFERING_MEMORY_BITMAP))
+            return false;
+        // An earlier blitting method's two pages are released at once: on a
+        // windowed screen the video page holds the only screen memory there is.
+        if (back_buffer && back_buffer != screen_pages[0] && back_buffer != screen_pages[1] &&
+            back_buffer != screen_pages[2]) {
+            destroy_bitmap(back_buffer);
+            if (visible_page) destroy_bitmap(visible_page);
+        }
+        back_buffer = pages[0];
+        visible_page = pages[1];
+        clear_bitmap(back_buffer);
+        clear_bitmap(visible_page);
+        show_video_bitmap(visible_page);
+        return true;
+    default:
+        show_error_message("WTF?!");
+        return false;
+    }
+}
+
+void destroy_screen_pages() {
+    for (int i = 0; i < 3; i++) {
+        if (screen_pages[i]) {
+            if (back_buffer == screen_pages[i]) back_buffer = nullptr;
+            if (visible_page == screen_pages[i]) visible_page = nullptr;
+            destroy_bitmap(screen_pages[i]);
+            screen_pages[i] = nullptr;
+        }
+    }
+    if (buffering_method == BUFFERING_SYSTEM_BITMAP || buffering_method == BUFFERING_MEMORY_BITMAP) {
+        if (back_buffer) destroy_bitmap(back_buffer);
+        if (visible_page) destroy_bitmap(visible_page);
+    }
+    back_buffer = nullptr;
+    visible_page = nullptr;
+}
+
+void clear_screen() {
+    if (!screen_is_open) return;
+    if (software_mode) {
+        if (back_buffer) clear_bitmap(back_buffer);
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+}
+
+void flip_screen() {
+    if (!screen_is_open) return;
+    if (!software_mode) {
+        allegro_gl_flip();
+        return;
+    }
+    switch (buffering_method) {
+    case BUFFERING_TRIPLE:
+        while (poll_scroll()) {
+        }
+        visible_page = back_buffer;
+        request_video_bitmap(back_buffer);
+        if (back_buffer == screen_pages[0])
+            back_buffer = screen_pages[1];
+        else if (back_buffer == screen_pages[1])
+            back_buffer = screen_pages[2];
+        else
+            back_buffer = screen_pages[0];
+        break;
+    case BUFFERING_PAGE_FLIP:
+        visible_page = back_buffer;
+        show_video_bitmap(back_buffer);
+        back_buffer = back_buffer == screen_pages[0] ? screen_pages[1] : screen_pages[0];
+        break;
+    case BUFFERING_SYSTEM_BITMAP:
+    case BUFFERING_MEMORY_BITMAP:
+        if (vsync_enabled) vsync();
+        blit(back_buffer, visible_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        break;
+    default:
+        break;
+    }
+}
+
+// The start-up menus draw straight on Allegro's screen with its built-in
+// font, in whatever mode is current.
+static bool begin_menu_screen() {
+    if (!screen) return false;
+    clear_to_color(screen, makecol(255, 255, 255));
+    acquire_bitmap(screen);
+    return true;
+}
+
+void show_text_screen(char *text) {
+    set_color_depth(32);
+    set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
+    if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 0, 0) != 0) {
+        write_log_line("Could not open the menu screen.");
+        return;
+    }
+    if (!begin_menu_screen()) return;
+    int black = makecol(0, 0, 0);
+    int line = 0;
+    char *save = nullptr;
+    for (char *piece = strtok_r(text, "\n", &save); piece; piece = strtok_r(nullptr, "\n", &save))
+        textout_ex(screen, font, piece, 0, 8 * line++, black, -1);
+    release_bitmap(screen);
+}
+
+void show_build_mode_menu() {
+    static const char *const lines[5] = {
+        "1. Parse, debug, output datfiles.", "2. Parse, debug.", "3. Parse.",
+        "4. Parse, output datfiles.", "5. Load from datfiles."};
+    if (!begin_menu_screen()) return;
+    int black = makecol(0, 0, 0);
+    for (int i = 0; i < 5; i++) textout_ex(screen, font, lines[i], 0, 8 * i, black, -1);
+    release_bitmap(screen);
+}
+
+void set_base_screen_size(int width, int height) {
+    // Window drawing divides by the design size: a size of 0 or less would
+    // give an infinite or mirrored scale.
+    if (width <= 0 || height <= 0) {
+        char message[128];
+        std::snprintf(message, sizeof message, "Bad design screen size %i x %i!", width, height);
+        show_error_message(message);
+        return;
+    }
+    base_width = width;
+    base_height = height;
+}
+
+void enable_multitexture_drawing() {
+    if (multitexture_capable) use_multitexture = 1;
+}
+
+void disable_multitexture_drawing() { use_multitexture = 0; }
+
+BITMAP *get_back_buffer() { return back_buffer; }
+BITMAP *get_visible_page() { return visible_page; }
+void enable_vsync() { vsync_enabled = 1; }
+unsigned char is_vsync_enabled() { return vsync_enabled; }
+int get_buffering_method() { return buffering_method; }
