@@ -23,12 +23,15 @@ extern int32_t script_listing_count;
 
 // The assembled program of this compilation: every line's triples and the
 // first program line of each script. Lives until write_script_file.
+// The triples of all lines stand in one array, line after line.
 struct AssembledLine {
-    ProgramArgument *arguments;
+    int64_t first_argument; // index into assembled_arguments
     int32_t argument_count;
 };
 extern AssembledLine *assembled_lines;
 extern int32_t assembled_line_count;
+extern ProgramArgument *assembled_arguments;
+extern int64_t assembled_argument_count;
 extern int32_t *script_starts;
 extern int32_t script_start_count;
 

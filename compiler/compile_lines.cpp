@@ -1,0 +1,345 @@
+// Matching script lines against the syntax list and encoding their words.
+#include "compiler/compile_lines.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/compiler_word_lists.h"
+#include "compiler/script_source.h"
+#include "compiler/syntax_list.h"
+#include "compiler/word_lookup.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+
+CompiledLine *compiled_lines = nullptr;
+int32_t compiled_line_count = 0;
+static int32_t compiled_line_capacity = 0;
+
+#define MESSAGE_SIZE 2048
+
+static void show_compiler_message(const char *format, const char *a, const char *b) {
+    char text[MESSAGE_SIZE];
+    snprintf(text, sizeof text, format, a, b);
+    show_error_message(text);
+}
+
+static bool is_valid_list(int list) { return list >= 0 && list < word_list_count; }
+
+static bool is_number_list(int list) {
+    return list == number_list_index || list == offset_list_index;
+}
+
+static bool is_operation_list(int list) {
+    return list == math_operation_list_index || list == compare_operation_list_index ||
+           list == math_comparative_list_index;
+}
+
+// The parts of a script word once its "-" and "!" marks are taken off.
+struct WordParts {
+    bool negated;
+    bool inverted;
+    bool dotted;
+    char word_1[SOURCE_LINE_BUFFER_SIZE];
+    char word_2[SOURCE_LINE_BUFFER_SIZE];
+};
+
+static void split_word(int list, const char *word, WordParts *parts) {
+    parts->negated = false;
+    parts->inverted = false;
+    parts->dotted = false;
+    parts->word_2[0] = 0;
+    const char *rest = word;
+    // An inner "-" counts as well: the first character goes whatever it is.
+    if (strchr(rest, '-') != nullptr && list != math_operation_list_index) {
+        parts->negated = true;
+        rest++;
+    }
+    if (rest[0] == '!' && !is_operation_list(list)) {
+        parts->inverted = true;
+        rest++;
+    }
+    const char *stop = strchr(rest, '.');
+    if (stop == nullptr) {
+        snprintf(parts->word_1, sizeof parts->word_1, "%s", rest);
+        return;
+    }
+    parts->dotted = true;
+    int length_1 = (int)(stop - rest);
+    snprintf(parts->word_1, sizeof parts->word_1, "%.*s", length_1, rest);
+    const char *second = stop + 1;
+    const char *second_stop = strchr(second, '.');
+    int length_2 = second_stop ? (int)(second_stop - second) : (int)strlen(second);
+    snprintf(parts->word_2, sizeof parts->word_2, "%.*s", length_2, second);
+}
+
+bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2) {
+    if (!is_valid_list(list)) return false;
+    if (is_number_list(list)) return is_number_text(word);
+    if (is_number_text(word)) return false;
+
+    WordParts parts;
+    split_word(list, word, &parts);
+    int index_1 = -1;
+    int index_2 = -1;
+    if (parts.dotted) {
+        if (parts.word_2[0] == 0) {
+            show_compiler_message("WORD1.WORD2 missing WORD2 '%s' IN SCRIPT '%s'", parts.word_1,
+                                  current_script_name);
+            return false;
+        }
+        index_1 = find_word_fast(list, parts.word_1);
+        index_2 = find_word_fast(list, parts.word_2);
+        if (index_1 < 0 || index_2 < 0) return false;
+    } else {
+        index_1 = find_word_fast(list, parts.word_1);
+        if (index_1 < 0) return false;
+    }
+    if (out_index_1) *out_index_1 = index_1;
+    if (out_index_2) *out_index_2 = index_2;
+
+    if (list != variable_list_index && list != constant_list_index) {
+        if (parts.negated)
+            show_compiler_message("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'",
+                                  parts.word_1, word_lists[list].name);
+        if (parts.inverted)
+            show_compiler_message("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'",
+                                  parts.word_1, word_lists[list].name);
+    }
+    return true;
+}
+
+int match_syntax_position(int syntax, int position, const char *word) {
+    const SyntaxPosition &slot = command_syntaxes[syntax].positions[position];
+    for (int a = 0; a < slot.alternative_count; a++) {
+        const SyntaxAlternative &alt = slot.alternatives[a];
+        if (!is_valid_list(alt.list)) continue;
+        int32_t index_1 = -1;
+        int32_t index_2 = -1;
+        if (!match_word_to_list(alt.list, word, &index_1, &index_2)) continue;
+        if (alt.word == -1 || alt.word == index_1) return a;
+    }
+    return -1;
+}
+
+bool match_line_to_syntax(int source_line, int syntax) {
+    const SourceLine &line = source_lines[source_line];
+    const CommandSyntax &form = command_syntaxes[syntax];
+    if (line.word_count != form.position_count) return false;
+    if (syntax_match_buffer_size < form.position_count) return false;
+    bool matched = true;
+    // Every position is tried even after a failure, so that each word's
+    // messages come whatever the order of the words.
+    for (int i = 0; i < form.position_count; i++) {
+        int chosen = match_syntax_position(syntax, i, line.words[i].text);
+        syntax_match_buffer[i] = chosen;
+        if (chosen < 0) matched = false;
+    }
+    return matched;
+}
+
+int find_line_syntax(int source_line) {
+    for (int s = 0; s < command_syntax_count; s++) {
+        if (syntax_has_word_count(s, source_lines[source_line].word_count) &&
+            match_line_to_syntax(source_line, s))
+            return s;
+    }
+    char text[MESSAGE_SIZE];
+    int used = snprintf(text, sizeof text, "ERROR = '");
+    const SourceLine &line = source_lines[source_line];
+    for (int w = 0; w < line.word_count && used < (int)sizeof text; w++)
+        used += snprintf(text + used, sizeof text - used, "%s ", line.words[w].text);
+    if (used < (int)sizeof text)
+        snprintf(text + used, sizeof text - used, "'\nIN SCRIPT '%s'", current_script_name);
+    show_error_message(text);
+    return -1;
+}
+
+void encode_script_argument(int list, const char *word, CompiledArgument *out) {
+    out->B = 0;
+    out->word_2_index = -1;
+    if (!is_valid_list(list)) {
+        // Never reached for a matched word; an empty value is what the run
+        // time reports instead of reading a wrong one.
+        out->T = -1;
+        out->V = 0;
+        out->word_index = -1;
+        return;
+    }
+    if (is_number_list(list)) {
+        out->V = word[0] == '!' ? ~read_decimal_value(word + 1) : read_decimal_value(word);
+        out->T = word_lists[list].number;
+        out->word_index = out->V;
+        return;
+    }
+    WordParts parts;
+    split_word(list, word, &parts);
+    if (parts.negated) out->B |= ARG_NEGATE;
+    if (parts.inverted) out->B |= ARG_INVERT;
+    const WordList &words = word_lists[list];
+    if (parts.dotted) {
+        int index_1 = find_word_fast(list, parts.word_1);
+        int index_2 = find_word_fast(list, parts.word_2);
+        out->B |= ARG_DOTTED;
+        out->T = index_1 >= 0 ? words.values[index_1] : -1;
+        out->V = index_2 >= 0 ? words.values[index_2] : 0;
+        out->word_index = index_1;
+        out->word_2_index = index_2;
+        return;
+    }
+    int index = find_word_fast(list, parts.word_1);
+    out->T = index >= 0 ? words.number : -1;
+    out->V = index >= 0 ? words.values[index] : 0;
+    out->word_index = index;
+}
+
+static CompiledLine *append_empty_line(int syntax, int block_flags, int block_character) {
+    if (compiled_line_count == compiled_line_capacity) {
+        int capacity = compiled_line_capacity ? compiled_line_capacity * 2 : 64;
+        CompiledLine *grown =
+            (CompiledLine *)realloc(compiled_lines, sizeof(CompiledLine) * capacity);
+        if (!grown) return nullptr;
+        compiled_lines = grown;
+        compiled_line_capacity = capacity;
+    }
+    CompiledLine *line = &compiled_lines[compiled_line_count++];
+    line->arguments = nullptr;
+    line->argument_count = 0;
+    line->argument_capacity = 0;
+    line->depth = 0;
+    line->block_character = block_character;
+    line->block_flags = block_flags;
+    line->syntax = syntax;
+    return line;
+}
+
+void append_compiled_argument(int list, const char *word, int alternative, int line,
+                              int define_index_1, int define_index_2) {
+    int index = line < 0 ? compiled_line_count - 1 : line;
+    if (index < 0 || index >= compiled_line_count) return;
+    CompiledLine &target = compiled_lines[index];
+    if (target.argument_count == target.argument_capacity) {
+        int capacity = target.argument_capacity ? target.argument_capacity * 2 : 8;
+        CompiledArgument *grown = (CompiledArgument *)realloc(
+            target.arguments, sizeof(CompiledArgument) * capacity);
+        if (!grown) {
+            show_error_message("Could not allocate memory for a compiled script line.");
+            return;
+        }
+        target.arguments = grown;
+        target.argument_capacity = capacity;
+    }
+    CompiledArgument &argument = target.arguments[target.argument_count++];
+    encode_script_argument(list, word, &argument);
+    argument.alternative = alternative;
+    argument.list = list;
+    argument.define_index_1 = define_index_1;
+    argument.define_index_2 = define_index_2;
+}
+
+void compile_line(int source_line, int syntax, int block_flags, int block_character) {
+    if (!append_empty_line(syntax, block_flags, block_character)) {
+        show_error_message("Could not allocate memory for a compiled script line.");
+        return;
+    }
+    const SourceLine &line = source_lines[source_line];
+    const CommandSyntax &form = command_syntaxes[syntax];
+    for (int i = 0; i < form.position_count && i < line.word_count; i++) {
+        int alternative = syntax_match_buffer[i];
+        int list = form.positions[i].alternatives[alternative].list;
+        append_compiled_argument(list, line.words[i].text, alternative, -1,
+                                 line.words[i].define_index_1, line.words[i].define_index_2);
+    }
+}
+
+void free_compiled_lines() {
+    for (int i = 0; i < compiled_line_count; i++) free(compiled_lines[i].arguments);
+    free(compiled_lines);
+    compiled_lines = nullptr;
+    compiled_line_count = 0;
+    compiled_line_capacity = 0;
+}
+
+static void assign_block_depths() {
+    int stack[BLOCK_STACK_SIZE];
+    int open_count = 0; // may pass BLOCK_STACK_SIZE; the blocks beyond are not kept
+    bool overflow_reported = false;
+    int depth = 0;
+    for (int i = 0; i < compiled_line_count; i++) {
+        CompiledLine &line = compiled_lines[i];
+        if (line.block_flags & SYNTAX_CLOSES_BLOCK) {
+            if (open_count > BLOCK_STACK_SIZE)
+                open_count--; // an unkept block is taken to be the one closed
+            else if (open_count > 0 && stack[open_count - 1] == line.block_character)
+                open_count--;
+            depth -= 1;
+        }
+        line.depth = depth;
+        if (line.block_flags & SYNTAX_OPENS_BLOCK) {
+            if (open_count < BLOCK_STACK_SIZE) {
+                stack[open_count] = line.block_character;
+            } else if (!overflow_reported) {
+                show_compiler_message("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s'%s",
+                                      current_script_name, "");
+                overflow_reported = true;
+            }
+            open_count++;
+            depth += 1;
+        }
+    }
+}
+
+static int find_jump_target(int i) {
+    const CompiledLine &line = compiled_lines[i];
+    if (line.block_flags & SYNTAX_JUMP_SAME_DEPTH) {
+        for (int j = i + 1; j < compiled_line_count; j++)
+            if (compiled_lines[j].depth == line.depth) return j;
+        show_compiler_message("COULD NOT FIND MATCHING INDENTATION IN SCRIPT '%s'%s",
+                              current_script_name, "");
+    } else if (line.block_flags & SYNTAX_JUMP_OUT) {
+        for (int j = i + 1; j < compiled_line_count; j++)
+            if (compiled_lines[j].depth == line.depth - 1) return j;
+        show_compiler_message("COULD NOT FIND LESSER INDENTATION IN SCRIPT '%s'%s",
+                              current_script_name, "");
+    } else {
+        for (int j = i - 1; j >= 0; j--)
+            if (compiled_lines[j].depth == line.depth) return j;
+        show_compiler_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s'%s",
+                              current_script_name, "");
+    }
+    // The line after the jumping one: whichever way the command reads its
+    // target, a broken block then falls through (or skips one line) rather
+    // than jumping onto itself for ever.
+    return i + 1;
+}
+
+static void append_jump_targets() {
+    const int jumps = SYNTAX_JUMP_SAME_DEPTH | SYNTAX_JUMP_OUT | SYNTAX_JUMP_BACK;
+    for (int i = 0; i < compiled_line_count; i++) {
+        if ((compiled_lines[i].block_flags & jumps) == 0) continue;
+        char target[16];
+        snprintf(target, sizeof target, "%d", find_jump_target(i));
+        append_compiled_argument(offset_list_index, target, -1, i, -1, -1);
+    }
+}
+
+int compile_script_structure() {
+    free_compiled_lines();
+    prepare_word_lookup();
+    for (int i = 0; i < source_line_count; i++) {
+        int syntax = find_line_syntax(i);
+        if (syntax < 0) {
+            // An unmatched line keeps its place, since labels and jump
+            // targets count source lines; it holds no argument, so it has no
+            // command and does nothing at run time.
+            if (!append_empty_line(-1, 0, 0))
+                show_error_message("Could not allocate memory for a compiled script line.");
+            continue;
+        }
+        compile_line(i, syntax, command_syntaxes[syntax].block_flags,
+                     command_syntaxes[syntax].block_character);
+    }
+    assign_block_depths();
+    append_jump_targets();
+    return 0;
+}

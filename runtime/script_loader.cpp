@@ -1,0 +1,217 @@
+// Reads the tokenised script file back into the program the interpreter
+// runs. The file is outside input: every count is checked against the size
+// and every jump target and script start against the program before any of
+// it is used, so a damaged file leaves no program rather than garbage.
+#include "runtime/script_loader.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/files.h"
+#include "core/log.h"
+
+static int32_t no_script_lookup[1] = {0};
+
+ProgramLine *scr = nullptr;
+int32_t *scr_lookup = no_script_lookup;
+int32_t program_line_count = 0;
+int32_t program_script_count = 0;
+
+static ProgramArgument *all_arguments = nullptr;
+
+void free_script_data() {
+    free(scr);
+    free(all_arguments);
+    if (scr_lookup != no_script_lookup) free(scr_lookup);
+    scr = nullptr;
+    all_arguments = nullptr;
+    scr_lookup = no_script_lookup;
+    program_line_count = 0;
+    program_script_count = 0;
+}
+
+static int32_t get_le32(const unsigned char *in) {
+    return (int32_t)((uint32_t)in[0] | ((uint32_t)in[1] << 8) | ((uint32_t)in[2] << 16) |
+                     ((uint32_t)in[3] << 24));
+}
+
+static bool refuse_script_file(const char *reason) {
+    char text[512];
+    snprintf(text, sizeof text, "'SCRIPTFILE.TSL' is damaged (%s). No script is loaded.", reason);
+    show_error_message(text);
+    free_script_data();
+    return false;
+}
+
+// Opcodes of the flow commands and the argument that holds their target line
+// (or script); -1 when the line form decides.
+enum {
+    OPCODE_GOSUB = 2,
+    OPCODE_GOTO_RESET = 3,
+    OPCODE_IF = 5,
+    OPCODE_GOTO_SCRIPT = 7,
+    OPCODE_GOSUB_SCRIPT = 8,
+    OPCODE_ELSE = 25,
+    OPCODE_ELSE_IF = 26,
+    OPCODE_CASE = 30,
+    OPCODE_PERSISTENT_CASE = 31,
+    OPCODE_GOTO = 33,
+    OPCODE_WHILE = 132,
+    OPCODE_LOOP = 133
+};
+
+static int target_argument_of(int32_t opcode, int32_t argument_count) {
+    switch (opcode) {
+    case OPCODE_GOSUB:
+    case OPCODE_GOTO_RESET:
+    case OPCODE_GOTO:
+    case OPCODE_ELSE:
+        return 1;
+    case OPCODE_IF:
+    case OPCODE_ELSE_IF:
+        return 5;
+    case OPCODE_CASE:
+    case OPCODE_PERSISTENT_CASE:
+        return 2;
+    case OPCODE_WHILE:
+    case OPCODE_LOOP:
+        return argument_count == 2 ? 1 : 4;
+    default:
+        return -1;
+    }
+}
+
+// The value a constant argument has at run time; false for one read from an
+// entity, which only the interpreter can check.
+static bool constant_value(const ProgramArgument &argument, int32_t *value) {
+    if ((argument.B & ARG_DOTTED) || argument.T == LIST_VARIABLE) return false;
+    uint32_t v = (uint32_t)argument.V;
+    if (argument.B & ARG_NEGATE) v = 0u - v;
+    if (argument.B & ARG_INVERT) v = ~v;
+    *value = (int32_t)v;
+    return true;
+}
+
+// A jump target may be any program line, or the line count itself: a block
+// the compiler could not close jumps just past its script's last line.
+static const char *check_line_targets(const ProgramLine &line, int32_t L, int32_t S) {
+    int32_t opcode = get_line_opcode(line);
+    int32_t value = 0;
+    if (opcode == OPCODE_GOTO_SCRIPT || opcode == OPCODE_GOSUB_SCRIPT) {
+        if (line.argument_count < 2) return "a script jump without its script";
+        if (constant_value(line.arguments[1], &value) && (value < 0 || value >= S))
+            return "a script jump to a script outside the program";
+        return nullptr;
+    }
+    int target = target_argument_of(opcode, line.argument_count);
+    if (target < 0) return nullptr;
+    if (target >= line.argument_count) return "a jump without its target";
+    if (constant_value(line.arguments[target], &value) && (value < 0 || value > L))
+        return "a jump target outside the program";
+    return nullptr;
+}
+
+bool load_script_image(const unsigned char *bytes, long size) {
+    free_script_data();
+    if (size < 16) return refuse_script_file("shorter than its header");
+    int64_t N = get_le32(bytes);
+    int64_t S = get_le32(bytes + 4);
+    int64_t L = get_le32(bytes + 8);
+    int64_t A = get_le32(bytes + 12);
+    if (N < 0 || S < 0 || L < 0 || A < 0) return refuse_script_file("negative counts");
+    if (N != S + L + 3 * A) return refuse_script_file("its counts do not add up");
+    if (16 + 4 * N > (int64_t)size) return refuse_script_file("shorter than its counts say");
+
+    const unsigned char *starts = bytes + 16;
+    const unsigned char *counts = starts + 4 * S;
+    const unsigned char *triples = counts + 4 * L;
+
+    int32_t previous_start = 0;
+    for (int64_t s = 0; s < S; s++) {
+        int32_t start = get_le32(starts + 4 * s);
+        if (start < previous_start || start > L)
+            return refuse_script_file("a script start outside the program");
+        previous_start = start;
+    }
+    int64_t argument_total = 0;
+    for (int64_t l = 0; l < L; l++) {
+        int32_t count = get_le32(counts + 4 * l);
+        if (count < 0) return refuse_script_file("a negative argument count");
+        argument_total += count;
+    }
+    if (argument_total != A) return refuse_script_file("its argument counts do not add up");
+
+    scr = (ProgramLine *)malloc(sizeof(ProgramLine) * (size_t)(L ? L : 1));
+    if (!scr) {
+        show_error_message("Could not allocate 'scr' script data memory.");
+        free_script_data();
+        return false;
+    }
+    int32_t *lookup = (int32_t *)malloc(sizeof(int32_t) * (size_t)(S + 1));
+    if (!lookup) {
+        show_error_message("Could not allocate 'scr_lookup' script lookup memory.");
+        free_script_data();
+        return false;
+    }
+    scr_lookup = lookup;
+    all_arguments = (ProgramArgument *)malloc(sizeof(ProgramArgument) * (size_t)(A ? A : 1));
+    if (!all_arguments) {
+        show_error_message("Could not allocate 'big_data' when loading! Arse!");
+        free_script_data();
+        return false;
+    }
+    for (int64_t s = 0; s < S; s++) scr_lookup[s] = get_le32(starts + 4 * s);
+    scr_lookup[S] = (int32_t)L;
+
+    int64_t next = 0;
+    for (int64_t l = 0; l < L; l++) {
+        ProgramLine &line = scr[l];
+        line.argument_count = get_le32(counts + 4 * l);
+        line.arguments = all_arguments + next;
+        line.command_index = -1;
+        for (int32_t a = 0; a < line.argument_count; a++, next++) {
+            const unsigned char *triple = triples + 12 * next;
+            ProgramArgument &argument = line.arguments[a];
+            argument.T = get_le32(triple);
+            argument.V = get_le32(triple + 4);
+            argument.B = get_le32(triple + 8);
+            if (argument.T == LIST_COMMAND) line.command_index = a;
+        }
+    }
+    for (int64_t l = 0; l < L; l++) {
+        const char *fault = check_line_targets(scr[l], (int32_t)L, (int32_t)S);
+        if (fault) {
+            char reason[128];
+            snprintf(reason, sizeof reason, "line %d holds %s", (int)l, fault);
+            return refuse_script_file(reason);
+        }
+    }
+    program_line_count = (int32_t)L;
+    program_script_count = (int32_t)S;
+    return true;
+}
+
+bool load_script_file(const char *file_name) {
+    free_script_data();
+    FILE *file = open_file(make_project_path(file_name), "rb");
+    if (!file) return true;
+    long size = -1;
+    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
+    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
+        fclose(file);
+        refuse_script_file("it cannot be read");
+        return false;
+    }
+    unsigned char *bytes = (unsigned char *)malloc(size ? (size_t)size : 1);
+    if (!bytes) {
+        fclose(file);
+        show_error_message("Could not allocate 'big_data' when loading! Arse!");
+        return false;
+    }
+    size_t read = fread(bytes, 1, (size_t)size, file);
+    fclose(file);
+    load_script_image(bytes, (long)read);
+    free(bytes);
+    return false;
+}
