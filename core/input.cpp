@@ -33,11 +33,22 @@ static int reported_stick_count[JOYSTICK_LIMIT];
 static int reported_axis_count[JOYSTICK_LIMIT][JOYSTICK_STICK_LIMIT];
 
 static const RawInput *input_feed = nullptr;
+static InputFeedFunction input_feed_function = nullptr;
 static RawInput raw_input;
 
 void set_input_feed(const RawInput *feed)
 {
     input_feed = feed;
+}
+
+void set_input_feed_function(InputFeedFunction feed)
+{
+    input_feed_function = feed;
+}
+
+static bool input_is_fed()
+{
+    return input_feed != nullptr || input_feed_function != nullptr;
 }
 
 // The one place where engine key codes meet the platform's key array: the
@@ -91,8 +102,13 @@ static void read_platform_input(RawInput *raw)
 
 static void read_raw_input(RawInput *raw)
 {
-    if (input_feed) {
-        *raw = *input_feed;
+    if (input_is_fed()) {
+        if (input_feed_function) {
+            memset(raw, 0, sizeof *raw);
+            input_feed_function(raw);
+        } else {
+            *raw = *input_feed;
+        }
         raw->joystick_count = limit_count(raw->joystick_count, JOYSTICK_LIMIT);
         for (int port = 0; port < JOYSTICK_LIMIT; port++) {
             raw->button_count[port] = limit_count(raw->button_count[port], JOYSTICK_BUTTON_LIMIT);
@@ -345,7 +361,7 @@ static void poll_joystick_states(const RawInput *raw)
 void update_input()
 {
     read_raw_input(&raw_input);
-    bool fed = input_feed != nullptr;
+    bool fed = input_is_fed();
     if (keyboard_installed || fed) poll_keyboard_states(&raw_input);
     if (joystick_installed || fed) {
         remember_reported_joysticks(&raw_input);

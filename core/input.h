@@ -119,6 +119,10 @@ void update_input();
 // instead of the platform, whatever is installed. Null returns to the
 // platform.
 void set_input_feed(const RawInput *feed);
+// The same with a function that fills the record before every poll (it may
+// look at input_frame_counter to play a sequence of frames).
+typedef void (*InputFeedFunction)(RawInput *raw);
+void set_input_feed_function(InputFeedFunction feed);
 // The platform's key array index for an engine key code, -1 for none.
 int map_key_code_to_platform(int code);
 

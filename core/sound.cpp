@@ -4,3 +4,11 @@
 // taken and dropped.
 void set_effects_volume(int) {}
 void set_music_volume(int) {}
+int persistent_channel_count = 0;
+int fader_channel_count = 0;
+void init_sound() {}
+void load_sound_effects() {}
+void load_streams() {}
+void shutdown_sound() {}
+void trim_persistent_channels() {}
+void update_fader_channels() {}

@@ -9,3 +9,5 @@ void activate_collision_area() {}
 void insert_entity_collision_grid(int entity) { (void)entity; }
 void remove_entity_collision_grid(int entity) { (void)entity; }
 void run_collision_pass() {}
+int collision_count = 0;
+int actual_collision_count = 0;

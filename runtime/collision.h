@@ -11,3 +11,8 @@ void activate_collision_area();
 void insert_entity_collision_grid(int entity);
 void remove_entity_collision_grid(int entity);
 void run_collision_pass();
+
+// Figures of the last collision pass, for the debug overlay: entity entries
+// visited in the grid cells, and pairs examined against each other.
+extern int collision_count;
+extern int actual_collision_count;

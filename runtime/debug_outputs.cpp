@@ -20,3 +20,6 @@ void capture_traced_results(int entity, int line) { (void)entity; (void)line; }
 void write_traced_script_line(int line, int program_counter) { (void)line; (void)program_counter; }
 void end_script_trace() {}
 void write_entity_dump() {}
+void load_watch_list() {}
+void write_interaction_table() {}
+void free_interaction_table() {}

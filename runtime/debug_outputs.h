@@ -22,3 +22,9 @@ void capture_traced_results(int entity, int line);
 void write_traced_script_line(int line, int program_counter);
 void end_script_trace();
 void write_entity_dump();
+
+// Start-up and shutdown: the watch list is read from "watch_list.txt"; the
+// interaction table is written to "interaction_table.txt" and freed.
+void load_watch_list();
+void write_interaction_table();
+void free_interaction_table();

@@ -1,0 +1,24 @@
+// The loading sequence and the loading screen shown while the world data
+// load. The screen's settings (image, frame, scale, bar) are read from
+// "project_settings.txt" (core/settings.h).
+#pragma once
+
+extern int loading_screen_sprite;
+
+void load_resources();
+void load_project_data();
+void load_game_descriptor();
+void draw_loading_screen(const char *caption, int percent);
+// Closes the bar towards its centre, one drawn frame per pass.
+void close_loading_bar();
+
+// Where one loading-screen frame puts its bar, in screen pixels.
+struct LoadingBarLayout {
+    bool bar_shown;
+    int box_x, box_y, box_width, box_height;
+    bool fill_shown;
+    int fill_x, fill_y, fill_width, fill_height;
+    int fill_r, fill_g, fill_b;
+    int caption_x, caption_y;
+};
+void compute_loading_bar_layout(int percent, LoadingBarLayout *layout);

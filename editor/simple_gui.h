@@ -1,0 +1,4 @@
+// The Simple GUI buttons.
+#pragma once
+
+void delete_all_buttons();

@@ -1,0 +1,7 @@
+// Per-entity three-dimensional integer arrays, known by script-chosen ids.
+#pragma once
+
+// Frees all arrays of the entity (kill).
+void destroy_entity_arrays(int entity);
+// The same for all 4096 entities (restart, shutdown).
+void destroy_all_entity_arrays();

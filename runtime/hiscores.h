@@ -1,0 +1,4 @@
+// Hiscore tables.
+#pragma once
+
+void destroy_hiscore_tables();

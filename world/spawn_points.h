@@ -1,0 +1,4 @@
+// Spawn points and their relations.
+#pragma once
+
+void resolve_all_spawn_points();
