@@ -1,0 +1,310 @@
+// The entity commands: creation and killing, pausing by criteria, families,
+// the restart, collision entry lines, prefabs, fixed-point conversions,
+// keep-inside boxes, placement, animation, collision boxes and pivots.
+#include <cstdio>
+
+#include "core/log.h"
+#include "core/maths.h"
+#include "render/sprite_sets.h"
+#include "runtime/command_groups.h"
+#include "runtime/command_helpers.h"
+#include "runtime/debug_outputs.h"
+#include "runtime/entities.h"
+#include "runtime/entity_creation.h"
+#include "runtime/interpreter.h"
+#include "runtime/operands.h"
+#include "runtime/prefabs.h"
+
+enum EntityOpcode {
+    OP_CREATE_CHILD = 9,
+    OP_STORE_VALUE = 17,
+    OP_KILL = 35,
+    OP_KILL_WHERE = 36,
+    OP_PAUSE_WHERE = 38,
+    OP_UNPAUSE_WHERE = 40,
+    OP_DIRECTION_TO = 41,
+    OP_SET_COLLISION_LINE = 50,
+    OP_SET_TILE_COLLISION_LINE = 51,
+    OP_PIXELS_TO_FIXED = 78,
+    OP_FIXED_TO_PIXELS = 79,
+    OP_BOX_FROM_FRAME = 101,
+    OP_SCALED_BOX_FROM_FRAME = 102,
+    OP_COPY_BOX_TO_TILE_BOX = 103,
+    OP_PREFAB_TO_TEMPLATE = 119,
+    OP_APPLY_PREFAB = 120,
+    OP_KEEP_INSIDE = 124,
+    OP_PLACE_AT_ANGLE = 125,
+    OP_ANIMATE = 135,
+    OP_DETACH_FROM_FAMILY = 234,
+    OP_RESTART_GAME = 248,
+    OP_CREATE_CHILD_WITH_PARAMS = 253,
+    OP_GET_FRAME_HANDLE = 260,
+    OP_SET_PIVOT = 261
+};
+
+static inline int32_t value_of(const ScriptCall &call, int argument)
+{
+    return read_script_value(call.entity, call.line, argument);
+}
+
+static inline int32_t *own_slots(const ScriptCall &call)
+{
+    return entity_table[call.entity].slots;
+}
+
+// An entity index taken from a script: 0 to 4095, or -1 (the template) where
+// the command reads another entity's values. Anything else is reported and
+// the command does nothing.
+static bool check_script_entity(int entity, bool template_allowed, const char *command)
+{
+    if (is_entity_index(entity) || (template_allowed && entity == -1))
+        return true;
+    char text[128];
+    std::snprintf(text, sizeof text, "%s: entity index %d outside of range!", command, entity);
+    show_error_message(text);
+    return false;
+}
+
+static void create_child(ScriptCall &call)
+{
+    create_child_entity(call.entity, value_of(call, 1), value_of(call, 2), value_of(call, 3),
+                        value_of(call, 4), -1);
+}
+
+static void create_child_with_params(ScriptCall &call)
+{
+    int child = create_child_entity(call.entity, value_of(call, 1), value_of(call, 2),
+                                    value_of(call, 3), value_of(call, 4), -1);
+    // No entity was free: LAST_CHILD still names an older child (or none),
+    // which must not receive the parameters.
+    if (child < 0)
+        return;
+    int extra = call.argument_count - 5;
+    if (CHILD_PARAM_1 + extra > ENTITY_SLOT_COUNT) {
+        show_error_message("Too many parameters for a new entity!");
+        extra = ENTITY_SLOT_COUNT - CHILD_PARAM_1;
+    }
+    int32_t *slots = entity_table[child].slots;
+    for (int i = 0; i < extra; i++)
+        slots[CHILD_PARAM_1 + i] = value_of(call, 5 + i);
+}
+
+static void kill(ScriptCall &call)
+{
+    int target = value_of(call, 1);
+    if (!check_script_entity(target, false, "KILL"))
+        return;
+    int32_t *own = own_slots(call);
+    if (target != call.entity)
+        mark_interaction(call.entity, target, INTERACTION_KILL);
+    if (target == call.entity) {
+        call.stop = true;
+    } else if (entity_table[target].slots[STATE] > 0) {
+        // Only a living target is unlinked, so only then does the pass need
+        // to step over it; a dead one keeps links of the limbo or free list.
+        if (target == own[LIST_NEXT] || target == next_entity_in_pass)
+            next_entity_in_pass = entity_table[target].slots[LIST_NEXT];
+    }
+    kill_entity(target);
+}
+
+static void apply_op_where(ScriptCall &call, int op, bool stop_when_gone)
+{
+    int criterion = value_of(call, 1);
+    int value = call.argument_count == 3 ? value_of(call, 2) : -1;
+    int next = apply_entity_op_where(criterion, value, call.entity, op);
+    if (next != ENTITY_PASS_UNCHANGED)
+        next_entity_in_pass = next;
+    if (stop_when_gone && own_slots(call)[STATE] <= 0)
+        call.stop = true;
+}
+
+static void kill_where(ScriptCall &call) { apply_op_where(call, ENTITY_OP_KILL, true); }
+static void pause_where(ScriptCall &call) { apply_op_where(call, ENTITY_OP_PAUSE, true); }
+static void unpause_where(ScriptCall &call) { apply_op_where(call, ENTITY_OP_UNPAUSE, false); }
+
+static void detach_from_family(ScriptCall &call)
+{
+    int32_t *own = own_slots(call);
+    own[PARENT] = own[FIRST_CHILD] = own[LAST_CHILD] = -1;
+    own[PREV_SIBLING] = own[NEXT_SIBLING] = own[GROUP] = -1;
+}
+
+static void restart(ScriptCall &call)
+{
+    restart_game(call.entity, value_of(call, 1));
+    call.stop = true;
+}
+
+static void store_value(ScriptCall &call) { own_slots(call)[STORED_VALUE] = value_of(call, 1); }
+
+static void set_collision_line(ScriptCall &call)
+{
+    own_slots(call)[COLLISION_LINE] = wrap_int32(static_cast<long long>(value_of(call, 2)) + 1);
+}
+
+static void set_tile_collision_line(ScriptCall &call)
+{
+    own_slots(call)[TILE_COLLISION_LINE] = wrap_int32(static_cast<long long>(value_of(call, 2)) + 1);
+}
+
+static void prefab_to_template(ScriptCall &call) { apply_prefab_to_template(value_of(call, 1)); }
+static void apply_prefab(ScriptCall &call) { apply_prefab_to_entity(value_of(call, 1), call.entity); }
+
+static void keep_inside(ScriptCall &call) { keep_inside_box(call.entity); }
+
+static void place_at_angle_command(ScriptCall &call)
+{
+    place_at_angle(call.entity, value_of(call, 1), value_of(call, 2), value_of(call, 3),
+                   value_of(call, 4));
+}
+
+static void animate(ScriptCall &call)
+{
+    int mode = value_of(call, 1);
+    int base = value_of(call, 2);
+    int count = value_of(call, 3);
+    int ticks = value_of(call, 4);
+    int counter = value_of(call, 5);
+    int hold = read_script_condition(call.entity, call.line, 6) ? 1 : 0;
+    int end_delay = 0, extra_delay = 0;
+    if (call.argument_count == 8 || call.argument_count == 9)
+        end_delay = value_of(call, 7);
+    if (call.argument_count == 9)
+        extra_delay = value_of(call, 8);
+    compute_animation_frame(call.entity, mode, base, count, ticks, counter, hold, end_delay,
+                            extra_delay);
+}
+
+static void pixels_to_fixed_command(ScriptCall &call)
+{
+    int32_t *own = own_slots(call);
+    own[FIXED_X] = pixels_to_fixed(own[X], own[FIXED_SHIFT]);
+    own[FIXED_Y] = pixels_to_fixed(own[Y], own[FIXED_SHIFT]);
+}
+
+static void fixed_to_pixels_command(ScriptCall &call)
+{
+    int32_t *own = own_slots(call);
+    own[X] = fixed_to_pixels(own[FIXED_X], own[FIXED_SHIFT]);
+    own[Y] = fixed_to_pixels(own[FIXED_Y], own[FIXED_SHIFT]);
+}
+
+static void box_from_frame(ScriptCall &call)
+{
+    if (call.argument_count == 1)
+        set_collision_box_from_frame(call.entity, 0);
+    else if (call.argument_count == 2)
+        set_collision_box_from_frame(call.entity, value_of(call, 1));
+}
+
+static void scaled_box_from_frame(ScriptCall &call)
+{
+    if (call.argument_count == 1)
+        set_scaled_collision_box_from_frame(call.entity, 0);
+    else if (call.argument_count == 2)
+        set_scaled_collision_box_from_frame(call.entity, value_of(call, 1));
+}
+
+static void copy_box_to_tile_box(ScriptCall &call)
+{
+    int32_t *own = own_slots(call);
+    own[TILE_BOX_LEFT] = own[BOX_LEFT];
+    own[TILE_BOX_TOP] = own[BOX_TOP];
+    own[TILE_BOX_RIGHT] = own[BOX_RIGHT];
+    own[TILE_BOX_BOTTOM] = own[BOX_BOTTOM];
+}
+
+static void direction_to(ScriptCall &call)
+{
+    value_of(call, 1); // read first for its side effects, as the command always has
+    int other = value_of(call, 2);
+    if (!check_script_entity(other, true, "DIRECTION_TO"))
+        return;
+    const int32_t *own = own_slots(call);
+    const int32_t *o = entity_table[other].slots;
+    write_script_variable(call.entity, call.line, 1,
+                          direction_bit_between(own[FIXED_X], own[FIXED_Y], o[FIXED_X], o[FIXED_Y]));
+}
+
+static void get_frame_handle(ScriptCall &call)
+{
+    const int32_t *own = own_slots(call);
+    int sprite = own[SPRITE], frame = own[FRAME];
+    if (call.argument_count != 5) {
+        sprite = value_of(call, 5);
+        frame = value_of(call, 6);
+    }
+    write_script_variable(call.entity, call.line, 1, get_frame_handle_x(sprite, frame));
+    write_script_variable(call.entity, call.line, 2, get_frame_handle_y(sprite, frame));
+}
+
+static void set_pivot(ScriptCall &call)
+{
+    int32_t *own = own_slots(call);
+    int old_x = own[PIVOT_X], old_y = own[PIVOT_Y];
+    int new_x, new_y;
+    if (call.argument_count == 3) {
+        new_x = value_of(call, 1);
+        new_y = value_of(call, 2);
+    } else {
+        int sprite = own[SPRITE], frame = own[FRAME];
+        int w = get_frame_width(sprite, frame), h = get_frame_height(sprite, frame);
+        switch (value_of(call, 1)) {
+        case 0: new_x = w / 2; new_y = h / 2; break;
+        case 1: new_x = w / 2; new_y = 0; break;
+        case 2: new_x = w - 1; new_y = 0; break;
+        case 3: new_x = w - 1; new_y = h / 2; break;
+        case 4: new_x = w - 1; new_y = h - 1; break;
+        case 5: new_x = w / 2; new_y = h - 1; break;
+        case 6: new_x = 0; new_y = h - 1; break;
+        case 7: new_x = 0; new_y = get_frame_handle_y(sprite, frame); break;
+        case 8: new_x = 0; new_y = 0; break;
+        case 9:
+            new_x = get_frame_handle_x(sprite, frame);
+            new_y = get_frame_handle_y(sprite, frame);
+            break;
+        default:
+            show_error_message("Incorrect value used as constant when setting pivot position!");
+            return;
+        }
+    }
+    own[PIVOT_X] = new_x;
+    own[PIVOT_Y] = new_y;
+    // The entity moves by the pivot's change so the pivot point keeps its
+    // place on the screen.
+    int dx = wrap_int32(static_cast<long long>(new_x) - old_x);
+    int dy = wrap_int32(static_cast<long long>(new_y) - old_y);
+    own[X] = wrap_int32(static_cast<long long>(own[X]) + dx);
+    own[Y] = wrap_int32(static_cast<long long>(own[Y]) + dy);
+    own[FIXED_X] = wrap_int32(static_cast<long long>(own[FIXED_X]) + pixels_to_fixed(dx, own[FIXED_SHIFT]));
+    own[FIXED_Y] = wrap_int32(static_cast<long long>(own[FIXED_Y]) + pixels_to_fixed(dy, own[FIXED_SHIFT]));
+}
+
+void register_entity_commands()
+{
+    command_table[OP_CREATE_CHILD] = create_child;
+    command_table[OP_CREATE_CHILD_WITH_PARAMS] = create_child_with_params;
+    command_table[OP_KILL] = kill;
+    command_table[OP_KILL_WHERE] = kill_where;
+    command_table[OP_PAUSE_WHERE] = pause_where;
+    command_table[OP_UNPAUSE_WHERE] = unpause_where;
+    command_table[OP_DETACH_FROM_FAMILY] = detach_from_family;
+    command_table[OP_RESTART_GAME] = restart;
+    command_table[OP_STORE_VALUE] = store_value;
+    command_table[OP_SET_COLLISION_LINE] = set_collision_line;
+    command_table[OP_SET_TILE_COLLISION_LINE] = set_tile_collision_line;
+    command_table[OP_PREFAB_TO_TEMPLATE] = prefab_to_template;
+    command_table[OP_APPLY_PREFAB] = apply_prefab;
+    command_table[OP_KEEP_INSIDE] = keep_inside;
+    command_table[OP_PLACE_AT_ANGLE] = place_at_angle_command;
+    command_table[OP_ANIMATE] = animate;
+    command_table[OP_PIXELS_TO_FIXED] = pixels_to_fixed_command;
+    command_table[OP_FIXED_TO_PIXELS] = fixed_to_pixels_command;
+    command_table[OP_BOX_FROM_FRAME] = box_from_frame;
+    command_table[OP_SCALED_BOX_FROM_FRAME] = scaled_box_from_frame;
+    command_table[OP_COPY_BOX_TO_TILE_BOX] = copy_box_to_tile_box;
+    command_table[OP_DIRECTION_TO] = direction_to;
+    command_table[OP_GET_FRAME_HANDLE] = get_frame_handle;
+    command_table[OP_SET_PIVOT] = set_pivot;
+}
