@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "core/settings.h"
+#include "tests/support/temp_folder.h"
+
+class Settings : public ::testing::Test {
+protected:
+    TempFolder folder;
+    void SetUp() override
+    {
+        strcpy(project_name, "proj");
+        reset_settings();
+    }
+    void TearDown() override
+    {
+        if (config_file) close_config_file();
+        reset_settings();
+    }
+};
+
+TEST_F(Settings, InitialValuesAndMissingConfigIsSilent)
+{
+    load_config();
+    EXPECT_TRUE(get_recorded_messages().empty());
+    EXPECT_EQ(1, windowed);
+    EXPECT_EQ(0, software_mode);
+    EXPECT_EQ(1, opengl13_setting);
+    EXPECT_EQ(16, colour_depth);
+    EXPECT_STREQ("", loading_screen_name);
+    EXPECT_EQ(-1, loading_frame);
+    EXPECT_FLOAT_EQ(1.0f, loading_scale);
+    EXPECT_EQ(200, loading_bar_x);
+    EXPECT_EQ(400, loading_bar_y);
+    EXPECT_STREQ("", system_font_name);
+    EXPECT_EQ(240, loading_bar_width);
+    EXPECT_EQ(16, loading_bar_height);
+}
+
+TEST_F(Settings, ConfigKeys)
+{
+    struct Case {
+        std::string text;
+        int windowed, software, opengl13, depth;
+    } cases[] = {
+        {"#windowed = false\n", 0, 0, 1, 16},                     // any case
+        {"#WINDOWED = MAYBE\n", 1, 0, 1, 16},                     // neither TRUE nor FALSE
+        {"junk #HARDWARE = FALSE junk\n", 1, 1, 1, 16},           // a key anywhere in its line
+        {"#HARDWARE = FALSE #HARDWARE = TRUE\n", 1, 0, 1, 16},    // the later test wins
+        {"#OPENGL_13 = FALSE\r\n#COLOUR DEPTH = 32\r\n", 1, 0, 0, 32},
+        {"#COLOUR DEPTH = 24\n", 1, 0, 1, 16},
+        {"#COLOUR DEPTH = 32 #WINDOWED = FALSE\n", 0, 0, 1, 32},  // two keys on one line
+        {"#WINDOWED = FALSE #END OF FILE #COLOUR DEPTH = 32\n#HARDWARE = FALSE\n", 0, 0, 1, 32},
+        // The end of an over-long line is dropped, not read as a line of its own.
+        {std::string(600, 'x') + "#WINDOWED = FALSE\n#COLOUR DEPTH = 32\n", 1, 0, 1, 32},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        reset_settings();
+        folder.write_file("proj/config.txt", c.text);
+        load_config();
+        EXPECT_EQ(c.windowed, windowed);
+        EXPECT_EQ(c.software, software_mode);
+        EXPECT_EQ(c.opengl13, opengl13_setting);
+        EXPECT_EQ(c.depth, colour_depth);
+    }
+}
+
+TEST_F(Settings, ProjectSettingsKeysAndNames)
+{
+    folder.write_file("proj/project_settings.txt",
+                      "#loading_screen = title_picture \n"
+                      "#LOADING_FRAME = 2 #SCALE = 1.5\n"
+                      "#LOADING_BAR_POSITION_X = 10\n#LOADING_BAR_POSITION_Y = -20\n"
+                      "#SYSTEM_FONT = " + std::string(100, 'F') + "\n"
+                      "#LOADING_BAR_WIDTH = 100 #END OF FILE\n"
+                      "#LOADING_BAR_HEIGHT = 99\n");
+    strcpy(loading_screen_name, "OLD");
+    load_project_settings();
+    EXPECT_TRUE(get_recorded_messages().empty());
+    EXPECT_STREQ("TITLE_PICTURE ", loading_screen_name);  // trailing blanks are kept
+    EXPECT_EQ(2, loading_frame);
+    EXPECT_FLOAT_EQ(1.5f, loading_scale);
+    EXPECT_EQ(10, loading_bar_x);
+    EXPECT_EQ(-20, loading_bar_y);
+    EXPECT_EQ(std::string(63, 'F'), system_font_name);
+    EXPECT_EQ(100, loading_bar_width);
+    EXPECT_EQ(16, loading_bar_height);  // after the end line
+}
+
+TEST_F(Settings, MissingProjectSettingsAreReported)
+{
+    strcpy(loading_screen_name, "OLD");
+    loading_bar_x = 5;
+    load_project_settings();
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Project setting file not found!", get_recorded_messages()[0]);
+    EXPECT_STREQ("", loading_screen_name);
+    EXPECT_EQ(5, loading_bar_x);
+    EXPECT_EQ(-1, loading_frame);
+
+    clear_recorded_messages();
+    load_project_settings_from_packfile();  // no data.dat
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Project setting file not found!", get_recorded_messages()[0]);
+}
+
+TEST_F(Settings, ConfigWriterAndItsMisuse)
+{
+    open_config_file();  // no project folder: nothing to create, silently
+    EXPECT_EQ(nullptr, config_file);
+    write_config_line("#WINDOWED = FALSE");
+    write_config_line("#COLOUR DEPTH = 32");
+    close_config_file();
+    folder.write_file("proj/config.txt", "old\n");
+    open_config_file();
+    open_config_file();
+    write_config_line("#WINDOWED = FALSE");
+    write_config_line("#COLOUR DEPTH = 32");
+    close_config_file();
+    const char *expected[] = {"Trying to write to 'config.txt' before opening it.",
+                              "Trying to write to 'config.txt' before opening it.",
+                              "Trying to close 'config.txt' without opening it.",
+                              "Trying to open 'config.txt' repeatedly"};
+    ASSERT_EQ(4u, get_recorded_messages().size());
+    for (int i = 0; i < 4; i++) EXPECT_EQ(expected[i], get_recorded_messages()[i]);
+    EXPECT_EQ("#WINDOWED = FALSE\n#COLOUR DEPTH = 32\n#END OF FILE\n", folder.read_file("proj/config.txt"));
+    EXPECT_EQ(nullptr, config_file);
+    load_config();
+    EXPECT_EQ(0, windowed);
+    EXPECT_EQ(32, colour_depth);
+}
