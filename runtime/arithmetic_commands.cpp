@@ -1,0 +1,327 @@
+// Assignment and the small arithmetic commands. Script arithmetic is
+// defined for every input: sums and products wrap in 32 bits, shift counts
+// are masked to 0-31, and a division or remainder by zero gives 0 with a
+// message, where the machine would trap.
+#include <cmath>
+#include <cstdio>
+
+#include "core/log.h"
+#include "core/maths.h"
+#include "core/trig.h"
+#include "runtime/command_groups.h"
+#include "runtime/entities.h"
+#include "runtime/interpreter.h"
+#include "runtime/operands.h"
+#include "runtime/script_loader.h"
+
+enum ArithmeticOpcode {
+    OP_ASSIGN = 6,
+    OP_STEP_WITH_RESET = 15,
+    OP_DO_NOTHING = 16,
+    OP_SET_TRUE = 20,
+    OP_CLAMP = 23,
+    OP_STEP_TOWARD_ZERO = 80,
+    OP_CLEAR_PAIR = 141,
+    OP_SEED_RANDOM = 172,
+    OP_EVALUATE = 241
+};
+
+enum LimitMode { LIMIT_NOT_BELOW = 0, LIMIT_NOT_ABOVE = 1, LIMIT_THEN_SET = 2 };
+
+static inline int32_t value_of(const ScriptCall &call, int argument)
+{
+    return read_script_value(call.entity, call.line, argument);
+}
+
+static inline void store(const ScriptCall &call, int argument, int32_t value)
+{
+    write_script_variable(call.entity, call.line, argument, value);
+}
+
+// The word-list number of an argument, so that the assignment can tell an
+// operator or a limit word from a value; 0 for a missing argument.
+static int32_t list_of(const ScriptCall &call, int argument)
+{
+    if (call.line < 0 || call.line >= program_line_count) return 0;
+    const ProgramLine &line = scr[call.line];
+    if (argument < 0 || argument >= line.argument_count) return 0;
+    return line.arguments[argument].T;
+}
+
+static void report_division_by_zero()
+{
+    show_error_message("Division by zero in an assignment! The result is 0.");
+}
+
+static void report_unknown_code(int code, int argument_count)
+{
+    char text[120];
+    snprintf(text, sizeof text, "Unknown maths operation %i in an assignment of %i words!", code,
+             argument_count);
+    show_error_message(text);
+}
+
+static int32_t divide(int32_t a, int32_t b)
+{
+    if (b == 0) {
+        report_division_by_zero();
+        return 0;
+    }
+    return wrap_int32((long long)a / b);
+}
+
+static int32_t remainder_of(int32_t a, int32_t b)
+{
+    if (b == 0) {
+        report_division_by_zero();
+        return 0;
+    }
+    return (int32_t)((long long)a % b);
+}
+
+// The entity a function of table 1 names: -1 is the template, as for a
+// dotted access; anything else outside the table is refused.
+static const int32_t *entity_slots_or_null(int32_t entity)
+{
+    if (entity >= -1 && entity < MAX_ENTITIES) return entity_table[entity].slots;
+    char text[80];
+    snprintf(text, sizeof text, "Entity index %i outside of range!", entity);
+    show_error_message(text);
+    return nullptr;
+}
+
+// Table 1: a function of one value.
+static bool function_of_one(const ScriptCall &call, int32_t code, int32_t x, int32_t &r)
+{
+    const int32_t *own = entity_table[call.entity].slots;
+    switch (code) {
+    case 8: r = table_cos(x); return true;
+    case 9: r = table_sin(x); return true;
+    case 10: r = table_acos(x); return true;
+    case 11: r = table_asin(x); return true;
+    case 13: r = sign_int(x); return true;
+    case 14: r = abs_int(x); return true;
+    case 15: r = truncate_to_int(std::sqrt((double)x)); return true;
+    case 17: r = random_in_range(0, wrap_int32((long long)x + 1)); return true;
+    case 30: r = wrap_angle(x); return true;
+    case 31: r = wrap_int32((2LL * random_in_range(0, 2) - 1) * x); return true;
+    case 33:
+    case 34: {
+        const int32_t *other = entity_slots_or_null(x);
+        if (!other) {
+            r = 0;
+            return true;
+        }
+        long long dx = (long long)other[X] - own[X], dy = (long long)other[Y] - own[Y];
+        if (code == 33)
+            r = angle_of_vector(wrap_int32(dx), wrap_int32(dy));
+        else
+            r = wrap_int32(dx * dx + dy * dy);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+// Table 2: a op b.
+static bool apply_operator(int32_t code, int32_t a, int32_t b, int32_t &r)
+{
+    switch (code) {
+    case 1: r = wrap_int32((long long)a + b); return true;
+    case 2: r = wrap_int32((long long)a - b); return true;
+    case 3: r = wrap_int32((long long)a * b); return true;
+    case 4: r = divide(a, b); return true;
+    case 5: r = (int32_t)((uint32_t)a << (b & 31)); return true;
+    case 6: r = a >> (b & 31); return true;
+    case 8: r = wrap_int32((long long)table_cos(b) * a / 10000); return true;
+    case 9: r = wrap_int32((long long)table_sin(b) * a / 10000); return true;
+    case 13: r = wrap_int32((long long)a * sign_int(b)); return true;
+    case 16: r = remainder_of(a, b); return true;
+    case 18: r = (a != 0 && b != 0) ? 1 : 0; return true;
+    case 19: r = (a != 0 || b != 0) ? 1 : 0; return true;
+    case 20: r = a ^ b; return true;
+    case 21: r = a & b; return true;
+    case 22: r = a | b; return true;
+    case 24: r = truncate_to_int(std::pow((double)a, (double)b)); return true;
+    case 28: r = wrap_int32((long long)b * a / 10000); return true;
+    default: return false;
+    }
+}
+
+// Table 3: a function of two values.
+static bool function_of_two(int32_t code, int32_t a, int32_t b, int32_t &r)
+{
+    switch (code) {
+    case 12: r = angle_of_vector(a, b); return true;
+    case 17: r = random_in_range(a, wrap_int32((long long)b + 1)); return true;
+    case 23: r = truncate_to_int(std::sqrt((double)a * a + (double)b * b)); return true;
+    case 29: r = angle_difference(a, b); return true;
+    default: return false;
+    }
+}
+
+// Table 4: a function of three values.
+static bool function_of_three(int32_t code, int32_t a, int32_t b, int32_t d, int32_t &r)
+{
+    switch (code) {
+    case 25: r = turn_angle_towards(a, b, d); return true;
+    case 26: r = interpolate_scaled(a, b, d); return true;
+    case 27: r = inverse_interpolate_scaled(a, b, d); return true;
+    default: return false;
+    }
+}
+
+// The value of an assignment of n words (limits taken off); false when the
+// form or its code names nothing.
+static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
+{
+    switch (n) {
+    case 4: r = value_of(call, 3); return true;
+    case 5: {
+        int32_t code = value_of(call, 3);
+        if (function_of_one(call, code, value_of(call, 4), r)) return true;
+        report_unknown_code(code, n);
+        return false;
+    }
+    case 6: {
+        bool is_operator = list_of(call, 4) == LIST_MATH_OPERATION;
+        int32_t code = is_operator ? value_of(call, 4) : value_of(call, 3);
+        bool known = is_operator ? apply_operator(code, value_of(call, 3), value_of(call, 5), r)
+                                 : function_of_two(code, value_of(call, 4), value_of(call, 5), r);
+        if (!known) report_unknown_code(code, n);
+        return known;
+    }
+    case 7: {
+        if (list_of(call, 3) == LIST_MATH_OPERATION) {
+            int32_t code = value_of(call, 3);
+            if (function_of_three(code, value_of(call, 4), value_of(call, 5), value_of(call, 6), r))
+                return true;
+            report_unknown_code(code, n);
+            return false;
+        }
+        int32_t code = value_of(call, 4);
+        if (code != 0) {
+            report_unknown_code(code, n);
+            return false;
+        }
+        int32_t a = value_of(call, 3), b = value_of(call, 5), t = value_of(call, 6);
+        int32_t step = truncate_to_int(((double)b - a) * (t / 10000.0));
+        r = wrap_int32((long long)a + step);
+        return true;
+    }
+    default: {
+        char text[80];
+        snprintf(text, sizeof text, "An assignment of %i words means nothing!", n);
+        show_error_message(text);
+        return false;
+    }
+    }
+}
+
+static int32_t apply_one_limit(int32_t r, int32_t mode, int32_t limit)
+{
+    if (mode == LIMIT_NOT_BELOW && r < limit) return limit;
+    if (mode == LIMIT_NOT_ABOVE && r > limit) return limit;
+    return r;
+}
+
+static int32_t apply_two_limits(int32_t r, int32_t mode1, int32_t limit1, int32_t mode2, int32_t limit2)
+{
+    bool hit = false;
+    if (mode1 == LIMIT_NOT_ABOVE && r > limit1) {
+        r = limit1;
+        hit = true;
+    } else if (mode1 == LIMIT_NOT_BELOW && r < limit1) {
+        r = wrap_int32((long long)r + limit2);
+        hit = true;
+    }
+    if (mode2 == LIMIT_NOT_BELOW && r < limit2)
+        r = limit2;
+    else if (mode2 == LIMIT_NOT_ABOVE && r > limit2)
+        r = wrap_int32((long long)limit1 + ((long long)r - limit2));
+    else if (mode2 == LIMIT_THEN_SET && hit)
+        r = limit2;
+    return r;
+}
+
+static void assign(ScriptCall &call)
+{
+    int n = call.argument_count;
+    int limits = 0;
+    int32_t mode1 = 0, limit1 = 0, mode2 = 0, limit2 = 0;
+    if (n >= 8 && list_of(call, n - 4) == LIST_LIMIT) {
+        limits = 2;
+        mode1 = value_of(call, n - 4);
+        limit1 = value_of(call, n - 3);
+        mode2 = value_of(call, n - 2);
+        limit2 = value_of(call, n - 1);
+        n -= 4;
+    } else if (n >= 6 && list_of(call, n - 2) == LIST_LIMIT) {
+        limits = 1;
+        mode1 = value_of(call, n - 2);
+        limit1 = value_of(call, n - 1);
+        n -= 2;
+    }
+    int32_t r;
+    if (!assignment_value(call, n, r)) return; // the destination keeps its value
+    if (limits == 1) r = apply_one_limit(r, mode1, limit1);
+    if (limits == 2) r = apply_two_limits(r, mode1, limit1, mode2, limit2);
+    store(call, 1, r);
+}
+
+static void step_with_reset(ScriptCall &call)
+{
+    int32_t step = value_of(call, 7);
+    int32_t t = wrap_int32((long long)value_of(call, 1) + step);
+    int32_t reset = value_of(call, 3), limit = value_of(call, 5);
+    if (step > 0)
+        store(call, 1, t > limit ? reset : t);
+    else
+        store(call, 1, t < limit ? reset : t);
+}
+
+static void set_true(ScriptCall &call) { store(call, 1, 1); }
+
+static void clamp(ScriptCall &call)
+{
+    int32_t v = value_of(call, 1), low = value_of(call, 4), high = value_of(call, 5);
+    store(call, 1, v < low ? low : (v > high ? high : v));
+}
+
+static void step_toward_zero(ScriptCall &call)
+{
+    long long v = value_of(call, 1), amount = value_of(call, 2);
+    long long r = 0;
+    if (v < 0)
+        r = v > -amount ? 0 : v + amount;
+    else if (v > 0)
+        r = v < amount ? 0 : v - amount;
+    store(call, 1, wrap_int32(r));
+}
+
+static void clear_pair(ScriptCall &call)
+{
+    int a = 0, b = 0;
+    clear_value_pair(a, b);
+    store(call, 1, a);
+    store(call, 2, b);
+}
+
+static void seed_random_command(ScriptCall &call) { seed_random(value_of(call, 1)); }
+
+static void evaluate(ScriptCall &call) { (void)value_of(call, 1); }
+
+static void do_nothing_command(ScriptCall &) {}
+
+void register_arithmetic_commands()
+{
+    command_table[OP_ASSIGN] = assign;
+    command_table[OP_STEP_WITH_RESET] = step_with_reset;
+    command_table[OP_DO_NOTHING] = do_nothing_command;
+    command_table[OP_SET_TRUE] = set_true;
+    command_table[OP_CLAMP] = clamp;
+    command_table[OP_STEP_TOWARD_ZERO] = step_toward_zero;
+    command_table[OP_CLEAR_PAIR] = clear_pair;
+    command_table[OP_SEED_RANDOM] = seed_random_command;
+    command_table[OP_EVALUATE] = evaluate;
+}
