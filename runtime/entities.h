@@ -171,8 +171,8 @@ enum CollisionShape : int {
 // and entity_store[1 + i] is entity i, so entity index -1 addresses the
 // template. Slots are addressed as entity_table[e].slots[slot].
 extern Entity entity_store[MAX_ENTITIES + 1];
-constexpr Entity &entity_template = entity_store[0];
-constexpr Entity *entity_table = &entity_store[1];
+inline constexpr Entity &entity_template = entity_store[0];
+inline constexpr Entity *entity_table = &entity_store[1];
 
 // The three lists: each a pair of ends, -1 for an empty list, linked through
 // LIST_PREV and LIST_NEXT.

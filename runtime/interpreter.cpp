@@ -38,8 +38,9 @@ static void report_line_outside(int line) {
 }
 
 void continue_at_line(ScriptCall &call, int line) {
-    // The program's end is a valid place to continue: the call ends there.
-    if (static_cast<uint32_t>(line) > static_cast<uint32_t>(program_line_count)) {
+    // Up to one line past the program's end is a valid place to continue:
+    // the call ends there (a block left open jumps just past its script).
+    if (static_cast<uint32_t>(line) > static_cast<uint32_t>(program_line_count) + 1u) {
         report_line_outside(line);
         call.stop = true;
         return;
