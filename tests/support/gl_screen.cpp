@@ -1,0 +1,130 @@
+#include "tests/support/gl_screen.h"
+
+#include <GL/gl.h>
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+#include <sys/stat.h>
+
+#include "core/log.h"
+#include "core/settings.h"
+#include "render/screen.h"
+
+static void open_test_screen(int software) {
+    static bool opened = false;
+    if (opened) return;
+    opened = true;
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    allegro_init();
+    software_mode = software;
+    set_up_graphics_mode(1, 32);
+    if (!screen_is_open) {
+        std::fprintf(stderr, "test screen could not be opened\n");
+        std::abort();
+    }
+}
+
+void open_gl_test_screen() { open_test_screen(0); }
+void open_software_test_screen() { open_test_screen(1); }
+
+Rgb read_screen_pixel(int x, int y) {
+    if (software_mode) {
+        int c = getpixel(back_buffer, x, y);
+        return Rgb{getr(c), getg(c), getb(c)};
+    }
+    unsigned char pixel[4] = {0, 0, 0, 0};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(x, screen_height - 1 - y, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+    return Rgb{pixel[0], pixel[1], pixel[2]};
+}
+
+std::vector<unsigned char> read_screen_rgb() {
+    std::vector<unsigned char> rgb(screen_width * screen_height * 3);
+    if (software_mode) {
+        for (int y = 0; y < screen_height; y++)
+            for (int x = 0; x < screen_width; x++) {
+                int c = getpixel(back_buffer, x, y);
+                unsigned char *p = &rgb[(y * screen_width + x) * 3];
+                p[0] = getr(c), p[1] = getg(c), p[2] = getb(c);
+            }
+        return rgb;
+    }
+    std::vector<unsigned char> rows(rgb.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, screen_width, screen_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    int stride = screen_width * 3;
+    for (int y = 0; y < screen_height; y++)
+        std::copy(rows.begin() + (screen_height - 1 - y) * stride,
+                  rows.begin() + (screen_height - y) * stride, rgb.begin() + y * stride);
+    return rgb;
+}
+
+static unsigned int crc32_of(const unsigned char *data, size_t size, unsigned int crc = 0) {
+    crc = ~crc;
+    for (size_t i = 0; i < size; i++) {
+        crc ^= data[i];
+        for (int k = 0; k < 8; k++) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+static void put_u32(std::vector<unsigned char> &out, unsigned int v) {
+    out.push_back(v >> 24), out.push_back(v >> 16), out.push_back(v >> 8), out.push_back(v);
+}
+
+static void put_chunk(std::vector<unsigned char> &out, const char *type,
+                      const std::vector<unsigned char> &data) {
+    put_u32(out, (unsigned int)data.size());
+    std::vector<unsigned char> body(type, type + 4);
+    body.insert(body.end(), data.begin(), data.end());
+    out.insert(out.end(), body.begin(), body.end());
+    put_u32(out, crc32_of(body.data(), body.size()));
+}
+
+// Uncompressed ("stored") deflate blocks are all a PNG needs to be valid.
+bool write_png(const std::string &path, int width, int height, const std::vector<unsigned char> &rgb) {
+    std::vector<unsigned char> raw;
+    for (int y = 0; y < height; y++) {
+        raw.push_back(0);
+        raw.insert(raw.end(), rgb.begin() + y * width * 3, rgb.begin() + (y + 1) * width * 3);
+    }
+    std::vector<unsigned char> z = {0x78, 0x01};
+    size_t pos = 0;
+    do {
+        size_t n = std::min<size_t>(65535, raw.size() - pos);
+        bool last = pos + n == raw.size();
+        z.push_back(last ? 1 : 0);
+        z.push_back(n & 0xFF), z.push_back(n >> 8);
+        z.push_back(~n & 0xFF), z.push_back((~n >> 8) & 0xFF);
+        z.insert(z.end(), raw.begin() + pos, raw.begin() + pos + n);
+        pos += n;
+    } while (pos < raw.size());
+    unsigned int a = 1, b = 0;
+    for (unsigned char c : raw) a = (a + c) % 65521, b = (b + a) % 65521;
+    put_u32(z, (b << 16) | a);
+
+    std::vector<unsigned char> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    std::vector<unsigned char> header;
+    put_u32(header, width), put_u32(header, height);
+    header.insert(header.end(), {8, 2, 0, 0, 0});
+    put_chunk(png, "IHDR", header);
+    put_chunk(png, "IDAT", z);
+    put_chunk(png, "IEND", {});
+    FILE *file = std::fopen(path.c_str(), "wb");
+    if (!file) return false;
+    bool ok = std::fwrite(png.data(), 1, png.size(), file) == png.size();
+    return std::fclose(file) == 0 && ok;
+}
+
+std::string artefacts_folder() {
+    std::string binary = ARCADE_BINARY;
+    std::string folder = binary.substr(0, binary.rfind('/')) + "/artefacts/";
+    mkdir(folder.c_str(), 0755);
+    return folder;
+}
+
+bool save_screen_png(const std::string &name) {
+    return write_png(artefacts_folder() + name, screen_width, screen_height, read_screen_rgb());
+}

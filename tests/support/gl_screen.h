@@ -1,0 +1,29 @@
+// Drawing tests: the screen opened once per test executable (OpenGL, or
+// Allegro's software pages), pixels read back, and PNG artefacts written
+// into the build folder for a person to look at.
+#pragma once
+#include <string>
+#include <vector>
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Installs Allegro and opens the 640x480 OpenGL screen (windowed, colour
+// depth 32) the first time; later calls do nothing. Messages are recorded.
+void open_gl_test_screen();
+// The same with software pages ("#HARDWARE = FALSE").
+void open_software_test_screen();
+
+// The back buffer's pixel at screen (x, y) (y down), read before the flip:
+// glReadPixels in OpenGL mode, getpixel on back_buffer in software mode.
+Rgb read_screen_pixel(int x, int y);
+// The whole back buffer, rows top to bottom, 3 bytes a pixel.
+std::vector<unsigned char> read_screen_rgb();
+
+// Writes an RGB image (rows top to bottom) as a PNG file.
+bool write_png(const std::string &path, int width, int height, const std::vector<unsigned char> &rgb);
+// The build folder's artefacts folder (made when missing), with a slash.
+std::string artefacts_folder();
+// Writes the back buffer to artefacts_folder() + name.
+bool save_screen_png(const std::string &name);
