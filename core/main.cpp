@@ -1,7 +1,9 @@
 #include <allegro.h>
 
-int main(int, char **)
+#include "core/startup.h"
+
+int main(int argc, char **argv)
 {
-    return 0;
+    return run_program(argc, argv);
 }
 END_OF_MAIN()

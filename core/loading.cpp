@@ -1,0 +1,169 @@
+#include "core/loading.h"
+
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "core/settings.h"
+#include "core/sound.h"
+#include "core/text_table.h"
+#include "core/trig.h"
+#include "core/word_lists.h"
+#include "editor/editor_menu.h"
+#include "editor/simple_gui.h"
+#include "render/primitives.h"
+#include "render/screen.h"
+#include "render/sprite_sets.h"
+#include "runtime/datatables.h"
+#include "runtime/entity_arrays.h"
+#include "runtime/prefabs.h"
+#include "runtime/script_loader.h"
+#include "world/ai_nodes.h"
+#include "world/paths.h"
+#include "world/report.h"
+#include "world/spawn_points.h"
+#include "world/tilemap_files.h"
+#include "world/tileset_files.h"
+#include "world/zones.h"
+
+int loading_screen_sprite = -1;
+
+// Each step is logged before it runs and confirmed after it.
+static void run_logged_step(const char *text, void (*step)(), const char *closing = "\tOK!")
+{
+    write_log_line(text);
+    step();
+    write_log_line(closing);
+}
+
+static void load_script_step()
+{
+    if (load_script_file("SCRIPTFILE.TSL"))
+        show_error_message("'SCRIPTFILE.TSL' or 'SCRIPTS.TXT' not present! Where the hell is it? Eh?! EH!?!");
+}
+
+static void create_trig_step()
+{
+    create_trig_tables(10000, 36000);
+}
+
+static void zone_shortcut_step()
+{
+    compute_zone_pixel_rects();
+    list_spawn_points_in_zones();
+    list_ai_nodes_in_zones();
+}
+
+static void cross_reference_step()
+{
+    cross_reference_resources();  // what it could not resolve is in the report
+}
+
+void load_game_descriptor() {}
+
+void load_resources()
+{
+    run_logged_step("Loading tokenised script file...", load_script_step);
+    if (load_from_datfiles)
+        run_logged_step("Loading compiled text files from datafile...", read_compiled_texts_packed);
+    else
+        run_logged_step("Loading text files...", load_text_files);
+    run_logged_step("Loading graphics...", load_sprites_from_parameter_list);
+    draw_loading_screen("", 0);
+    run_logged_step("Setting up sound...", init_sound);
+    run_logged_step("Loading sound effects...", load_sound_effects);
+    run_logged_step("Opening sound streams...", load_streams);
+    if (parse_scripts) run_logged_step("Loading editor icons...", load_editor_icons, "\tOK!\n");
+    run_logged_step("Blanking entity data tables...", blank_second_array_table, "\tOK!\n");
+    run_logged_step("Creating trigonometry tables...", create_trig_step, "\tOK!\n");
+    if (load_from_datfiles)
+        run_logged_step("Loading compiled prefabs...", read_prefabs_dat, "\tOK!\n");
+    else
+        run_logged_step("Loading prefabs...", load_prefab_sources, "\tOK!\n");
+    run_logged_step("Loading datatables...", read_datatables, "\tOK!\n");
+    load_project_data();
+}
+
+void load_project_data()
+{
+    run_logged_step("Loading game descriptor file...", load_game_descriptor);
+    run_logged_step("Loading editor settings file...", load_editor_settings);
+    if (load_from_datfiles) {
+        run_logged_step("Loading tilesets from data files...", load_tilesets_dat);
+        run_logged_step("Loading tilemaps from data files...", load_tilemaps_dat);
+    } else {
+        run_logged_step("Loading tilesets from verbose files...", load_all_tilesets);
+        run_logged_step("Loading tilemaps from verbose files...", load_all_tilemaps);
+    }
+    draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
+    run_logged_step("Linking zone type indexes to names...", resolve_zone_types);
+    draw_loading_screen("LINKING WAYPOINT INDEXES", 40);
+    run_logged_step("Linking waypoint indexes to names...", link_waypoint_indexes_to_names);
+    draw_loading_screen("LINKING SPAWN POINTS", 50);
+    run_logged_step("Linking spawn points together...", resolve_all_spawn_points);
+    draw_loading_screen("LOADING PATHS", 60);
+    run_logged_step("Loading paths...", load_all_paths);
+    draw_loading_screen("CROSS-REFERENCING RESOURCES", 70);
+    run_logged_step("Cross referencing resources...", cross_reference_step);
+    run_logged_step("Outputting report...", write_report);
+    run_logged_step("Setting up Simple GUI code...", delete_all_buttons);
+    draw_loading_screen("SETTING UP ZONE SHORTCUT LISTS", 80);
+    run_logged_step("Setting up zone shortcut lists...", zone_shortcut_step);
+    draw_loading_screen("SETTING UP LOCALISED ZONE LISTS", 90);
+    run_logged_step("Setting up localised zone lists...", build_zone_grids);
+    draw_loading_screen("GENERATING AI NODE LOOKUP TABLES", 100);
+    run_logged_step("Generating AI node lookup tables...", generate_ai_node_lookup_tables);
+    run_logged_step("Outputting AI node lookup tables...", write_waypoint_lookup_tables);
+}
+
+void compute_loading_bar_layout(int percent, LoadingBarLayout *layout)
+{
+    *layout = LoadingBarLayout();
+    layout->bar_shown = loading_bar_width > 0;
+    if (!layout->bar_shown) return;
+    layout->box_x = loading_bar_x;
+    layout->box_y = loading_bar_y;
+    layout->box_width = loading_bar_width;
+    layout->box_height = loading_bar_height;
+    float p = percent / 100.0f;
+    layout->fill_shown = p > 0;
+    layout->fill_x = loading_bar_x + 2;
+    layout->fill_y = loading_bar_y + 2;
+    layout->fill_width = (int)(p * (loading_bar_width - 3));
+    layout->fill_height = loading_bar_height - 4;
+    layout->fill_r = (int)(p * 255);
+    layout->fill_g = 0;
+    layout->fill_b = 255;
+    layout->caption_x = loading_bar_x + loading_bar_width / 2;
+    layout->caption_y = loading_bar_y + 4;
+}
+
+void draw_loading_screen(const char *caption, int percent)
+{
+    loading_screen_sprite = get_parameter_value("SPRITES", loading_screen_name);
+    if (loading_screen_sprite == -1 || loading_frame == -1) return;
+    clear_screen();
+    draw_scaled_masked_frame(loading_screen_sprite, loading_frame, screen_width / 2, screen_height / 2,
+                             loading_scale, 255, 255, 255);
+    LoadingBarLayout layout;
+    compute_loading_bar_layout(percent, &layout);
+    if (layout.bar_shown) {
+        fill_rect_sized(layout.box_x, layout.box_y, layout.box_width, layout.box_height, 0, 0, 0);
+        draw_rect_sized(layout.box_x, layout.box_y, layout.box_width, layout.box_height, 255, 255, 255);
+        if (layout.fill_shown)
+            fill_rect_sized(layout.fill_x, layout.fill_y, layout.fill_width, layout.fill_height,
+                            layout.fill_r, layout.fill_g, layout.fill_b);
+        if (caption && caption[0])
+            draw_text_centred(layout.caption_x, layout.caption_y, caption, 255, 255, 255);
+    }
+    flip_screen();
+}
+
+void close_loading_bar()
+{
+    while (loading_bar_width > 0) {
+        draw_loading_screen("", 100);
+        if (loading_bar_width > 0) {
+            loading_bar_x += 2;
+            loading_bar_width -= 4;
+        }
+    }
+}

@@ -1,0 +1,341 @@
+#include "core/startup.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/compiler_driver.h"
+#include "compiler/listing.h"
+#include "core/datafiles.h"
+#include "core/files.h"
+#include "core/input.h"
+#include "core/loading.h"
+#include "core/log.h"
+#include "core/loops.h"
+#include "core/run_flags.h"
+#include "core/settings.h"
+#include "core/sound.h"
+#include "core/text_helpers.h"
+#include "core/text_table.h"
+#include "core/trig.h"
+#include "core/word_lists.h"
+#include "editor/editor_menu.h"
+#include "render/primitives.h"
+#include "render/screen.h"
+#include "render/sprite_sets.h"
+#include "runtime/datatables.h"
+#include "runtime/debug_outputs.h"
+#include "runtime/entity_arrays.h"
+#include "runtime/hiscores.h"
+#include "runtime/prefabs.h"
+#include "runtime/script_loader.h"
+#include "world/paths.h"
+#include "world/report.h"
+#include "world/tilemap_files.h"
+#include "world/tileset_files.h"
+
+// --- run flags ----------------------------------------------------------------
+
+struct BuildModeFlags {
+    unsigned char parse_scripts, debug_mode, output_datfiles, load_from_datfiles;
+};
+
+static const BuildModeFlags BUILD_MODE_FLAGS[BUILD_MODE_COUNT] = {
+    {1, 1, 1, 0},  // 1. Parse, debug, output datfiles.
+    {1, 1, 0, 0},  // 2. Parse, debug.
+    {1, 0, 0, 0},  // 3. Parse.
+    {1, 0, 1, 0},  // 4. Parse, output datfiles.
+    {0, 0, 0, 1},  // 5. Load from datfiles.
+};
+
+void set_build_mode_flags(int mode)
+{
+    if (mode < 1 || mode > BUILD_MODE_COUNT) return;
+    const BuildModeFlags &flags = BUILD_MODE_FLAGS[mode - 1];
+    parse_scripts = flags.parse_scripts;
+    debug_mode = flags.debug_mode;
+    output_datfiles = flags.output_datfiles;
+    load_from_datfiles = flags.load_from_datfiles;
+}
+
+void set_direct_start_flags()
+{
+    parse_scripts = 0;
+    output_datfiles = 0;
+    load_from_datfiles = 1;
+    debug_mode = 1;
+}
+
+// --- projects -----------------------------------------------------------------
+
+void free_project_names()
+{
+    free(project_names);
+    project_names = nullptr;
+    project_count = 0;
+}
+
+static void add_project_name(const char *name)
+{
+    void *grown = realloc(project_names, sizeof *project_names * (project_count + 1));
+    if (grown == nullptr) return;
+    project_names = static_cast<char(*)[PROJECT_NAME_SIZE]>(grown);
+    // A name longer than a project name may be is cut to fit.
+    snprintf(project_names[project_count], PROJECT_NAME_SIZE, "%s", name);
+    project_count++;
+}
+
+void find_projects()
+{
+    static char line[PROJECT_LINE_SIZE];
+    // The listing is copied out first: each name is opened while listing.
+    char (*names)[LISTING_NAME_SIZE] = nullptr;
+    int name_count = 0;
+    for (const char *name = find_first_file("", ".prj"); name; name = find_next_file(true)) {
+        void *grown = realloc(names, sizeof *names * (name_count + 1));
+        if (grown == nullptr) break;
+        names = static_cast<char(*)[LISTING_NAME_SIZE]>(grown);
+        snprintf(names[name_count++], LISTING_NAME_SIZE, "%s", name);
+    }
+    close_file_listing();
+    for (int i = 0; i < name_count; i++) {
+        // A listed file that cannot be read names no project.
+        FILE *file = open_file(names[i], "r");
+        if (file == nullptr) continue;
+        line[0] = '\0';
+        if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
+        fclose(file);
+        trim_whitespace(line);
+        add_project_name(line);
+    }
+    free(names);
+}
+
+// --- the start-up menus -------------------------------------------------------
+
+void build_project_menu_text(char *text, int size)
+{
+    if (size <= 0) return;
+    text[0] = '\0';
+    int length = 0;
+    for (int n = 0; n < project_count; n++) {
+        char entry[PROJECT_NAME_SIZE + 8];
+        int entry_length = snprintf(entry, sizeof entry, "%c = %s\n", 'A' + n, project_names[n]);
+        if (length + entry_length >= size) break;  // only whole lines that fit
+        memcpy(text + length, entry, entry_length + 1);
+        length += entry_length;
+    }
+}
+
+static int choose_project()
+{
+    char text[PROJECT_MENU_TEXT_SIZE];
+    build_project_menu_text(text, sizeof text);
+    show_text_screen(text);
+    int chosen = -1;
+    while (chosen == -1) {
+        update_input();
+        for (int n = 0; n < project_count; n++)
+            if (is_key_pressed(n + 1)) chosen = n;
+    }
+    return chosen;
+}
+
+static int choose_build_mode()
+{
+    show_build_mode_menu();
+    int mode = -1;
+    while (mode == -1) {
+        update_input();
+        for (int n = 0; n < BUILD_MODE_COUNT; n++)
+            if (is_key_pressed(KEYCODE_1 + n)) mode = n + 1;
+    }
+    return mode;
+}
+
+const char *choose_project_and_build_mode()
+{
+    int project = choose_project();
+    set_build_mode_flags(choose_build_mode());
+    return project_names[project];
+}
+
+// --- the "1 = GAME" / "2 = EDITOR" prompt ---------------------------------------
+
+void begin_mode_prompt(ModePrompt *prompt)
+{
+    // Unlike the loops it keeps the ticks of the loading time and works them
+    // off one step and one render at a time.
+    prompt->step_done = false;
+    prompt->chosen = false;
+}
+
+bool run_mode_prompt_pass(ModePrompt *prompt)
+{
+    if (logic_ticks.load() > 0 && !prompt->step_done) {
+        update_input();
+        if (is_key_pressed(KEYCODE_1)) {
+            editor_chosen = 0;
+            prompt->chosen = true;
+        }
+        if (is_key_pressed(KEYCODE_2)) {
+            editor_chosen = 1;
+            prompt->chosen = true;
+        }
+        frame_counter++;
+        logic_ticks.fetch_sub(1);
+        prompt->step_done = true;
+    } else if (prompt->step_done) {
+        clear_screen();
+        draw_text(base_width / 2 - 80, base_height / 2 - 16, "1 = GAME", 255, 255, 0, 2 * TEXT_SCALE_ONE);
+        draw_text(base_width / 2 - 80, base_height / 2, "2 = EDITOR", 0, 255, 255, 2 * TEXT_SCALE_ONE);
+        flip_screen();
+        prompt->step_done = false;
+        if (prompt->chosen) return true;
+    }
+    return false;
+}
+
+void run_mode_prompt()
+{
+    ModePrompt prompt;
+    begin_mode_prompt(&prompt);
+    while (!run_mode_prompt_pass(&prompt)) {
+    }
+}
+
+// --- shutdown -------------------------------------------------------------------
+
+static void run_logged_step(const char *text, void (*step)())
+{
+    write_log_line(text);
+    step();
+    write_log_line("\tOK!");
+}
+
+void save_and_destroy_project_data()
+{
+    free_report_lines();
+    if (editor_chosen == 1) {
+        run_logged_step("Saving paths...", save_all_paths);
+        run_logged_step("Saving tilemaps...", save_all_tilemaps);
+        run_logged_step("Saving tilesets...", save_all_tilesets);
+        run_logged_step("Saving compiled textfile...", write_compiled_texts);
+        run_logged_step("Saving editor settings...", save_editor_settings);
+        run_logged_step("Saving Compiled prefabs...", write_prefabs_dat);
+    }
+    run_logged_step("Destroying textfiles...", free_text_table);
+    run_logged_step("Destroying tilemaps...", destroy_all_tilemaps);
+    run_logged_step("Destroying tilesets...", destroy_all_tilesets);
+    run_logged_step("Destroying paths...", free_all_paths);
+    run_logged_step("Destroying prefabs...", free_prefabs);
+    run_logged_step("Destroying trig tables...", free_trig_tables);
+    run_logged_step("Destroying hiscore tables...", destroy_hiscore_tables);
+    run_logged_step("Destroying datatables...", free_datatables);
+    run_logged_step("Saving interaction table...", write_interaction_table);
+    run_logged_step("Saving interaction table...", free_interaction_table);
+    run_logged_step("Destroying Scripts...", free_script_data);
+    run_logged_step("Destroying All Entity's Arrays...", destroy_all_entity_arrays);
+    run_logged_step("Destroying Global Parameter Lists...", free_parameter_lists);
+}
+
+void shut_down(int pack)
+{
+    write_log_line("CLOSING DOWN...\n");
+    // The batch file packs the loose data as they were before this run's saves.
+    if (pack == 1) write_data_compile_batch();
+    save_and_destroy_project_data();
+}
+
+// --- the whole run ----------------------------------------------------------------
+
+static void install_platform()
+{
+    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+}
+
+static void install_input_step()
+{
+    install_input();
+}
+
+static void set_text_mode()
+{
+    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+}
+
+static void compile_scripts_step()
+{
+    compile_scripts(LANGUAGE_FILE_NAME);  // it reports its own problems
+}
+
+static void load_project_settings_step()
+{
+    if (load_from_datfiles)
+        load_project_settings_from_packfile();
+    else
+        load_project_settings();
+}
+
+static void install_timer_step()
+{
+    install_timer();
+}
+
+static void install_tick_step()
+{
+    install_logic_tick();
+}
+
+int run_program(int argc, char **argv)
+{
+    for (int i = 0; i < argc; i++)
+        if (argv[i] && strcmp(argv[i], "-debug") == 0) debug_mode = 1;
+    start_log();
+    run_logged_step("Initialised Allegro...", install_platform);
+    run_logged_step("Setting up control code...", install_input_step);
+    find_projects();
+    if (direct_start) {
+        set_direct_start_flags();
+    } else {
+        const char *chosen = choose_project_and_build_mode();
+        snprintf(project_name, PROJECT_NAME_SIZE, "%s", chosen);
+        run_logged_step("Setting graphics mode to text...", set_text_mode);
+    }
+    start_debug_trace_file();
+    if (parse_scripts) run_logged_step("Parsing scripts...", compile_scripts_step);
+    run_logged_step("Loading Project Settings...", load_project_settings_step);
+    run_logged_step("Installing timer...", install_timer_step);
+    if (load_from_datfiles)
+        run_logged_step("Loading global parameter lists from packfile...", load_parameter_lists_from_packfile);
+    else
+        run_logged_step("Loading global parameter lists...", load_parameter_lists);
+    load_watch_list();
+    system_font_sprite = get_parameter_value("SPRITES", system_font_name);
+    run_logged_step("Loading Config...", load_config);
+    set_up_graphics_mode(windowed, colour_depth);
+    if (load_from_datfiles) load_media_datafiles();
+    run_logged_step("Setting up frame counter...", install_tick_step);
+    load_resources();
+    close_loading_bar();
+
+    int result;
+    if (parse_scripts) {
+        run_mode_prompt();
+        result = editor_chosen == 0 ? run_game_loop() : run_editor_loop();
+    } else {
+        draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE);  // leaves text drawing's state set
+        result = run_game_loop();
+    }
+
+    shut_down(output_datfiles);
+    destroy_graphics();
+    shutdown_sound();
+    unload_datafiles();
+    run_logged_step("Destroying Tracer Script...", free_script_listing);
+    run_logged_step("Removing frame counter...", remove_logic_tick);
+    run_logged_step("Setting graphics mode to text...", set_text_mode);
+    run_logged_step("Shutting down Allegro...", allegro_exit);
+    return result;
+}
