@@ -100,6 +100,7 @@ bool compile_scripts(const char *language_file_path)
     free_word_lists();
     free_command_syntaxes();
     free_match_buffer();
+    global_parameter_list_total = 0;
     set_current_script_name("LANGUAGE FILE");
     load_script_source(language_file_path, 0, 0);
     run_language_directives();

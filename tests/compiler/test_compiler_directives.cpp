@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "compiler/gpl_files.h"
+#include "core/files.h"
+#include "core/word_lists.h"
+#include "tests/compiler/front_fixture.h"
+
+TEST(LanguageDirectives, ConsumptionRuleAndPassedOverLines)
+{
+    TempFolder folder;
+    folder.write_file("proj/FIRST.TXT", "one\n");
+    run_language_text(folder,
+                      "#LIST_FILE FIRST 1\n"
+                      "#AUTONUMBER SECOND 2\nA\n#END\n"
+                      "#AUTONUMBER THIRD 3\nB\n#END\n"
+                      "#END\n"
+                      "#UNKNOWN_DIRECTIVE X 1\n"
+                      "NOT_A_DIRECTIVE\n"
+                      "#CREATE_EMTPY_LIST FOURTH 4\n"
+                      "#INTERPRET_DIR\n"
+                      "#CREATE_EMTPY_LIST AFTER 5\n");
+    // A directive right after a file list and right after an inline "#END"
+    // both run; a stray "#END" and unknown lines are passed over.
+    EXPECT_EQ("ONE=0", words_of("FIRST"));
+    EXPECT_EQ("A=0", words_of("SECOND"));
+    EXPECT_EQ("B=0", words_of("THIRD"));
+    EXPECT_EQ(4, word_lists[find_word_list("FOURTH")].number);
+    EXPECT_EQ("(none)", words_of("AFTER"));
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+TEST(LanguageDirectives, MissingEndsStopAtTheLastLine)
+{
+    TempFolder folder;
+    run_language_text(folder, "#CREATE_EMTPY_LIST FIRST 1\n#AUTONUMBER OPEN 2\nA\n#INTERPRET_DIR\n");
+    // The block runs to the last line, which is also where #INTERPRET_DIR is.
+    EXPECT_EQ("A=0 #INTERPRET_DIR=1", words_of("OPEN"));
+    EXPECT_TRUE(has_message_containing("LIST 'OPEN' HAS NO #END"));
+
+    run_language_text(folder, "#CREATE_EMTPY_LIST ONLY 1\n#COMMAND_SYNTAX_LIST\n() ONLY\n");
+    EXPECT_EQ(1, command_syntax_count);
+    EXPECT_TRUE(has_message_containing("#INTERPRET_DIR MISSING"));
+}
+
+TEST(LanguageDirectives, DebugOnlyDirectivesDoNothingOutsideDebugMode)
+{
+    TempFolder folder;
+    const std::string text =
+        "#AUTONUMBER ITEMS 1\nA\nB\n#END\n#START_C_DEFINE_FILE\n#OUTPUT_ENUMS ITEMS P_\n#OUTPUT_CASES ITEMS NONE\n"
+        "#COMMAND_SYNTAX_LIST\n() ITEMS\n#END\n#OUTPUT_COMMAND_SYNTAX_LIST syntax_out.txt\n"
+        "#OUTPUT_UNUSED_COMMANDS_LIST\n#INTERPRET_DIR\n";
+    folder.write_file("scripting_enums.h", "old");
+    debug_mode = 0;
+    run_language_text(folder, text);
+    EXPECT_EQ("old", folder.read_file("scripting_enums.h"));
+    EXPECT_FALSE(file_exists("scripting_cases.h"));
+    EXPECT_FALSE(file_exists("SYNTAX_OUT.TXT"));
+
+    debug_mode = 1;
+    run_language_text(folder, text);
+    debug_mode = 0;
+    EXPECT_NE(std::string::npos, folder.read_file("scripting_enums.h").find("P_A = 0"));
+    EXPECT_TRUE(file_exists("scripting_cases.h"));
+    EXPECT_TRUE(file_exists("SYNTAX_OUT.TXT"));
+}
+
+TEST(GlobalParameterLists, FilesAreWrittenExactly)
+{
+    TempFolder folder;
+    folder.write_file("proj/sprites/ship.bmp", "x");
+    folder.write_file("proj/global_parameter_list.txt", "stale\n");
+    run_language_text(folder,
+                      "#AUTONUMBER SCRIPTS 8\nA\nB\n#END\n#LIST_DIR SPRITES 4 .BMP\n#CREATE_EMTPY_LIST EMPTY 3\n"
+                      "#START_GLOBAL_PARAMETER_LIST\n#ADD_TO_GLOBAL_PARAMETER_LIST SCRIPTS\n"
+                      "#ADD_TO_GLOBAL_PARAMETER_LIST SPRITES\n#ADD_TO_GLOBAL_PARAMETER_LIST EMPTY\n"
+                      "#ADD_TO_GLOBAL_PARAMETER_LIST NOWHERE\n#ADD_TO_GLOBAL_PARAMETER_LIST SCRIPTS\n"
+                      "#END_GLOBAL_PARAMETER_LIST\n#INTERPRET_DIR\n");
+    EXPECT_EQ("#PARAMETER LIST NAME = SCRIPTS\n#PARAMETER LIST SIZE = 2\nA = 0\nB = 1\n\n"
+              "#PARAMETER LIST NAME = SPRITES\n#PARAMETER LIST EXTENSION = .BMP\n#PARAMETER LIST SIZE = 1\n"
+              "SHIP = 0\n\n"
+              "#PARAMETER LIST NAME = EMPTY\n#PARAMETER LIST SIZE = 0\n\n"
+              "#PARAMETER LIST NAME = SCRIPTS\n#PARAMETER LIST SIZE = 2\nA = 0\nB = 1\n\n"
+              "#END_OF_PARAMETER_LIST\n",
+              folder.read_file("proj/global_parameter_list.txt"));
+    EXPECT_EQ("5\n", folder.read_file("proj/gpl_list_size.txt"));
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_TRUE(has_message_containing("'NOWHERE'"));
+
+    // Read back by the run time, equal.
+    clear_parameter_lists();
+    load_parameter_lists();
+    EXPECT_EQ(4, get_parameter_list_count());
+    EXPECT_STREQ(".BMP", get_parameter_list_extension("SPRITES"));
+    EXPECT_EQ(1, get_parameter_list_size("SPRITES"));
+    EXPECT_STREQ("SHIP", get_parameter_entry_name_at("SPRITES", 0));
+    EXPECT_EQ(1, get_parameter_entry_value(find_parameter_entry_in_list("SCRIPTS", "B")));
+    EXPECT_EQ(0, get_parameter_list_size("EMPTY"));
+    clear_parameter_lists();
+
+    // Without a start, blocks go after those of the earlier run and the total
+    // starts from 0.
+    run_language_text(folder, "#AUTONUMBER MORE 1\nC\n#END\n#ADD_TO_GLOBAL_PARAMETER_LIST MORE\n"
+                              "#END_GLOBAL_PARAMETER_LIST\n#INTERPRET_DIR\n");
+    std::string text = folder.read_file("proj/global_parameter_list.txt");
+    EXPECT_NE(std::string::npos,
+              text.find("#END_OF_PARAMETER_LIST\n#PARAMETER LIST NAME = MORE\n#PARAMETER LIST SIZE = 1\nC = 0\n\n"
+                        "#END_OF_PARAMETER_LIST\n"));
+    EXPECT_EQ("1\n", folder.read_file("proj/gpl_list_size.txt"));
+}
+
+TEST(GlobalParameterLists, UnwritableFilesAreReported)
+{
+    TempFolder folder;
+    // A folder in place of each file makes both unwritable.
+    mkdir("proj", 0755);
+    mkdir("proj/global_parameter_list.txt", 0755);
+    mkdir("proj/gpl_list_size.txt", 0755);
+    run_language_text(folder, "#AUTONUMBER L 1\nA\n#END\n#ADD_TO_GLOBAL_PARAMETER_LIST L\n"
+                              "#END_GLOBAL_PARAMETER_LIST\n#INTERPRET_DIR\n");
+    const auto &messages = get_recorded_messages();
+    ASSERT_EQ(3u, messages.size());
+    EXPECT_EQ("Could not append to Global Parameter List!", messages[0]);
+    EXPECT_EQ("Could not append an end to Global Parameter List.", messages[1]);
+    EXPECT_EQ("Could not output GPL list size.", messages[2]);
+    EXPECT_EQ(1, global_parameter_list_total);
+}
+
+TEST(CompileScripts, MissingLanguageFileOnlyDeletesTheListing)
+{
+    TempFolder folder;
+    reset_front_end();
+    folder.write_file("proj/processed_scripts_test.txt", "old");
+    folder.write_file("proj/scriptfile.tsl", "keep");
+    EXPECT_FALSE(compile_scripts("scriptlanguage.txt"));
+    EXPECT_FALSE(file_exists("proj/processed_scripts_test.txt"));
+    EXPECT_EQ("keep", folder.read_file("proj/scriptfile.tsl"));
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+static const char *SMALL_LANGUAGE =
+    "#CREATE_EMTPY_LIST LABEL 1\n#CREATE_EMTPY_LIST NUMBER 2\n#CREATE_EMTPY_LIST OFFSET 3\n"
+    "#NUMBERED COMMAND -4\n0 WAIT\n1 SET\n#END\n"
+    "#AUTONUMBER VARIABLE -12\nX\nY\n#END\n"
+    "#LIST_DIR SCRIPTS 8 .TXT\n"
+    "#COMMAND_SYNTAX_LIST\n() COMMAND:WAIT\n() COMMAND:SET VARIABLE NUMBER\n#END\n"
+    "#INTERPRET_DIR\n";
+
+static std::vector<int32_t> read_ints(const std::string &bytes)
+{
+    std::vector<int32_t> values(bytes.size() / 4);
+    for (size_t i = 0; i < values.size(); i++)
+        values[i] = (int32_t)((uint8_t)bytes[4 * i] | (uint8_t)bytes[4 * i + 1] << 8 |
+                              (uint8_t)bytes[4 * i + 2] << 16 | (uint32_t)(uint8_t)bytes[4 * i + 3] << 24);
+    return values;
+}
+
+TEST(CompileScripts, CompilesEveryScriptInListOrder)
+{
+    TempFolder folder;
+    reset_front_end();
+    folder.write_file("scriptlanguage.txt", SMALL_LANGUAGE);
+    folder.write_file("proj/scripts/startup.txt", "#DEFINE N 7\nSET X N\nWAIT\nSET Y 2\n");
+    folder.write_file("proj/scripts/Enemy.txt", "WAIT\nWAIT\n");
+    EXPECT_FALSE(compile_scripts("scriptlanguage.txt"));
+    EXPECT_TRUE(get_recorded_messages().empty());
+    // ENEMY sorts before STARTUP: script 0 starts at line 0, script 1 at 2.
+    std::vector<int32_t> file = read_ints(folder.read_file("proj/scriptfile.tsl"));
+    ASSERT_GE(file.size(), 6u);
+    EXPECT_EQ(2, file[1]);
+    EXPECT_EQ(5, file[2]);
+    EXPECT_EQ(0, file[4]);
+    EXPECT_EQ(2, file[5]);
+    std::string listing = folder.read_file("proj/processed_scripts_test.txt");
+    EXPECT_EQ(0u, listing.find("ENEMY\n\n"));
+    EXPECT_NE(std::string::npos, listing.find("STARTUP\n\n"));
+}
+
+TEST(CompileScripts, MissingScriptFilesAndMissingScriptsListAreReported)
+{
+    TempFolder folder;
+    reset_front_end();
+    mkdir("proj", 0755);
+    folder.write_file("scriptlanguage.txt", "#AUTONUMBER SCRIPTS 8\nSTARTUP\n#END\n#INTERPRET_DIR\n");
+    compile_scripts("scriptlanguage.txt");
+    // A list made by another directive has the extension "UNSET".
+    EXPECT_TRUE(has_message_containing("ERROR! SCRIPT 'proj/SCRIPTS/STARTUPUNSET' NOT FOUND FOR LOADING!"));
+
+    clear_recorded_messages();
+    folder.write_file("scriptlanguage.txt", "#AUTONUMBER OTHER 8\nSTARTUP\n#END\n#INTERPRET_DIR\n");
+    compile_scripts("scriptlanguage.txt");
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_TRUE(has_message_containing("NO 'SCRIPTS' WORD LIST"));
+    EXPECT_EQ(16u, folder.read_file("proj/scriptfile.tsl").size());
+}
