@@ -124,40 +124,46 @@ def make_font():
 
 
 def make_ship():
-    image = Image(64, 32)
-    for frame, flame in ((0, False), (1, True)):
+    # Level, leaning left, leaning right, and level with the thrust flame.
+    image = Image(128, 32)
+    for frame in range(4):
         ox = frame * 32
-        image.triangle((ox + 16, 2), (ox + 4, 28), (ox + 28, 28), (160, 200, 255))
-        image.triangle((ox + 16, 8), (ox + 10, 24), (ox + 22, 24), (40, 80, 200))
-        image.disc(ox + 16, 16, 3, (255, 255, 255))
-        if flame:
+        lean = (0, -4, 4, 0)[frame]
+        image.triangle((ox + 16 + lean, 2), (ox + 4, 28), (ox + 28, 28), (160, 200, 255))
+        image.triangle((ox + 16 + lean, 8), (ox + 10, 24), (ox + 22, 24), (40, 80, 200))
+        image.disc(ox + 16 + lean // 2, 16, 3, (255, 255, 255))
+        if frame == 3:
             image.triangle((ox + 11, 28), (ox + 21, 28), (ox + 16, 31), (255, 160, 0))
     return image
 
 
-def make_enemy():
-    image = Image(64, 32)
-    for frame in range(2):
+def make_saucer():
+    # Four frames of a spinning saucer, 32 by 24 each, in a 128 by 32 sheet
+    # (the bottom 8 rows are not cut).
+    image = Image(128, 32)
+    for frame in range(4):
         ox = frame * 32
-        image.disc(ox + 16, 16, 13, (200, 40, 40))
-        image.disc(ox + 16, 16, 9, (255, 120, 60))
-        eye = 2 if frame == 0 else -2
-        image.disc(ox + 11 + eye, 13, 2.5, (255, 255, 255))
-        image.disc(ox + 21 + eye, 13, 2.5, (255, 255, 255))
-        image.fill_rect(ox + 10, 21, ox + 22, 22, (80, 0, 0))
+        for y in range(24):
+            for x in range(32):
+                dx, dy = (x + 0.5 - 16) / 15.0, (y + 0.5 - 14) / 6.0
+                if dx * dx + dy * dy <= 1.0:
+                    image.put(ox + x, y, (200, 40, 40))
+        image.disc(ox + 16, 9, 6, (120, 220, 255))
+        for light in range(4):
+            lx = ox + 4 + ((light * 8 + frame * 2) % 24)
+            image.fill_rect(lx, 14, lx + 1, 15, (255, 255, 0))
     return image
 
 
 def make_bullet():
-    image = Image(16, 8)
-    image.disc(4, 4, 3, (255, 255, 160))
-    image.disc(4, 4, 1.5, (255, 255, 255))
-    image.disc(12, 4, 3, (255, 80, 255 - 80))
-    image.disc(12, 4, 1.5, (255, 200, 200))
+    image = Image(8, 16)
+    image.fill_rect(3, 1, 4, 14, (255, 255, 160))
+    image.fill_rect(2, 3, 5, 12, (255, 200, 0))
+    image.fill_rect(3, 2, 4, 13, (255, 255, 255))
     return image
 
 
-def make_explosion():
+def make_blast():
     # Eight frames, four to a row, growing and fading.
     image = Image(128, 64)
     for i in range(8):
@@ -209,9 +215,9 @@ def make_loading_screen():
 SHEETS = [
     ("FONT[SET][6][8][0][0]", make_font),
     ("SHIP[SET][32][32][16][16]", make_ship),
-    ("ENEMY[SET][32][32][16][16]", make_enemy),
-    ("BULLET[SET][8][8][4][4]", make_bullet),
-    ("EXPLOSION[SET][32][32][16][16]", make_explosion),
+    ("SAUCER[SET][32][24][16][12]", make_saucer),
+    ("BULLET[SET][8][16][4][8]", make_bullet),
+    ("BLAST[SET][32][32][16][16]", make_blast),
     ("STARS[ARB]", make_stars),
     ("LOADING[SET][256][128][128][64]", make_loading_screen),
 ]
