@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "core/datafiles.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "core/settings.h"
+#include "core/word_lists.h"
+#include "tests/support/temp_folder.h"
+
+// Allegro without a screen: enough for datafiles and bitmaps in memory.
+class Datafiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        install_allegro(SYSTEM_NONE, &errno, atexit);
+        set_color_depth(32);
+    }
+    TempFolder folder;
+    void SetUp() override { clear_parameter_lists(); }
+    void TearDown() override
+    {
+        unload_datafiles();
+        clear_parameter_lists();
+        reset_settings();
+        strcpy(project_name, "zentha");
+    }
+    // Names here may hold quotes and blanks, so no shell is involved.
+    void put_file(const std::string &relative, const std::string &text)
+    {
+        std::filesystem::path path(relative);
+        if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path());
+        std::ofstream(relative, std::ios::binary) << text;
+    }
+    void write_bmp(const std::string &relative)
+    {
+        put_file(relative, "");
+        BITMAP *bitmap = create_bitmap(4, 2);
+        clear_to_color(bitmap, makecol(255, 0, 0));
+        save_bmp(relative.c_str(), bitmap, nullptr);
+        destroy_bitmap(bitmap);
+    }
+};
+
+static int run(const std::string &command) { return system(command.c_str()); }
+
+TEST_F(Datafiles, AllegroObjectNamesAndOurLookupsIgnoreCase)
+{
+    folder.write_file("My_File.txt", "first line\nsecond\n");
+    ASSERT_EQ(0, run("dat x.dat -a My_File.txt -k -t DATA -c0 >/dev/null"));
+    DATAFILE *datafile = load_datafile("x.dat");
+    ASSERT_NE(nullptr, datafile);
+    // What Allegro itself does, found out here; our lookups do not rely on it.
+    bool allegro_ignores_case = find_datafile_object(datafile, "MY_FILE.TXT") != nullptr &&
+                                find_datafile_object(datafile, "my_file.txt") != nullptr;
+    PACKFILE *upper = pack_fopen("x.dat#MY_FILE.TXT", F_READ);
+    bool pack_ignores_case = upper != nullptr;
+    if (upper) pack_fclose(upper);
+    RecordProperty("find_datafile_object_ignores_case", allegro_ignores_case ? "yes" : "no");
+    RecordProperty("pack_fopen_ignores_case", pack_ignores_case ? "yes" : "no");
+    EXPECT_TRUE(allegro_ignores_case);
+    EXPECT_TRUE(pack_ignores_case);
+
+    for (const char *name : {"My_File.txt", "MY_FILE.TXT", "my_file.txt"}) {
+        SCOPED_TRACE(name);
+        int size = -1;
+        EXPECT_NE(nullptr, find_named_object(datafile, name, &size));
+        EXPECT_EQ(18, size);
+    }
+    int size = -1;
+    EXPECT_EQ(nullptr, find_named_object(datafile, "OTHER.TXT", &size));
+    EXPECT_EQ(0, size);
+    unload_datafile(datafile);
+
+    // Text objects of a project datafile, read by name in any case, line by line.
+    strcpy(project_name, "p");
+    run("mkdir p && mv x.dat p/DATA.DAT");
+    TextSource source;
+    ASSERT_TRUE(open_packed_text(&source, "data.dat", "MY_FILE.TXT"));
+    char line[8];
+    bool cut = false;
+    ASSERT_TRUE(read_text_line(&source, line, sizeof line, &cut));
+    EXPECT_STREQ("first l", line);
+    EXPECT_TRUE(cut);
+    ASSERT_TRUE(read_text_line(&source, line, sizeof line, &cut));
+    EXPECT_STREQ("second", line);
+    EXPECT_FALSE(cut);
+    EXPECT_FALSE(read_text_line(&source, line, sizeof line, &cut));
+    close_text(&source);
+    EXPECT_FALSE(open_packed_text(&source, "data.dat", "NONE.TXT"));
+    EXPECT_FALSE(open_packed_text(&source, "paths.dat", "MY_FILE.TXT"));
+}
+
+TEST_F(Datafiles, MissingDatafilesAnswerAsMissingObjects)
+{
+    strcpy(project_name, "p");
+    load_media_datafiles();
+    EXPECT_EQ(nullptr, sfx_datafile);
+    EXPECT_EQ(nullptr, gfx_datafile);
+    EXPECT_EQ(nullptr, stream_datafile);
+    int size = 5;
+    EXPECT_EQ(nullptr, find_sound_object("BANG.WAV", &size));
+    EXPECT_EQ(0, size);
+    size = 5;
+    EXPECT_EQ(nullptr, find_stream_object("SONG.OGG", &size));
+    EXPECT_EQ(0, size);
+    unload_datafiles();
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+// A project whose folder name and entry names would be shell syntax if they
+// reached a shell unquoted; the folders on disk are lower case while the
+// lists are upper case.
+static const char *PROJECT = "my 'proj' $(touch PWNED_BY_FOLDER)";
+
+static std::string source_lists()
+{
+    return "#PARAMETER LIST NAME = SPRITES\n#PARAMETER LIST EXTENSION = .BMP\n#PARAMETER LIST SIZE = 2\n"
+           "HERO = 0\nNAME[ARB] = 1\n\n"
+           "#PARAMETER LIST NAME = SOUND_FX\n#PARAMETER LIST EXTENSION = .WAV\n#PARAMETER LIST SIZE = 1\n"
+           "B;TOUCH${IFS}PWNED_BY_ENTRY = 0\n\n"
+           "#PARAMETER LIST NAME = STREAMS\n#PARAMETER LIST EXTENSION = .OGG\n#PARAMETER LIST SIZE = 1\n"
+           "SONG$(TOUCH${IFS}PWNED_BY_ENTRY) = 0\n\n"
+           "#PARAMETER LIST NAME = PATHS\n#PARAMETER LIST EXTENSION = .TXT\n#PARAMETER LIST SIZE = 0\n\n"
+           "#PARAMETER LIST NAME = CONSTANT\n#PARAMETER LIST SIZE = 2\nTRUE = 1\nNONE = -1\n\n"
+           "#END_OF_PARAMETER_LIST\n";
+}
+
+class DataCompile : public Datafiles {
+protected:
+    void SetUp() override
+    {
+        Datafiles::SetUp();
+        strcpy(project_name, PROJECT);
+        std::string p = std::string(PROJECT) + "/";
+        put_file(p + "global_parameter_list.txt", source_lists());
+        put_file(p + "gpl_list_size.txt", "6\n");
+        put_file(p + "cptf.txt", "1\n5\nHELLO\n");
+        put_file(p + "project_settings.txt", "#SYSTEM_FONT = HERO\n#LOADING_FRAME = 3\n#END OF FILE\n");
+        write_bmp(p + "sprites/hero.bmp");
+        write_bmp(p + "sprites/name[arb].bmp");
+        put_file(p + "sprites/NAME[ARB].txt", "frames\n");
+        put_file(p + "sound_fx/B;TOUCH${IFS}PWNED_BY_ENTRY.wav", "RIFF-bang");
+        put_file(p + "streams/song$(touch${IFS}pwned_by_entry).ogg", "OggS-song");
+        put_file(p + "data_compile.bat", "left from an earlier run\n");
+        for (const char *image : {"editor/editor_gui.bmp", "editor/editor_bitmask.bmp", "editor/editor_object_sides.bmp"})
+            write_bmp(image);
+        load_parameter_lists();
+        ASSERT_TRUE(get_recorded_messages().empty());
+    }
+    std::string project_file(const std::string &name) { return std::string(PROJECT) + "/" + name; }
+};
+
+TEST_F(DataCompile, RoundTripThroughRealDat)
+{
+    // The source configuration's tables, to compare with the packed ones.
+    std::vector<std::string> names(parameter_entry_names, parameter_entry_names + parameter_entry_count);
+    std::vector<int> values(parameter_entry_values, parameter_entry_values + parameter_entry_count);
+    int list_count = parameter_list_count;
+    std::vector<std::string> lists, extensions;
+    for (int i = 0; i < list_count; i++) {
+        lists.push_back(parameter_list_names[i]);
+        extensions.push_back(parameter_list_extensions[i]);
+    }
+
+    ASSERT_EQ(1, write_data_compile_batch());
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    EXPECT_FALSE(file_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
+    EXPECT_FALSE(file_exists(project_file("data_compile.bat").c_str()));
+    EXPECT_FALSE(file_exists("PWNED_BY_FOLDER"));
+    EXPECT_FALSE(file_exists("PWNED_BY_ENTRY"));
+    EXPECT_FALSE(file_exists(project_file("data.dat.new").c_str()));
+    EXPECT_FALSE(file_exists(project_file("paths.dat").c_str()));  // an empty PATHS list writes none
+    EXPECT_FALSE(file_exists(project_file("music.dat").c_str()));
+
+    clear_parameter_lists();
+    reset_settings();
+    load_parameter_lists_from_packfile();
+    load_project_settings_from_packfile();
+    EXPECT_TRUE(get_recorded_messages().empty());
+    ASSERT_EQ(list_count, parameter_list_count);
+    for (int i = 0; i < list_count; i++) {
+        EXPECT_EQ(lists[i], parameter_list_names[i]);
+        EXPECT_EQ(extensions[i], parameter_list_extensions[i]);
+        EXPECT_EQ(get_parameter_list_size(lists[i].c_str()), parameter_list_sizes[i]);
+    }
+    ASSERT_EQ((int)names.size(), parameter_entry_count);
+    for (int i = 0; i < parameter_entry_count; i++) {
+        EXPECT_EQ(names[i], parameter_entry_names[i]);
+        EXPECT_EQ(values[i], parameter_entry_values[i]);
+    }
+    EXPECT_EQ(-1, get_parameter_value("CONSTANT", "NONE"));
+    EXPECT_STREQ("HERO", system_font_name);
+    EXPECT_EQ(3, loading_frame);
+
+    load_media_datafiles();
+    ASSERT_NE(nullptr, sfx_datafile);
+    ASSERT_NE(nullptr, gfx_datafile);
+    ASSERT_NE(nullptr, stream_datafile);
+    int size = 0;
+    void *bang = find_sound_object("B;TOUCH${IFS}PWNED_BY_ENTRY.WAV", &size);
+    ASSERT_NE(nullptr, bang);
+    EXPECT_EQ(std::string("RIFF-bang"), std::string((const char *)bang, size));
+    void *song = find_stream_object("SONG$(TOUCH${IFS}PWNED_BY_ENTRY).OGG", &size);
+    ASSERT_NE(nullptr, song);
+    EXPECT_EQ(9, size);
+    EXPECT_NE(nullptr, find_named_object(gfx_datafile, "HERO.BMP", &size));
+    EXPECT_NE(nullptr, find_named_object(gfx_datafile, "NAME[ARB].BMP", &size));
+    EXPECT_NE(nullptr, find_named_object(gfx_datafile, "NAME[ARB].TXT", &size));
+    EXPECT_NE(nullptr, find_named_object(gfx_datafile, "EDITOR_GUI.BMP", &size));
+    EXPECT_EQ(nullptr, find_named_object(gfx_datafile, "HERO.TXT", &size));  // no descriptor without [ARB]
+    TextSource source;
+    EXPECT_TRUE(open_packed_text(&source, "data.dat", "CPTF.TXT"));
+    close_text(&source);
+}
+
+// The old datafiles stay when dat fails (here on a broken image), and the
+// failure is reported.
+TEST_F(DataCompile, FailedDatKeepsOldDatafiles)
+{
+    ASSERT_EQ(1, write_data_compile_batch());
+    std::string old_data = folder.read_file(project_file("data.dat"));
+    std::string old_gfx = folder.read_file(project_file("gfx.dat"));
+    put_file(project_file("gpl_list_size.txt"), "99\n");
+    put_file(project_file("sprites/hero.bmp"), "not a bitmap");
+    EXPECT_EQ(0, write_data_compile_batch());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Data compile failed: the datafiles were left as they were.", get_recorded_messages()[0]);
+    EXPECT_EQ(old_data, folder.read_file(project_file("data.dat")));
+    EXPECT_EQ(old_gfx, folder.read_file(project_file("gfx.dat")));
+    EXPECT_FALSE(file_exists(project_file("data.dat.new").c_str()));
+    EXPECT_FALSE(file_exists(project_file("gfx.dat.new").c_str()));
+    EXPECT_FALSE(file_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
+}
+
+// A missing loose file is named and left out; the rest is still packed.
+// Paths are added to the existing "paths.dat".
+TEST_F(DataCompile, MissingFileReportedAndPathsAddedTo)
+{
+    put_file(project_file("paths/old.txt"), "old path\n");
+    insert_parameter_entry_sorted("PATHS", "OLD", 0);
+    ASSERT_EQ(1, write_data_compile_batch());
+    delete_parameter_entry("PATHS", "OLD");
+    put_file(project_file("paths/loop.txt"), "path\n");
+    insert_parameter_entry_sorted("PATHS", "LOOP", 0);
+    remove_file(project_file("cptf.txt").c_str());
+
+    ASSERT_EQ(1, write_data_compile_batch());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("1 file(s) not found"));
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("cptf.txt"));
+    TextSource source;
+    EXPECT_FALSE(open_packed_text(&source, "data.dat", "cptf.txt"));
+    ASSERT_TRUE(open_packed_text(&source, "data.dat", "project_settings.txt"));
+    close_text(&source);
+    for (const char *name : {"OLD.TXT", "LOOP.TXT"}) {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(open_packed_text(&source, "paths.dat", name));
+        close_text(&source);
+    }
+}
+
+TEST_F(DataCompile, DescriptorLinesOnlyForArbSheets)
+{
+    FILE *batch = tmpfile();
+    write_data_compile_lines(batch, "SPRITES", "", "gfx", 1);
+    write_data_compile_lines(batch, "SPRITES", "-k -t BMP -c0", "gfx", 0);
+    write_data_compile_lines(batch, "MISSING", "-k -t DATA -c0", "gfx", 0);
+    rewind(batch);
+    std::vector<std::string> lines;
+    char line[1024];
+    while (fgets(line, sizeof line, batch)) lines.push_back(line);
+    fclose(batch);
+    ASSERT_EQ(3u, lines.size());
+    std::string gfx = "'my '\\''proj'\\'' $(touch PWNED_BY_FOLDER)/gfx.dat.new'";
+    std::string sprites = "'my '\\''proj'\\'' $(touch PWNED_BY_FOLDER)/sprites/";
+    EXPECT_EQ("dat " + gfx + " -a " + sprites + "NAME[ARB].txt' -k -t DATA || failed=1\n", lines[0]);
+    EXPECT_EQ("dat " + gfx + " -a " + sprites + "hero.bmp' -k -t BMP -c0 || failed=1\n", lines[1]);
+    EXPECT_EQ("dat " + gfx + " -a " + sprites + "name[arb].bmp' -k -t BMP -c0 || failed=1\n", lines[2]);
+}
