@@ -194,3 +194,32 @@ TEST(CompileScripts, MissingScriptFilesAndMissingScriptsListAreReported)
     EXPECT_TRUE(has_message_containing("NO 'SCRIPTS' WORD LIST"));
     EXPECT_EQ(16u, folder.read_file("proj/scriptfile.tsl").size());
 }
+
+TEST(CompileScripts, SampleGameCompilesCleanlyAndItsListsReadBackEqual)
+{
+    TempFolder folder(true);
+    reset_front_end();
+    strcpy(project_name, "zentha");
+    EXPECT_FALSE(compile_scripts(LANGUAGE_FILE_NAME));
+    for (const std::string &message : get_recorded_messages()) ADD_FAILURE() << message;
+    EXPECT_TRUE(file_exists("zentha/scriptfile.tsl"));
+
+    clear_parameter_lists();
+    load_parameter_lists();
+    ASSERT_GT(get_parameter_list_count(), 0);
+    for (int l = 0; l < get_parameter_list_count(); l++) {
+        const char *name = get_parameter_list_name(l);
+        int index = find_word_list(name);
+        ASSERT_GE(index, 0) << name;
+        const WordList &list = word_lists[index];
+        ASSERT_EQ(list.count, get_parameter_list_size(name)) << name;
+        EXPECT_STREQ(list.is_directory ? list.extension : "", get_parameter_list_extension(name)) << name;
+        int first = 0, end = 0;
+        get_parameter_list_range(name, &first, &end);
+        for (int i = 0; i < list.count; i++) {
+            EXPECT_STREQ(list.words[i].text, get_parameter_entry_name(first + i)) << name;
+            EXPECT_EQ(list.values[i], get_parameter_entry_value(first + i)) << name;
+        }
+    }
+    clear_parameter_lists();
+}
