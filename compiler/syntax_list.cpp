@@ -7,6 +7,7 @@
 
 #include "compiler/compiler_word_lists.h"
 #include "compiler/script_source.h"
+#include "core/log.h"
 
 CommandSyntax *command_syntaxes = nullptr;
 int command_syntax_count = 0;
@@ -49,14 +50,29 @@ static int make_letter_mask(const std::string &letters)
     return (int)mask;
 }
 
+// The list must have been made above the syntax list, and a fixed word must
+// be in it: an unknown list matches nothing and a misspelt word takes every
+// word of its list, so both are said, though the line is kept as read.
 static void add_alternative(SyntaxPosition &position, const std::string &text)
 {
     SyntaxAlternative alternative = {-1, -1};
     size_t colon = text.find(':');
     std::string list_name = text.substr(0, colon);
     alternative.list = find_word_list(list_name.c_str());
-    if (colon != std::string::npos && alternative.list >= 0)
+    char message[2048];
+    if (alternative.list < 0) {
+        snprintf(message, sizeof message, "COMMAND SYNTAX LIST: WORD LIST '%.900s' NOT FOUND IN '%.900s'",
+                 list_name.c_str(), text.c_str());
+        show_error_message(message);
+    } else if (colon != std::string::npos) {
         alternative.word = find_exact_word(alternative.list, text.substr(colon + 1).c_str());
+        if (alternative.word < 0) {
+            snprintf(message, sizeof message,
+                     "COMMAND SYNTAX LIST: WORD '%.900s' NOT IN LIST '%s'; THE POSITION TAKES ANY WORD OF IT",
+                     text.substr(colon + 1).c_str(), word_lists[alternative.list].name);
+            show_error_message(message);
+        }
+    }
     position.alternatives = (SyntaxAlternative *)realloc(position.alternatives,
                                                          sizeof(SyntaxAlternative) * (position.alternative_count + 1));
     position.alternatives[position.alternative_count++] = alternative;

@@ -105,7 +105,11 @@ TEST(SyntaxList, PositionsReadAlternativesNamesAndLetterMasks)
     EXPECT_EQ(8 | 2 | 64, p[4].letter_mask);
     EXPECT_EQ(variable, p[4].alternatives[0].list);
     EXPECT_EQ(1, p[4].alternatives[0].word);
-    EXPECT_TRUE(get_recorded_messages().empty());
+    const auto &messages = get_recorded_messages();
+    ASSERT_EQ(3u, messages.size());
+    EXPECT_EQ("COMMAND SYNTAX LIST: WORD 'IFF' NOT IN LIST 'COMMAND'; THE POSITION TAKES ANY WORD OF IT", messages[0]);
+    EXPECT_EQ("COMMAND SYNTAX LIST: WORD LIST 'NOWHERE' NOT FOUND IN 'NOWHERE:X'", messages[1]);
+    EXPECT_EQ("COMMAND SYNTAX LIST: WORD LIST 'NOWHERE' NOT FOUND IN 'NOWHERE'", messages[2]);
 }
 
 TEST(SyntaxList, EndLineMatchBufferAndReplacement)
