@@ -1,0 +1,329 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/input.h"
+
+namespace {
+
+// The devices as a test sets them; every step() polls them once.
+RawInput devices;
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memset(&devices, 0, sizeof devices);
+        reset_key_states();
+        reset_mouse_states();
+        reset_joystick_states();
+        input_frame_counter = 0;
+        set_input_feed(&devices);
+        step();  // a first quiet poll, as after installation
+    }
+    void TearDown() override { set_input_feed(nullptr); }
+    static void step() { update_input(); }
+};
+
+// Holds the input for 20 steps and lists the steps in which it repeats.
+template <typename Press, typename Query>
+std::vector<int> repeating_steps(Press press, Query query)
+{
+    std::vector<int> steps;
+    for (int i = 1; i <= 20; i++) {
+        press(true);
+        update_input();
+        if (query()) steps.push_back(i);
+    }
+    press(false);
+    update_input();
+    return steps;
+}
+
+TEST_F(InputTest, RepeatsAfterDelayAtIntervalMouseOneIntervalLater)
+{
+    std::vector<int> key_steps = repeating_steps([](bool d) { devices.key_down[KEYCODE_X] = d; },
+                                                 [] { return is_key_repeating(KEYCODE_X, 10, 5); });
+    EXPECT_EQ((std::vector<int>{1, 10, 15, 20}), key_steps);
+    std::vector<int> mouse_steps = repeating_steps([](bool d) { devices.mouse_buttons = d ? 1 : 0; },
+                                                   [] { return is_mouse_button_repeating(0, 10, 5); });
+    EXPECT_EQ((std::vector<int>{1, 15, 20}), mouse_steps);
+    // An interval of 0 repeats in every step after the delay instead of
+    // dividing by zero.
+    std::vector<int> zero_steps = repeating_steps([](bool d) { devices.key_down[KEYCODE_X] = d; },
+                                                  [] { return is_key_repeating(KEYCODE_X, 18, 0); });
+    EXPECT_EQ((std::vector<int>{1, 18, 19, 20}), zero_steps);
+}
+
+TEST_F(InputTest, HeldFramesPressAndRelease)
+{
+    devices.key_down[KEYCODE_SPACE] = 1;
+    step();
+    EXPECT_TRUE(is_key_pressed(KEYCODE_SPACE));
+    EXPECT_TRUE(is_key_held(KEYCODE_SPACE));
+    EXPECT_EQ(100.0f, get_key_strength(KEYCODE_SPACE));
+    step();
+    step();
+    EXPECT_FALSE(is_key_pressed(KEYCODE_SPACE));
+    EXPECT_EQ(3, key_states[KEYCODE_SPACE].frames_held);
+    devices.key_down[KEYCODE_SPACE] = 0;
+    step();
+    EXPECT_TRUE(is_key_released(KEYCODE_SPACE));
+    EXPECT_FALSE(is_key_held(KEYCODE_SPACE));
+    EXPECT_EQ(0, key_states[KEYCODE_SPACE].frames_held);
+    step();
+    EXPECT_FALSE(is_key_released(KEYCODE_SPACE));
+}
+
+TEST_F(InputTest, DoubleTapCountsOncePerPairOfPresses)
+{
+    auto tap_after_gap = [](int gap) {
+        devices.key_down[KEYCODE_D] = 1;
+        update_input();
+        devices.key_down[KEYCODE_D] = 0;
+        for (int i = 0; i < gap - 1; i++) update_input();
+        devices.key_down[KEYCODE_D] = 1;
+        update_input();
+    };
+    for (int i = 0; i < 30; i++) step();  // far from the all-zero start
+    tap_after_gap(5);
+    EXPECT_TRUE(is_key_double_tapped(KEYCODE_D, 10));
+    EXPECT_FALSE(is_key_double_tapped(KEYCODE_D, 10));
+    step();  // still down in the next step
+    EXPECT_FALSE(is_key_double_tapped(KEYCODE_D, 10));
+    devices.key_down[KEYCODE_D] = 0;
+    for (int i = 0; i < 30; i++) step();
+    tap_after_gap(15);
+    EXPECT_FALSE(is_key_double_tapped(KEYCODE_D, 10));
+}
+
+TEST_F(InputTest, AnyKeyRecordPressedOnceThenHeld)
+{
+    devices.key_down[KEYCODE_A] = 1;
+    devices.key_down[KEYCODE_B] = 1;
+    step();
+    EXPECT_TRUE(is_key_pressed(KEYCODE_ANY));
+    step();
+    EXPECT_FALSE(is_key_pressed(KEYCODE_ANY));
+    EXPECT_TRUE(is_key_held(KEYCODE_ANY));
+    devices.key_down[KEYCODE_C] = 1;  // another key goes down while held
+    step();
+    EXPECT_TRUE(is_key_pressed(KEYCODE_ANY));
+    memset(devices.key_down, 0, sizeof devices.key_down);
+    step();
+    EXPECT_FALSE(is_key_held(KEYCODE_ANY));
+    EXPECT_EQ(0, key_states[KEYCODE_ANY].frames_held);
+}
+
+TEST_F(InputTest, FirstPressedKeyIgnoresModifiers)
+{
+    devices.key_down[KEYCODE_LEFT_SHIFT] = 1;
+    step();
+    EXPECT_EQ(-1, get_first_pressed_key());
+    devices.key_down[KEYCODE_Q] = 1;
+    devices.key_down[KEYCODE_KANJI] = 1;
+    step();
+    EXPECT_EQ(KEYCODE_Q, get_first_pressed_key());
+    step();
+    EXPECT_EQ(-1, get_first_pressed_key());
+}
+
+TEST_F(InputTest, KeyCharacters)
+{
+    struct Case {
+        int code;
+        bool shift, capitals;
+        int expected;
+    } cases[] = {
+        {KEYCODE_A, false, false, 'a'},
+        {KEYCODE_A, false, true, 'A'},
+        {KEYCODE_A, true, false, 'A'},
+        {KEYCODE_2, true, false, '"'},
+        {KEYCODE_3, true, false, (signed char)163},  // pound sign comes back negative
+        {KEYCODE_TILDE, true, false, (signed char)172},
+        {KEYCODE_PAD_7, true, false, '7'},
+        {KEYCODE_QUOTE, true, false, '@'},
+        {KEYCODE_SPACE, false, false, ' '},
+        {KEYCODE_F1, false, false, -1},
+        {115, false, false, -1},
+        {-3, false, false, -1},
+    };
+    for (const Case &c : cases) {
+        devices.key_down[KEYCODE_RIGHT_SHIFT] = c.shift;
+        step();
+        EXPECT_EQ(c.expected, key_code_to_char(c.code, c.capitals)) << "code " << c.code;
+    }
+}
+
+TEST_F(InputTest, MouseButtonsAxesAndConsume)
+{
+    devices.mouse_buttons = 2;  // right
+    devices.mouse_x = 100;
+    devices.mouse_y = 50;
+    step();
+    EXPECT_TRUE(is_mouse_button_pressed(1));
+    EXPECT_FALSE(is_mouse_button_held(0));
+    EXPECT_EQ(100, get_mouse_x());
+    EXPECT_EQ(50, get_mouse_y());
+    EXPECT_TRUE(start_mouse_drag(1));
+    devices.mouse_x = 90;
+    step();
+    EXPECT_FALSE(start_mouse_drag(1));  // only in the step of the press
+    EXPECT_EQ(10, get_mouse_drag_dx());
+    EXPECT_EQ(-10, get_mouse_axis_average(0));
+    consume_mouse_button(1);
+    EXPECT_FALSE(is_mouse_button_held(1));
+    step();
+    EXPECT_FALSE(is_mouse_button_held(1));  // stays consumed while down
+    devices.mouse_buttons = 0;
+    step();
+    EXPECT_TRUE(is_mouse_button_released(1));  // the flag clears in the update that sees it up
+    devices.mouse_buttons = 2;
+    step();
+    EXPECT_TRUE(is_mouse_button_pressed(1));
+
+    set_mouse_axis_window(0, 4);
+    for (int x : {110, 130, 150, 170}) {
+        devices.mouse_x = x;
+        step();
+    }
+    EXPECT_EQ(20, get_mouse_axis_average(0));
+    EXPECT_EQ(31, get_mouse_axis_strength(0));  // 20 * 100 / 64
+    devices.mouse_x = 1170;
+    step();
+    EXPECT_EQ(100, get_mouse_axis_strength(0));
+}
+
+TEST_F(InputTest, OutOfRangeAnswersFalse)
+{
+    devices.joystick_count = 1;
+    devices.button_count[0] = 2;
+    devices.stick_count[0] = 1;
+    devices.axis_count[0][0] = 2;
+    memset(devices.key_down, 1, sizeof devices.key_down);
+    devices.mouse_buttons = 7;
+    devices.button_down[0][0] = devices.button_down[0][1] = devices.button_down[0][2] = 1;
+    step();
+    for (int code : {-1, -200, 115, 1000}) {
+        EXPECT_FALSE(is_key_held(code));
+        EXPECT_FALSE(is_key_pressed(code));
+        EXPECT_FALSE(is_key_repeating(code, 0, 1));
+        EXPECT_FALSE(is_key_double_tapped(code, 10));
+        EXPECT_EQ(0.0f, get_key_strength(code));
+    }
+    for (int button : {-1, 3}) EXPECT_FALSE(is_mouse_button_held(button));
+    EXPECT_TRUE(is_joypad_button_held(0, 1));
+    for (auto pb : {std::pair<int, int>{0, 2}, {0, -1}, {1, 0}, {-1, 0}, {8, 0}})
+        EXPECT_FALSE(is_joypad_button_held(pb.first, pb.second)) << pb.first << "," << pb.second;
+    EXPECT_EQ(0.0f, get_joypad_button_strength(0, 40));
+    EXPECT_FALSE(is_joystick_direction_held(0, 1, 0, 1));   // stick not reported
+    EXPECT_FALSE(is_joystick_direction_held(0, 0, 2, 1));   // axis not reported
+    EXPECT_FALSE(is_joystick_direction_held(0, 0, 0, 2));   // no such direction
+    EXPECT_FALSE(is_joystick_direction_held(-1, 0, 0, 1));
+    EXPECT_EQ(0, get_mouse_axis_average(3));
+}
+
+TEST_F(InputTest, JoystickAxisDeadZoneAndStrength)
+{
+    devices.joystick_count = 1;
+    devices.stick_count[0] = 1;
+    devices.axis_count[0][0] = 1;
+    devices.axis_position[0][0][0] = 10;  // rests near the centre
+    calibrate_joystick_centres();
+    EXPECT_EQ(0, joystick_calibration[0][0][0].centre);
+    EXPECT_EQ(128, joystick_calibration[0][0][0].positive_extent);
+    struct Case {
+        int position;
+        bool positive, negative;
+        int strength;
+    } cases[] = {
+        {64, false, false, 0}, {65, true, false, 1}, {96, true, false, 50}, {128, true, false, 100},
+        {-64, false, false, 0}, {-65, false, true, 1}, {-128, false, true, 100}, {0, false, false, 0},
+    };
+    for (const Case &c : cases) {
+        devices.axis_position[0][0][0] = c.position;
+        step();
+        EXPECT_EQ(c.positive, is_joystick_direction_held(0, 0, 0, 1)) << c.position;
+        EXPECT_EQ(c.negative, is_joystick_direction_held(0, 0, 0, 0)) << c.position;
+        int direction = c.negative ? 0 : 1;
+        EXPECT_EQ((float)c.strength, get_joystick_direction_strength(0, 0, 0, direction)) << c.position;
+    }
+    devices.axis_position[0][0][0] = 100;
+    step();
+    EXPECT_TRUE(is_joystick_direction_pressed(0, 0, 0, 1));
+    EXPECT_EQ(100, joystick_axis_states[0][0][0][1].raw);
+    EXPECT_EQ(0, joystick_axis_states[0][0][0][1].raw_before);
+    // Uncalibrated extents (calibration left by Escape) never divide by zero
+    // and keep the strength in 0..100.
+    joystick_calibration[0][0][0] = JoystickCalibration{64, 64, 0};
+    devices.axis_position[0][0][0] = 200;
+    step();
+    float strength = get_joystick_direction_strength(0, 0, 0, 1);
+    EXPECT_GE(strength, 0.0f);
+    EXPECT_LE(strength, 100.0f);
+}
+
+TEST_F(InputTest, TextFieldModesAndMaximumLength)
+{
+    char text[8] = "AB";
+    EXPECT_EQ(0, edit_text_field(text, 1, 4, false, false));
+    EXPECT_EQ(2, edit_text_field(text, 3, 4, false, false));
+    EXPECT_EQ(7, edit_text_field(text, 7, 4, false, false));
+    EXPECT_STREQ("AB", text);
+    EXPECT_EQ(2, edit_text_field(text, 4, 4, false, false));
+    EXPECT_STREQ("", text);
+
+    // Several keys in one step fill the text only up to its maximum.
+    strcpy(text, "ab");
+    for (int code : {KEYCODE_C, KEYCODE_D, KEYCODE_E, KEYCODE_F}) devices.key_down[code] = 1;
+    step();
+    EXPECT_EQ(2, edit_text_field(text, 2, 4, false, false));
+    EXPECT_STREQ("abcd", text);
+
+    // At the maximum nothing is appended, but deleting and Enter still work.
+    memset(devices.key_down, 0, sizeof devices.key_down);
+    step();
+    devices.key_down[KEYCODE_G] = 1;
+    devices.key_down[KEYCODE_BACKSPACE] = 1;
+    devices.key_down[KEYCODE_ENTER] = 1;
+    step();
+    EXPECT_EQ(1, edit_text_field(text, 2, 4, false, false));
+    EXPECT_STREQ("abc", text);
+
+    // Capitals only, left shift for the shifted row, refused blanks.
+    memset(devices.key_down, 0, sizeof devices.key_down);
+    step();
+    text[0] = '\0';
+    devices.key_down[KEYCODE_H] = 1;
+    devices.key_down[KEYCODE_SPACE] = 1;
+    step();
+    EXPECT_EQ(2, edit_text_field(text, 2, 4, true, true));
+    EXPECT_STREQ("H", text);
+    memset(devices.key_down, 0, sizeof devices.key_down);
+    step();
+    devices.key_down[KEYCODE_LEFT_SHIFT] = 1;
+    devices.key_down[KEYCODE_1] = 1;
+    step();
+    edit_text_field(text, 2, 4, true, true);
+    EXPECT_STREQ("H!", text);
+    memset(devices.key_down, 0, sizeof devices.key_down);
+    step();
+    devices.key_down[KEYCODE_DELETE] = 1;
+    step();
+    edit_text_field(text, 2, 4, true, true);
+    EXPECT_STREQ("", text);
+}
+
+TEST(InputMapping, ModifierKeysSitTwelvePlacesHigherOnThePlatform)
+{
+    EXPECT_EQ(1, map_key_code_to_platform(KEYCODE_A));
+    EXPECT_EQ(102, map_key_code_to_platform(KEYCODE_KANJI));
+    EXPECT_EQ(115, map_key_code_to_platform(KEYCODE_LEFT_SHIFT));
+    EXPECT_EQ(126, map_key_code_to_platform(KEYCODE_CAPS_LOCK));
+    EXPECT_EQ(-1, map_key_code_to_platform(0));
+    EXPECT_EQ(-1, map_key_code_to_platform(115));
+}
+
+}  // namespace
