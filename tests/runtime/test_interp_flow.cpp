@@ -1,0 +1,318 @@
+// The flow commands, run on scripts compiled with the sample game's language
+// file.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/runtime/interp_fixture.h"
+
+namespace {
+
+// Slots the language file names COUNTER, TEMP_A ... and RESULT.
+const int COUNTER = 144, TEMP_A = 154, TEMP_B = 155, TEMP_C = 156, TEMP_D = 157, LOOP_I = 158, RESULT = 160;
+
+class Flow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_message_box_mode(MESSAGE_BOX_RECORD);
+        clear_recorded_messages();
+        init_command_table();
+    }
+    // Compiles one script (plus the given others) and readies entity 0 to run it.
+    void compile(const std::string &source,
+                 std::vector<std::pair<std::string, std::string>> others = {}) {
+        others.push_back({"FLOWTEST", source});
+        compile_test_scripts(folder, others);
+        ASSERT_GT(program_line_count, 0);
+        ASSERT_GE(script_number("FLOWTEST"), 0);
+        restart();
+        ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    }
+    void restart() {
+        e = start_test_entity(script_number("FLOWTEST"));
+        clear_recorded_messages();
+    }
+    int frame() { return run_entity_script(e, -1); }
+    int32_t &slot(int s) { return entity_table[e].slots[s]; }
+    std::vector<std::string> messages() { return get_recorded_messages(); }
+
+    TempFolder folder;
+    int e = 0;
+};
+
+TEST_F(Flow, ResumeLineRepeatsTheWorkOnceAFrame) {
+    compile("LET COUNTER = 100\n"
+            "SET_RESUME_LINE\n"
+            "LET COUNTER = COUNTER + 1\n"
+            "END_FRAME\n"
+            "LET COUNTER = 0\n");
+    EXPECT_EQ(4, frame());
+    EXPECT_EQ(101, slot(COUNTER));
+    EXPECT_EQ(3, frame());
+    EXPECT_EQ(3, frame());
+    EXPECT_EQ(103, slot(COUNTER));
+}
+
+TEST_F(Flow, WaitFramesSkipsAllButTheLastWaitedFrame) {
+    compile("LET COUNTER = 1\n"
+            "WAIT_FRAMES TEMP_A\n"
+            "LET COUNTER = 2\n"
+            "SET_RESUME_LINE\n"
+            "END_FRAME\n");
+    struct Case {
+        int frames;
+        int resumes_in;  // the frame (1 = the waiting one) that reaches COUNTER = 2
+    } cases[] = {{0, 1}, {1, 2}, {3, 4}};
+    for (const Case &c : cases) {
+        restart();
+        slot(TEMP_A) = c.frames;
+        for (int f = 1; f <= 5; f++) {
+            frame();
+            EXPECT_EQ(f >= c.resumes_in ? 2 : 1, slot(COUNTER)) << c.frames << " frames, frame " << f;
+        }
+    }
+    // A collision handler's call runs at once and leaves the wait pending.
+    restart();
+    slot(TEMP_A) = 3;
+    frame();
+    EXPECT_EQ(3, slot(WAIT));
+    EXPECT_GT(run_entity_script(e, scr_lookup[script_number("FLOWTEST")] + 3), 0);
+    EXPECT_EQ(3, slot(WAIT));
+}
+
+TEST_F(Flow, IfElseIfElseTakeExactlyOneBranch) {
+    compile("SET_RESUME_LINE\n"
+            "LET RESULT = 0\n"
+            "LET TEMP_C = 0\n"
+            "IF TEMP_B = 1 THEN\n"
+            "  IF TEMP_A = 1 THEN\n"
+            "    LET RESULT = 10\n"
+            "  ELSE_IF TEMP_A = 2 THEN\n"
+            "    LET RESULT = 20\n"
+            "  ELSE_IF TEMP_A > 0 THEN\n"
+            "    LET RESULT = 30\n"
+            "  ELSE\n"
+            "    LET RESULT = 40\n"
+            "  END_IF\n"
+            "ELSE\n"
+            "  LET TEMP_C = 1\n"
+            "END_IF\n"
+            "LET TEMP_D = TEMP_D + 1\n"
+            "END_FRAME\n");
+    struct Case {
+        int outer, inner, result, outer_else;
+    } cases[] = {
+        {1, 1, 10, 0},  // true IF: both ELSE_IFs (one of them also true) and the ELSE are passed over
+        {1, 2, 20, 0},
+        {1, 3, 30, 0},
+        {1, 0, 40, 0},  // the inner END_IF must pop, or the outer ELSE would take the inner's 0
+        {0, 1, 0, 1},
+    };
+    for (const Case &c : cases) {
+        restart();
+        slot(TEMP_B) = c.outer;
+        slot(TEMP_A) = c.inner;
+        frame();
+        EXPECT_EQ(c.result, slot(RESULT)) << c.outer << "/" << c.inner;
+        EXPECT_EQ(c.outer_else, slot(TEMP_C)) << c.outer << "/" << c.inner;
+        EXPECT_EQ(1, slot(TEMP_D)) << c.outer << "/" << c.inner;
+    }
+}
+
+TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt) {
+    compile("SET_RESUME_LINE\n"
+            "LET RESULT = 0\n"
+            "IF TEMP_D = 0 THEN\n"
+            "  FOR LOOP_I = TEMP_A TO TEMP_B\n"
+            "    LET TEMP_C = LOOP_I + 1\n"
+            "    LET RESULT = RESULT * 10\n"
+            "    LET RESULT = RESULT + TEMP_C\n"
+            "  NEXT\n"
+            "ELSE\n"
+            "  FOR LOOP_I = TEMP_A TO TEMP_B STEP TEMP_D\n"
+            "    LET TEMP_C = LOOP_I + 1\n"
+            "    LET RESULT = RESULT * 10\n"
+            "    LET RESULT = RESULT + TEMP_C\n"
+            "  NEXT\n"
+            "END_IF\n"
+            "END_FRAME\n");
+    // RESULT lists the loop values + 1 as digits.
+    struct Case {
+        int start, end, step, digits;
+    } cases[] = {
+        {0, 3, 0, 123},   // 0, 1, 2
+        {3, 0, 0, 4321},  // 3, 2, 1, 0
+        {2, 2, 0, 3},     // the body always runs once
+        {0, 7, 2, 1357},  // 0, 2, 4, 6
+        {6, 0, -3, 741},  // 6, 3, 0
+    };
+    for (const Case &c : cases) {
+        restart();
+        slot(TEMP_A) = c.start;
+        slot(TEMP_B) = c.end;
+        slot(TEMP_D) = c.step;
+        frame();
+        EXPECT_EQ(c.digits, slot(RESULT)) << c.start << " to " << c.end << " step " << c.step;
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Flow, NestedForLoopsKeepTheirOwnEntries) {
+    compile("LET COUNTER = 0\n"
+            "FOR TEMP_A = 0 TO 3\n"
+            "  FOR TEMP_B = 0 TO 4\n"
+            "    LET COUNTER = COUNTER + 1\n"
+            "  NEXT\n"
+            "NEXT\n"
+            "SET_RESUME_LINE\n"
+            "END_FRAME\n");
+    frame();
+    EXPECT_EQ(12, slot(COUNTER));
+}
+
+TEST_F(Flow, GotoResetAbandonsTheOpenLoopAndIf) {
+    // Were the loop still open, the NEXT under the label would run it on to 9.
+    compile("FOR LOOP_I = 0 TO 10\n"
+            "  IF LOOP_I = 2 THEN\n"
+            "    GOTO_RESET OUT\n"
+            "  END_IF\n"
+            "NEXT\n"
+            "LET TEMP_A = 1\n"
+            ".OUT\n"
+            "NEXT\n"
+            "LET RESULT = LOOP_I\n"
+            "SET_RESUME_LINE\n"
+            "END_FRAME\n");
+    frame();
+    EXPECT_EQ(2, slot(RESULT));
+    EXPECT_EQ(0, slot(TEMP_A));
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ("NEXT WITHOUT FOR!", messages()[0]);
+}
+
+TEST_F(Flow, SwitchAndCaseFallThroughToTheNextCaseTest) {
+    compile("SET_RESUME_LINE\n"
+            "LET RESULT = 0\n"
+            "SWITCH TEMP_A\n"
+            "CASE 1\n"
+            "  LET RESULT = RESULT + 1\n"
+            "END_CASE\n"
+            "CASE 2\n"
+            "  LET RESULT = RESULT + 10\n"
+            "END_CASE\n"
+            "CASE TEMP_B\n"
+            "  LET RESULT = RESULT + 100\n"
+            "END_CASE\n"
+            "END_SWITCH\n"
+            "LET COUNTER = COUNTER + 1\n"
+            "END_FRAME\n");
+    struct Case {
+        int value, other, result;
+    } cases[] = {{1, 7, 1}, {2, 7, 10}, {7, 7, 100}, {2, 2, 110}, {5, 7, 0}};
+    for (const Case &c : cases) {
+        restart();
+        slot(TEMP_A) = c.value;
+        slot(TEMP_B) = c.other;
+        frame();
+        EXPECT_EQ(c.result, slot(RESULT)) << c.value;
+        EXPECT_EQ(1, slot(COUNTER));
+    }
+}
+
+TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared) {
+    compile("LET SWITCH_LINE = NONE\n"
+            "SET_RESUME_LINE\n"
+            "PERSISTENT_SWITCH TEMP_A\n"
+            "PERSISTENT_CASE 1\n"
+            "  LET RESULT = RESULT + 1\n"
+            "END_CASE\n"
+            "PERSISTENT_CASE 2\n"
+            "  LET RESULT = RESULT + 100\n"
+            "END_CASE\n"
+            "END_SWITCH\n"
+            "END_FRAME\n");
+    slot(TEMP_A) = 2;
+    frame();
+    EXPECT_EQ(100, slot(RESULT));
+    slot(TEMP_A) = 1;  // the remembered case still runs
+    frame();
+    EXPECT_EQ(200, slot(RESULT));
+    slot(SWITCH_LINE) = -1;
+    frame();
+    EXPECT_EQ(201, slot(RESULT));
+    frame();
+    EXPECT_EQ(202, slot(RESULT));
+}
+
+TEST_F(Flow, WhileAndLoopForms) {
+    compile("LET COUNTER = 0\n"
+            "WHILE\n"  // two arguments: an endless head
+            "  LET COUNTER = COUNTER + 1\n"
+            "  IF COUNTER >= 5 THEN\n"
+            "    GOTO DONE\n"
+            "  END_IF\n"
+            "LOOP\n"
+            ".DONE\n"
+            "WHILE TEMP_A < 3\n"
+            "  LET TEMP_A = TEMP_A + 1\n"
+            "LOOP\n"
+            "WHILE TEMP_B > 0\n"
+            "  LET TEMP_D = 99\n"
+            "LOOP\n"
+            "WHILE\n"
+            "  LET TEMP_C = TEMP_C + 1\n"
+            "LOOP TEMP_C < 4\n"
+            "SET_RESUME_LINE\n"
+            "END_FRAME\n");
+    frame();
+    EXPECT_EQ(5, slot(COUNTER));
+    EXPECT_EQ(3, slot(TEMP_A));
+    EXPECT_EQ(0, slot(TEMP_D));  // a false WHILE skips its body
+    EXPECT_EQ(4, slot(TEMP_C));  // LOOP with a condition repeats the body while it holds
+}
+
+std::string nested_gosubs(int depth) {
+    std::string text = "LET COUNTER = 0\nGOSUB S1\nLET RESULT = COUNTER\nSET_RESUME_LINE\nEND_FRAME\n";
+    for (int i = 1; i <= depth; i++) {
+        text += ".S" + std::to_string(i) + "\nLET COUNTER = COUNTER + 1\n";
+        if (i < depth) text += "GOSUB S" + std::to_string(i + 1) + "\nLET TEMP_A = TEMP_A + 1\n";
+        text += "RETURN\n";
+    }
+    return text;
+}
+
+TEST_F(Flow, TenGosubsNestAndTheEleventhOverflowsOnce) {
+    compile(nested_gosubs(11));
+    frame();
+    // S1 to S10 ran; S10's GOSUB was the eleventh and became a plain line.
+    EXPECT_EQ(10, slot(COUNTER));
+    EXPECT_EQ(10, slot(RESULT));
+    EXPECT_EQ(9 + 1, slot(TEMP_A));
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ("GOSUB STACK OVERFLOW!", messages()[0]);
+
+    compile(nested_gosubs(10));
+    frame();
+    EXPECT_EQ(10, slot(RESULT));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(Flow, ScriptJumpsStartAtTheScriptsFirstLine) {
+    compile("GOSUB_SCRIPT SUBTEST\n"
+            "LET TEMP_A = RESULT\n"
+            "GOTO_SCRIPT TEMP_B\n"
+            "LET TEMP_C = 1\n"
+            "END_FRAME\n",
+            {{"SUBTEST", "LET RESULT = 5\nRETURN\n"}, {"ZLAST", "LET TEMP_D = 7\nLET COUNTER = 1\n"}});
+    slot(TEMP_B) = script_number("ZLAST");
+    int executed = frame();
+    EXPECT_EQ(5, slot(TEMP_A));
+    EXPECT_EQ(0, slot(TEMP_C));
+    EXPECT_EQ(7, slot(TEMP_D));
+    // The last script has no END_FRAME: running off the program ends the call.
+    EXPECT_EQ(1, slot(COUNTER));
+    EXPECT_EQ(7, executed);
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
