@@ -1,0 +1,64 @@
+// Prepares a project for the direct start from its sources, with the
+// program's own code: the scripts are compiled as in a source run (the
+// tokenised script file, the word-list files and "DATATABLE.DAT"), and the
+// loose files are then packed into the datafiles by the same batch file a
+// source run with output_datfiles writes at exit.
+//
+// Run from the working folder: arcade_prepare <project>
+#include <cstdio>
+#include <cstring>
+
+#include "compiler/compiler_driver.h"
+#include "compiler/listing.h"
+#include "core/datafiles.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "core/text_table.h"
+#include "core/word_lists.h"
+
+static bool is_plain_project_name(const char *name) {
+    size_t length = strlen(name);
+    if (length == 0 || length >= PROJECT_NAME_SIZE) return false;
+    if (strchr(name, '/') || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    return true;
+}
+
+int main(int argc, char **argv) {
+    const char *name = argc > 1 ? argv[1] : "zentha";
+    if (!is_plain_project_name(name)) {
+        fprintf(stderr, "arcade_prepare: '%s' is not a project name\n", name);
+        return 2;
+    }
+    // Unattended: a message must never wait for a box to be closed.
+    if (get_message_box_mode() == MESSAGE_BOX_SHOW) set_message_box_mode(MESSAGE_BOX_STDERR);
+
+    snprintf(project_name, sizeof project_name, "%s", name);
+    if (!folder_exists(project_name)) {
+        fprintf(stderr, "arcade_prepare: no project folder '%s' here\n", project_name);
+        return 2;
+    }
+    // A source run that packs its datafiles, without debug outputs.
+    parse_scripts = 1;
+    load_from_datfiles = 0;
+    output_datfiles = 1;
+    debug_mode = 0;
+    editor_chosen = 0;
+
+    if (!check_file_exists(LANGUAGE_FILE_NAME)) {
+        fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
+        return 2;
+    }
+    compile_scripts(LANGUAGE_FILE_NAME);
+    // The batch file names the entries of the run-time word lists, and the
+    // compiled text table goes into "data.dat" with them.
+    load_parameter_lists();
+    load_text_files();
+    write_compiled_texts();
+    int packed = write_data_compile_batch();
+
+    free_text_table();
+    free_parameter_lists();
+    free_script_listing();
+    return packed ? 0 : 1;
+}
