@@ -100,6 +100,13 @@ static void read_position(SyntaxPosition &position, const std::string &word)
         size_t close = text.find(')', parenthesis + 1);
         std::string name = text.substr(parenthesis + 1,
                                        close == std::string::npos ? std::string::npos : close - parenthesis - 1);
+        if (name.size() >= sizeof position.name) {
+            char message[2048];
+            snprintf(message, sizeof message,
+                     "COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
+                     name.c_str(), (int)sizeof position.name - 1);
+            show_error_message(message);
+        }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
         text.resize(parenthesis);
     }

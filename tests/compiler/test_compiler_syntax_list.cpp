@@ -129,10 +129,16 @@ TEST(SyntaxList, EndLineMatchBufferAndReplacement)
     EXPECT_EQ(first_line, parse_command_syntax_list(first_line));
     EXPECT_EQ(0, command_syntax_count);
 
-    folder.write_file("s.txt", "#COMMAND_SYNTAX_LIST\n() COMMAND:IF\n() COMMAND:IF VARIABLE VARIABLE VARIABLE X\n");
+    std::string long_name(70, 'N');
+    folder.write_file("s.txt", "#COMMAND_SYNTAX_LIST\n() COMMAND:IF\n() COMMAND:IF VARIABLE VARIABLE(" + long_name +
+                                   ") VARIABLE VARIABLE\n");
+    clear_recorded_messages();
     load_script_source("s.txt", 0, 0);
     EXPECT_EQ(2, parse_command_syntax_list(0));
     EXPECT_EQ(2, command_syntax_count);
+    EXPECT_EQ(std::string(63, 'N'), command_syntaxes[1].positions[2].name);
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_TRUE(has_message_containing("POSITION NAME '" + long_name + "'"));
     size_match_buffer();
     EXPECT_EQ(5, syntax_match_buffer_size);
     free_match_buffer();
