@@ -5,3 +5,5 @@
 // entities visited (0 for a skipped window).
 int draw_window_contents(int window);
 int draw_window_contents_multitexture(int window);
+// Empties every layer list of the window without drawing (the restart).
+void clear_window_layer_lists(int window);

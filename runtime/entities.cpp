@@ -9,6 +9,10 @@
 #include "core/log.h"
 #include "core/word_lists.h"
 #include "render/primitives.h"
+#include "render/window_drawing.h"
+#include "runtime/entity_arrays.h"
+#include "runtime/entity_creation.h"
+#include "runtime/windows.h"
 #include "runtime/debug_outputs.h"
 #include "world/tilesets.h"
 
@@ -217,9 +221,12 @@ void restart_game(int entity, int script) {
         x = slots_of(entity)[X];
         y = slots_of(entity)[Y];
     }
-    (void)x;
-    (void)y;
-    (void)script;
+    destroy_all_entity_arrays();
     rebuild_free_list();
+    for (int w = 0; w < window_count; w++)
+        if (windows[w].active) clear_window_layer_lists(w);
+    // The pass under way would go on with a reset, free entity: end it. The
+    // new boot entity first runs in the next frame.
     next_entity_in_pass = -1;
+    create_boot_entity_for_script(script, x, y, 0, 0, 0);
 }

@@ -4,6 +4,7 @@
 
 #include "core/log.h"
 #include "runtime/entities.h"
+#include "tests/runtime/interp_fixture.h"
 
 namespace {
 
@@ -159,6 +160,30 @@ TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities) {
     EXPECT_EQ(3, entity_table[5].slots[LIST_MARKER]);
     EXPECT_EQ(1, entity_table[100].slots[LIST_MARKER]);
     EXPECT_EQ(0, entity_table[4].slots[LIST_MARKER]);
+}
+
+TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate) {
+    // Two scripts of one line each.
+    ASSERT_TRUE(load_hand_program({{command_word(1)}, {command_word(1)}}, {0, 1}));
+    entity_template.slots[200] = 5;
+    make_used_list({30, 31, 32});
+    entity_table[31].slots[X] = 40;
+    entity_table[31].slots[Y] = 50;
+    next_entity_in_pass = 32;
+    restart_game(31, 1);
+    EXPECT_EQ(-1, next_entity_in_pass);
+    ASSERT_EQ(1u, walk(first_used_entity).size());
+    int boot = first_used_entity;
+    EXPECT_EQ(1, entity_table[boot].slots[SCRIPT]);
+    EXPECT_EQ(1, entity_table[boot].slots[RESUME_LINE]);
+    EXPECT_EQ(40, entity_table[boot].slots[X]);
+    EXPECT_EQ(50, entity_table[boot].slots[Y]);
+    EXPECT_EQ(0, entity_table[boot].slots[BOOT_PARAM_1]);
+    EXPECT_EQ(ENTITY_STATE_ACTIVE, entity_table[boot].slots[STATE]);
+    EXPECT_EQ(5, entity_table[30].slots[200]);
+    EXPECT_EQ(ENTITY_STATE_FREE, entity_table[32].slots[STATE]);
+    EXPECT_EQ(MAX_ENTITIES - 1, static_cast<int>(walk(first_free_entity).size()));
+    EXPECT_TRUE(get_recorded_messages().empty());
 }
 
 }  // namespace
