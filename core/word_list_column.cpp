@@ -11,7 +11,7 @@ int draw_parameter_list_column(const char *list_name, int x, int y, int width, i
                                int line_height, int r, int g, int b)
 {
     int list = find_parameter_list(list_name);
-    if (list < 0 || line_height <= 0 || width < 8) return -1;
+    if (list < 0 || line_height <= 0 || width < 8 || !parameter_entry_names) return -1;
     int characters = width / 8;
     int lines = height / line_height;
     int hovered = -1;

@@ -7,6 +7,10 @@
 
 static bool is_number_list(const char *list_name) { return strcmp(list_name, "NUMBER") == 0; }
 
+// After free_parameter_lists the counts stay but the arrays are gone; the
+// lookups then find nothing instead of reading freed memory.
+static bool entries_readable() { return parameter_entry_names && parameter_entry_values; }
+
 int get_parameter_list_count() { return parameter_list_count; }
 
 const char *get_parameter_list_name(int list_number)
@@ -44,13 +48,13 @@ int get_parameter_list_size(const char *list_name)
 
 const char *get_parameter_entry_name(int entry_index)
 {
-    if (entry_index < 0 || entry_index >= parameter_entry_count) return "";
+    if (entry_index < 0 || entry_index >= parameter_entry_count || !entries_readable()) return "";
     return parameter_entry_names[entry_index];
 }
 
 int get_parameter_entry_value(int entry_index)
 {
-    if (entry_index < 0 || entry_index >= parameter_entry_count) return -1;
+    if (entry_index < 0 || entry_index >= parameter_entry_count || !entries_readable()) return -1;
     return parameter_entry_values[entry_index];
 }
 
@@ -64,7 +68,7 @@ const char *get_parameter_entry_name_at(const char *list_name, int n)
 int find_parameter_entry_in_list(const char *list_name, const char *entry_name)
 {
     int list = find_parameter_list(list_name);
-    if (list < 0 || !entry_name) return -1;
+    if (list < 0 || !entry_name || !entries_readable()) return -1;
     int end = parameter_list_starts[list] + parameter_list_sizes[list];
     for (int i = parameter_list_starts[list]; i < end; i++)
         if (strcmp(parameter_entry_names[i], entry_name) == 0) return i;
@@ -112,7 +116,7 @@ static void store_entry_name(int index, const char *name)
 void insert_parameter_entry_sorted(const char *list_name, const char *entry_name, int value)
 {
     int list = find_parameter_list(list_name);
-    if (list < 0 || !entry_name) return;
+    if (list < 0 || !entry_name || (parameter_entry_count > 0 && !entries_readable())) return;
     int start = parameter_list_starts[list];
     int end = start + parameter_list_sizes[list];
     // Behind the last entry that sorts before the new name; equal names that
@@ -141,7 +145,7 @@ void rename_parameter_entry(const char *list_name, const char *old_name, const c
 void delete_parameter_entry(const char *list_name, const char *entry_name)
 {
     int list = find_parameter_list(list_name);
-    if (list < 0 || !entry_name) return;
+    if (list < 0 || !entry_name || !entries_readable()) return;
     int start = parameter_list_starts[list];
     int index = -1;
     for (int i = start; i < start + parameter_list_sizes[list]; i++)
@@ -166,7 +170,7 @@ static void swap_entry_names(int a, int b)
 void sort_parameter_list(const char *list_name)
 {
     int list = find_parameter_list(list_name);
-    if (list < 0) return;
+    if (list < 0 || !entries_readable()) return;
     int first = parameter_list_starts[list];
     int last = first + parameter_list_sizes[list] - 1;
     // Alternating passes over neighbouring pairs; only the names move.

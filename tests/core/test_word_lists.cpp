@@ -69,6 +69,13 @@ TEST_F(WordLists, ReadsListsAsWritten)
     EXPECT_STREQ("PLAYER[ARB]", get_parameter_entry_name_at("SPRITES", 1));
     EXPECT_STREQ("NONE", get_parameter_entry_name(4));
     EXPECT_EQ(-1, get_parameter_entry_value(4));
+
+    // Freed last at shutdown: the tables and counts stay, entries are gone.
+    free_parameter_lists();
+    EXPECT_EQ(3, get_parameter_list_count());
+    EXPECT_EQ(5, parameter_entry_count);
+    EXPECT_EQ(-1, get_parameter_value("CONSTANT", "TRUE"));
+    EXPECT_STREQ("", get_parameter_entry_name_at("SPRITES", 0));
 }
 
 TEST_F(WordLists, Lookups)
