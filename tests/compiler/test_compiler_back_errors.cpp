@@ -1,0 +1,114 @@
+// What the back end does with lines it cannot compile cleanly: the Part's
+// message, and a program that still holds every line in its place.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "compiler/compile_lines.h"
+#include "tests/compiler/back_fixture.h"
+
+TEST(CompilerBackErrors, UnmatchedLineIsReportedAndKeepsItsPlace) {
+    TempFolder folder;
+    compile_back_project(folder, {{"BAD", "END_FRAME\nFOO BAR\n.AFTER\nGOTO AFTER\n"}});
+    ASSERT_EQ(1u, get_recorded_messages().size()) << recorded_messages_text();
+    EXPECT_EQ("ERROR = 'FOO BAR '\nIN SCRIPT 'SCRIPTS/BAD.TXT'", get_recorded_messages()[0]);
+
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    ASSERT_EQ(3, program_line_count);
+    // The bad line holds no argument, so it has no command; the label below
+    // it still counts it.
+    EXPECT_EQ(0, scr[1].argument_count);
+    EXPECT_EQ(-1, scr[1].command_index);
+    EXPECT_EQ(-1, get_line_opcode(scr[1]));
+    EXPECT_EQ(1, scr[2].arguments[1].V);
+    EXPECT_EQ(0, script_listing[1].argument_count);
+    free_script_data();
+}
+
+TEST(CompilerBackErrors, NegationAndInversionOutsideVariablesAndConstants) {
+    TempFolder folder;
+    compile_back_project(folder, {{"NEG", "SET_SPRITE -SHIP\nSET_SPRITE !SHIP\nLET -X = -!NONE\n"}});
+    // Sprites may not be negated or inverted: reported, and compiled all the same.
+    ASSERT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
+    EXPECT_EQ("ILLEGAL NEGATION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES'", get_recorded_messages()[0]);
+    EXPECT_EQ("ILLEGAL INVERSION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES'", get_recorded_messages()[1]);
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_EQ(ARG_NEGATE, scr[0].arguments[1].B);
+    EXPECT_EQ(ARG_INVERT, scr[1].arguments[1].B);
+    EXPECT_EQ(9, scr[1].arguments[1].T);
+    EXPECT_EQ(ARG_NEGATE, scr[2].arguments[1].B);
+    EXPECT_EQ(ARG_NEGATE | ARG_INVERT, scr[2].arguments[3].B);
+    EXPECT_EQ(-1, scr[2].arguments[3].V);
+    free_script_data();
+}
+
+TEST(CompilerBackErrors, WordFormsThatDoNotMatch) {
+    TempFolder folder;
+    // A dotted word without WORD2; an inner minus read as a negated word
+    // missing its first character (XY-Z is "Y-Z", no such variable); a
+    // number where only variables may stand.
+    compile_back_project(folder, {{"FORMS", "LET Y = PARENT.\nLET XY-Z = 1\nSWITCH 5\n"}});
+    const std::string all = recorded_messages_text();
+    EXPECT_TRUE(has_recorded_message("WORD1.WORD2 missing WORD2 'PARENT' IN SCRIPT 'SCRIPTS/FORMS.TXT'")) << all;
+    EXPECT_TRUE(has_recorded_message("ERROR = 'LET Y = PARENT. '")) << all;
+    EXPECT_TRUE(has_recorded_message("ERROR = 'LET XY-Z = 1 '")) << all;
+    EXPECT_TRUE(has_recorded_message("ERROR = 'SWITCH 5 '")) << all;
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_EQ(3, program_line_count);
+    free_script_data();
+}
+
+TEST(CompilerBackErrors, UnclosedBlocksGetAMessageAndASafeTarget) {
+    TempFolder folder;
+    compile_back_project(folder, {{"A", "END_FRAME\n"}, {"OPEN", "LOOP\nIF X = 1 THEN\nEND_FRAME\n"}});
+    EXPECT_TRUE(has_recorded_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"))
+        << recorded_messages_text();
+    EXPECT_TRUE(has_recorded_message("COULD NOT FIND MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"));
+    // The failed search targets the line after the jumping one, so neither
+    // line can jump onto itself; the last line's target is one past the
+    // script, which the loader accepts as the end of the program.
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    ASSERT_EQ(4, program_line_count);
+    EXPECT_EQ(2, scr[1].arguments[1].V);
+    EXPECT_EQ(3, scr[2].arguments[5].V);
+
+    TempFolder other;
+    compile_back_project(other, {{"LAST", "IF X = 1 THEN\n"}});
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    ASSERT_EQ(1, program_line_count);
+    EXPECT_EQ(1, scr[0].arguments[5].V);
+    free_script_data();
+}
+
+TEST(CompilerBackErrors, DeepNestingBeyondTheBlockStack) {
+    TempFolder folder;
+    std::string text;
+    for (int i = 0; i < 300; i++) text += "WHILE\n";
+    for (int i = 0; i < 300; i++) text += "LOOP\n";
+    compile_back_project(folder, {{"DEEP", text}});
+    ASSERT_EQ(1u, get_recorded_messages().size()) << recorded_messages_text();
+    EXPECT_EQ("MORE THAN 255 OPEN BLOCKS IN SCRIPT 'SCRIPTS/DEEP.TXT'", get_recorded_messages()[0]);
+    ASSERT_EQ(600, script_listing_count);
+    // Depths still pair each loop with its head.
+    for (int i = 0; i < 300; i++) {
+        EXPECT_EQ(i, script_listing[i].depth);
+        EXPECT_EQ(299 - i, script_listing[300 + i].depth);
+    }
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_EQ(599, scr[0].arguments[1].V);
+    EXPECT_EQ(0, scr[599].arguments[1].V);
+    free_script_data();
+}
+
+TEST(CompilerBackErrors, MismatchedClosersOnlyLowerTheDepth) {
+    TempFolder folder;
+    // The first LOOP meets the open IF: nothing is popped, only the depth
+    // drops, and its jump back finds the IF at its own depth.
+    compile_back_project(folder, {{"MIX", "WHILE\nIF X = 1 THEN\nLOOP\nEND_IF\nEND_IF\nLOOP\n"}});
+    ASSERT_EQ(6, script_listing_count);
+    const int depths[6] = {0, 1, 1, 0, -1, -2};
+    for (int l = 0; l < 6; l++) EXPECT_EQ(depths[l], script_listing[l].depth) << "line " << l;
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_EQ(1, scr[2].arguments[1].V);
+    free_script_data();
+}
