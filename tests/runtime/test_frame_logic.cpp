@@ -13,8 +13,11 @@
 #include "runtime/logic_frame.h"
 #include "runtime/script_loader.h"
 #include "runtime/windows.h"
+#include "tests/runtime/frame_test_program.h"
 
 namespace {
+
+using namespace frame_test;
 
 // Opcodes without a command of their own, borrowed by the tests as hooks.
 const int OP_COUNT_RUN = 21;
@@ -31,57 +34,12 @@ void count_run(ScriptCall &call) { runs[call.entity]++; }
 void activate_window_1(ScriptCall &) { activate_window(1); }
 void scroll_window_0(ScriptCall &) { request_window_scroll(0, 0, 1000); }
 
-ProgramArgument cmd(int opcode) { return {LIST_COMMAND, opcode, 0}; }
-ProgramArgument num(int value) { return {2, value, 0}; }
-ProgramArgument var(int slot) { return {LIST_VARIABLE, slot, 0}; }
-
-// A program assembled in memory, installed as the loaded program.
-class TestProgram {
-public:
-    int begin_script()
-    {
-        starts_.push_back(static_cast<int>(lines_.size()));
-        return static_cast<int>(starts_.size()) - 1;
-    }
-    void line(std::vector<ProgramArgument> args) { lines_.push_back(std::move(args)); }
-    void install()
-    {
-        built_.clear();
-        for (auto &l : lines_) {
-            ProgramLine pl;
-            pl.arguments = l.data();
-            pl.argument_count = static_cast<int32_t>(l.size());
-            pl.command_index = -1;
-            for (size_t i = 0; i < l.size(); i++)
-                if (l[i].T == LIST_COMMAND)
-                    pl.command_index = static_cast<int32_t>(i);
-            built_.push_back(pl);
-        }
-        lookup_ = starts_;
-        lookup_.push_back(static_cast<int32_t>(lines_.size()));
-        scr = built_.data();
-        scr_lookup = lookup_.data();
-        program_line_count = static_cast<int32_t>(lines_.size());
-        program_script_count = static_cast<int32_t>(starts_.size());
-    }
-
-private:
-    std::vector<std::vector<ProgramArgument>> lines_;
-    std::vector<int32_t> starts_;
-    std::vector<ProgramLine> built_;
-    std::vector<int32_t> lookup_;
-};
-
 class LogicFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        saved_scr = scr;
-        saved_lookup = scr_lookup;
-        saved_lines = program_line_count;
-        saved_scripts = program_script_count;
         reset_entities_for_new_game();
         init_command_table();
         command_table[OP_COUNT_RUN] = count_run;
@@ -128,10 +86,6 @@ protected:
     void TearDown() override
     {
         free_windows();
-        scr = saved_scr;
-        scr_lookup = saved_lookup;
-        program_line_count = saved_lines;
-        program_script_count = saved_scripts;
         init_command_table();
     }
 
@@ -159,11 +113,9 @@ protected:
         return out;
     }
 
+    SavedProgram saved; // restored after program is gone
     TestProgram program;
     int counter, kill_held, kill_self, create_after, create_tail, kill_group_5, activator;
-    ProgramLine *saved_scr;
-    int32_t *saved_lookup;
-    int32_t saved_lines, saved_scripts;
 };
 
 TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
