@@ -82,7 +82,9 @@ static void add_project_name(const char *name)
     if (grown == nullptr) return;
     project_names = static_cast<char(*)[PROJECT_NAME_SIZE]>(grown);
     // A name longer than a project name may be is cut to fit.
-    snprintf(project_names[project_count], PROJECT_NAME_SIZE, "%s", name);
+    size_t length = strnlen(name, PROJECT_NAME_SIZE - 1);
+    memcpy(project_names[project_count], name, length);
+    project_names[project_count][length] = '\0';
     project_count++;
 }
 
@@ -100,13 +102,16 @@ void find_projects()
     }
     close_file_listing();
     for (int i = 0; i < name_count; i++) {
-        // A listed file that cannot be read names no project.
+        // A listed file that cannot be read, or whose first line names
+        // nothing, adds no project: an empty name would be the working
+        // folder itself.
         FILE *file = open_file(names[i], "r");
         if (file == nullptr) continue;
-        line[0] = '\0';
-        if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
+        bool read = fgets(line, sizeof line, file) != nullptr;
         fclose(file);
+        if (!read) continue;
         trim_whitespace(line);
+        if (line[0] == '\0') continue;
         add_project_name(line);
     }
     free(names);

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/input.h"
+#include "core/run_flags.h"
+#include "core/startup.h"
+#include "tests/support/temp_folder.h"
+
+namespace {
+
+std::string project(int n)
+{
+    return n < project_count ? project_names[n] : "<none>";
+}
+
+TEST(Projects, FirstLinesOfThePrjFilesInListingOrder)
+{
+    TempFolder folder;
+    folder.write_file("zentha.prj", "  zentha \t\r\nsecond line\n");
+    folder.write_file("Orbit.PRJ", "orbit");
+    folder.write_file("long.prj", std::string(70000, 'L') + "\n");
+    folder.write_file("empty.prj", "");
+    folder.write_file("blank.prj", " \t\n");
+    folder.write_file("folder.prj/inside.txt", "a folder, not a file");
+    folder.write_file("readme.txt", "not a project");
+    free_project_names();
+    find_projects();
+    ASSERT_EQ(3, project_count);
+    EXPECT_EQ(std::string(255, 'L'), project(0));  // cut to a project name's size
+    EXPECT_EQ("orbit", project(1));
+    EXPECT_EQ("zentha", project(2));
+    free_project_names();
+
+    TempFolder none;
+    find_projects();
+    EXPECT_EQ(0, project_count);
+}
+
+TEST(Projects, MenuTextKeepsWholeLinesThatFit)
+{
+    free_project_names();
+    TempFolder folder;
+    for (int i = 0; i < 30; i++)
+        folder.write_file("p" + std::to_string(100 + i) + ".prj", std::string(60, 'a' + i % 26));
+    find_projects();
+    ASSERT_EQ(30, project_count);
+    char text[PROJECT_MENU_TEXT_SIZE];
+    build_project_menu_text(text, sizeof text);
+    EXPECT_LT(strlen(text), (size_t)PROJECT_MENU_TEXT_SIZE);
+    EXPECT_EQ(0, strncmp(text, "A = aaaa", 8));
+    EXPECT_EQ('\n', text[strlen(text) - 1]);
+    EXPECT_EQ(15u * 65, strlen(text));  // 15 lines of 65 characters fit in 1023
+    free_project_names();
+}
+
+TEST(BuildModes, FlagsOfEachModeAndTheDirectStart)
+{
+    struct Case {
+        int mode;
+        int parse, debug, output, packed;
+    } cases[] = {{1, 1, 1, 1, 0}, {2, 1, 1, 0, 0}, {3, 1, 0, 0, 0}, {4, 1, 0, 1, 0}, {5, 0, 0, 0, 1}};
+    for (const Case &c : cases) {
+        set_build_mode_flags(c.mode);
+        EXPECT_EQ(c.parse, parse_scripts) << c.mode;
+        EXPECT_EQ(c.debug, debug_mode) << c.mode;
+        EXPECT_EQ(c.output, output_datfiles) << c.mode;
+        EXPECT_EQ(c.packed, load_from_datfiles) << c.mode;
+    }
+    set_build_mode_flags(9);  // not a mode: nothing changes
+    EXPECT_EQ(1, load_from_datfiles);
+    set_direct_start_flags();
+    EXPECT_EQ(0, parse_scripts);
+    EXPECT_EQ(1, debug_mode);
+    EXPECT_EQ(0, output_datfiles);
+    EXPECT_EQ(1, load_from_datfiles);
+    debug_mode = 0;
+}
+
+// Frame 2: A and B together; frame 4: keys 4 and 2 together.
+void menu_keys(RawInput *raw)
+{
+    if (input_frame_counter == 2) raw->key_down[KEYCODE_A] = raw->key_down[KEYCODE_B] = 1;
+    if (input_frame_counter == 4) raw->key_down[KEYCODE_4] = raw->key_down[KEYCODE_2] = 1;
+}
+
+TEST(Menus, LaterKeyInOnePassWins)
+{
+    TempFolder folder;
+    folder.write_file("first.prj", "first\n");
+    folder.write_file("second.prj", "second\n");
+    free_project_names();
+    find_projects();
+    // No screen: the menus draw nothing, but they still read the keys.
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    input_frame_counter = 0;
+    reset_key_states();
+    set_input_feed_function(menu_keys);
+    const char *chosen = choose_project_and_build_mode();
+    set_input_feed_function(nullptr);
+    EXPECT_STREQ("second", chosen);
+    EXPECT_EQ(1, output_datfiles);  // mode 4 over mode 2
+    EXPECT_EQ(0, debug_mode);
+    EXPECT_EQ(5, input_frame_counter);
+    free_project_names();
+    allegro_exit();
+}
+
+}  // namespace
