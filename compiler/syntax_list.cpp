@@ -185,8 +185,11 @@ int parse_command_syntax_list(int line_index)
     }
     // A list without its "#END" ends at the last line rather than reading
     // past the lines.
-    if (p >= source_line_count) return source_line_count - 1;
-    return p;
+    if (p < source_line_count) return p;
+    char message[SCRIPT_NAME_SIZE + 64];
+    snprintf(message, sizeof message, "COMMAND SYNTAX LIST HAS NO #END IN '%s'", current_script_name);
+    show_error_message(message);
+    return source_line_count - 1;
 }
 
 void size_match_buffer()

@@ -128,6 +128,7 @@ TEST(SyntaxList, EndLineMatchBufferAndReplacement)
     int first_line = source_line_count - 1;
     EXPECT_EQ(first_line, parse_command_syntax_list(first_line));
     EXPECT_EQ(0, command_syntax_count);
+    EXPECT_TRUE(has_message_containing("COMMAND SYNTAX LIST HAS NO #END"));
 
     std::string long_name(70, 'N');
     folder.write_file("s.txt", "#COMMAND_SYNTAX_LIST\n() COMMAND:IF\n() COMMAND:IF VARIABLE VARIABLE(" + long_name +
@@ -137,8 +138,9 @@ TEST(SyntaxList, EndLineMatchBufferAndReplacement)
     EXPECT_EQ(2, parse_command_syntax_list(0));
     EXPECT_EQ(2, command_syntax_count);
     EXPECT_EQ(std::string(63, 'N'), command_syntaxes[1].positions[2].name);
-    ASSERT_EQ(1u, get_recorded_messages().size());
+    ASSERT_EQ(2u, get_recorded_messages().size());
     EXPECT_TRUE(has_message_containing("POSITION NAME '" + long_name + "'"));
+    EXPECT_TRUE(has_message_containing("COMMAND SYNTAX LIST HAS NO #END"));
     size_match_buffer();
     EXPECT_EQ(5, syntax_match_buffer_size);
     free_match_buffer();
