@@ -40,10 +40,20 @@ static void set_up_software_mode(unsigned char windowed, int colour_depth) {
         return;
     }
     screen_is_open = 1;
-    // Every method is tried; the last one that could be set up is used.
+    // Every method is tried and the last one that could be set up is used.
+    // Each trial's pages are released before the next trial, since on a
+    // windowed screen a video page takes the only screen memory there is;
+    // the chosen method then sets up afresh.
+    int usable = BUFFERING_NONE;
     for (unsigned int method = BUFFERING_TRIPLE; method <= BUFFERING_MEMORY_BITMAP; method++) {
-        if (create_screen_pages(method)) buffering_method = (int)method;
+        if (!create_screen_pages(method)) continue;
+        usable = (int)method;
+        buffering_method = usable;
+        destroy_screen_pages();
+        buffering_method = BUFFERING_NONE;
     }
+    if (usable != BUFFERING_NONE && create_screen_pages((unsigned int)usable))
+        buffering_method = usable;
     if (buffering_method == BUFFERING_NONE)
         show_error_message("No available software buffering mode available!");
 }
@@ -151,13 +161,6 @@ bool create_screen_pages(unsigned int method) {
         if (!make_pages(pages, 2, method == BUFFERING_SYSTEM_BITMAP,
                         method == BUFFERING_MEMORY_BITMAP))
             return false;
-        // An earlier blitting method's two pages are released at once: on a
-        // windowed screen the video page holds the only screen memory there is.
-        if (back_buffer && back_buffer != screen_pages[0] && back_buffer != screen_pages[1] &&
-            back_buffer != screen_pages[2]) {
-            destroy_bitmap(back_buffer);
-            if (visible_page) destroy_bitmap(visible_page);
-        }
         back_buffer = pages[0];
         visible_page = pages[1];
         clear_bitmap(back_buffer);
@@ -202,6 +205,8 @@ void flip_screen() {
         allegro_gl_flip();
         return;
     }
+    // After destroy_screen_pages there is nothing left to show.
+    if (!back_buffer || !visible_page) return;
     switch (buffering_method) {
     case BUFFERING_TRIPLE:
         while (poll_scroll()) {

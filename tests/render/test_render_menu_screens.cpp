@@ -1,0 +1,48 @@
+// The 320 by 240 start-up menu screens, drawn on Allegro's screen itself.
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+#include <cstring>
+
+#include "core/log.h"
+#include "render/screen.h"
+
+namespace {
+
+// Whether any pixel of the rows y0..y1 is not white.
+bool rows_have_ink(int y0, int y1) {
+    int white = makecol(255, 255, 255);
+    for (int y = y0; y <= y1; y++)
+        for (int x = 0; x < SCREEN_W; x++)
+            if (getpixel(screen, x, y) != white) return true;
+    return false;
+}
+
+class MenuScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        set_message_box_mode(MESSAGE_BOX_RECORD);
+        allegro_init();
+    }
+};
+
+// One test: Allegro's X11 driver cannot set the same windowed mode twice in
+// one process, and the program only ever does it once.
+TEST_F(MenuScreens, TextScreenLinesAndTheBuildModeMenu) {
+    char text[] = "A = ZENTHA\n\nB = ORBIT\n";
+    show_text_screen(text);
+    ASSERT_NE(nullptr, screen);
+    EXPECT_EQ(320, SCREEN_W);
+    EXPECT_EQ(240, SCREEN_H);
+    EXPECT_TRUE(rows_have_ink(0, 7));
+    EXPECT_TRUE(rows_have_ink(8, 15)); // the empty line vanished
+    EXPECT_FALSE(rows_have_ink(16, 239));
+    EXPECT_STREQ("A = ZENTHA", text); // cut in place
+
+    show_build_mode_menu();
+    EXPECT_EQ(320, SCREEN_W);
+    for (int line = 0; line < 5; line++) EXPECT_TRUE(rows_have_ink(line * 8, line * 8 + 7)) << line;
+    EXPECT_FALSE(rows_have_ink(40, 239));
+}
+
+} // namespace
