@@ -164,6 +164,12 @@ static int run_shell_file(const char *path)
 
 int write_data_compile_batch()
 {
+    // dat and pack_fopen both read a '#' as "datafile#object", so such a
+    // project's datafiles could neither be built nor read.
+    if (strchr(project_name, '#')) {
+        show_error_message("Data compile: a project folder whose name holds '#' cannot have datafiles; none was built.");
+        return 0;
+    }
     remove_file(make_project_path("data_compile.bat"));
     char batch_name[PROJECT_NAME_SIZE + 32];
     snprintf(batch_name, sizeof batch_name, "data_compile_%s.BAT", project_name);

@@ -269,6 +269,14 @@ TEST_F(DataCompile, MissingFileReportedAndPathsAddedTo)
     }
 }
 
+TEST_F(Datafiles, ProjectNameWithHashIsRefused)
+{
+    strcpy(project_name, "pr#j");
+    EXPECT_EQ(0, write_data_compile_batch());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_FALSE(file_exists("data_compile_pr#j.BAT"));
+}
+
 TEST_F(DataCompile, DescriptorLinesOnlyForArbSheets)
 {
     FILE *batch = tmpfile();
