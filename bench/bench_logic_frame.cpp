@@ -1,0 +1,119 @@
+// Whole logic frames of 4096 active entities that move, animate, run a
+// 20-line script and are queued into two windows.
+#include <benchmark/benchmark.h>
+
+#include "core/log.h"
+#include "runtime/entities.h"
+#include "runtime/entity_creation.h"
+#include "runtime/interpreter.h"
+#include "runtime/logic_frame.h"
+#include "runtime/windows.h"
+#include "tests/runtime/frame_test_program.h"
+
+using namespace frame_test;
+
+namespace {
+
+const int OP_SET_RESUME_LINE = 0;
+const int OP_END_FRAME = 1;
+const int OP_IF = 5;
+const int OP_ASSIGN = 6;
+const int OP_END_IF = 27;
+const int OP_KEEP_INSIDE = 124;
+const int OP_ANIMATE = 135;
+
+// Script variables above the engine's slots.
+const int TIMER = 200, A = 201, B = 202, C = 203, D = 204, E = 205, F = 206, G = 207, H = 208;
+
+ProgramArgument op(int code) { return {LIST_MATH_OPERATION, code, 0}; }
+const ProgramArgument FILLER = {4, 0, 0};
+
+// LET dest = a OP b
+std::vector<ProgramArgument> let(int dest, ProgramArgument a, int code, ProgramArgument b)
+{
+    return {cmd(OP_ASSIGN), var(dest), FILLER, a, op(code), b};
+}
+
+void build_script(TestProgram &program)
+{
+    enum { PLUS = 1, MINUS = 2, TIMES = 3, DIVIDE = 4, SHIFT_RIGHT = 6, MODULO = 16, XOR = 20, AND = 21, OR = 22 };
+    program.begin_script();
+    program.line({cmd(OP_SET_RESUME_LINE)});                                   // 0
+    program.line(let(TIMER, var(TIMER), PLUS, num(1)));                        // 1
+    program.line(let(A, var(TIMER), TIMES, num(3)));                           // 2
+    program.line(let(B, var(A), DIVIDE, num(7)));                              // 3
+    program.line(let(C, var(B), MINUS, var(TIMER)));                           // 4
+    program.line(let(C, var(C), AND, num(255)));                               // 5
+    program.line(let(VEL_X, var(C), MINUS, num(128)));                         // 6
+    program.line(let(D, var(TIMER), MODULO, num(60)));                         // 7
+    program.line({cmd(OP_ANIMATE), num(0), num(0), num(4), num(6), var(TIMER), num(0)}); // 8
+    program.line({cmd(OP_KEEP_INSIDE)});                                       // 9
+    program.line({cmd(OP_IF), var(D), num(4), num(30), FILLER, num(12)});      // 10
+    program.line({cmd(OP_ASSIGN), var(VEL_Y), FILLER, num(64)});               // 11
+    program.line({cmd(OP_END_IF)});                                            // 12
+    program.line(let(E, var(A), PLUS, var(B)));                                // 13
+    program.line(let(E, var(E), XOR, var(C)));                                 // 14
+    program.line(let(F, var(E), OR, num(1)));                                  // 15
+    program.line(let(G, var(F), SHIFT_RIGHT, num(2)));                         // 16
+    program.line(let(ROTATION_SPEED, var(G), AND, num(15)));                   // 17
+    program.line(let(H, var(X), PLUS, var(Y)));                                // 18
+    program.line({cmd(OP_END_FRAME)});                                         // 19
+    program.install();
+}
+
+void set_up_entities()
+{
+    reset_entities_for_new_game();
+    for (int i = 0; i < MAX_ENTITIES; i++) {
+        allocate_entity();
+        int e = new_entity;
+        link_used_entity(e, INSERT_AT_TAIL, -1, -1);
+        int32_t *s = entity_table[e].slots;
+        s[STATE] = ENTITY_STATE_ACTIVE;
+        s[SCRIPT] = 0;
+        s[RESUME_LINE] = 0;
+        s[FIXED_SHIFT] = 8;
+        s[FIXED_X] = ((i * 37) % 640) << 8;
+        s[FIXED_Y] = ((i * 53) % 480) << 8;
+        s[VEL_Y] = (i % 7) - 3;
+        s[ACCEL_X] = (i % 3) - 1;
+        s[KEEP_LEFT] = 0;
+        s[KEEP_RIGHT] = 639;
+        s[KEEP_TOP] = 0;
+        s[KEEP_BOTTOM] = 479;
+        s[WINDOW] = i & 1;
+        s[LAYER] = i % 3;
+        s[CULL_MODE] = CULL_INSIDE_RECT;
+        s[DRAW_MODE] = 2;
+        s[TIMER] = i;
+    }
+    allocate_windows(2);
+    set_up_window(0, 0, 0, 640, 480, 32, 3, 4);
+    set_up_window(1, 0, 0, 640, 480, 32, 3, 5);
+    activate_window(0);
+    activate_window(1);
+    update_windows();
+}
+
+void BM_LogicFrame4096(benchmark::State &state)
+{
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    SavedProgram saved;
+    TestProgram program;
+    build_script(program);
+    init_command_table();
+    set_up_entities();
+    for (auto _ : state) {
+        update_windows(); // as the game step does before the frame
+        benchmark::DoNotOptimize(update_all_entities());
+    }
+    state.counters["scripted"] = scripted_entity_count;
+    state.counters["lines"] = executed_line_count;
+    state.counters["windowed"] = windowed_entity_count;
+    state.counters["messages"] = static_cast<double>(get_recorded_messages().size());
+    free_windows();
+}
+BENCHMARK(BM_LogicFrame4096)->Unit(benchmark::kMicrosecond);
+
+} // namespace
