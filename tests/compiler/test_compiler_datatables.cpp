@@ -1,0 +1,138 @@
+// Datatable sources compiled into "DATATABLE.DAT" and read back; damaged
+// sources and damaged table files.
+#include <gtest/gtest.h>
+
+#include "tests/compiler/back_fixture.h"
+
+namespace {
+
+const char *DATATABLE_LANGUAGE =
+    "#AUTONUMBER ENEMIES 12\nGRUNT\nBOSS\n#END\n"
+    "#LIST_DIR SCRIPTS 8 .TXT\n"
+    "#LIST_DIR DATATABLES 10 .TXT\n"
+    "#LIST_INDEX_LIST DATATABLE_LABELS 11 DATATABLES\n"
+    "#INTERPRET_DATATABLES DATATABLES\n"
+    "#INTERPRET_DIR\n";
+
+// Writes the sources (name, text) into proj/DATATABLES and compiles.
+void compile_datatables(const TempFolder &folder, const std::vector<std::pair<std::string, std::string>> &sources) {
+    for (const auto &source : sources)
+        folder.write_file(std::string(BACK_PROJECT) + "/DATATABLES/" + source.first + ".TXT", source.second);
+    compile_back_project(folder, {}, DATATABLE_LANGUAGE);
+}
+
+bool load_table_file(const TempFolder &folder) {
+    std::string bytes = folder.read_file("proj/DATATABLE.DAT");
+    return load_datatable_image((const unsigned char *)bytes.data(), (long)bytes.size());
+}
+
+std::vector<int32_t> values_of(const Datatable &table) {
+    return std::vector<int32_t>(table.values, table.values + table.rows * table.values_per_row);
+}
+
+std::vector<int32_t> labels_of(const Datatable &table) {
+    return std::vector<int32_t>(table.label_rows, table.label_rows + table.label_count);
+}
+
+} // namespace
+
+TEST(CompilerDatatables, SourcesCompileToTheFileAndReadBackEqual) {
+    TempFolder folder;
+    compile_datatables(folder, {{"ALPHA",
+                                 "// waves\n"
+                                 "#SIZE 3\n"
+                                 ".START\n"
+                                 "#DATA 1, -2, enemies:boss\n"
+                                 "#DATA 4\n"
+                                 ".MIDDLE\n"
+                                 ".ALSO\n"
+                                 "#DATA -ENEMIES:BOSS 7\t8\n"
+                                 ".END\n"},
+                                {"BETA", "#SIZE 2\n#DATA 5 6\n"}});
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    // M, the table count, then per table its three counts, labels and values.
+    const std::vector<int32_t> expected = {22, 2,
+                                           3, 3, 4, 0, 2, 2, 3, 1, -2, 1, 4, -1, -1, -1, 7, 8,
+                                           2, 1, 0, 5, 6};
+    EXPECT_EQ(le32_bytes(expected), folder.read_file("proj/DATATABLE.DAT"));
+    EXPECT_EQ(nullptr, datatables); // the compiler frees its tables once written
+
+    ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
+    ASSERT_EQ(2, datatable_count);
+    EXPECT_EQ(3, datatables[0].values_per_row);
+    EXPECT_EQ(3, datatables[0].rows);
+    EXPECT_EQ((std::vector<int32_t>{0, 2, 2, 3}), labels_of(datatables[0]));
+    EXPECT_EQ((std::vector<int32_t>{1, -2, 1, 4, -1, -1, -1, 7, 8}), values_of(datatables[0]));
+    EXPECT_EQ(2, datatables[1].values_per_row);
+    EXPECT_EQ((std::vector<int32_t>{5, 6}), values_of(datatables[1]));
+    EXPECT_EQ(0, datatables[1].label_count);
+    free_datatable_records();
+}
+
+TEST(CompilerDatatables, NoSourcesWriteAnEmptyTableFile) {
+    TempFolder folder;
+    folder.write_file("proj/DATATABLES/README.MD", "no tables yet");
+    compile_datatables(folder, {});
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    EXPECT_EQ(le32_bytes({1, 0}), folder.read_file("proj/DATATABLE.DAT"));
+}
+
+TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds) {
+    TempFolder folder;
+    compile_datatables(folder, {{"A_NOSIZE", ".EARLY\n#DATA 1 2\n"},
+                                // "#DATA," is not counted as a row by the label pass
+                                // but is one here: the extra row must not be written.
+                                {"B_EXTRA", "#SIZE 1\n#DATA,5\n#DATA 6\n"},
+                                {"C_TOKENS", "#SIZE 3\n#DATA FOO NOLIST:X ENEMIES:NOBODY\n"},
+                                {"D_HUGE", "#SIZE 2000000000\n#DATA 1\n"}});
+    const std::string all = recorded_messages_text();
+    EXPECT_TRUE(has_recorded_message("Attempting to read datatable data before line size has been set!")) << all;
+    EXPECT_TRUE(has_recorded_message("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
+    EXPECT_TRUE(has_recorded_message("DATATABLES/B_EXTRA.TXT' has more rows than were counted")) << all;
+    EXPECT_TRUE(has_recorded_message("Unrecognised data entry 'FOO' in line '#DATA FOO NOLIST:X ENEMIES:NOBODY'")) << all;
+    EXPECT_TRUE(has_recorded_message("Unrecognised data list name 'NOLIST' in line")) << all;
+    EXPECT_TRUE(has_recorded_message("Unrecognised data list entry 'NOBODY' in line")) << all;
+    EXPECT_TRUE(has_recorded_message("DATATABLES/D_HUGE.TXT' has an impossible #SIZE")) << all;
+
+    ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
+    ASSERT_EQ(4, datatable_count);
+    EXPECT_EQ(0, datatables[0].rows); // no size: an empty table
+    EXPECT_EQ(0, datatables[0].label_count);
+    EXPECT_EQ((std::vector<int32_t>{5}), values_of(datatables[1]));
+    EXPECT_EQ((std::vector<int32_t>{0, 0, 0}), values_of(datatables[2]));
+    EXPECT_EQ(0, datatables[3].rows);
+    free_datatable_records();
+}
+
+TEST(CompilerDatatables, DamagedTableFilesAreRefused) {
+    // One 2-wide table of 1 row and one label.
+    const std::vector<int32_t> good = {7, 1, 2, 1, 1, 0, 5, 6};
+    struct Damage {
+        const char *what;
+        std::vector<int32_t> image;
+        int cut_bytes;
+    };
+    const Damage damages[] = {
+        {"cut short", good, 4},
+        {"no table count", {1}, 0},
+        {"M beyond the size", {70, 1, 2, 1, 1, 0, 5, 6}, 0},
+        {"more tables than fit", {7, 3, 2, 1, 1, 0, 5, 6}, 0},
+        {"a negative width", {7, 1, -2, 1, 1, 0, 5, 6}, 0},
+        {"rows beyond the size", {7, 1, 2, 100000, 1, 0, 5, 6}, 0},
+        {"a label row outside the table", {7, 1, 2, 1, 1, 9, 5, 6}, 0},
+        {"M smaller than its tables", {8, 1, 2, 1, 1, 0, 5, 6, 0}, 0},
+    };
+    reset_back_end();
+    std::string good_bytes = le32_bytes(good);
+    ASSERT_TRUE(load_datatable_image((const unsigned char *)good_bytes.data(), (long)good_bytes.size()));
+    EXPECT_EQ((std::vector<int32_t>{5, 6}), values_of(datatables[0]));
+    for (const Damage &damage : damages) {
+        clear_recorded_messages();
+        std::string bytes = le32_bytes(damage.image);
+        bytes.resize(bytes.size() - damage.cut_bytes);
+        EXPECT_FALSE(load_datatable_image((const unsigned char *)bytes.data(), (long)bytes.size())) << damage.what;
+        EXPECT_TRUE(has_recorded_message("'DATATABLE.DAT' is damaged")) << damage.what;
+        EXPECT_EQ(0, datatable_count) << damage.what;
+        EXPECT_EQ(nullptr, datatables) << damage.what;
+    }
+}
