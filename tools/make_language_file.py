@@ -22,7 +22,7 @@ opcodes = {}  # opcode -> word
 def cmd(op, word): opcodes[word] = op
 
 # ---------------------------------------------------------------- commands
-flow = [(0,"SET_RESUME_LINE"),(1,"END_FRAME"),(2,"GOSUB"),(3,"GOTO_RESET"),(4,"RETURN"),(5,"IF"),(6,"LET"),(7,"GOTO_SCRIPT"),(8,"GOSUB_SCRIPT"),(10,"FOR"),(11,"NEXT"),(12,"WAIT_FRAMES"),(25,"ELSE"),(26,"ELSE_IF"),(27,"END_IF"),(28,"SWITCH"),(29,"PERSISTENT_SWITCH"),(30,"CASE"),(31,"PERSISTENT_CASE"),(32,"END_CASE"),(33,"GOTO"),(34,"END_SWITCH"),(132,"WHILE"),(133,"LOOP")]
+flow = [(0,"SET_RESUME_LINE"),(1,"END_FRAME"),(2,"GOSUB"),(3,"GOTO_RESET"),(4,"RETURN"),(5,"IF"),(6,"LET"),(7,"GOTO_SCRIPT"),(8,"GOSUB_SCRIPT"),(10,"FOR"),(11,"NEXT"),(12,"WAIT_FRAMES"),(25,"ELSE"),(26,"ELSE_IF"),(27,"END_IF"),(28,"SWITCH"),(29,"PERSISTENT_SWITCH"),(30,"CASE"),(31,"PERSISTENT_CASE"),(16,"END_CASE"),(33,"GOTO"),(34,"END_SWITCH"),(132,"WHILE"),(133,"LOOP")]
 for op, wd in flow: cmd(op, wd)
 
 V = "VARIABLE|NUMBER|CONSTANT[P]"
@@ -81,7 +81,7 @@ for f in forms:
         S("", C("LET"), OUT, I("="), *f, *(LIM * nl))
 # other arithmetic
 stmt(15, "STEP_WITH_RESET", OUT, I("TO"), V, I("AT"), V, I("BY"), V)
-stmt(16, "DO_NOTHING")
+stmt(16, "DO_NOTHING")  # END_CASE shares it: a line that does nothing
 stmt(20, "SET_TRUE", OUT)
 res(23, "CLAMP", V, V)
 stmt(80, "STEP_TOWARD_ZERO", OUT, V)
@@ -239,7 +239,7 @@ no_command = set([21,22,32,37,39]+list(range(42,50))+list(range(53,58))+[74,77,8
 used = set(opcodes.values())
 missing = set(range(262)) - no_command - used
 assert not missing, sorted(missing)
-assert used - no_command == used - {32}, "only END_CASE may use an opcode without a command"
+assert not (used & no_command), "no word may name an opcode without a command"
 
 # ---------------------------------------------------------------- constants
 consts = [("FALSE",0),("TRUE",1),("NONE",-1),("OFF",0),("ON",1)]
