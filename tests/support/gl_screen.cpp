@@ -3,6 +3,7 @@
 #include <GL/gl.h>
 #include <allegro.h>
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <sys/stat.h>
 
