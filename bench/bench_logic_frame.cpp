@@ -34,7 +34,7 @@ std::vector<ProgramArgument> let(int dest, ProgramArgument a, int code, ProgramA
     return {cmd(OP_ASSIGN), var(dest), FILLER, a, op(code), b};
 }
 
-void build_script(TestProgram &program)
+bool build_script(TestProgram &program)
 {
     enum { PLUS = 1, MINUS = 2, TIMES = 3, DIVIDE = 4, SHIFT_RIGHT = 6, MODULO = 16, XOR = 20, AND = 21, OR = 22 };
     program.begin_script();
@@ -58,7 +58,7 @@ void build_script(TestProgram &program)
     program.line(let(ROTATION_SPEED, var(G), AND, num(15)));                   // 17
     program.line(let(H, var(X), PLUS, var(Y)));                                // 18
     program.line({cmd(OP_END_FRAME)});                                         // 19
-    program.install();
+    return program.install();
 }
 
 void set_up_entities()
@@ -99,9 +99,11 @@ void BM_LogicFrame4096(benchmark::State &state)
 {
     set_message_box_mode(MESSAGE_BOX_RECORD);
     clear_recorded_messages();
-    SavedProgram saved;
     TestProgram program;
-    build_script(program);
+    if (!build_script(program)) {
+        state.SkipWithError("the script was refused");
+        return;
+    }
     init_command_table();
     set_up_entities();
     for (auto _ : state) {
@@ -113,6 +115,7 @@ void BM_LogicFrame4096(benchmark::State &state)
     state.counters["windowed"] = windowed_entity_count;
     state.counters["messages"] = static_cast<double>(get_recorded_messages().size());
     free_windows();
+    free_script_data();
 }
 BENCHMARK(BM_LogicFrame4096)->Unit(benchmark::kMicrosecond);
 

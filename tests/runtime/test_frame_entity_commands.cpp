@@ -48,7 +48,7 @@ protected:
         for (auto &l : lines)
             program.line(l);
         program.line({cmd(OP_END_FRAME)});
-        program.install();
+        EXPECT_TRUE(program.install());
         if (entity == -1)
             entity = make_entity();
         int32_t *s = entity_table[entity].slots;
@@ -76,9 +76,12 @@ protected:
         clear_recorded_messages();
         return set;
     }
-    void TearDown() override { reset_sprite_sets(); }
+    void TearDown() override
+    {
+        reset_sprite_sets();
+        free_script_data();
+    }
 
-    SavedProgram saved;
     TestProgram program;
     int executed = 0;
 };

@@ -75,7 +75,7 @@ protected:
         program.line({cmd(OP_ACTIVATE_WINDOW_1)});
         program.line({cmd(OP_SCROLL_WINDOW_0)});
         program.line({cmd(OP_END_FRAME)});
-        program.install();
+        ASSERT_TRUE(program.install());
 
         allocate_windows(2);
         set_up_window(0, 0, 0, 640, 480, 0, 2, 4);
@@ -86,6 +86,7 @@ protected:
     void TearDown() override
     {
         free_windows();
+        free_script_data();
         init_command_table();
     }
 
@@ -113,7 +114,6 @@ protected:
         return out;
     }
 
-    SavedProgram saved; // restored after program is gone
     TestProgram program;
     int counter, kill_held, kill_self, create_after, create_tail, kill_group_5, activator;
 };
