@@ -104,8 +104,9 @@ void parse_define(const char *line)
         show_error_message(message);
         return;
     }
-    snprintf(define_names[define_count], DEFINE_TEXT_SIZE, "%s", tokens[1]);
-    snprintf(define_values[define_count], DEFINE_TEXT_SIZE, "%s", tokens[2]);
+    // Both fit their fields, as checked above.
+    memcpy(define_names[define_count], tokens[1], strlen(tokens[1]) + 1);
+    memcpy(define_values[define_count], tokens[2], strlen(tokens[2]) + 1);
     define_count++;
 }
 
