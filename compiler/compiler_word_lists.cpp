@@ -221,11 +221,16 @@ static bool read_list_file(const char *relative_path, TakeLine take_line)
     return true;
 }
 
-// The relative path of the file of word w of a list: the list's name, the
-// word and the list's extension.
-static std::string make_list_member_path(const WordList &list, const char *word)
+// The relative path of the file of each word of a list: the list's name,
+// the word and the list's extension. Copied out, as the source list may be
+// the very list that grows while its files are read.
+static std::vector<std::string> make_list_member_paths(int source)
 {
-    return std::string(list.name) + "/" + word + list.extension;
+    std::vector<std::string> paths;
+    const WordList &list = word_lists[source];
+    for (int i = 0; i < list.count; i++)
+        paths.push_back(std::string(list.name) + "/" + list.words[i].text + list.extension);
+    return paths;
 }
 
 struct ListBuild {
@@ -297,10 +302,7 @@ static void build_from_folder(ListBuild &build)
 
 static void build_from_index_list(int source, ListBuild &build)
 {
-    // The source list may be the list being built; read a copy of its words.
-    std::vector<std::string> paths;
-    for (int i = 0; i < word_lists[source].count; i++)
-        paths.push_back(make_list_member_path(word_lists[source], word_lists[source].words[i].text));
+    std::vector<std::string> paths = make_list_member_paths(source);
     create_datatables((int)paths.size());
     for (size_t i = 0; i < paths.size(); i++) {
         int label_counter = 0;
@@ -359,12 +361,9 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
         build_from_folder(build);
         break;
     case WORD_SOURCE_LIST_OF_FILES:
-        if (source >= 0) {
-            std::vector<std::string> paths;
-            for (int i = 0; i < word_lists[source].count; i++)
-                paths.push_back(make_list_member_path(word_lists[source], word_lists[source].words[i].text));
-            for (const std::string &path : paths) build_from_text_file(path.c_str(), build, 1);
-        }
+        if (source >= 0)
+            for (const std::string &path : make_list_member_paths(source))
+                build_from_text_file(path.c_str(), build, 1);
         break;
     case WORD_SOURCE_INDEX_LIST:
         if (source >= 0)
