@@ -14,14 +14,6 @@ using namespace frame_test;
 
 namespace {
 
-const int OP_SET_RESUME_LINE = 0;
-const int OP_END_FRAME = 1;
-const int OP_IF = 5;
-const int OP_ASSIGN = 6;
-const int OP_END_IF = 27;
-const int OP_KEEP_INSIDE = 124;
-const int OP_ANIMATE = 135;
-
 // Script variables above the engine's slots.
 const int TIMER = 200, A = 201, B = 202, C = 203, D = 204, E = 205, F = 206, G = 207, H = 208;
 
@@ -65,11 +57,8 @@ void set_up_entities()
 {
     reset_entities_for_new_game();
     for (int i = 0; i < MAX_ENTITIES; i++) {
-        allocate_entity();
-        int e = new_entity;
-        link_used_entity(e, INSERT_AT_TAIL, -1, -1);
+        int e = make_active_entity();
         int32_t *s = entity_table[e].slots;
-        s[STATE] = ENTITY_STATE_ACTIVE;
         s[SCRIPT] = 0;
         s[RESUME_LINE] = 0;
         s[FIXED_SHIFT] = 8;

@@ -7,24 +7,27 @@
 #include "core/trig.h"
 #include "runtime/entities.h"
 
+// The fixed-point position moved by the pixels the position lies outside
+// low..high. Both tests use the pixels as they were on entry, so a box whose
+// edges cross applies both.
+static int32_t pushed_inside(int32_t fixed, int32_t pixels, int32_t low, int32_t high, int32_t shift)
+{
+    long long outside = 0;
+    if (pixels < low)
+        outside += static_cast<long long>(low) - pixels;
+    if (pixels > high)
+        outside += static_cast<long long>(high) - pixels;
+    if (outside == 0)
+        return fixed;
+    return wrap_int32(static_cast<long long>(fixed) + pixels_to_fixed(wrap_int32(outside), shift));
+}
+
 void keep_inside_box(int entity)
 {
     int32_t *e = entity_table[entity].slots;
-    // Both tests of an axis use the pixel position as it was on entry; only
-    // the fixed-point position moves, the pixels follow at the next move.
-    int x = e[X], y = e[Y], shift = e[FIXED_SHIFT];
-    if (x < e[KEEP_LEFT])
-        e[FIXED_X] = wrap_int32(static_cast<long long>(e[FIXED_X]) +
-                                pixels_to_fixed(wrap_int32(static_cast<long long>(e[KEEP_LEFT]) - x), shift));
-    if (x > e[KEEP_RIGHT])
-        e[FIXED_X] = wrap_int32(static_cast<long long>(e[FIXED_X]) +
-                                pixels_to_fixed(wrap_int32(static_cast<long long>(e[KEEP_RIGHT]) - x), shift));
-    if (y < e[KEEP_TOP])
-        e[FIXED_Y] = wrap_int32(static_cast<long long>(e[FIXED_Y]) +
-                                pixels_to_fixed(wrap_int32(static_cast<long long>(e[KEEP_TOP]) - y), shift));
-    if (y > e[KEEP_BOTTOM])
-        e[FIXED_Y] = wrap_int32(static_cast<long long>(e[FIXED_Y]) +
-                                pixels_to_fixed(wrap_int32(static_cast<long long>(e[KEEP_BOTTOM]) - y), shift));
+    // Only the fixed-point position moves; the pixels follow at the next move.
+    e[FIXED_X] = pushed_inside(e[FIXED_X], e[X], e[KEEP_LEFT], e[KEEP_RIGHT], e[FIXED_SHIFT]);
+    e[FIXED_Y] = pushed_inside(e[FIXED_Y], e[Y], e[KEEP_TOP], e[KEEP_BOTTOM], e[FIXED_SHIFT]);
 }
 
 void place_at_angle(int entity, int angle, int distance, int other, int scale)

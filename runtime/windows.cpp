@@ -231,6 +231,20 @@ void disable_window_secondary_colour(int window)
         windows[window].secondary_colour_on = 0;
 }
 
+// Appends the entity at the tail of a row bucket or layer list, linked
+// through WINDOW_PREV and WINDOW_NEXT.
+static void append_to_window_list(int &first, int &last, int entity)
+{
+    int32_t *e = entity_table[entity].slots;
+    e[WINDOW_PREV] = last;
+    e[WINDOW_NEXT] = -1;
+    if (last == -1)
+        first = entity;
+    else
+        entity_table[last].slots[WINDOW_NEXT] = entity;
+    last = entity;
+}
+
 void add_entity_to_window(int entity)
 {
     int32_t *e = entity_table[entity].slots;
@@ -266,14 +280,7 @@ void add_entity_to_window(int entity)
         row = w.row_count - 1;
     if (row < 0)
         return;
-    int last = w.row_last[row];
-    e[WINDOW_PREV] = last;
-    e[WINDOW_NEXT] = -1;
-    if (last == -1)
-        w.row_first[row] = entity;
-    else
-        entity_table[last].slots[WINDOW_NEXT] = entity;
-    w.row_last[row] = entity;
+    append_to_window_list(w.row_first[row], w.row_last[row], entity);
 }
 
 void sort_window_layers(int window)
@@ -295,16 +302,8 @@ void sort_window_layers(int window)
             int32_t *slots = entity_table[e].slots;
             int next = slots[WINDOW_NEXT];
             int layer = slots[LAYER];
-            if (layer >= 0 && layer < w.layer_count) {
-                int last = w.layer_last[layer];
-                slots[WINDOW_PREV] = last;
-                slots[WINDOW_NEXT] = -1;
-                if (last == -1)
-                    w.layer_first[layer] = e;
-                else
-                    entity_table[last].slots[WINDOW_NEXT] = e;
-                w.layer_last[layer] = e;
-            }
+            if (layer >= 0 && layer < w.layer_count)
+                append_to_window_list(w.layer_first[layer], w.layer_last[layer], e);
             e = next;
         }
     }

@@ -4,6 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/entity_creation.h"
+#include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace frame_test {
@@ -11,6 +13,52 @@ namespace frame_test {
 inline ProgramArgument cmd(int opcode) { return command_word(opcode); }
 inline ProgramArgument num(int value) { return number(value); }
 inline ProgramArgument var(int slot) { return own_variable(slot); }
+
+// The opcodes these tests and the benchmark run.
+enum FrameTestOpcode {
+    OP_SET_RESUME_LINE = 0,
+    OP_END_FRAME = 1,
+    OP_IF = 5,
+    OP_ASSIGN = 6,
+    OP_CREATE_CHILD = 9,
+    OP_STORE_VALUE = 17,
+    OP_END_IF = 27,
+    OP_KILL = 35,
+    OP_KILL_WHERE = 36,
+    OP_PAUSE_WHERE = 38,
+    OP_DIRECTION_TO = 41,
+    OP_SET_COLLISION_LINE = 50,
+    OP_PIXELS_TO_FIXED = 78,
+    OP_FIXED_TO_PIXELS = 79,
+    OP_BOX_FROM_FRAME = 101,
+    OP_KEEP_INSIDE = 124,
+    OP_ANIMATE = 135,
+    OP_DETACH_FROM_FAMILY = 234,
+    OP_CREATE_CHILD_WITH_PARAMS = 253,
+    OP_GET_FRAME_HANDLE = 260,
+    OP_SET_PIVOT = 261
+};
+
+// A new active entity at the tail of the used list (-1 when none is free).
+inline int make_active_entity()
+{
+    if (!allocate_entity())
+        return -1;
+    int e = new_entity;
+    link_used_entity(e, INSERT_AT_TAIL, -1, -1);
+    entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
+    return e;
+}
+
+// A window's layer list as window drawing would walk it.
+inline std::vector<int> window_layer_list(int window, int layer)
+{
+    std::vector<int> out;
+    for (int e = windows[window].layer_first[layer]; e != -1 && out.size() <= MAX_ENTITIES;
+         e = entity_table[e].slots[WINDOW_NEXT])
+        out.push_back(e);
+    return out;
+}
 
 class TestProgram {
 public:

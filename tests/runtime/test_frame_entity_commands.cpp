@@ -13,22 +13,6 @@ namespace {
 
 using namespace frame_test;
 
-const int OP_END_FRAME = 1;
-const int OP_CREATE_CHILD = 9;
-const int OP_STORE_VALUE = 17;
-const int OP_KILL = 35;
-const int OP_KILL_WHERE = 36;
-const int OP_PAUSE_WHERE = 38;
-const int OP_DIRECTION_TO = 41;
-const int OP_SET_COLLISION_LINE = 50;
-const int OP_PIXELS_TO_FIXED = 78;
-const int OP_FIXED_TO_PIXELS = 79;
-const int OP_BOX_FROM_FRAME = 101;
-const int OP_ANIMATE = 135;
-const int OP_DETACH_FROM_FAMILY = 234;
-const int OP_CREATE_CHILD_WITH_PARAMS = 253;
-const int OP_GET_FRAME_HANDLE = 260;
-const int OP_SET_PIVOT = 261;
 
 class EntityCommandsTest : public ::testing::Test {
 protected:
@@ -60,10 +44,8 @@ protected:
 
     int make_entity()
     {
-        EXPECT_TRUE(allocate_entity());
-        int e = new_entity;
-        link_used_entity(e, INSERT_AT_TAIL, -1, -1);
-        entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
+        int e = make_active_entity();
+        EXPECT_NE(e, -1);
         return e;
     }
 

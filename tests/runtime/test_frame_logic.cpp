@@ -23,10 +23,6 @@ using namespace frame_test;
 const int OP_COUNT_RUN = 21;
 const int OP_ACTIVATE_WINDOW_1 = 22;
 const int OP_SCROLL_WINDOW_0 = 32;
-const int OP_END_FRAME = 1;
-const int OP_CREATE_CHILD = 9;
-const int OP_KILL = 35;
-const int OP_KILL_WHERE = 36;
 
 std::map<int, int> runs;
 
@@ -92,26 +88,15 @@ protected:
 
     int make_entity(int script, int window = 0)
     {
-        EXPECT_TRUE(allocate_entity());
-        int e = new_entity;
-        link_used_entity(e, INSERT_AT_TAIL, -1, -1);
+        int e = make_active_entity();
+        EXPECT_NE(e, -1);
         int32_t *s = entity_table[e].slots;
-        s[STATE] = ENTITY_STATE_ACTIVE;
         s[SCRIPT] = script;
         s[RESUME_LINE] = get_script_first_line(script);
         s[WINDOW] = window;
         s[CULL_MODE] = CULL_NONE;
         s[DRAW_MODE] = 2;
         return e;
-    }
-
-    std::vector<int> layer_list(int window, int layer)
-    {
-        std::vector<int> out;
-        for (int e = windows[window].layer_first[layer]; e != -1 && out.size() < 100;
-             e = entity_table[e].slots[WINDOW_NEXT])
-            out.push_back(e);
-        return out;
     }
 
     TestProgram program;
@@ -153,7 +138,7 @@ TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
     EXPECT_EQ(entity_table[e3].slots[STATE], -10);
     // e2 was queued before e4 killed it, so it is drawn this frame; e3
     // killed itself and is not; children have no draw mode.
-    EXPECT_EQ(layer_list(0, 0), (std::vector<int>{e0, e2, e4, e5, e8, e9}));
+    EXPECT_EQ(window_layer_list(0, 0), (std::vector<int>{e0, e2, e4, e5, e8, e9}));
 
     runs.clear();
     windows[0].layer_first[0] = windows[0].layer_last[0] = -1;
@@ -199,7 +184,7 @@ TEST_F(LogicFrameTest, MovementInFixedPointWithThePreviousFramesVelocity)
     EXPECT_EQ(runs.count(paused), 0u);
     EXPECT_EQ(p[X], 0);
     EXPECT_EQ(p[ROTATION], 0);
-    EXPECT_EQ(layer_list(0, 0), (std::vector<int>{mover, speeder, fresh, paused})); // paused is drawn
+    EXPECT_EQ(window_layer_list(0, 0), (std::vector<int>{mover, speeder, fresh, paused})); // paused is drawn
 
     windows[0].layer_first[0] = windows[0].layer_last[0] = -1;
     update_all_entities();
@@ -225,22 +210,22 @@ TEST_F(LogicFrameTest, WindowRequestsOfTheScriptPassTakeEffectInOrder)
 
     update_all_entities();
     // Culled with the rectangle of the frame's start, drawn with the new scroll.
-    EXPECT_EQ(layer_list(0, 0), std::vector<int>{a});
+    EXPECT_EQ(window_layer_list(0, 0), std::vector<int>{a});
     EXPECT_EQ(windows[0].scroll_y, 1000);
     // Window 1 was activated during the script pass: it takes nothing yet.
     EXPECT_EQ(windows[1].active, 0);
-    EXPECT_TRUE(layer_list(1, 0).empty());
+    EXPECT_TRUE(window_layer_list(1, 0).empty());
 
     windows[0].layer_first[0] = windows[0].layer_last[0] = -1;
     update_all_entities();
-    EXPECT_TRUE(layer_list(0, 0).empty()); // y 50 is above the scrolled window
-    EXPECT_EQ(layer_list(1, 0), std::vector<int>{b});
+    EXPECT_TRUE(window_layer_list(0, 0).empty()); // y 50 is above the scrolled window
+    EXPECT_EQ(window_layer_list(1, 0), std::vector<int>{b});
 
     deactivate_window(1);
     windows[1].layer_first[0] = windows[1].layer_last[0] = -1;
     update_all_entities();
     EXPECT_EQ(windows[1].active, 0);
-    EXPECT_TRUE(layer_list(1, 0).empty());
+    EXPECT_TRUE(window_layer_list(1, 0).empty());
     EXPECT_EQ(windows[1].row_first[0], -1);
 }
 

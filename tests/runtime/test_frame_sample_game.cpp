@@ -17,7 +17,7 @@
 #include "runtime/operands.h"
 #include "runtime/logic_frame.h"
 #include "runtime/windows.h"
-#include "tests/runtime/interp_fixture.h"
+#include "tests/runtime/frame_test_program.h"
 
 namespace {
 
@@ -92,15 +92,6 @@ protected:
         update_all_entities();
     }
 
-    std::vector<int> layer_list(int window, int layer)
-    {
-        std::vector<int> out;
-        for (int e = windows[window].layer_first[layer]; e != -1 && out.size() <= MAX_ENTITIES;
-             e = slots(e)[WINDOW_NEXT])
-            out.push_back(e);
-        return out;
-    }
-
     // What window drawing does after drawing: the lists are emptied.
     void empty_layer_lists()
     {
@@ -172,7 +163,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
                 std::map<int, int> listed;
                 for (int l = 0; l < windows[w].layer_count; l++) {
                     int last_row = -1;
-                    for (int e : layer_list(w, l)) {
+                    for (int e : frame_test::window_layer_list(w, l)) {
                         listed[e] = l;
                         int row = slots(e)[CULL_MODE] == CULL_NONE
                                       ? 0

@@ -8,8 +8,11 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/windows.h"
+#include "tests/runtime/frame_test_program.h"
 
 namespace {
+
+using namespace frame_test;
 
 class WindowsTest : public ::testing::Test {
 protected:
@@ -31,11 +34,9 @@ protected:
 
     int make_entity(int x, int y, int cull = CULL_INSIDE_RECT, int layer = 0)
     {
-        EXPECT_TRUE(allocate_entity());
-        int e = new_entity;
-        link_used_entity(e, INSERT_AT_TAIL, -1, -1);
+        int e = make_active_entity();
+        EXPECT_NE(e, -1);
         int32_t *s = entity_table[e].slots;
-        s[STATE] = ENTITY_STATE_ACTIVE;
         s[X] = x;
         s[Y] = y;
         s[WINDOW] = 0;
@@ -45,21 +46,12 @@ protected:
         return e;
     }
 
-    std::vector<int> layer_list(int window, int layer)
-    {
-        std::vector<int> out;
-        for (int e = windows[window].layer_first[layer]; e != -1 && out.size() < 100;
-             e = entity_table[e].slots[WINDOW_NEXT])
-            out.push_back(e);
-        return out;
-    }
-
     std::vector<int> queued_after_sort(const std::vector<int> &entities, int layer = 0)
     {
         for (int e : entities)
             add_entity_to_window(e);
         sort_window_layers(0);
-        return layer_list(0, layer);
+        return window_layer_list(0, layer);
     }
 };
 
@@ -105,8 +97,8 @@ TEST_F(WindowsTest, LayerListsAreInRowOrderThenQueueOrder)
 
     std::vector<int> list = queued_after_sort({low, high_a, far, high_b, mid, other_layer, beyond});
     EXPECT_EQ(list, (std::vector<int>{high_a, far, high_b, mid, low}));
-    EXPECT_EQ(layer_list(0, 2), std::vector<int>{other_layer});
-    EXPECT_TRUE(layer_list(0, 1).empty());
+    EXPECT_EQ(window_layer_list(0, 2), std::vector<int>{other_layer});
+    EXPECT_TRUE(window_layer_list(0, 1).empty());
     for (int row = 0; row < windows[0].row_count; row++)
         EXPECT_EQ(windows[0].row_first[row], -1) << "row " << row << " not emptied";
     // The list is doubly linked for window drawing.
