@@ -26,14 +26,6 @@
 
 int loading_screen_sprite = -1;
 
-// Each step is logged before it runs and confirmed after it.
-static void run_logged_step(const char *text, void (*step)(), const char *closing = "\tOK!")
-{
-    write_log_line(text);
-    step();
-    write_log_line(closing);
-}
-
 static void load_script_step()
 {
     if (load_script_file("SCRIPTFILE.TSL"))

@@ -35,6 +35,13 @@ void write_log_line(const char *text)
     fclose(file);
 }
 
+void run_logged_step(const char *text, void (*step)(), const char *closing)
+{
+    write_log_line(text);
+    step();
+    write_log_line(closing);
+}
+
 void start_debug_trace_file()
 {
     if (!debug_mode) {

@@ -11,6 +11,9 @@ extern char project_path_buffer[PROJECT_PATH_SIZE];
 
 void start_log();
 void write_log_line(const char *text);
+// A logged start-up or shutdown step: the text before the step runs and the
+// closing line ("\tOK!") after it.
+void run_logged_step(const char *text, void (*step)(), const char *closing = "\tOK!");
 void start_debug_trace_file();
 void write_debug_trace_line(const char *text);
 

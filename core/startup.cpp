@@ -212,13 +212,6 @@ void run_mode_prompt()
 
 // --- shutdown -------------------------------------------------------------------
 
-static void run_logged_step(const char *text, void (*step)())
-{
-    write_log_line(text);
-    step();
-    write_log_line("\tOK!");
-}
-
 void save_and_destroy_project_data()
 {
     free_report_lines();
