@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/input.h"
+#include "core/log.h"
 #include "core/run_flags.h"
 #include "core/startup.h"
 #include "tests/support/temp_folder.h"
@@ -108,6 +109,42 @@ TEST(Menus, LaterKeyInOnePassWins)
     EXPECT_EQ(5, input_frame_counter);
     free_project_names();
     allegro_exit();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Shutdown, EditorRunSavesBeforeFreeingAndAGameRunOnlyFrees)
+{
+    for (int editor : {1, 0}) {
+        TempFolder folder(true);
+        debug_mode = 1;
+        editor_chosen = editor;
+        start_log();
+        shut_down(0);
+        debug_mode = 0;
+        std::string log = folder.read_file("logfile.txt");
+        const char *saves = "Saving paths...\n\tOK!\nSaving tilemaps...\n\tOK!\nSaving tilesets...\n\tOK!\n"
+                            "Saving compiled textfile...\n\tOK!\nSaving editor settings...\n\tOK!\n"
+                            "Saving Compiled prefabs...\n\tOK!\n";
+        size_t closing = log.find("CLOSING DOWN...\n\n");
+        size_t saved = log.find(saves);
+        size_t freed = log.find("Destroying textfiles...\n\tOK!\n");
+        size_t last = log.find("Destroying Global Parameter Lists...\n\tOK!\n");
+        ASSERT_NE(std::string::npos, closing);
+        ASSERT_NE(std::string::npos, freed);
+        ASSERT_NE(std::string::npos, last);
+        EXPECT_LT(freed, last);
+        if (editor) {
+            ASSERT_NE(std::string::npos, saved);
+            EXPECT_LT(closing, saved);
+            EXPECT_LT(saved, freed);
+        } else {
+            EXPECT_EQ(std::string::npos, log.find("Saving paths..."));
+        }
+    }
+    editor_chosen = 0;
 }
 
 }  // namespace
