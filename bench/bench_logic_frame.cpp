@@ -84,12 +84,21 @@ void set_up_entities()
     update_windows();
 }
 
-void BM_LogicFrame4096(benchmark::State &state)
+// The same frame with a script of one line, to tell the frame's own passes
+// from the interpretation of the script.
+bool build_one_line_script(TestProgram &program)
+{
+    program.begin_script();
+    program.line({cmd(OP_END_FRAME)});
+    return program.install();
+}
+
+void run_frames(benchmark::State &state, bool (*build)(TestProgram &))
 {
     set_message_box_mode(MESSAGE_BOX_RECORD);
     clear_recorded_messages();
     TestProgram program;
-    if (!build_script(program)) {
+    if (!build(program)) {
         state.SkipWithError("the script was refused");
         return;
     }
@@ -106,6 +115,9 @@ void BM_LogicFrame4096(benchmark::State &state)
     free_windows();
     free_script_data();
 }
+void BM_LogicFrame4096(benchmark::State &state) { run_frames(state, build_script); }
+void BM_LogicFrame4096_OneLineScript(benchmark::State &state) { run_frames(state, build_one_line_script); }
 BENCHMARK(BM_LogicFrame4096)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LogicFrame4096_OneLineScript)->Unit(benchmark::kMicrosecond);
 
 } // namespace

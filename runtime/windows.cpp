@@ -1,5 +1,6 @@
 #include "runtime/windows.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@ int window_count = 0;
 
 #define WINDOW_SIZE_LIMIT 65536
 #define WINDOW_LAYER_LIMIT 1024
+#define WINDOW_COUNT_LIMIT 1024
 
 static const char *const NO_SUCH_WINDOW_MESSAGE = "Trying to activate a non-existant window number!";
 
@@ -67,6 +69,10 @@ void allocate_windows(int count)
         free_windows();
         return;
     }
+    if (count > WINDOW_COUNT_LIMIT) {
+        show_error_message("Too many windows requested!");
+        return;
+    }
     int old_records = windows != nullptr ? window_count + 1 : 0;
     // Records dropped by a smaller table give their arrays back first.
     for (int i = count + 1; i < old_records; i++)
@@ -120,6 +126,7 @@ void set_up_window(int window, int x, int y, int width, int height, int margin, 
     w.height = w.height_requested = height;
     w.red = w.green = w.blue = 256;
     w.secondary_colour_on = 0;
+    w.bad_layer_reported = 0;
     w.row_shift = row_shift;
     w.row_count = ((height + 2 * margin) >> row_shift) + 1;
     w.layer_count = layer_count;
@@ -283,6 +290,19 @@ void add_entity_to_window(int entity)
     append_to_window_list(w.row_first[row], w.row_last[row], entity);
 }
 
+// An entity outside the window's layers is not drawn; the script that gave
+// it such a layer hears of it once.
+static void report_bad_layer(Window &w, int window, int entity, int layer)
+{
+    if (w.bad_layer_reported)
+        return;
+    w.bad_layer_reported = 1;
+    char text[160];
+    snprintf(text, sizeof text, "Entity %d is in layer %d, outside the %d layers of window %d: it is not drawn!",
+             entity, layer, w.layer_count, window);
+    show_error_message(text);
+}
+
 void sort_window_layers(int window)
 {
     if (!is_window_number_valid(window))
@@ -304,6 +324,8 @@ void sort_window_layers(int window)
             int layer = slots[LAYER];
             if (layer >= 0 && layer < w.layer_count)
                 append_to_window_list(w.layer_first[layer], w.layer_last[layer], e);
+            else
+                report_bad_layer(w, window, e, layer);
             e = next;
         }
     }

@@ -35,6 +35,9 @@ struct Window {
     int red, green, blue;
     unsigned char secondary_colour_on;
     float zoomed_height, zoomed_width;
+    // Set once an entity with a layer outside the window was met, so the
+    // script's mistake is reported once per set-up, not every frame.
+    unsigned char bad_layer_reported;
 };
 
 // window_count + 1 records (one spare after the last); nullptr when none.

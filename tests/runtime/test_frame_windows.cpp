@@ -103,6 +103,10 @@ TEST_F(WindowsTest, LayerListsAreInRowOrderThenQueueOrder)
         EXPECT_EQ(windows[0].row_first[row], -1) << "row " << row << " not emptied";
     // The list is doubly linked for window drawing.
     EXPECT_EQ(entity_table[far].slots[WINDOW_PREV], high_a);
+    // The entity beyond the layers is reported once, not every frame.
+    queued_after_sort({beyond});
+    ASSERT_EQ(get_recorded_messages().size(), 1u);
+    EXPECT_NE(get_recorded_messages()[0].find("layer 3"), std::string::npos);
 }
 
 TEST_F(WindowsTest, SortingAgainWithoutDrawingNeverLinksACycle)
@@ -201,6 +205,9 @@ TEST_F(WindowsTest, ReallocatingKeepsNothingOfTheOldSetUp)
     EXPECT_EQ(windows[0].row_first, nullptr);
     EXPECT_EQ(windows[0].margin, -1);
     EXPECT_FLOAT_EQ(windows[2].zoom_requested_y, 1.0f);
+    allocate_windows(1 << 30); // refused: the table stays
+    EXPECT_EQ(window_count, 3);
+    EXPECT_EQ(get_recorded_messages().size(), 1u);
     allocate_windows(0);
     EXPECT_EQ(window_count, 0);
     EXPECT_EQ(windows, nullptr);
