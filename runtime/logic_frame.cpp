@@ -2,7 +2,6 @@
 
 #include "core/demos.h"
 #include "core/log.h"
-#include "core/maths.h"
 #include "render/screen.h"
 #include "render/window_drawing.h"
 #include "runtime/collision.h"
@@ -18,9 +17,11 @@ int windowed_entity_count = 0;
 int executed_line_count = 0;
 unsigned char outside_collision_handler = 1;
 
+// Script values add in 32 bits and wrap, as the machine does.
 static inline int32_t add_wrapped(int32_t a, int32_t b, int32_t c)
 {
-    return wrap_int32(static_cast<long long>(a) + b + c);
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) +
+                                static_cast<uint32_t>(c));
 }
 
 void move_entity(int entity)
