@@ -150,7 +150,8 @@ static void set_entity_script(int entity, int script)
 
 int create_child_entity(int creator, int script, int dx, int dy, int insert_mode, int other)
 {
-    if (!is_entity_index(creator)) {
+    // A free creator could be handed out as its own child.
+    if (!is_entity_index(creator) || slots_of(creator)[STATE] == ENTITY_STATE_FREE) {
         char text[80];
         snprintf(text, sizeof text, "Entity %i cannot create a child!", creator);
         show_error_message(text);

@@ -190,6 +190,18 @@ TEST_F(Families, UnusableInsertModesGoToTheTailWithAMessage)
     expect_consistent_lists();
 }
 
+TEST_F(Families, CreatorsOutsideTheTableOrFreeCreateNothing)
+{
+    int free_creator = last_free_entity; // would be handed out as its own child
+    for (int creator : {-1, MAX_ENTITIES, free_creator}) {
+        clear_recorded_messages();
+        EXPECT_EQ(-1, child(creator)) << creator;
+        EXPECT_EQ(1u, get_recorded_messages().size()) << creator;
+    }
+    EXPECT_EQ(std::vector<int>{boot}, used_order());
+    expect_consistent_lists();
+}
+
 TEST_F(Families, LinksThatNameNoRealChildAreNotFollowed)
 {
     // The template's 0 and a stale index name no child: nothing is written
