@@ -44,6 +44,13 @@ struct WordParts {
     char word_2[SOURCE_LINE_BUFFER_SIZE];
 };
 
+// Copies at most length characters of text into out (cut to the buffer).
+static void copy_part(char *out, int out_size, const char *text, size_t length) {
+    if (length >= (size_t)out_size) length = out_size - 1;
+    memcpy(out, text, length);
+    out[length] = 0;
+}
+
 static void split_word(int list, const char *word, WordParts *parts) {
     parts->negated = false;
     parts->inverted = false;
@@ -51,7 +58,7 @@ static void split_word(int list, const char *word, WordParts *parts) {
     parts->word_2[0] = 0;
     const char *rest = word;
     // An inner "-" counts as well: the first character goes whatever it is.
-    if (strchr(rest, '-') != nullptr && list != math_operation_list_index) {
+    if (list != math_operation_list_index && strchr(rest, '-') != nullptr) {
         parts->negated = true;
         rest++;
     }
@@ -61,16 +68,15 @@ static void split_word(int list, const char *word, WordParts *parts) {
     }
     const char *stop = strchr(rest, '.');
     if (stop == nullptr) {
-        snprintf(parts->word_1, sizeof parts->word_1, "%s", rest);
+        copy_part(parts->word_1, sizeof parts->word_1, rest, strlen(rest));
         return;
     }
     parts->dotted = true;
-    int length_1 = (int)(stop - rest);
-    snprintf(parts->word_1, sizeof parts->word_1, "%.*s", length_1, rest);
+    copy_part(parts->word_1, sizeof parts->word_1, rest, (size_t)(stop - rest));
     const char *second = stop + 1;
     const char *second_stop = strchr(second, '.');
-    int length_2 = second_stop ? (int)(second_stop - second) : (int)strlen(second);
-    snprintf(parts->word_2, sizeof parts->word_2, "%.*s", length_2, second);
+    copy_part(parts->word_2, sizeof parts->word_2, second,
+              second_stop ? (size_t)(second_stop - second) : strlen(second));
 }
 
 bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2) {
@@ -244,6 +250,10 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
     }
     const SourceLine &line = source_lines[source_line];
     const CommandSyntax &form = command_syntaxes[syntax];
+    // Room for every word and a jump target at once.
+    CompiledLine &built = compiled_lines[compiled_line_count - 1];
+    built.arguments = (CompiledArgument *)malloc(sizeof(CompiledArgument) * (form.position_count + 1));
+    if (built.arguments) built.argument_capacity = form.position_count + 1;
     for (int i = 0; i < form.position_count && i < line.word_count; i++) {
         int alternative = syntax_match_buffer[i];
         int list = form.positions[i].alternatives[alternative].list;

@@ -62,9 +62,7 @@ void free_assembled_program() {
 
 void free_script_listing() {
     for (int i = 0; i < script_listing_count; i++) {
-        for (int a = 0; a < script_listing[i].argument_count; a++)
-            free(script_listing[i].arguments[a].text);
-        free(script_listing[i].arguments);
+        free(script_listing[i].arguments); // its texts stand in the same block
     }
     free(script_listing);
     script_listing = nullptr;
@@ -106,6 +104,19 @@ static void append_format(std::string &out, const char *format, ...) {
     out.append(big.c_str(), length);
 }
 
+// Decimal text of value; the listing prints hundreds of thousands of them.
+static void append_int(std::string &out, int32_t value) {
+    char digits[12];
+    int at = sizeof digits;
+    uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
+    do {
+        digits[--at] = (char)('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude);
+    if (value < 0) digits[--at] = '-';
+    out.append(digits + at, sizeof digits - at);
+}
+
 // The text of one argument as the listing prints it.
 static void format_argument(const CompiledArgument &argument, std::string &out) {
     int list = argument.list;
@@ -119,7 +130,7 @@ static void format_argument(const CompiledArgument &argument, std::string &out) 
         if (from_define_1)
             out += get_define_name(argument.define_index_1);
         else
-            append_format(out, "%d", argument.word_index);
+            append_int(out, argument.word_index);
     } else if (argument.word_2_index < 0) {
         const char *word = word_text(list, argument.word_index);
         if (from_define_1)
@@ -151,13 +162,9 @@ static int letter_mask_of(const CompiledLine &line, int a) {
     return form.positions[a].letter_mask;
 }
 
-static char *copy_text(const std::string &text) {
-    char *copy = (char *)malloc(text.size() + 1);
-    if (copy) memcpy(copy, text.c_str(), text.size() + 1);
-    return copy;
-}
-
-static void record_listing_line(const CompiledLine &line, std::string *texts) {
+// The arguments of a listing line and their texts share one allocation:
+// the listing holds an entry for every argument of the program.
+static void record_listing_line(const CompiledLine &line, const std::string *texts) {
     if (!grow_array(script_listing, script_listing_capacity, script_listing_count + 1)) {
         show_error_message("Could not allocate memory for the script listing.");
         return;
@@ -169,18 +176,37 @@ static void record_listing_line(const CompiledLine &line, std::string *texts) {
                      : SYNTAX_KIND_PLAIN;
     entry.argument_count = 0;
     entry.arguments = nullptr;
-    if (line.argument_count == 0) return;
-    entry.arguments = (ListingArgument *)calloc(line.argument_count, sizeof(ListingArgument));
-    if (!entry.arguments) {
+    if (line.argument_count <= 0) return;
+    size_t text_bytes = 0;
+    for (int a = 0; a < line.argument_count; a++)
+        if (line.arguments[a].alternative >= 0) text_bytes += texts[a].size();
+    text_bytes += line.argument_count; // a terminator each
+    size_t table_bytes = sizeof(ListingArgument) * line.argument_count;
+    char *block = (char *)malloc(table_bytes + text_bytes);
+    if (!block) {
         show_error_message("Could not allocate memory for the script listing.");
         return;
     }
+    entry.arguments = (ListingArgument *)block;
     entry.argument_count = line.argument_count;
+    char *text = block + table_bytes;
     for (int a = 0; a < line.argument_count; a++) {
         bool jump_target = line.arguments[a].alternative < 0;
-        entry.arguments[a].text = copy_text(jump_target ? std::string() : texts[a]);
+        size_t length = jump_target ? 0 : texts[a].size();
+        memcpy(text, texts[a].c_str(), length);
+        text[length] = 0;
+        entry.arguments[a].text = text;
         entry.arguments[a].letter_mask = letter_mask_of(line, a);
+        text += length + 1;
     }
+}
+
+// Right-aligned in width places, like "%5d".
+static void append_padded_int(std::string &out, int32_t value, int width) {
+    std::string digits;
+    append_int(digits, value);
+    if ((int)digits.size() < width) out.append(width - digits.size(), ' ');
+    out += digits;
 }
 
 void write_processed_listing(int script_position) {
@@ -203,7 +229,11 @@ void write_processed_listing(int script_position) {
         // script trace finds them by program line.
         record_listing_line(line, texts.data());
 
-        append_format(out, "(%5d) %3d:\t", printed_line_counter, i);
+        out += '(';
+        append_padded_int(out, printed_line_counter, 5);
+        out += ") ";
+        append_padded_int(out, i, 3);
+        out += ":\t";
         printed_line_counter++;
         for (int d = 0; d < line.depth; d++) out += '\t';
         for (int a = 0; a < line.argument_count; a++) {
@@ -211,9 +241,15 @@ void write_processed_listing(int script_position) {
             out += ' ';
         }
         out += " // ";
-        for (int a = 0; a < line.argument_count; a++)
-            append_format(out, "(B%i : T%i : V%i)", (int)line.arguments[a].B,
-                          (int)line.arguments[a].T, (int)line.arguments[a].V);
+        for (int a = 0; a < line.argument_count; a++) {
+            out += "(B";
+            append_int(out, line.arguments[a].B);
+            out += " : T";
+            append_int(out, line.arguments[a].T);
+            out += " : V";
+            append_int(out, line.arguments[a].V);
+            out += ')';
+        }
         out += '\n';
     }
     out += "\n\n\n";

@@ -6,7 +6,8 @@
 #include "compiler/program_argument.h"
 
 struct ListingArgument {
-    char *text;          // as printed in the listing; empty for a jump target
+    char *text;          // as printed in the listing; empty for a jump target.
+                         // Stored in the line's own block: never freed alone.
     int32_t letter_mask; // the syntax position's mask; 0 for digits and jump targets
 };
 

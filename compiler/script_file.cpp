@@ -19,50 +19,65 @@ static void put_le32(unsigned char *out, int32_t value) {
     out[3] = (unsigned char)((bits >> 24) & 0xFF);
 }
 
+// Integers go out through one small buffer: the program can be large, and
+// a second copy of it in memory buys nothing.
+struct IntegerWriter {
+    FILE *file;
+    unsigned char buffer[65536];
+    size_t used;
+    bool failed;
+};
+
+static void put_integer(IntegerWriter &writer, int32_t value) {
+    if (writer.used + 4 > sizeof writer.buffer) {
+        if (fwrite(writer.buffer, 1, writer.used, writer.file) != writer.used) writer.failed = true;
+        writer.used = 0;
+    }
+    put_le32(writer.buffer + writer.used, value);
+    writer.used += 4;
+}
+
 void write_script_file() {
     int64_t S = script_start_count;
     int64_t L = assembled_line_count;
     int64_t A = count_program_arguments(nullptr);
     int64_t N = S + L + 3 * A;
     if (N > INT32_MAX - 4) {
+        // No file could hold the counts in its header; the old one is kept.
         show_error_message("Could not allocate 'big_data'. Arse!");
         free_assembled_program();
         return;
     }
-    size_t bytes = (size_t)(4 + N) * 4;
-    unsigned char *big_data = (unsigned char *)malloc(bytes);
-    ProgramArgument *triples = (ProgramArgument *)malloc(sizeof(ProgramArgument) * (size_t)(A ? A : 1));
-    if (!big_data || !triples) {
-        // The old file is kept rather than replaced by a partial one.
+    IntegerWriter *writer = (IntegerWriter *)malloc(sizeof(IntegerWriter));
+    if (!writer) {
         show_error_message("Could not allocate 'big_data'. Arse!");
-        free(big_data);
-        free(triples);
         free_assembled_program();
         return;
     }
-    count_program_arguments(triples);
-    unsigned char *at = big_data;
-    put_le32(at, (int32_t)N), at += 4;
-    put_le32(at, (int32_t)S), at += 4;
-    put_le32(at, (int32_t)L), at += 4;
-    put_le32(at, (int32_t)A), at += 4;
-    for (int64_t s = 0; s < S; s++) put_le32(at, script_starts[s]), at += 4;
-    for (int64_t l = 0; l < L; l++) put_le32(at, assembled_lines[l].argument_count), at += 4;
-    for (int64_t a = 0; a < A; a++) {
-        put_le32(at, triples[a].T), at += 4;
-        put_le32(at, triples[a].V), at += 4;
-        put_le32(at, triples[a].B), at += 4;
-    }
-    free(triples);
-
-    FILE *file = open_file(make_project_path(SCRIPT_FILE_NAME), "wb");
-    if (!file) {
+    writer->file = open_file(make_project_path(SCRIPT_FILE_NAME), "wb");
+    if (!writer->file) {
         show_error_message("Could not output 'scriptfile.tsl'. What gives?");
-    } else {
-        size_t written = fwrite(big_data, 1, bytes, file);
-        if (fclose(file) != 0 || written != bytes)
-            show_error_message("Could not output 'scriptfile.tsl'. What gives?");
+        free(writer);
+        free_assembled_program();
+        return;
     }
-    free(big_data);
+    writer->used = 0;
+    writer->failed = false;
+    put_integer(*writer, (int32_t)N);
+    put_integer(*writer, (int32_t)S);
+    put_integer(*writer, (int32_t)L);
+    put_integer(*writer, (int32_t)A);
+    for (int64_t s = 0; s < S; s++) put_integer(*writer, script_starts[s]);
+    for (int64_t l = 0; l < L; l++) put_integer(*writer, assembled_lines[l].argument_count);
+    for (int64_t a = 0; a < A; a++) {
+        put_integer(*writer, assembled_arguments[a].T);
+        put_integer(*writer, assembled_arguments[a].V);
+        put_integer(*writer, assembled_arguments[a].B);
+    }
+    if (writer->used && fwrite(writer->buffer, 1, writer->used, writer->file) != writer->used)
+        writer->failed = true;
+    if (fclose(writer->file) != 0) writer->failed = true;
+    if (writer->failed) show_error_message("Could not output 'scriptfile.tsl'. What gives?");
+    free(writer);
     free_assembled_program();
 }

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/files.h"
 #include "core/log.h"
+#include "runtime/file_image.h"
 
 static int32_t no_script_lookup[1] = {0};
 
@@ -194,24 +194,15 @@ bool load_script_image(const unsigned char *bytes, long size) {
 
 bool load_script_file(const char *file_name) {
     free_script_data();
-    FILE *file = open_file(make_project_path(file_name), "rb");
-    if (!file) return true;
-    long size = -1;
-    if (fseek(file, 0, SEEK_END) == 0) size = ftell(file);
-    if (size < 0 || fseek(file, 0, SEEK_SET) != 0) {
-        fclose(file);
+    unsigned char *bytes = nullptr;
+    long size = 0;
+    FileImageResult result = read_project_file_image(file_name, &bytes, &size);
+    if (result == FILE_IMAGE_MISSING) return true;
+    if (result == FILE_IMAGE_FAILED) {
         refuse_script_file("it cannot be read");
         return false;
     }
-    unsigned char *bytes = (unsigned char *)malloc(size ? (size_t)size : 1);
-    if (!bytes) {
-        fclose(file);
-        show_error_message("Could not allocate 'big_data' when loading! Arse!");
-        return false;
-    }
-    size_t read = fread(bytes, 1, (size_t)size, file);
-    fclose(file);
-    load_script_image(bytes, (long)read);
+    load_script_image(bytes, size);
     free(bytes);
     return false;
 }

@@ -205,3 +205,17 @@ TEST(CompilerBackGolden, EmptyScriptListWritesAnEmptyProgram) {
     EXPECT_EQ(0, program_script_count);
     EXPECT_EQ(0, scr_lookup[0]);
 }
+
+TEST(CompilerBackGolden, ListingNamesTheDefinesOfDottedWords) {
+    TempFolder folder;
+    compile_back_project(folder, {{"DOTS",
+                                   "#DEFINE P PARENT\n#DEFINE Q X\n#DEFINE ONE 1\n"
+                                   "LET Y = P.X\nLET Y = PARENT.Q\nLET Y = P.Q\nLET Y = ONE\n"}});
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    const std::string listing = folder.read_file("proj/processed_scripts_test.txt");
+    EXPECT_NE(std::string::npos, listing.find("LET Y = [PARENT]P.X  //")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("LET Y = PARENT.[X]Q  //")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("LET Y = [PARENT]P.[X]Q  //")) << listing;
+    EXPECT_NE(std::string::npos, listing.find("LET Y = ONE  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B0 : T2 : V1)"))
+        << listing;
+}

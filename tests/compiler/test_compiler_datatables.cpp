@@ -2,6 +2,8 @@
 // sources and damaged table files.
 #include <gtest/gtest.h>
 
+#include "core/files.h"
+#include "runtime/datatables.h"
 #include "tests/compiler/back_fixture.h"
 
 namespace {
@@ -135,4 +137,27 @@ TEST(CompilerDatatables, DamagedTableFilesAreRefused) {
         EXPECT_EQ(0, datatable_count) << damage.what;
         EXPECT_EQ(nullptr, datatables) << damage.what;
     }
+}
+
+TEST(CompilerDatatables, TheLoadingStepReadsTheCompiledFileOrNothing) {
+    TempFolder folder;
+    compile_datatables(folder, {{"ONLY", "#SIZE 2\n.L\n#DATA 3 4\n"}});
+    ASSERT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    read_datatables();
+    ASSERT_EQ(1, datatable_count);
+    EXPECT_EQ((std::vector<int32_t>{3, 4}), values_of(datatables[0]));
+    EXPECT_EQ((std::vector<int32_t>{0}), labels_of(datatables[0]));
+
+    // A damaged file: a message and no tables; a missing one: silently none.
+    std::string bytes = folder.read_file("proj/DATATABLE.DAT");
+    folder.write_file("proj/DATATABLE.DAT", bytes.substr(0, bytes.size() - 4));
+    read_datatables();
+    EXPECT_TRUE(has_recorded_message("'DATATABLE.DAT' is damaged"));
+    EXPECT_EQ(0, datatable_count);
+    clear_recorded_messages();
+    remove_file("proj/DATATABLE.DAT");
+    read_datatables();
+    EXPECT_EQ(0, datatable_count);
+    EXPECT_TRUE(get_recorded_messages().empty());
+    free_datatables();
 }
