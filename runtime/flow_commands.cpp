@@ -34,11 +34,9 @@ enum FlowOpcode {
     OP_LOOP = 133
 };
 
-static inline int32_t value_of(const ScriptCall &call, int argument) {
-    return read_script_value(call.entity, call.line, argument);
-}
+static inline int32_t value_of(const ScriptCall &call, int argument) { return read_call_value(call, argument); }
 
-static inline int32_t *own_slots(const ScriptCall &call) { return entity_table[call.entity].slots; }
+static inline int32_t *own_slots(const ScriptCall &call) { return call.slots; }
 
 // a operator b, from arguments first, first + 1 and first + 2.
 static bool compare_arguments(const ScriptCall &call, int first) {
@@ -138,9 +136,8 @@ static void gosub_script(ScriptCall &call) {
 // Where a loop variable lives: the running entity's slot V, or slot V of the
 // entity held in its slot T. False after a message when that is no slot.
 static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
-    const ProgramLine &pl = scr[call.line];
-    if (pl.argument_count < 2) return false;
-    const ProgramArgument &a = pl.arguments[1];
+    if (call.argument_count < 2) return false;
+    const ProgramArgument &a = call.arguments[1];
     int owner = call.entity;
     if (a.T != LIST_VARIABLE) {
         if (static_cast<uint32_t>(a.T) >= static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {

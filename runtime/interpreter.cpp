@@ -85,6 +85,7 @@ int run_entity_script(int entity, int start_line) {
 
     ScriptCall call;
     call.entity = entity;
+    call.slots = slots;
     call.stop = false;
     call.tracing = false;
     call.trace_requested = false;
@@ -105,9 +106,12 @@ int run_entity_script(int entity, int start_line) {
     }
 
     // Running off the program's last line ends the call.
+    const ProgramLine *const program = scr;
     while (!call.stop && static_cast<uint32_t>(call.line) < line_count) {
-        const ProgramLine &pl = scr[call.line];
+        const ProgramLine &pl = program[call.line];
         call.argument_count = pl.argument_count;
+        call.arguments = pl.arguments;
+        call.command_line = call.line;
         const int traced_line = call.line;
         if (call.tracing) capture_traced_operands(entity, traced_line);
         if (pl.command_index >= 0) {

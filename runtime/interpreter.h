@@ -2,7 +2,10 @@
 // command ends the entity's frame. One table of command handlers, indexed by
 // opcode, holds every command of every group.
 #pragma once
+#include <cstdint>
+
 #include "compiler/program_argument.h" // OPCODE_COUNT
+#include "runtime/operands.h"
 
 #define GOSUB_STACK_SIZE 10
 #define IF_STACK_SIZE 20
@@ -26,6 +29,9 @@ struct ScriptCall {
     int entity;          // the running entity
     int line;            // the current program line; execution goes on at line + 1
     int argument_count;  // arguments of the current line, the command word included
+    int command_line;    // the line whose command runs (line until the command moves it)
+    const ProgramArgument *arguments; // the arguments of command_line
+    int32_t *slots;      // the running entity's slots
     bool stop;           // set by a command that ends the call after its line
     bool tracing;        // the current line is being traced
     bool trace_requested;// tracing from the next line on
@@ -71,3 +77,46 @@ inline void continue_after_line(ScriptCall &call, int line) { continue_at_line(c
 // else, else-if and end-if lines serve it.
 void push_if_condition(ScriptCall &call, bool result, int target);
 inline void stop_script_call(ScriptCall &call) { call.stop = true; }
+
+// Operand access for the line whose command runs, with its arguments at
+// hand: the same results as read_script_value (call.entity,
+// call.command_line, argument) and its siblings, for the hot path of every
+// command.
+inline int32_t read_call_value(const ScriptCall &call, int argument) {
+    if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(call.argument_count)) {
+        const ProgramArgument &a = call.arguments[argument];
+        if (a.B == 0) {
+            if (a.T == LIST_VARIABLE) {
+                if (static_cast<uint32_t>(a.V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) return call.slots[a.V];
+            } else if (a.T != -1) {
+                return a.V;
+            }
+        }
+    }
+    return read_script_value_in_full(call.entity, call.command_line, argument);
+}
+
+inline bool read_call_condition(const ScriptCall &call, int argument) {
+    if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(call.argument_count)) {
+        const ProgramArgument &a = call.arguments[argument];
+        if (a.B == 0) {
+            if (a.T == LIST_VARIABLE) {
+                if (static_cast<uint32_t>(a.V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) return call.slots[a.V] != 0;
+            } else if (a.T != -1) {
+                return a.V != 0;
+            }
+        }
+    }
+    return read_script_condition_in_full(call.entity, call.command_line, argument);
+}
+
+inline void write_call_variable(const ScriptCall &call, int argument, int32_t value) {
+    if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(call.argument_count) && watch_count == 0) {
+        const ProgramArgument &a = call.arguments[argument];
+        if (a.B == 0 && static_cast<uint32_t>(a.V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+            call.slots[a.V] = value;
+            return;
+        }
+    }
+    write_script_variable_in_full(call.entity, call.command_line, argument, value);
+}

@@ -83,7 +83,7 @@ static inline int32_t read_source(int entity, const ProgramArgument &a) {
     return a.V;
 }
 
-int32_t read_script_value(int entity, int line, int argument) {
+int32_t read_script_value_in_full(int entity, int line, int argument) {
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return 0;
     uint32_t v = static_cast<uint32_t>(read_source(entity, *a));
@@ -93,7 +93,7 @@ int32_t read_script_value(int entity, int line, int argument) {
     return static_cast<int32_t>(v);
 }
 
-bool read_script_condition(int entity, int line, int argument) {
+bool read_script_condition_in_full(int entity, int line, int argument) {
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return false;
     // Negation cannot change whether a value is 0.
@@ -111,7 +111,7 @@ static void report_watches(int altered, int writer, int line, int32_t slot, int3
             report_watched_variable_change(altered, writer, line, slot, old_value, value);
 }
 
-void write_script_variable(int entity, int line, int argument, int32_t value) {
+void write_script_variable_in_full(int entity, int line, int argument, int32_t value) {
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return;
     int32_t target = entity;
