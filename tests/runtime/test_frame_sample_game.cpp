@@ -11,6 +11,9 @@
 #include "core/run_flags.h"
 #include "core/trig.h"
 #include "core/word_lists.h"
+#include "render/primitives.h"
+#include "render/screen.h"
+#include "render/sprite_sets.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
@@ -18,6 +21,7 @@
 #include "runtime/logic_frame.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
+#include "tests/support/gl_screen.h"
 
 namespace {
 
@@ -192,6 +196,45 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
     EXPECT_TRUE(windows_checked);
     EXPECT_GT(listed_total, 700 * 4); // backdrop, player, panel and its icon at least
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+}
+
+// The frames drawn on the real screen (Xvfb, Mesa): every active window in
+// number order through window drawing, an inactive one not at all.
+TEST_F(SampleGameFrames, ActiveWindowsAreDrawnAndInactiveOnesAreNot)
+{
+    open_gl_test_screen();
+    load_sprites_from_parameter_list();
+    clear_recorded_messages();
+    for (int frame = 0; frame < 30; frame++) {
+        step();
+        empty_layer_lists();
+    }
+    ASSERT_EQ(window_count, 2);
+    ASSERT_EQ(windows[1].active, 1);
+
+    auto render = [&]() {
+        step();
+        clear_screen();
+        draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE); // texturing on for the windows
+        return draw_all_windows();
+    };
+    auto lit = [](Rgb p) { return p.r > 0 || p.g > 0 || p.b > 0; };
+    // The panel's solid rectangle fills the second window, at the bottom of
+    // the screen (in the current colour: its script sets no colour flag).
+    int drawn = render();
+    EXPECT_GE(drawn, 4); // backdrop, player, panel and its icon at least
+    Rgb panel = read_screen_pixel(600, 450);
+    EXPECT_TRUE(lit(panel));
+    save_screen_png("frame_sample_game_windows.png");
+    for (int l = 0; l < windows[0].layer_count; l++)
+        EXPECT_EQ(windows[0].layer_first[l], -1) << "drawing empties the lists";
+
+    deactivate_window(1);
+    int drawn_without_panel = render();
+    EXPECT_LT(drawn_without_panel, drawn);
+    panel = read_screen_pixel(600, 450);
+    EXPECT_FALSE(lit(panel)) << panel.r << " " << panel.g << " " << panel.b;
+    reset_sprite_sets();
 }
 
 } // namespace
