@@ -1,5 +1,238 @@
-// Window, drawing and starfield commands of the interpreter.
+// Window, drawing and starfield commands of the interpreter: windows set up
+// and driven by scripts, the drawing options a script may switch, the
+// screen settings a script may ask for, colours from hue, saturation and
+// lightness, and the starfields.
+#include "core/maths.h"
+#include "core/run_flags.h"
+#include "core/settings.h"
+#include "render/screen.h"
+#include "render/starfields.h"
 #include "runtime/command_groups.h"
+#include "runtime/entities.h"
 #include "runtime/interpreter.h"
+#include "runtime/operands.h"
+#include "runtime/windows.h"
 
-void register_window_commands() {}
+enum WindowOpcode {
+    OP_ALLOCATE_WINDOWS = 58,
+    OP_SET_UP_WINDOW = 59,
+    OP_ACTIVATE_WINDOW = 60,
+    OP_DEACTIVATE_WINDOW = 61,
+    OP_REQUEST_WINDOW_RECT = 68,
+    OP_REQUEST_WINDOW_SCROLL = 69,
+    OP_SET_WINDOW_COLOUR = 70,
+    OP_GET_WINDOW_SCROLL = 71,
+    OP_GET_WINDOW_RECT = 72,
+    OP_SET_WINDOW_ZOOM = 73,
+    OP_ENABLE_SECONDARY_COLOUR = 75,
+    OP_DISABLE_SECONDARY_COLOUR = 76,
+    OP_SKIP_WINDOW_FRAMES = 118,
+    OP_TOGGLE_DEBUG_OVERLAY = 134,
+    OP_SET_BASE_SCREEN_SIZE = 145,
+    OP_CREATE_STARFIELD = 146,
+    OP_FREE_STARFIELD = 147,
+    OP_FREE_ALL_STARFIELDS = 148,
+    OP_MOVE_STARFIELD = 149,
+    OP_SET_STARFIELD_COLOUR = 173,
+    OP_BUILD_STARFIELD_RAMP = 174,
+    OP_GET_WINDOWED = 186,
+    OP_GET_COLOUR_DEPTH = 187,
+    OP_IF_MULTITEXTURE = 231,
+    OP_DISABLE_MULTITEXTURE = 232,
+    OP_ENABLE_MULTITEXTURE = 233,
+    OP_IF_SOFTWARE_MODE = 244,
+    OP_IF_NOT_SOFTWARE_MODE = 245,
+    OP_SET_COLOUR_FROM_HSL = 246,
+    OP_GET_MULTITEXTURE_CAPABLE = 249,
+    OP_GET_MULTITEXTURE = 250
+};
+
+static inline int32_t value_of(const ScriptCall &call, int argument)
+{
+    return read_script_value(call.entity, call.line, argument);
+}
+
+static inline void store(const ScriptCall &call, int argument, int32_t value)
+{
+    write_script_variable(call.entity, call.line, argument, value);
+}
+
+// The running entity's window, passed on unchanged: the window operations
+// check the number themselves.
+static inline int own_window(const ScriptCall &call)
+{
+    return entity_table[call.entity].slots[WINDOW];
+}
+
+static void allocate_windows_command(ScriptCall &call) { allocate_windows(value_of(call, 1)); }
+
+static void set_up_window_command(ScriptCall &call)
+{
+    set_up_window(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
+                  value_of(call, 5), value_of(call, 6), value_of(call, 7), value_of(call, 8));
+}
+
+static void activate_window_command(ScriptCall &call) { activate_window(value_of(call, 1)); }
+static void deactivate_window_command(ScriptCall &call) { deactivate_window(value_of(call, 1)); }
+
+static void request_window_rect_command(ScriptCall &call)
+{
+    request_window_rect(own_window(call), value_of(call, 1), value_of(call, 2), value_of(call, 3),
+                        value_of(call, 4));
+}
+
+static void get_window_rect_command(ScriptCall &call)
+{
+    int x, y, width, height;
+    get_requested_window_rect(own_window(call), &x, &y, &width, &height);
+    store(call, 1, x);
+    store(call, 2, y);
+    store(call, 3, width);
+    store(call, 4, height);
+}
+
+static void request_window_scroll_command(ScriptCall &call)
+{
+    request_window_scroll(own_window(call), value_of(call, 1), value_of(call, 2));
+}
+
+static void get_window_scroll_command(ScriptCall &call)
+{
+    int x, y;
+    get_requested_window_scroll(own_window(call), &x, &y);
+    store(call, 1, x);
+    store(call, 2, y);
+}
+
+static void set_window_colour_command(ScriptCall &call)
+{
+    set_window_colour(own_window(call), value_of(call, 1), value_of(call, 2), value_of(call, 3));
+}
+
+static void set_window_zoom_command(ScriptCall &call)
+{
+    set_window_zoom(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
+                    value_of(call, 5));
+}
+
+static void enable_secondary_colour_command(ScriptCall &call)
+{
+    enable_window_secondary_colour(own_window(call));
+}
+
+static void disable_secondary_colour_command(ScriptCall &call)
+{
+    disable_window_secondary_colour(own_window(call));
+}
+
+// Writes the counter directly, so the window number is checked here.
+static void skip_window_frames_command(ScriptCall &call)
+{
+    int window = own_window(call);
+    if (is_window_number_valid(window)) windows[window].skip_count = value_of(call, 1);
+}
+
+static void set_base_screen_size_command(ScriptCall &call)
+{
+    set_base_screen_size(value_of(call, 1), value_of(call, 2));
+}
+
+static void disable_multitexture_command(ScriptCall &) { disable_multitexture_drawing(); }
+static void enable_multitexture_command(ScriptCall &) { enable_multitexture_drawing(); }
+
+static void get_multitexture_capable_command(ScriptCall &call)
+{
+    store(call, 1, multitexture_capable ? 1 : 0);
+}
+
+static void get_multitexture_command(ScriptCall &call) { store(call, 1, use_multitexture ? 1 : 0); }
+
+static void if_multitexture_command(ScriptCall &call)
+{
+    push_if_condition(call, use_multitexture != 0, value_of(call, 2));
+}
+
+static void if_software_mode_command(ScriptCall &call)
+{
+    push_if_condition(call, software_mode != 0, value_of(call, 2));
+}
+
+static void if_not_software_mode_command(ScriptCall &call)
+{
+    push_if_condition(call, software_mode == 0, value_of(call, 2));
+}
+
+static void get_windowed_command(ScriptCall &call) { store(call, 1, windowed ? 1 : 0); }
+static void get_colour_depth_command(ScriptCall &call) { store(call, 1, colour_depth); }
+
+static void toggle_debug_overlay_command(ScriptCall &) { show_debug_overlay = !show_debug_overlay; }
+
+static void set_colour_from_hsl_command(ScriptCall &call)
+{
+    int r, g, b;
+    hsl_to_rgb(value_of(call, 1), value_of(call, 2), value_of(call, 3), r, g, b);
+    int32_t *slots = entity_table[call.entity].slots;
+    slots[COLOUR_RED] = r;
+    slots[COLOUR_GREEN] = g;
+    slots[COLOUR_BLUE] = b;
+}
+
+static void create_starfield_command(ScriptCall &call)
+{
+    create_starfield(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
+                     value_of(call, 5), value_of(call, 6), value_of(call, 7));
+}
+
+static void free_starfield_command(ScriptCall &call) { free_starfield(value_of(call, 1)); }
+static void free_all_starfields_command(ScriptCall &) { free_all_starfields(); }
+
+static void move_starfield_command(ScriptCall &call)
+{
+    move_starfield(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4));
+}
+
+static void set_starfield_colour_command(ScriptCall &call)
+{
+    set_starfield_colour(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
+                         value_of(call, 5));
+}
+
+static void build_starfield_ramp_command(ScriptCall &call)
+{
+    build_starfield_colour_ramp(value_of(call, 1));
+}
+
+void register_window_commands()
+{
+    command_table[OP_ALLOCATE_WINDOWS] = allocate_windows_command;
+    command_table[OP_SET_UP_WINDOW] = set_up_window_command;
+    command_table[OP_ACTIVATE_WINDOW] = activate_window_command;
+    command_table[OP_DEACTIVATE_WINDOW] = deactivate_window_command;
+    command_table[OP_REQUEST_WINDOW_RECT] = request_window_rect_command;
+    command_table[OP_GET_WINDOW_RECT] = get_window_rect_command;
+    command_table[OP_REQUEST_WINDOW_SCROLL] = request_window_scroll_command;
+    command_table[OP_GET_WINDOW_SCROLL] = get_window_scroll_command;
+    command_table[OP_SET_WINDOW_COLOUR] = set_window_colour_command;
+    command_table[OP_SET_WINDOW_ZOOM] = set_window_zoom_command;
+    command_table[OP_ENABLE_SECONDARY_COLOUR] = enable_secondary_colour_command;
+    command_table[OP_DISABLE_SECONDARY_COLOUR] = disable_secondary_colour_command;
+    command_table[OP_SKIP_WINDOW_FRAMES] = skip_window_frames_command;
+    command_table[OP_SET_BASE_SCREEN_SIZE] = set_base_screen_size_command;
+    command_table[OP_DISABLE_MULTITEXTURE] = disable_multitexture_command;
+    command_table[OP_ENABLE_MULTITEXTURE] = enable_multitexture_command;
+    command_table[OP_GET_MULTITEXTURE_CAPABLE] = get_multitexture_capable_command;
+    command_table[OP_GET_MULTITEXTURE] = get_multitexture_command;
+    command_table[OP_IF_MULTITEXTURE] = if_multitexture_command;
+    command_table[OP_IF_SOFTWARE_MODE] = if_software_mode_command;
+    command_table[OP_IF_NOT_SOFTWARE_MODE] = if_not_software_mode_command;
+    command_table[OP_GET_WINDOWED] = get_windowed_command;
+    command_table[OP_GET_COLOUR_DEPTH] = get_colour_depth_command;
+    command_table[OP_TOGGLE_DEBUG_OVERLAY] = toggle_debug_overlay_command;
+    command_table[OP_SET_COLOUR_FROM_HSL] = set_colour_from_hsl_command;
+    command_table[OP_CREATE_STARFIELD] = create_starfield_command;
+    command_table[OP_FREE_STARFIELD] = free_starfield_command;
+    command_table[OP_FREE_ALL_STARFIELDS] = free_all_starfields_command;
+    command_table[OP_MOVE_STARFIELD] = move_starfield_command;
+    command_table[OP_SET_STARFIELD_COLOUR] = set_starfield_colour_command;
+    command_table[OP_BUILD_STARFIELD_RAMP] = build_starfield_ramp_command;
+}
