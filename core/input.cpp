@@ -194,9 +194,25 @@ void calibrate_joystick_centres()
             }
 }
 
+static int install_platform_joystick() { return install_joystick(JOY_TYPE_AUTODETECT); }
+static bool platform_first_needs_calibration() { return num_joysticks > 0 && (joy[0].flags & JOYFLAG_CALIBRATE); }
+static const char *platform_next_calibration_step() { return calibrate_joystick_name(0); }
+static int platform_read_key() { return readkey(); }
+static int platform_calibrate_step() { return calibrate_joystick(0); }
+
+static const JoystickPlatform ALLEGRO_JOYSTICK_PLATFORM = {
+    install_platform_joystick, platform_first_needs_calibration, platform_next_calibration_step,
+    platform_read_key, platform_calibrate_step};
+static const JoystickPlatform *joystick_platform = &ALLEGRO_JOYSTICK_PLATFORM;
+
+void set_joystick_platform(const JoystickPlatform *platform)
+{
+    joystick_platform = platform ? platform : &ALLEGRO_JOYSTICK_PLATFORM;
+}
+
 int install_joystick_input()
 {
-    if (install_joystick(JOY_TYPE_AUTODETECT) != 0) {
+    if (joystick_platform->install() != 0) {
         joystick_installed = 0;
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         char message[512];
@@ -205,10 +221,11 @@ int install_joystick_input()
         return 1;
     }
     joystick_installed = 1;
-    while (num_joysticks > 0 && (joy[0].flags & JOYFLAG_CALIBRATE)) {
-        calibrate_joystick_name(0);
-        if ((readkey() & 0xff) == 27) return 0;
-        if (calibrate_joystick(0) != 0) {
+    while (joystick_platform->first_needs_calibration()) {
+        joystick_platform->next_calibration_step();
+        // Escape leaves the joystick uncalibrated and installation succeeds.
+        if ((joystick_platform->read_key() & 0xff) == 27) return 0;
+        if (joystick_platform->calibrate_step() != 0) {
             set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
             show_error_message("Error calibrating joystick!\n");
             return 1;

@@ -123,6 +123,17 @@ void set_input_feed(const RawInput *feed);
 // look at input_frame_counter to play a sequence of frames).
 typedef void (*InputFeedFunction)(RawInput *raw);
 void set_input_feed_function(InputFeedFunction feed);
+// The platform's joystick installation and calibration steps. Tests replace
+// them (no joystick exists on the build machines); null restores the
+// platform's.
+struct JoystickPlatform {
+    int (*install)();                      // 0 on success
+    bool (*first_needs_calibration)();
+    const char *(*next_calibration_step)();
+    int (*read_key)();                     // the key's character in the low byte
+    int (*calibrate_step)();               // 0 on success
+};
+void set_joystick_platform(const JoystickPlatform *platform);
 // The platform's key array index for an engine key code, -1 for none.
 int map_key_code_to_platform(int code);
 

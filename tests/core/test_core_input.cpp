@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "core/input.h"
+#include "core/log.h"
 
 namespace {
 
@@ -324,6 +328,77 @@ TEST(InputMapping, ModifierKeysSitTwelvePlacesHigherOnThePlatform)
     EXPECT_EQ(126, map_key_code_to_platform(KEYCODE_CAPS_LOCK));
     EXPECT_EQ(-1, map_key_code_to_platform(0));
     EXPECT_EQ(-1, map_key_code_to_platform(115));
+}
+
+}  // namespace
+
+namespace {
+
+// A joystick that asks for calibration until calibrate_step has run
+// steps_needed times; the keys pressed at each step come from a list.
+struct FakeJoystick {
+    int install_result;
+    int steps_needed;
+    int calibrate_result;
+    int keys[4];
+    int steps_run;
+    int keys_read;
+} fake;
+
+const JoystickPlatform FAKE_JOYSTICK_PLATFORM = {
+    [] { return fake.install_result; },
+    [] { return fake.steps_run < fake.steps_needed; },
+    []() -> const char * { return "Move the stick to the top left"; },
+    [] { return fake.keys[fake.keys_read++]; },
+    [] {
+        fake.steps_run++;
+        return fake.calibrate_result;
+    },
+};
+
+TEST(JoystickInstall, CalibrationEscapeFailureAndNoJoystick)
+{
+    install_allegro(SYSTEM_NONE, &errno, atexit);  // the text mode of a failure needs it
+    static RawInput joystick_devices;
+    memset(&joystick_devices, 0, sizeof joystick_devices);
+    joystick_devices.joystick_count = 1;
+    joystick_devices.stick_count[0] = 1;
+    joystick_devices.axis_count[0][0] = 1;
+    joystick_devices.axis_position[0][0][0] = 70;
+    set_input_feed(&joystick_devices);
+    set_joystick_platform(&FAKE_JOYSTICK_PLATFORM);
+    struct Case {
+        FakeJoystick joystick;
+        int result;
+        unsigned char installed;
+        int centre;  // 999: left uncalibrated
+        const char *message;
+    } cases[] = {
+        {{0, 1, 0, {27}, 0, 0}, 0, 1, 999, nullptr},                         // Escape
+        {{0, 2, 0, {'a', ' '}, 0, 0}, 0, 1, 128, nullptr},                   // two steps
+        {{0, 0, 0, {0}, 0, 0}, 0, 1, 128, nullptr},                          // calibrated already
+        {{0, 1, -1, {'a'}, 0, 0}, 1, 1, 999, "Error calibrating joystick!\n"},
+        {{-1, 0, 0, {0}, 0, 0}, 1, 0, 999, "Error initialising joystick\n"},
+    };
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    for (const Case &c : cases) {
+        fake = c.joystick;
+        clear_recorded_messages();
+        joystick_calibration[0][0][0] = JoystickCalibration{999, 0, 0};
+        EXPECT_EQ(c.result, install_joystick_input());
+        EXPECT_EQ(c.installed, joystick_installed);
+        EXPECT_EQ(c.centre, joystick_calibration[0][0][0].centre);
+        if (c.message) {
+            ASSERT_EQ(1u, get_recorded_messages().size());
+            EXPECT_EQ(0u, get_recorded_messages()[0].find(c.message));
+        } else {
+            EXPECT_TRUE(get_recorded_messages().empty());
+        }
+    }
+    set_joystick_platform(nullptr);
+    set_input_feed(nullptr);
+    joystick_installed = 0;
+    allegro_exit();
 }
 
 }  // namespace
