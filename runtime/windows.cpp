@@ -110,8 +110,11 @@ void set_up_window(int window, int x, int y, int width, int height, int margin, 
         return;
     }
     // Bounds that keep the bucket arithmetic in range and the arrays sane.
-    if (height < 0 || height > WINDOW_SIZE_LIMIT || margin < 0 || margin > WINDOW_SIZE_LIMIT ||
-        layer_count < 0 || layer_count > WINDOW_LAYER_LIMIT || row_shift < 0 || row_shift > 30) {
+    // A negative margin narrows the culling rectangle; it may not turn it
+    // inside out.
+    if (height < 0 || height > WINDOW_SIZE_LIMIT || margin < -WINDOW_SIZE_LIMIT ||
+        margin > WINDOW_SIZE_LIMIT || height + 2 * margin < 0 || layer_count < 0 ||
+        layer_count > WINDOW_LAYER_LIMIT || row_shift < 0 || row_shift > 30) {
         show_error_message("Window set up with a size, margin, layer count or row shift out of range!");
         return;
     }

@@ -186,9 +186,10 @@ TEST_F(WindowsTest, BadWindowNumbersAreReportedAndNotUsed)
     deactivate_window(1000000);
     set_up_window(1, 0, 0, 10, -10, 0, 1, 4); // negative height
     set_up_window(1, 0, 0, 10, 10, 0, 1, 40); // shift beyond 32 bits
+    set_up_window(1, 0, 0, 10, 10, -6, 1, 4); // a rectangle turned inside out
 
     const std::vector<std::string> &m = get_recorded_messages();
-    ASSERT_EQ(m.size(), 11u);
+    ASSERT_EQ(m.size(), 12u);
     EXPECT_EQ(m[0], "Trying to activate a window before setting it up!");
     EXPECT_EQ(m[1], "Trying to activate a non-existant window number!");
     EXPECT_EQ(m[2], "Trying to activate a non-existant window number!");
@@ -196,6 +197,10 @@ TEST_F(WindowsTest, BadWindowNumbersAreReportedAndNotUsed)
     EXPECT_EQ(windows[1].active_requested, before.active_requested);
     EXPECT_EQ(windows[1].row_first, nullptr);
     EXPECT_EQ(windows[2].row_first, nullptr); // the spare record stays untouched
+
+    set_up_window(1, 0, 0, 10, 10, -5, 1, 4); // a narrowing margin is fine
+    EXPECT_EQ(m.size(), 12u);
+    EXPECT_EQ(windows[1].row_count, 1);
 }
 
 TEST_F(WindowsTest, ReallocatingKeepsNothingOfTheOldSetUp)
