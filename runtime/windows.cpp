@@ -321,14 +321,21 @@ void sort_window_layers(int window)
     for (int row = 0; row < w.row_count; row++) {
         int e = w.row_first[row];
         w.row_first[row] = w.row_last[row] = -1;
-        while (e != -1) {
+        // Scripts can write any slot, WINDOW_NEXT too: a walk that leaves the
+        // table or runs longer than it has met such a link and stops.
+        for (int steps = 0; is_entity_index(e) && steps < MAX_ENTITIES; steps++) {
             int32_t *slots = entity_table[e].slots;
             int next = slots[WINDOW_NEXT];
             int layer = slots[LAYER];
-            if (layer >= 0 && layer < w.layer_count)
-                append_to_window_list(w.layer_first[layer], w.layer_last[layer], e);
-            else
-                report_bad_layer(w, window, e, layer);
+            // A restart resets every entity while the buckets still hold
+            // those queued before it: free ones, and the new boot entity
+            // with the template's values, are not listed.
+            if (slots[STATE] != ENTITY_STATE_FREE && slots[DRAW_MODE] > 0) {
+                if (layer >= 0 && layer < w.layer_count)
+                    append_to_window_list(w.layer_first[layer], w.layer_last[layer], e);
+                else
+                    report_bad_layer(w, window, e, layer);
+            }
             e = next;
         }
     }

@@ -67,6 +67,11 @@ protected:
         program.line({cmd(OP_COUNT_RUN)});
         program.line({cmd(OP_KILL_WHERE), num(1), num(5)});
         program.line({cmd(OP_END_FRAME)});
+        restarter = program.begin_script();
+        program.line({cmd(OP_COUNT_RUN)});
+        program.line({cmd(OP_RESTART_GAME), num(counter)});
+        program.line({cmd(OP_COUNT_RUN)}); // never reached
+        program.line({cmd(OP_END_FRAME)});
         activator = program.begin_script();
         program.line({cmd(OP_ACTIVATE_WINDOW_1)});
         program.line({cmd(OP_SCROLL_WINDOW_0)});
@@ -100,7 +105,7 @@ protected:
     }
 
     TestProgram program;
-    int counter, kill_held, kill_self, create_after, create_tail, kill_group_5, activator;
+    int counter, kill_held, kill_self, create_after, create_tail, kill_group_5, restarter, activator;
 };
 
 TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
@@ -227,6 +232,23 @@ TEST_F(LogicFrameTest, WindowRequestsOfTheScriptPassTakeEffectInOrder)
     EXPECT_EQ(windows[1].active, 0);
     EXPECT_TRUE(window_layer_list(1, 0).empty());
     EXPECT_EQ(windows[1].row_first[0], -1);
+}
+
+TEST_F(LogicFrameTest, ARestartEndsThePassAndNothingResetIsDrawn)
+{
+    int queued = make_entity(counter);
+    int restarting = make_entity(restarter);
+    int after = make_entity(counter);
+    update_all_entities();
+    EXPECT_EQ(runs[queued], 1);
+    EXPECT_EQ(runs[restarting], 1);
+    EXPECT_EQ(runs.count(after), 0u);
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    // Only the new boot entity is alive, and it has not run yet.
+    ASSERT_NE(first_used_entity, -1);
+    EXPECT_EQ(first_used_entity, last_used_entity);
+    EXPECT_EQ(runs.count(first_used_entity), first_used_entity == queued ? 1u : 0u);
+    EXPECT_TRUE(window_layer_list(0, 0).empty());
 }
 
 TEST_F(LogicFrameTest, ALimboEntityInTheUsedListIsReportedAndPassed)
