@@ -83,6 +83,8 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
     if (!is_valid_list(list)) return false;
     if (is_number_list(list)) return is_number_text(word);
     if (is_number_text(word)) return false;
+    // An empty list takes no word; only a dotted word still owes its message.
+    if (word_lists[list].count == 0 && strchr(word, '.') == nullptr) return false;
 
     WordParts parts;
     split_word(list, word, &parts);
