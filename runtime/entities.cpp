@@ -13,6 +13,7 @@
 #include "runtime/entity_arrays.h"
 #include "runtime/entity_creation.h"
 #include "runtime/windows.h"
+#include "runtime/collision.h"
 #include "runtime/debug_outputs.h"
 #include "world/tilesets.h"
 
@@ -152,6 +153,7 @@ void release_entity(int entity) {
     if (s[STATE] > 0) {
         if (next_entity_in_pass == entity) next_entity_in_pass = s[LIST_NEXT];
         unlink_from_list(entity, first_used_entity, last_used_entity);
+        remove_entity_collision_grid(entity);
     } else if (s[STATE] < 0) {
         unlink_from_list(entity, first_limbo_entity, last_limbo_entity);
     } else {
