@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <allegro.h>
 
+#include "render/gl_filters.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 
@@ -14,8 +15,7 @@ static void draw_frame_quad(const SpriteSet &set, const SpriteFrame &f, float gl
     glBindTexture(GL_TEXTURE_2D, (GLuint)set.texture);
     glColor3f(r / 255.0f, g / 255.0f, b / 255.0f);
     glLoadIdentity();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    use_nearest_filters();
     glEnable(GL_TEXTURE_2D);
     if (masked) {
         glEnable(GL_ALPHA_TEST);
@@ -109,8 +109,7 @@ void draw_sprite_set_image(int set, int x, int y) {
     glBindTexture(GL_TEXTURE_2D, (GLuint)s.texture);
     glColor3f(1.0f, 1.0f, 1.0f);
     glLoadIdentity();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    use_nearest_filters();
     glEnable(GL_TEXTURE_2D);
     float left = (float)x, right = (float)(x + s.width);
     float top = (float)(screen_height - y), bottom = (float)(screen_height - y - s.height);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "render/primitives.h"
+#include "render/gl_filters.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 
@@ -28,8 +29,7 @@ void draw_text(int x, int y, const char *text, int r, int g, int b, int scale) {
     bool have_font = is_valid_sprite_frame(system_font_sprite, 0);
     if (have_font) glBindTexture(GL_TEXTURE_2D, (GLuint)sprite_sets[system_font_sprite].texture);
     glColor3f(r / 256.0f, g / 256.0f, b / 256.0f);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    use_nearest_filters();
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
     // A scale of 0 or less would leave a singular or mirrored matrix behind.
