@@ -75,6 +75,18 @@ void push_if_condition(ScriptCall &call, bool result, int target) {
     if (!result) continue_at_line(call, target);
 }
 
+// One line with its operands and results captured for the script trace.
+static void run_traced_line(ScriptCall &call, const ProgramLine &pl) {
+    const int traced_line = call.line;
+    capture_traced_operands(call.entity, traced_line);
+    if (pl.command_index >= 0) {
+        uint32_t opcode = static_cast<uint32_t>(pl.arguments[pl.command_index].V);
+        if (opcode < static_cast<uint32_t>(OPCODE_COUNT)) command_table[opcode](call);
+    }
+    capture_traced_results(call.entity, traced_line);
+    write_traced_script_line(traced_line, call.line);
+}
+
 int run_entity_script(int entity, int start_line) {
     if (!is_entity_index(entity) || !command_table_ready()) return 0;
     int32_t *slots = entity_table[entity].slots;
@@ -107,25 +119,26 @@ int run_entity_script(int entity, int start_line) {
 
     // Running off the program's last line ends the call.
     const ProgramLine *const program = scr;
-    while (!call.stop && static_cast<uint32_t>(call.line) < line_count) {
-        const ProgramLine &pl = program[call.line];
+    uint32_t line = static_cast<uint32_t>(call.line);
+    int executed = 0;
+    for (;;) {
+        const ProgramLine &pl = program[line];
         call.argument_count = pl.argument_count;
         call.arguments = pl.arguments;
-        call.command_line = call.line;
-        const int traced_line = call.line;
-        if (call.tracing) capture_traced_operands(entity, traced_line);
-        if (pl.command_index >= 0) {
+        call.command_line = static_cast<int>(line);
+        if (__builtin_expect(call.tracing, 0)) {
+            run_traced_line(call, pl);
+        } else if (pl.command_index >= 0) {
             uint32_t opcode = static_cast<uint32_t>(pl.arguments[pl.command_index].V);
             if (opcode < static_cast<uint32_t>(OPCODE_COUNT)) command_table[opcode](call);
         }
-        if (call.tracing) {
-            capture_traced_results(entity, traced_line);
-            write_traced_script_line(traced_line, call.line);
-        }
         call.tracing = call.trace_requested;
-        call.line += 1;
-        call.executed += 1;
+        executed += 1;
+        line = static_cast<uint32_t>(call.line) + 1u;
+        call.line = static_cast<int>(line);
+        if (call.stop || line >= line_count) break;
     }
+    call.executed = executed;
     if (call.tracing) end_script_trace();
     return call.executed;
 }
