@@ -34,11 +34,14 @@ bool open_screen() {
     return true;
 }
 
+bool screen_ready(benchmark::State &state) {
+    if (open_screen()) return true;
+    state.SkipWithError("no screen");
+    return false;
+}
+
 void BM_MaskedFrames(benchmark::State &state) {
-    if (!open_screen()) {
-        state.SkipWithError("no screen");
-        return;
-    }
+    if (!screen_ready(state)) return;
     for (auto _ : state) {
         clear_screen();
         for (int i = 0; i < state.range(0); i++)
@@ -50,10 +53,7 @@ void BM_MaskedFrames(benchmark::State &state) {
 BENCHMARK(BM_MaskedFrames)->Arg(1000);
 
 void BM_TextLines(benchmark::State &state) {
-    if (!open_screen()) {
-        state.SkipWithError("no screen");
-        return;
-    }
+    if (!screen_ready(state)) return;
     const char *line = "SCORE 0001234500 HISCORE 0009876500 LIVES 3 ZONE 12 FPS 60";
     for (auto _ : state) {
         clear_screen();
@@ -65,10 +65,7 @@ void BM_TextLines(benchmark::State &state) {
 BENCHMARK(BM_TextLines)->Arg(60);
 
 void BM_FilledRectangles(benchmark::State &state) {
-    if (!open_screen()) {
-        state.SkipWithError("no screen");
-        return;
-    }
+    if (!screen_ready(state)) return;
     for (auto _ : state) {
         clear_screen();
         for (int i = 0; i < state.range(0); i++)

@@ -21,22 +21,6 @@ bool lit(int x, int y) {
     return p.r > 0 || p.g > 0 || p.b > 0;
 }
 
-// The lit pixels inside a box, as a bounding rectangle; false when none.
-bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom) {
-    std::vector<unsigned char> rgb = read_screen_rgb();
-    bool any = false;
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            const unsigned char *p = &rgb[(y * screen_width + x) * 3];
-            if (!(p[0] || p[1] || p[2])) continue;
-            if (!any) *left = *right = x, *top = *bottom = y;
-            any = true;
-            *left = std::min(*left, x), *right = std::max(*right, x);
-            *top = std::min(*top, y), *bottom = std::max(*bottom, y);
-        }
-    return any;
-}
-
 bool model_view_is_finite_and_invertible() {
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);

@@ -17,19 +17,6 @@ namespace {
 
 bool lit(int x, int y) { return getpixel(back_buffer, x, y) != 0; }
 
-bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom) {
-    bool any = false;
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            if (!lit(x, y)) continue;
-            if (!any) *left = *right = x, *top = *bottom = y;
-            any = true;
-            *left = std::min(*left, x), *right = std::max(*right, x);
-            *top = std::min(*top, y), *bottom = std::max(*bottom, y);
-        }
-    return any;
-}
-
 class Software : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -62,6 +62,21 @@ std::vector<unsigned char> read_screen_rgb() {
     return rgb;
 }
 
+bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom) {
+    std::vector<unsigned char> rgb = read_screen_rgb();
+    bool any = false;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            const unsigned char *p = &rgb[(y * screen_width + x) * 3];
+            if (!(p[0] || p[1] || p[2])) continue;
+            if (!any) *left = *right = x, *top = *bottom = y;
+            any = true;
+            *left = std::min(*left, x), *right = std::max(*right, x);
+            *top = std::min(*top, y), *bottom = std::max(*bottom, y);
+        }
+    return any;
+}
+
 static unsigned int crc32_of(const unsigned char *data, size_t size, unsigned int crc = 0) {
     crc = ~crc;
     for (size_t i = 0; i < size; i++) {

@@ -21,6 +21,10 @@ Rgb read_screen_pixel(int x, int y);
 // The whole back buffer, rows top to bottom, 3 bytes a pixel.
 std::vector<unsigned char> read_screen_rgb();
 
+// The lit (not black) pixels of the back buffer inside the screen box
+// (x0, y0)-(x1, y1), as their bounding rectangle; false when there are none.
+bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom);
+
 // Writes an RGB image (rows top to bottom) as a PNG file.
 bool write_png(const std::string &path, int width, int height, const std::vector<unsigned char> &rgb);
 // The build folder's artefacts folder (made when missing), with a slash.
