@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "compiler/compiler_word_lists.h"
+#include "compiler/le32.h"
 #include "compiler/script_source.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -202,11 +203,6 @@ void read_datatable_sources(int directive_line) {
     }
 }
 
-static void put_le32(unsigned char *out, int32_t value) {
-    uint32_t bits = (uint32_t)value;
-    for (int b = 0; b < 4; b++) out[b] = (unsigned char)((bits >> (8 * b)) & 0xFF);
-}
-
 void write_datatable_file() {
     int64_t M = 1;
     for (int i = 0; i < datatable_count; i++) {
@@ -242,11 +238,6 @@ void write_datatable_file() {
     if (!written) show_error_message("Could not output 'DATATABLE.DAT'.");
     free(bytes);
     free_datatable_records();
-}
-
-static int32_t get_le32(const unsigned char *in) {
-    return (int32_t)((uint32_t)in[0] | ((uint32_t)in[1] << 8) | ((uint32_t)in[2] << 16) |
-                     ((uint32_t)in[3] << 24));
 }
 
 static bool refuse_datatable_file(const char *reason) {

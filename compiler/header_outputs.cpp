@@ -53,6 +53,14 @@ void replace_operator_symbols(char *text, int size) {
     snprintf(text, size, "%s", replaced.c_str());
 }
 
+// Writes the whole text to a working-folder file opened with mode.
+static bool write_whole_text(const char *name, const char *mode, const std::string &text) {
+    FILE *file = open_file(name, mode);
+    if (!file) return false;
+    bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
+    return fclose(file) == 0 && written;
+}
+
 void remove_generated_headers() {
     remove_file(ENUMS_FILE_NAME);
     remove_file(CASES_FILE_NAME);
@@ -83,11 +91,6 @@ void write_enums_header(int directive_line, int group_size) {
         return;
     }
     if (group_size <= 0) group_size = 10;
-    FILE *file = open_file(ENUMS_FILE_NAME, "a");
-    if (!file) {
-        show_error_message("CANNOT OUTPUT ENUMS! AS BLOODY USUAL...");
-        return;
-    }
     const WordList &words = word_lists[list];
     std::string out = "enum { ";
     for (int i = 0; i < words.count; i++) {
@@ -105,8 +108,7 @@ void write_enums_header(int directive_line, int group_size) {
         }
     }
     out += '\n';
-    fwrite(out.data(), 1, out.size(), file);
-    fclose(file);
+    if (!write_whole_text(ENUMS_FILE_NAME, "a", out)) show_error_message("CANNOT OUTPUT ENUMS! AS BLOODY USUAL...");
 }
 
 void write_cases_header(int directive_line) {
@@ -117,11 +119,6 @@ void write_cases_header(int directive_line) {
         report_missing_list(directive_line);
         return;
     }
-    FILE *file = open_file(CASES_FILE_NAME, "a");
-    if (!file) {
-        show_error_message("CANNOT OUTPUT CASES!");
-        return;
-    }
     const WordList &words = word_lists[list];
     std::string out = "switch ()\n{\n\n";
     for (int i = 0; i < words.count; i++) {
@@ -130,20 +127,12 @@ void write_cases_header(int directive_line) {
         out += line;
     }
     out += "default:\n\tbreak;\n\n}\n\n";
-    fwrite(out.data(), 1, out.size(), file);
-    fclose(file);
+    if (!write_whole_text(CASES_FILE_NAME, "a", out)) show_error_message("CANNOT OUTPUT CASES!");
 }
 
 void write_command_syntax_list(int directive_line) {
     const char *name = get_source_word(directive_line, 1);
     if (!name[0]) return;
-    FILE *file = open_file(name, "w");
-    if (!file) {
-        char text[SOURCE_LINE_BUFFER_SIZE + 64];
-        snprintf(text, sizeof text, "CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", name);
-        show_error_message(text);
-        return;
-    }
     std::string out;
     for (int s = 0; s < command_syntax_count; s++) {
         const CommandSyntax &form = command_syntaxes[s];
@@ -163,6 +152,9 @@ void write_command_syntax_list(int directive_line) {
         }
         out += '\n';
     }
-    fwrite(out.data(), 1, out.size(), file);
-    fclose(file);
+    if (!write_whole_text(name, "w", out)) {
+        char text[SOURCE_LINE_BUFFER_SIZE + 64];
+        snprintf(text, sizeof text, "CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", name);
+        show_error_message(text);
+    }
 }

@@ -6,18 +6,11 @@
 #include <cstdlib>
 
 #include "compiler/listing.h"
+#include "compiler/le32.h"
 #include "core/files.h"
 #include "core/log.h"
 
 #define SCRIPT_FILE_NAME "scriptfile.tsl"
-
-static void put_le32(unsigned char *out, int32_t value) {
-    uint32_t bits = (uint32_t)value;
-    out[0] = (unsigned char)(bits & 0xFF);
-    out[1] = (unsigned char)((bits >> 8) & 0xFF);
-    out[2] = (unsigned char)((bits >> 16) & 0xFF);
-    out[3] = (unsigned char)((bits >> 24) & 0xFF);
-}
 
 // Integers go out through one small buffer: the program can be large, and
 // a second copy of it in memory buys nothing.

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/log.h"
+#include "compiler/le32.h"
 #include "runtime/file_image.h"
 
 static int32_t no_script_lookup[1] = {0};
@@ -29,11 +30,6 @@ void free_script_data() {
     scr_lookup = no_script_lookup;
     program_line_count = 0;
     program_script_count = 0;
-}
-
-static int32_t get_le32(const unsigned char *in) {
-    return (int32_t)((uint32_t)in[0] | ((uint32_t)in[1] << 8) | ((uint32_t)in[2] << 16) |
-                     ((uint32_t)in[3] << 24));
 }
 
 static bool refuse_script_file(const char *reason) {

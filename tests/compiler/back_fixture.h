@@ -15,9 +15,10 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "runtime/script_loader.h"
+#include "tests/compiler/front_fixture.h"
 #include "tests/support/temp_folder.h"
 
-#define BACK_PROJECT "proj"
+#define BACK_PROJECT FRONT_PROJECT
 
 // Lists numbered as the run time needs; opcodes are the interpreter's.
 inline const char *back_language_text() {
@@ -60,20 +61,14 @@ inline const char *back_language_text() {
            "#INTERPRET_DIR\n";
 }
 
+// The front end's reset, and the back end's tables too.
 inline void reset_back_end() {
-    free_word_lists();
-    free_command_syntaxes();
-    free_match_buffer();
-    free_source_lines();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    reset_front_end();
     free_script_data();
     free_script_listing();
     free_datatable_records();
-    define_count = 0;
     debug_mode = 0;
-    strcpy(project_name, BACK_PROJECT);
-    set_current_script_name("LANGUAGE FILE");
-    set_message_box_mode(MESSAGE_BOX_RECORD);
-    clear_recorded_messages();
 }
 
 // Writes each (name, text) as proj/SCRIPTS/<name>.TXT and compiles the
@@ -112,8 +107,3 @@ inline std::string recorded_messages_text() {
     return text;
 }
 
-inline bool has_recorded_message(const std::string &part) {
-    for (const std::string &m : get_recorded_messages())
-        if (m.find(part) != std::string::npos) return true;
-    return false;
-}

@@ -49,10 +49,10 @@ TEST(CompilerBackErrors, WordFormsThatDoNotMatch) {
     // number where only variables may stand.
     compile_back_project(folder, {{"FORMS", "LET Y = PARENT.\nLET XY-Z = 1\nSWITCH 5\n"}});
     const std::string all = recorded_messages_text();
-    EXPECT_TRUE(has_recorded_message("WORD1.WORD2 missing WORD2 'PARENT' IN SCRIPT 'SCRIPTS/FORMS.TXT'")) << all;
-    EXPECT_TRUE(has_recorded_message("ERROR = 'LET Y = PARENT. '")) << all;
-    EXPECT_TRUE(has_recorded_message("ERROR = 'LET XY-Z = 1 '")) << all;
-    EXPECT_TRUE(has_recorded_message("ERROR = 'SWITCH 5 '")) << all;
+    EXPECT_TRUE(has_message_containing("WORD1.WORD2 missing WORD2 'PARENT' IN SCRIPT 'SCRIPTS/FORMS.TXT'")) << all;
+    EXPECT_TRUE(has_message_containing("ERROR = 'LET Y = PARENT. '")) << all;
+    EXPECT_TRUE(has_message_containing("ERROR = 'LET XY-Z = 1 '")) << all;
+    EXPECT_TRUE(has_message_containing("ERROR = 'SWITCH 5 '")) << all;
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     EXPECT_EQ(3, program_line_count);
     free_script_data();
@@ -61,9 +61,9 @@ TEST(CompilerBackErrors, WordFormsThatDoNotMatch) {
 TEST(CompilerBackErrors, UnclosedBlocksGetAMessageAndASafeTarget) {
     TempFolder folder;
     compile_back_project(folder, {{"A", "END_FRAME\n"}, {"OPEN", "LOOP\nIF X = 1 THEN\nEND_FRAME\n"}});
-    EXPECT_TRUE(has_recorded_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"))
+    EXPECT_TRUE(has_message_containing("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"))
         << recorded_messages_text();
-    EXPECT_TRUE(has_recorded_message("COULD NOT FIND MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"));
+    EXPECT_TRUE(has_message_containing("COULD NOT FIND MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"));
     // The failed search targets the line after the jumping one, so neither
     // line can jump onto itself; the last line's target is one past the
     // script, which the loader accepts as the end of the program.

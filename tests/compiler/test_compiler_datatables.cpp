@@ -88,13 +88,13 @@ TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds) {
                                 {"C_TOKENS", "#SIZE 3\n#DATA FOO NOLIST:X ENEMIES:NOBODY\n"},
                                 {"D_HUGE", "#SIZE 2000000000\n#DATA 1\n"}});
     const std::string all = recorded_messages_text();
-    EXPECT_TRUE(has_recorded_message("Attempting to read datatable data before line size has been set!")) << all;
-    EXPECT_TRUE(has_recorded_message("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
-    EXPECT_TRUE(has_recorded_message("DATATABLES/B_EXTRA.TXT' has more rows than were counted")) << all;
-    EXPECT_TRUE(has_recorded_message("Unrecognised data entry 'FOO' in line '#DATA FOO NOLIST:X ENEMIES:NOBODY'")) << all;
-    EXPECT_TRUE(has_recorded_message("Unrecognised data list name 'NOLIST' in line")) << all;
-    EXPECT_TRUE(has_recorded_message("Unrecognised data list entry 'NOBODY' in line")) << all;
-    EXPECT_TRUE(has_recorded_message("DATATABLES/D_HUGE.TXT' has an impossible #SIZE")) << all;
+    EXPECT_TRUE(has_message_containing("Attempting to read datatable data before line size has been set!")) << all;
+    EXPECT_TRUE(has_message_containing("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
+    EXPECT_TRUE(has_message_containing("DATATABLES/B_EXTRA.TXT' has more rows than were counted")) << all;
+    EXPECT_TRUE(has_message_containing("Unrecognised data entry 'FOO' in line '#DATA FOO NOLIST:X ENEMIES:NOBODY'")) << all;
+    EXPECT_TRUE(has_message_containing("Unrecognised data list name 'NOLIST' in line")) << all;
+    EXPECT_TRUE(has_message_containing("Unrecognised data list entry 'NOBODY' in line")) << all;
+    EXPECT_TRUE(has_message_containing("DATATABLES/D_HUGE.TXT' has an impossible #SIZE")) << all;
 
     ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
     ASSERT_EQ(4, datatable_count);
@@ -133,7 +133,7 @@ TEST(CompilerDatatables, DamagedTableFilesAreRefused) {
         std::string bytes = le32_bytes(damage.image);
         bytes.resize(bytes.size() - damage.cut_bytes);
         EXPECT_FALSE(load_datatable_image((const unsigned char *)bytes.data(), (long)bytes.size())) << damage.what;
-        EXPECT_TRUE(has_recorded_message("'DATATABLE.DAT' is damaged")) << damage.what;
+        EXPECT_TRUE(has_message_containing("'DATATABLE.DAT' is damaged")) << damage.what;
         EXPECT_EQ(0, datatable_count) << damage.what;
         EXPECT_EQ(nullptr, datatables) << damage.what;
     }
@@ -152,7 +152,7 @@ TEST(CompilerDatatables, TheLoadingStepReadsTheCompiledFileOrNothing) {
     std::string bytes = folder.read_file("proj/DATATABLE.DAT");
     folder.write_file("proj/DATATABLE.DAT", bytes.substr(0, bytes.size() - 4));
     read_datatables();
-    EXPECT_TRUE(has_recorded_message("'DATATABLE.DAT' is damaged"));
+    EXPECT_TRUE(has_message_containing("'DATATABLE.DAT' is damaged"));
     EXPECT_EQ(0, datatable_count);
     clear_recorded_messages();
     remove_file("proj/DATATABLE.DAT");

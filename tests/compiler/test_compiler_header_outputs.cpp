@@ -44,7 +44,7 @@ TEST(CompilerHeaderOutputs, EnumsCasesAndSyntaxListFiles) {
               "default:\n\tbreak;\n\n}\n\n",
               folder.read_file("scripting_cases.h"));
     EXPECT_EQ("OPS:<= TWELVE UNSET|TWELVE:B \nTWELVE:L \n", folder.read_file("SYNTAX_OUT.TXT"));
-    EXPECT_TRUE(has_recorded_message("ERROR! WORD LIST 'NOSUCHLIST' NOT FOUND FOR HEADER OUTPUT!"))
+    EXPECT_TRUE(has_message_containing("ERROR! WORD LIST 'NOSUCHLIST' NOT FOUND FOR HEADER OUTPUT!"))
         << recorded_messages_text();
 }
 

@@ -126,7 +126,7 @@ TEST(ScriptLoaderBadInput, MissingAndDamagedFiles) {
     std::string bytes = le32_bytes(good_image());
     folder.write_file("proj/SCRIPTFILE.TSL", bytes.substr(0, bytes.size() - 8));
     EXPECT_FALSE(load_script_file("SCRIPTFILE.TSL"));
-    EXPECT_TRUE(has_recorded_message("'SCRIPTFILE.TSL' is damaged"));
+    EXPECT_TRUE(has_message_containing("'SCRIPTFILE.TSL' is damaged"));
     expect_no_program();
 
     clear_recorded_messages();
