@@ -5,6 +5,7 @@
 
 #include <alleggl.h>
 #include <cstdio>
+#include <cstring>
 
 #include "core/log.h"
 #include "core/run_flags.h"
