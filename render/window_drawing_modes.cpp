@@ -40,19 +40,17 @@ void emit_vertex(const QuadTransform &t, float x, float y)
 }
 
 // The entity's place in the window, (X - scroll_x, -(Y - scroll_y)) in GL's
-// y-up units; widened first so that no script value overflows.
-static QuadTransform entity_translation(const Window &w, const int32_t *slots)
+// y-up units (widened first so that no script value overflows), then its
+// rotation and its scale.
+QuadTransform entity_quad_transform(const Window &w, const int32_t *slots, int flags)
 {
     float dx = (float)((long long)slots[X] - w.scroll_x);
     float dy = (float)((long long)slots[Y] - w.scroll_y);
-    return make_translation(dx, -dy);
-}
-
-static void apply_rotation_and_scale(QuadTransform &t, const int32_t *slots, int flags)
-{
+    QuadTransform t = make_translation(dx, -dy);
     if (flags & DRAW_FLAG_ROTATED) rotate_quad_transform(t, -(slots[ROTATION] / 100.0f));
     if (flags & DRAW_FLAG_SCALED)
         scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
+    return t;
 }
 
 struct FrameCoords {
@@ -107,8 +105,7 @@ static void draw_sprite(const WindowDrawState &state, const Window &w, const int
     switch_texture_filtering(flags, state.previous_flags);
     if (!frame_ok) return;
     const SpriteFrame &f = sprite_sets[slots[SPRITE]].frames[slots[FRAME]];
-    QuadTransform t = entity_translation(w, slots);
-    apply_rotation_and_scale(t, slots, flags);
+    QuadTransform t = entity_quad_transform(w, slots, flags);
     FrameCoords c = frame_coords(f);
     apply_flips(c, flags);
     emit_sprite_quad(t, (float)f.handle_x, (float)f.handle_y, (float)f.width, (float)f.height, c,
@@ -128,8 +125,7 @@ static void draw_interpolated_sprite(const WindowDrawState &state, const Window 
     FrameCoords c = {lerp(f.u_left, g.u_left, iu), lerp(f.u_right, g.u_right, iu),
                      lerp(f.v_top, g.v_top, iv), lerp(f.v_bottom, g.v_bottom, iv)};
     apply_flips(c, flags);
-    QuadTransform t = entity_translation(w, slots);
-    apply_rotation_and_scale(t, slots, flags);
+    QuadTransform t = entity_quad_transform(w, slots, flags);
     emit_sprite_quad(t, (float)f.handle_x, (float)f.handle_y, (float)f.width, (float)f.height, c,
                      (flags & DRAW_FLAG_QUARTER_TURN) != 0);
 }
@@ -145,10 +141,12 @@ static void draw_sprite_extra_transforms(const WindowDrawState &state, const Win
     bool own = (flags & DRAW_FLAG_OWN_HANDLE) != 0;
     float hx = (float)(own ? slots[PIVOT_X] : f.handle_x);
     float hy = (float)(own ? slots[PIVOT_Y] : f.handle_y);
-    QuadTransform t = entity_translation(w, slots);
+    QuadTransform t = entity_quad_transform(w, slots, 0);
     if (flags & DRAW_FLAG_EXTRA_SCALED)
         scale_quad_transform(t, slots[EXTRA_SCALE_X] / 10000.0f, slots[EXTRA_SCALE_Y] / 10000.0f);
-    apply_rotation_and_scale(t, slots, flags);
+    if (flags & DRAW_FLAG_ROTATED) rotate_quad_transform(t, -(slots[ROTATION] / 100.0f));
+    if (flags & DRAW_FLAG_SCALED)
+        scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
     if (flags & DRAW_FLAG_EXTRA_ROTATED) rotate_quad_transform(t, -(slots[EXTRA_ROTATION] / 100.0f));
     FrameCoords c = frame_coords(f);
     apply_flips(c, flags);
@@ -162,8 +160,7 @@ static void draw_solid_rectangle(const WindowDrawState &state, const Window &w,
     int flags = slots[DRAW_FLAGS];
     glDisable(GL_TEXTURE_2D);
     switch_texture_filtering(flags, state.previous_flags);
-    QuadTransform t = entity_translation(w, slots);
-    apply_rotation_and_scale(t, slots, flags);
+    QuadTransform t = entity_quad_transform(w, slots, flags);
     float left = -(float)slots[BOX_LEFT], right = (float)slots[BOX_RIGHT];
     float top = (float)slots[BOX_TOP], bottom = -(float)slots[BOX_BOTTOM];
     glBegin(GL_QUADS);
@@ -188,72 +185,65 @@ static void draw_starfield_entity(const WindowDrawState &state, int mode, int id
     load_window_transform(state);
 }
 
+// The trace name of each draw mode; modes without a name draw nothing.
+static const char *draw_mode_name(int mode)
+{
+    switch (mode) {
+    case DRAW_MODE_TILEMAP: return "DRAW_MODE_TILEMAP...";
+    case DRAW_MODE_SPRITE: return "DRAW_MODE_SPRITE...";
+    case DRAW_MODE_MULTI_SPRITE: return "DRAW_MODE_MULTI_SPRITE...";
+    case DRAW_MODE_INTERP_SPRITE: return "DRAW_MODE_INTERP_SPRITE...";
+    case DRAW_MODE_MULTI_INTERP_SPRITE: return "DRAW_MODE_MULTI_INTERP_SPRITE...";
+    case DRAW_MODE_TILEMAP_LINE: return "DRAW_MODE_TILEMAP_LINE...";
+    case DRAW_MODE_STARFIELD: return "DRAW_MODE_STARFIELD...";
+    case DRAW_MODE_SOLID_RECTANGLE: return "DRAW_MODE_SOLID_RECTANGLE...";
+    case DRAW_MODE_STARFIELD_LINES: return "DRAW_MODE_STARFIELD_LINES...";
+    case DRAW_MODE_STARFIELD_COLOUR: return "DRAW_MODE_STARFIELD_COLOUR...";
+    case DRAW_MODE_STARFIELD_COLOUR_LINES: return "DRAW_MODE_STARFIELD_COLOUR_LINES...";
+    case DRAW_MODE_SPRITE_EXTRA_TRANSFORMS: return "DRAW_MODE_SPRITE_EXTRA_TRANSFORMS...";
+    case DRAW_MODE_DOUBLE_MASKED_SPRITE: return "DRAW_MODE_DOUBLE_MASKED_SPRITE...";
+    case DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE: return "DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE...";
+    default: return nullptr;
+    }
+}
+
 void draw_entity_by_mode(WindowDrawState &state, const Window &w, const int32_t *slots,
                          bool frame_ok)
 {
     int mode = slots[DRAW_MODE];
+    const char *name = draw_mode_name(mode);
+    if (!name) return;
+    trace(name);
     switch (mode) {
     case DRAW_MODE_SPRITE:
-        trace("DRAW_MODE_SPRITE...");
         if (state.multitexture) select_texture_unit_0(true);
         draw_sprite(state, w, slots, frame_ok);
         break;
     case DRAW_MODE_INTERP_SPRITE:
-        trace("DRAW_MODE_INTERP_SPRITE...");
         if (state.multitexture) select_texture_unit_0(false);
         draw_interpolated_sprite(state, w, slots, frame_ok);
         break;
     case DRAW_MODE_SPRITE_EXTRA_TRANSFORMS:
-        trace("DRAW_MODE_SPRITE_EXTRA_TRANSFORMS...");
         if (state.multitexture) select_texture_unit_0(false);
         draw_sprite_extra_transforms(state, w, slots, frame_ok);
         break;
     case DRAW_MODE_SOLID_RECTANGLE:
-        trace("DRAW_MODE_SOLID_RECTANGLE...");
         draw_solid_rectangle(state, w, slots);
         break;
     case DRAW_MODE_STARFIELD:
-        trace("DRAW_MODE_STARFIELD...");
-        draw_starfield_entity(state, mode, slots[STARFIELD]);
-        break;
     case DRAW_MODE_STARFIELD_LINES:
-        trace("DRAW_MODE_STARFIELD_LINES...");
-        draw_starfield_entity(state, mode, slots[STARFIELD]);
-        break;
     case DRAW_MODE_STARFIELD_COLOUR:
-        trace("DRAW_MODE_STARFIELD_COLOUR...");
-        draw_starfield_entity(state, mode, slots[STARFIELD]);
-        break;
     case DRAW_MODE_STARFIELD_COLOUR_LINES:
-        trace("DRAW_MODE_STARFIELD_COLOUR_LINES...");
         draw_starfield_entity(state, mode, slots[STARFIELD]);
         break;
     case DRAW_MODE_TILEMAP:
-        trace("DRAW_MODE_TILEMAP...");
+    case DRAW_MODE_TILEMAP_LINE:
         // World data has no tilemaps and tilesets to read yet: nothing to draw.
         switch_texture_filtering(slots[DRAW_FLAGS], state.previous_flags);
         break;
-    case DRAW_MODE_TILEMAP_LINE:
-        trace("DRAW_MODE_TILEMAP_LINE...");
-        switch_texture_filtering(slots[DRAW_FLAGS], state.previous_flags);
-        break;
-    case DRAW_MODE_MULTI_SPRITE:
-        trace("DRAW_MODE_MULTI_SPRITE...");
-        if (state.multitexture) draw_two_texture_sprite(state, w, slots, frame_ok);
-        break;
-    case DRAW_MODE_MULTI_INTERP_SPRITE:
-        trace("DRAW_MODE_MULTI_INTERP_SPRITE...");
-        if (state.multitexture) draw_two_texture_sprite(state, w, slots, frame_ok);
-        break;
-    case DRAW_MODE_DOUBLE_MASKED_SPRITE:
-        trace("DRAW_MODE_DOUBLE_MASKED_SPRITE...");
-        if (state.multitexture) draw_two_texture_sprite(state, w, slots, frame_ok);
-        break;
-    case DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE:
-        trace("DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE...");
-        if (state.multitexture) draw_two_texture_sprite(state, w, slots, frame_ok);
-        break;
     default:
+        // The two-texture modes: only the multitexture variant draws them.
+        if (state.multitexture) draw_two_texture_sprite(state, w, slots, frame_ok);
         break;
     }
 }

@@ -158,11 +158,7 @@ void draw_two_texture_sprite(WindowDrawState &state, const Window &w, const int3
                         lerp(c1.v_top, g.v_top, iv), lerp(c1.v_bottom, g.v_bottom, iv)};
     }
 
-    QuadTransform t = make_translation((float)((long long)slots[X] - w.scroll_x),
-                                       -(float)((long long)slots[Y] - w.scroll_y));
-    if (flags & DRAW_FLAG_ROTATED) rotate_quad_transform(t, -(slots[ROTATION] / 100.0f));
-    if (flags & DRAW_FLAG_SCALED)
-        scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
+    QuadTransform t = entity_quad_transform(w, slots, flags);
     float hx = (float)f.handle_x, hy = (float)f.handle_y;
     float left = -hx, right = f.width - hx, top = hy, bottom = -(f.height - hy);
     glBegin(GL_QUADS);

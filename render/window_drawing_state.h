@@ -35,6 +35,9 @@ void rotate_quad_transform(QuadTransform &t, float degrees);
 // As glScalef(x, y, 1) applied after the transform so far.
 void scale_quad_transform(QuadTransform &t, float x, float y);
 void emit_vertex(const QuadTransform &t, float x, float y);
+// The entity's translation in the window, then DRAW_FLAG_ROTATED's rotation
+// and DRAW_FLAG_SCALED's scale as the flags ask.
+QuadTransform entity_quad_transform(const Window &window, const int32_t *slots, int flags);
 
 // The window transform: identity, translate (X, Y), scale (zx, zy).
 void load_window_transform(const WindowDrawState &state);

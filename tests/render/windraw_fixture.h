@@ -45,18 +45,7 @@ inline void expect_pixel(int x, int y, Rgb expected) {
 
 // The lit pixels inside a box as their bounding rectangle; false when none.
 inline bool lit_bounds(int x0, int y0, int x1, int y1, Box *box) {
-    std::vector<unsigned char> rgb = read_screen_rgb();
-    bool any = false;
-    for (int y = y0; y <= y1; y++)
-        for (int x = x0; x <= x1; x++) {
-            const unsigned char *p = &rgb[(y * screen_width + x) * 3];
-            if (!(p[0] || p[1] || p[2])) continue;
-            if (!any) *box = Box{x, y, x, y};
-            any = true;
-            box->left = std::min(box->left, x), box->right = std::max(box->right, x);
-            box->top = std::min(box->top, y), box->bottom = std::max(box->bottom, y);
-        }
-    return any;
+    return ::lit_bounds(x0, y0, x1, y1, &box->left, &box->top, &box->right, &box->bottom);
 }
 
 // A 32 by 8 sheet cut into four 8 by 8 frames with handles at (4, 4):
