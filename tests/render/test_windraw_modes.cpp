@@ -421,6 +421,71 @@ TEST_F(WindowModes, EndStateLeavesNoBlendMaskScissorOrColourBehind) {
     for (float v : colour) EXPECT_FLOAT_EQ(1.0f, v);
 }
 
+TEST_F(WindowModes, BlendFunctionFollowsTheLastSwitchedBit) {
+    struct Case {
+        const char *name;
+        int first, second;
+        GLint source, destination;
+    } cases[] = {
+        {"additive then multiplicative", DRAW_FLAG_ADDITIVE, DRAW_FLAG_MULTIPLICATIVE, GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA},
+        {"both after neither", 0, DRAW_FLAG_ADDITIVE | DRAW_FLAG_MULTIPLICATIVE, GL_SRC_ALPHA,
+         GL_ONE_MINUS_SRC_ALPHA},
+        {"multiplicative then subtractive", DRAW_FLAG_MULTIPLICATIVE, DRAW_FLAG_SUBTRACTIVE, GL_ZERO,
+         GL_ONE_MINUS_SRC_COLOR},
+        {"additive kept", DRAW_FLAG_ADDITIVE, DRAW_FLAG_ADDITIVE | DRAW_FLAG_MASKED, GL_SRC_ALPHA,
+         GL_ONE},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        glBlendFunc(GL_ONE, GL_ZERO);
+        begin_frame();
+        queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, c.first));
+        queue(0, 0, sprite_entity(0, 200, 100, 0, DRAW_MODE_SPRITE, c.second));
+        draw_window_contents(0);
+        GLint source = 0, destination = 0;
+        glGetIntegerv(GL_BLEND_SRC, &source);
+        glGetIntegerv(GL_BLEND_DST, &destination);
+        EXPECT_EQ(c.source, source);
+        EXPECT_EQ(c.destination, destination);
+    }
+}
+
+TEST_F(WindowModes, FilteringAndSecondaryColourFlags) {
+    begin_frame();
+    queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_FILTERED));
+    draw_window_contents(0);
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(GL_LINEAR, filter);
+    begin_frame();
+    queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, 0));
+    queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_FILTERED));
+    queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, 0));
+    draw_window_contents(0);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    EXPECT_EQ(GL_NEAREST, filter);
+
+    ASSERT_TRUE(secondary_colour_supported);
+    // The entity's secondary colour is added to the texels: blue + red.
+    begin_frame();
+    int e = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_SECONDARY_COLOUR);
+    set_colour(e, 256, 0, 0, 0);
+    queue(0, 0, e);
+    draw_window_contents(0);
+    expect_pixel(97, 102, Rgb{255, 0, 255});
+    // The window's own secondary colour, while it is switched on.
+    for (int on = 0; on < 2; on++) {
+        begin_frame();
+        windows[0].secondary_colour_on = (unsigned char)on;
+        set_window_colour(0, 0, 256, 0);
+        queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, 0));
+        draw_window_contents(0);
+        expect_pixel(97, 102, on ? CYAN : BLUE);
+        EXPECT_FALSE(glIsEnabled(GL_COLOR_SUM));
+    }
+}
+
 TEST_F(WindowModes, TilemapModesDrawNothingWithoutWorldData) {
     for (int mode : {DRAW_MODE_TILEMAP, DRAW_MODE_TILEMAP_LINE}) {
         begin_frame();
