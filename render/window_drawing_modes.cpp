@@ -98,32 +98,24 @@ static void emit_sprite_quad(const QuadTransform &t, float hx, float hy, float w
     glEnd();
 }
 
+// Modes 2 and 4: the interpolated form takes its texture coordinates part of
+// the way towards those of INTERP_FRAME; the flips apply after.
 static void draw_sprite(const WindowDrawState &state, const Window &w, const int32_t *slots,
-                        bool frame_ok)
+                        bool frame_ok, bool interpolated)
 {
     int flags = slots[DRAW_FLAGS];
     switch_texture_filtering(flags, state.previous_flags);
     if (!frame_ok) return;
-    const SpriteFrame &f = sprite_sets[slots[SPRITE]].frames[slots[FRAME]];
-    QuadTransform t = entity_quad_transform(w, slots, flags);
-    FrameCoords c = frame_coords(f);
-    apply_flips(c, flags);
-    emit_sprite_quad(t, (float)f.handle_x, (float)f.handle_y, (float)f.width, (float)f.height, c,
-                     (flags & DRAW_FLAG_QUARTER_TURN) != 0);
-}
-
-static void draw_interpolated_sprite(const WindowDrawState &state, const Window &w,
-                                     const int32_t *slots, bool frame_ok)
-{
-    int flags = slots[DRAW_FLAGS];
-    switch_texture_filtering(flags, state.previous_flags);
-    if (!frame_ok || !check_sprite_frame(slots, slots[SPRITE], slots[INTERP_FRAME])) return;
+    if (interpolated && !check_sprite_frame(slots, slots[SPRITE], slots[INTERP_FRAME])) return;
     const SpriteSet &set = sprite_sets[slots[SPRITE]];
     const SpriteFrame &f = set.frames[slots[FRAME]];
-    const SpriteFrame &g = set.frames[slots[INTERP_FRAME]];
-    float iu = slots[INTERP_U] / 10000.0f, iv = slots[INTERP_V] / 10000.0f;
-    FrameCoords c = {lerp(f.u_left, g.u_left, iu), lerp(f.u_right, g.u_right, iu),
-                     lerp(f.v_top, g.v_top, iv), lerp(f.v_bottom, g.v_bottom, iv)};
+    FrameCoords c = frame_coords(f);
+    if (interpolated) {
+        const SpriteFrame &g = set.frames[slots[INTERP_FRAME]];
+        float iu = slots[INTERP_U] / 10000.0f, iv = slots[INTERP_V] / 10000.0f;
+        c = FrameCoords{lerp(f.u_left, g.u_left, iu), lerp(f.u_right, g.u_right, iu),
+                        lerp(f.v_top, g.v_top, iv), lerp(f.v_bottom, g.v_bottom, iv)};
+    }
     apply_flips(c, flags);
     QuadTransform t = entity_quad_transform(w, slots, flags);
     emit_sprite_quad(t, (float)f.handle_x, (float)f.handle_y, (float)f.width, (float)f.height, c,
@@ -217,11 +209,11 @@ void draw_entity_by_mode(WindowDrawState &state, const Window &w, const int32_t 
     switch (mode) {
     case DRAW_MODE_SPRITE:
         if (state.multitexture) select_texture_unit_0(true);
-        draw_sprite(state, w, slots, frame_ok);
+        draw_sprite(state, w, slots, frame_ok, false);
         break;
     case DRAW_MODE_INTERP_SPRITE:
         if (state.multitexture) select_texture_unit_0(false);
-        draw_interpolated_sprite(state, w, slots, frame_ok);
+        draw_sprite(state, w, slots, frame_ok, true);
         break;
     case DRAW_MODE_SPRITE_EXTRA_TRANSFORMS:
         if (state.multitexture) select_texture_unit_0(false);
