@@ -28,16 +28,6 @@ enum ArithmeticOpcode {
 
 enum LimitMode { LIMIT_NOT_BELOW = 0, LIMIT_NOT_ABOVE = 1, LIMIT_THEN_SET = 2 };
 
-static inline int32_t value_of(const ScriptCall &call, int argument)
-{
-    return read_script_value(call.entity, call.line, argument);
-}
-
-static inline void store(const ScriptCall &call, int argument, int32_t value)
-{
-    write_script_variable(call.entity, call.line, argument, value);
-}
-
 // The word-list number of an argument, so that the assignment can tell an
 // operator or a limit word from a value; 0 for a missing argument.
 static int32_t list_of(const ScriptCall &call, int argument)
@@ -176,35 +166,35 @@ static bool function_of_three(int32_t code, int32_t a, int32_t b, int32_t d, int
 static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
 {
     switch (n) {
-    case 4: r = value_of(call, 3); return true;
+    case 4: r = read_call_value(call, 3); return true;
     case 5: {
-        int32_t code = value_of(call, 3);
-        if (function_of_one(call, code, value_of(call, 4), r)) return true;
+        int32_t code = read_call_value(call, 3);
+        if (function_of_one(call, code, read_call_value(call, 4), r)) return true;
         report_unknown_code(code, n);
         return false;
     }
     case 6: {
         bool is_operator = list_of(call, 4) == LIST_MATH_OPERATION;
-        int32_t code = is_operator ? value_of(call, 4) : value_of(call, 3);
-        bool known = is_operator ? apply_operator(code, value_of(call, 3), value_of(call, 5), r)
-                                 : function_of_two(code, value_of(call, 4), value_of(call, 5), r);
+        int32_t code = is_operator ? read_call_value(call, 4) : read_call_value(call, 3);
+        bool known = is_operator ? apply_operator(code, read_call_value(call, 3), read_call_value(call, 5), r)
+                                 : function_of_two(code, read_call_value(call, 4), read_call_value(call, 5), r);
         if (!known) report_unknown_code(code, n);
         return known;
     }
     case 7: {
         if (list_of(call, 3) == LIST_MATH_OPERATION) {
-            int32_t code = value_of(call, 3);
-            if (function_of_three(code, value_of(call, 4), value_of(call, 5), value_of(call, 6), r))
+            int32_t code = read_call_value(call, 3);
+            if (function_of_three(code, read_call_value(call, 4), read_call_value(call, 5), read_call_value(call, 6), r))
                 return true;
             report_unknown_code(code, n);
             return false;
         }
-        int32_t code = value_of(call, 4);
+        int32_t code = read_call_value(call, 4);
         if (code != 0) {
             report_unknown_code(code, n);
             return false;
         }
-        int32_t a = value_of(call, 3), b = value_of(call, 5), t = value_of(call, 6);
+        int32_t a = read_call_value(call, 3), b = read_call_value(call, 5), t = read_call_value(call, 6);
         int32_t step = truncate_to_int(((double)b - a) * (t / 10000.0));
         r = wrap_int32((long long)a + step);
         return true;
@@ -251,65 +241,65 @@ static void assign(ScriptCall &call)
     int32_t mode1 = 0, limit1 = 0, mode2 = 0, limit2 = 0;
     if (n >= 8 && list_of(call, n - 4) == LIST_LIMIT) {
         limits = 2;
-        mode1 = value_of(call, n - 4);
-        limit1 = value_of(call, n - 3);
-        mode2 = value_of(call, n - 2);
-        limit2 = value_of(call, n - 1);
+        mode1 = read_call_value(call, n - 4);
+        limit1 = read_call_value(call, n - 3);
+        mode2 = read_call_value(call, n - 2);
+        limit2 = read_call_value(call, n - 1);
         n -= 4;
     } else if (n >= 6 && list_of(call, n - 2) == LIST_LIMIT) {
         limits = 1;
-        mode1 = value_of(call, n - 2);
-        limit1 = value_of(call, n - 1);
+        mode1 = read_call_value(call, n - 2);
+        limit1 = read_call_value(call, n - 1);
         n -= 2;
     }
     int32_t r;
     if (!assignment_value(call, n, r)) return; // the destination keeps its value
     if (limits == 1) r = apply_one_limit(r, mode1, limit1);
     if (limits == 2) r = apply_two_limits(r, mode1, limit1, mode2, limit2);
-    store(call, 1, r);
+    write_call_variable(call, 1, r);
 }
 
 static void step_with_reset(ScriptCall &call)
 {
-    int32_t step = value_of(call, 7);
-    int32_t t = wrap_int32((long long)value_of(call, 1) + step);
-    int32_t reset = value_of(call, 3), limit = value_of(call, 5);
+    int32_t step = read_call_value(call, 7);
+    int32_t t = wrap_int32((long long)read_call_value(call, 1) + step);
+    int32_t reset = read_call_value(call, 3), limit = read_call_value(call, 5);
     if (step > 0)
-        store(call, 1, t > limit ? reset : t);
+        write_call_variable(call, 1, t > limit ? reset : t);
     else
-        store(call, 1, t < limit ? reset : t);
+        write_call_variable(call, 1, t < limit ? reset : t);
 }
 
-static void set_true(ScriptCall &call) { store(call, 1, 1); }
+static void set_true(ScriptCall &call) { write_call_variable(call, 1, 1); }
 
 static void clamp(ScriptCall &call)
 {
-    int32_t v = value_of(call, 1), low = value_of(call, 4), high = value_of(call, 5);
-    store(call, 1, v < low ? low : (v > high ? high : v));
+    int32_t v = read_call_value(call, 1), low = read_call_value(call, 4), high = read_call_value(call, 5);
+    write_call_variable(call, 1, v < low ? low : (v > high ? high : v));
 }
 
 static void step_toward_zero(ScriptCall &call)
 {
-    long long v = value_of(call, 1), amount = value_of(call, 2);
+    long long v = read_call_value(call, 1), amount = read_call_value(call, 2);
     long long r = 0;
     if (v < 0)
         r = v > -amount ? 0 : v + amount;
     else if (v > 0)
         r = v < amount ? 0 : v - amount;
-    store(call, 1, wrap_int32(r));
+    write_call_variable(call, 1, wrap_int32(r));
 }
 
 static void clear_pair(ScriptCall &call)
 {
     int a = 0, b = 0;
     clear_value_pair(a, b);
-    store(call, 1, a);
-    store(call, 2, b);
+    write_call_variable(call, 1, a);
+    write_call_variable(call, 2, b);
 }
 
-static void seed_random_command(ScriptCall &call) { seed_random(value_of(call, 1)); }
+static void seed_random_command(ScriptCall &call) { seed_random(read_call_value(call, 1)); }
 
-static void evaluate(ScriptCall &call) { (void)value_of(call, 1); }
+static void evaluate(ScriptCall &call) { (void)read_call_value(call, 1); }
 
 static void do_nothing_command(ScriptCall &) {}
 

@@ -42,11 +42,6 @@ enum EntityOpcode {
     OP_SET_PIVOT = 261
 };
 
-static inline int32_t value_of(const ScriptCall &call, int argument)
-{
-    return read_script_value(call.entity, call.line, argument);
-}
-
 static inline int32_t *own_slots(const ScriptCall &call)
 {
     return entity_table[call.entity].slots;
@@ -67,14 +62,14 @@ static bool check_script_entity(int entity, bool template_allowed, const char *c
 
 static void create_child(ScriptCall &call)
 {
-    create_child_entity(call.entity, value_of(call, 1), value_of(call, 2), value_of(call, 3),
-                        value_of(call, 4), -1);
+    create_child_entity(call.entity, read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                        read_call_value(call, 4), -1);
 }
 
 static void create_child_with_params(ScriptCall &call)
 {
-    int child = create_child_entity(call.entity, value_of(call, 1), value_of(call, 2),
-                                    value_of(call, 3), value_of(call, 4), -1);
+    int child = create_child_entity(call.entity, read_call_value(call, 1), read_call_value(call, 2),
+                                    read_call_value(call, 3), read_call_value(call, 4), -1);
     // No entity was free: LAST_CHILD still names an older child (or none),
     // which must not receive the parameters.
     if (child < 0)
@@ -86,12 +81,12 @@ static void create_child_with_params(ScriptCall &call)
     }
     int32_t *slots = entity_table[child].slots;
     for (int i = 0; i < extra; i++)
-        slots[CHILD_PARAM_1 + i] = value_of(call, 5 + i);
+        slots[CHILD_PARAM_1 + i] = read_call_value(call, 5 + i);
 }
 
 static void kill(ScriptCall &call)
 {
-    int target = value_of(call, 1);
+    int target = read_call_value(call, 1);
     if (!check_script_entity(target, false, "KILL"))
         return;
     int32_t *own = own_slots(call);
@@ -110,8 +105,8 @@ static void kill(ScriptCall &call)
 
 static void apply_op_where(ScriptCall &call, int op, bool stop_when_gone)
 {
-    int criterion = value_of(call, 1);
-    int value = call.argument_count == 3 ? value_of(call, 2) : -1;
+    int criterion = read_call_value(call, 1);
+    int value = call.argument_count == 3 ? read_call_value(call, 2) : -1;
     int next = apply_entity_op_where(criterion, value, call.entity, op);
     if (next != ENTITY_PASS_UNCHANGED)
         next_entity_in_pass = next;
@@ -132,46 +127,46 @@ static void detach_from_family(ScriptCall &call)
 
 static void restart(ScriptCall &call)
 {
-    restart_game(call.entity, value_of(call, 1));
+    restart_game(call.entity, read_call_value(call, 1));
     call.stop = true;
 }
 
-static void store_value(ScriptCall &call) { own_slots(call)[STORED_VALUE] = value_of(call, 1); }
+static void store_value(ScriptCall &call) { own_slots(call)[STORED_VALUE] = read_call_value(call, 1); }
 
 static void set_collision_line(ScriptCall &call)
 {
-    own_slots(call)[COLLISION_LINE] = wrap_int32(static_cast<long long>(value_of(call, 2)) + 1);
+    own_slots(call)[COLLISION_LINE] = wrap_int32(static_cast<long long>(read_call_value(call, 2)) + 1);
 }
 
 static void set_tile_collision_line(ScriptCall &call)
 {
-    own_slots(call)[TILE_COLLISION_LINE] = wrap_int32(static_cast<long long>(value_of(call, 2)) + 1);
+    own_slots(call)[TILE_COLLISION_LINE] = wrap_int32(static_cast<long long>(read_call_value(call, 2)) + 1);
 }
 
-static void prefab_to_template(ScriptCall &call) { apply_prefab_to_template(value_of(call, 1)); }
-static void apply_prefab(ScriptCall &call) { apply_prefab_to_entity(value_of(call, 1), call.entity); }
+static void prefab_to_template(ScriptCall &call) { apply_prefab_to_template(read_call_value(call, 1)); }
+static void apply_prefab(ScriptCall &call) { apply_prefab_to_entity(read_call_value(call, 1), call.entity); }
 
 static void keep_inside(ScriptCall &call) { keep_inside_box(call.entity); }
 
 static void place_at_angle_command(ScriptCall &call)
 {
-    place_at_angle(call.entity, value_of(call, 1), value_of(call, 2), value_of(call, 3),
-                   value_of(call, 4));
+    place_at_angle(call.entity, read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                   read_call_value(call, 4));
 }
 
 static void animate(ScriptCall &call)
 {
-    int mode = value_of(call, 1);
-    int base = value_of(call, 2);
-    int count = value_of(call, 3);
-    int ticks = value_of(call, 4);
-    int counter = value_of(call, 5);
-    int hold = read_script_condition(call.entity, call.line, 6) ? 1 : 0;
+    int mode = read_call_value(call, 1);
+    int base = read_call_value(call, 2);
+    int count = read_call_value(call, 3);
+    int ticks = read_call_value(call, 4);
+    int counter = read_call_value(call, 5);
+    int hold = read_call_condition(call, 6) ? 1 : 0;
     int end_delay = 0, extra_delay = 0;
     if (call.argument_count == 8 || call.argument_count == 9)
-        end_delay = value_of(call, 7);
+        end_delay = read_call_value(call, 7);
     if (call.argument_count == 9)
-        extra_delay = value_of(call, 8);
+        extra_delay = read_call_value(call, 8);
     compute_animation_frame(call.entity, mode, base, count, ticks, counter, hold, end_delay,
                             extra_delay);
 }
@@ -195,7 +190,7 @@ static void box_from_frame(ScriptCall &call)
     if (call.argument_count == 1)
         set_collision_box_from_frame(call.entity, 0);
     else if (call.argument_count == 2)
-        set_collision_box_from_frame(call.entity, value_of(call, 1));
+        set_collision_box_from_frame(call.entity, read_call_value(call, 1));
 }
 
 static void scaled_box_from_frame(ScriptCall &call)
@@ -203,7 +198,7 @@ static void scaled_box_from_frame(ScriptCall &call)
     if (call.argument_count == 1)
         set_scaled_collision_box_from_frame(call.entity, 0);
     else if (call.argument_count == 2)
-        set_scaled_collision_box_from_frame(call.entity, value_of(call, 1));
+        set_scaled_collision_box_from_frame(call.entity, read_call_value(call, 1));
 }
 
 static void copy_box_to_tile_box(ScriptCall &call)
@@ -217,13 +212,13 @@ static void copy_box_to_tile_box(ScriptCall &call)
 
 static void direction_to(ScriptCall &call)
 {
-    value_of(call, 1); // read first for its side effects, as the command always has
-    int other = value_of(call, 2);
+    read_call_value(call, 1); // read first for its side effects, as the command always has
+    int other = read_call_value(call, 2);
     if (!check_script_entity(other, true, "DIRECTION_TO"))
         return;
     const int32_t *own = own_slots(call);
     const int32_t *o = entity_table[other].slots;
-    write_script_variable(call.entity, call.line, 1,
+    write_call_variable(call, 1,
                           direction_bit_between(own[FIXED_X], own[FIXED_Y], o[FIXED_X], o[FIXED_Y]));
 }
 
@@ -232,11 +227,11 @@ static void get_frame_handle(ScriptCall &call)
     const int32_t *own = own_slots(call);
     int sprite = own[SPRITE], frame = own[FRAME];
     if (call.argument_count != 5) {
-        sprite = value_of(call, 5);
-        frame = value_of(call, 6);
+        sprite = read_call_value(call, 5);
+        frame = read_call_value(call, 6);
     }
-    write_script_variable(call.entity, call.line, 1, get_frame_handle_x(sprite, frame));
-    write_script_variable(call.entity, call.line, 2, get_frame_handle_y(sprite, frame));
+    write_call_variable(call, 1, get_frame_handle_x(sprite, frame));
+    write_call_variable(call, 2, get_frame_handle_y(sprite, frame));
 }
 
 static void set_pivot(ScriptCall &call)
@@ -245,12 +240,12 @@ static void set_pivot(ScriptCall &call)
     int old_x = own[PIVOT_X], old_y = own[PIVOT_Y];
     int new_x, new_y;
     if (call.argument_count == 3) {
-        new_x = value_of(call, 1);
-        new_y = value_of(call, 2);
+        new_x = read_call_value(call, 1);
+        new_y = read_call_value(call, 2);
     } else {
         int sprite = own[SPRITE], frame = own[FRAME];
         int w = get_frame_width(sprite, frame), h = get_frame_height(sprite, frame);
-        switch (value_of(call, 1)) {
+        switch (read_call_value(call, 1)) {
         case 0: new_x = w / 2; new_y = h / 2; break;
         case 1: new_x = w / 2; new_y = 0; break;
         case 2: new_x = w - 1; new_y = 0; break;

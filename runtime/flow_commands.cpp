@@ -34,15 +34,13 @@ enum FlowOpcode {
     OP_LOOP = 133
 };
 
-static inline int32_t value_of(const ScriptCall &call, int argument) { return read_call_value(call, argument); }
-
 static inline int32_t *own_slots(const ScriptCall &call) { return call.slots; }
 
 // a operator b, from arguments first, first + 1 and first + 2.
 static bool compare_arguments(const ScriptCall &call, int first) {
-    int32_t a = value_of(call, first);
-    int32_t op = value_of(call, first + 1);
-    int32_t b = value_of(call, first + 2);
+    int32_t a = read_call_value(call, first);
+    int32_t op = read_call_value(call, first + 1);
+    int32_t b = read_call_value(call, first + 2);
     return compare_script_values(op, a, b);
 }
 
@@ -61,11 +59,11 @@ static bool push_return_line(ScriptCall &call) {
 }
 
 static void gosub(ScriptCall &call) {
-    int32_t target = value_of(call, 1);
+    int32_t target = read_call_value(call, 1);
     if (push_return_line(call)) continue_after_line(call, target);
 }
 
-static void goto_label(ScriptCall &call) { continue_after_line(call, value_of(call, 1)); }
+static void goto_label(ScriptCall &call) { continue_after_line(call, read_call_value(call, 1)); }
 
 static void goto_reset(ScriptCall &call) {
     call.gosub_depth = 0;
@@ -84,7 +82,7 @@ static void return_from_gosub(ScriptCall &call) {
 
 static void if_command(ScriptCall &call) {
     bool result = compare_arguments(call, 1);
-    push_if_condition(call, result, value_of(call, 5));
+    push_if_condition(call, result, read_call_value(call, 5));
 }
 
 static bool branch_taken(const ScriptCall &call) {
@@ -92,12 +90,12 @@ static bool branch_taken(const ScriptCall &call) {
 }
 
 static void else_command(ScriptCall &call) {
-    if (branch_taken(call)) continue_at_line(call, value_of(call, 1));
+    if (branch_taken(call)) continue_at_line(call, read_call_value(call, 1));
 }
 
 static void else_if_command(ScriptCall &call) {
     if (branch_taken(call)) {
-        continue_at_line(call, value_of(call, 5));
+        continue_at_line(call, read_call_value(call, 5));
         return;
     }
     if (call.if_depth > 0) call.if_depth--;
@@ -120,7 +118,7 @@ static int script_start(int32_t script) {
 }
 
 static void goto_script(ScriptCall &call) {
-    int start = script_start(value_of(call, 1));
+    int start = script_start(read_call_value(call, 1));
     if (start < 0)
         call.stop = true;
     else
@@ -128,7 +126,7 @@ static void goto_script(ScriptCall &call) {
 }
 
 static void gosub_script(ScriptCall &call) {
-    int start = script_start(value_of(call, 1));
+    int start = script_start(read_call_value(call, 1));
     if (start < 0) return;
     if (push_return_line(call)) continue_at_line(call, start);
 }
@@ -161,14 +159,14 @@ static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
 
 static void for_command(ScriptCall &call) {
     int entity, slot;
-    int32_t start = value_of(call, 3);
-    int32_t end = value_of(call, 5);
+    int32_t start = read_call_value(call, 3);
+    int32_t end = read_call_value(call, 5);
     if (!find_loop_variable(call, &entity, &slot)) return;
     int32_t step;
     if (call.argument_count == 6)
         step = start > end ? -1 : 1;
     else
-        step = value_of(call, 7);
+        step = read_call_value(call, 7);
     if (step > 0) end -= 1;
     entity_table[entity].slots[slot] = start;
 
@@ -208,7 +206,7 @@ static void next_command(ScriptCall &call) {
 }
 
 static void wait_frames(ScriptCall &call) {
-    int32_t frames = value_of(call, 1);
+    int32_t frames = read_call_value(call, 1);
     if (frames <= 0) return;
     int32_t *slots = own_slots(call);
     slots[WAIT] = frames;
@@ -224,20 +222,20 @@ static void push_switch_value(ScriptCall &call, int32_t value) {
     call.switch_stack[call.switch_depth++] = value;
 }
 
-static void switch_command(ScriptCall &call) { push_switch_value(call, value_of(call, 1)); }
+static void switch_command(ScriptCall &call) { push_switch_value(call, read_call_value(call, 1)); }
 
 static void persistent_switch(ScriptCall &call) {
     // The value is kept even when a remembered case is resumed, so that the
     // case lines after it compare against the switch's real value.
-    push_switch_value(call, value_of(call, 1));
+    push_switch_value(call, read_call_value(call, 1));
     int32_t remembered = own_slots(call)[SWITCH_LINE];
     if (remembered != -1) continue_after_line(call, remembered);
 }
 
 // True when the case matches; a case outside any switch never matches.
 static bool case_matches(ScriptCall &call) {
-    int32_t value = value_of(call, 1);
-    int32_t target = value_of(call, 2);
+    int32_t value = read_call_value(call, 1);
+    int32_t target = read_call_value(call, 2);
     if (call.switch_depth > 0 && value == call.switch_stack[call.switch_depth - 1]) return true;
     continue_after_line(call, target);
     return false;
@@ -256,15 +254,15 @@ static void end_switch(ScriptCall &call) {
 
 static void while_command(ScriptCall &call) {
     if (call.argument_count == 2) return;
-    if (!compare_arguments(call, 1)) continue_after_line(call, value_of(call, 4));
+    if (!compare_arguments(call, 1)) continue_after_line(call, read_call_value(call, 4));
 }
 
 static void loop_command(ScriptCall &call) {
     if (call.argument_count == 2) {
-        continue_at_line(call, value_of(call, 1));
+        continue_at_line(call, read_call_value(call, 1));
         return;
     }
-    if (compare_arguments(call, 1)) continue_after_line(call, value_of(call, 4));
+    if (compare_arguments(call, 1)) continue_after_line(call, read_call_value(call, 4));
 }
 
 void register_flow_commands() {

@@ -13,29 +13,24 @@ enum IoOpcode {
     OP_KEY_TO_CHARACTER = 212
 };
 
-static inline int32_t value_of(const ScriptCall &call, int argument)
-{
-    return read_script_value(call.entity, call.line, argument);
-}
-
 static void if_key_pressed_command(ScriptCall &call)
 {
-    push_if_condition(call, is_key_pressed(value_of(call, 1)), value_of(call, 3));
+    push_if_condition(call, is_key_pressed(read_call_value(call, 1)), read_call_value(call, 3));
 }
 
 static void if_key_held_command(ScriptCall &call)
 {
-    push_if_condition(call, is_key_held(value_of(call, 1)), value_of(call, 3));
+    push_if_condition(call, is_key_held(read_call_value(call, 1)), read_call_value(call, 3));
 }
 
 static void get_pressed_key_command(ScriptCall &call)
 {
-    write_script_variable(call.entity, call.line, 1, get_first_pressed_key());
+    write_call_variable(call, 1, get_first_pressed_key());
 }
 
 static void key_to_character_command(ScriptCall &call)
 {
-    write_script_variable(call.entity, call.line, 1, key_code_to_char(value_of(call, 4), true));
+    write_call_variable(call, 1, key_code_to_char(read_call_value(call, 4), true));
 }
 
 void register_io_commands()

@@ -47,16 +47,6 @@ enum WindowOpcode {
     OP_GET_MULTITEXTURE = 250
 };
 
-static inline int32_t value_of(const ScriptCall &call, int argument)
-{
-    return read_script_value(call.entity, call.line, argument);
-}
-
-static inline void store(const ScriptCall &call, int argument, int32_t value)
-{
-    write_script_variable(call.entity, call.line, argument, value);
-}
-
 // The running entity's window, passed on unchanged: the window operations
 // check the number themselves.
 static inline int own_window(const ScriptCall &call)
@@ -64,55 +54,55 @@ static inline int own_window(const ScriptCall &call)
     return entity_table[call.entity].slots[WINDOW];
 }
 
-static void allocate_windows_command(ScriptCall &call) { allocate_windows(value_of(call, 1)); }
+static void allocate_windows_command(ScriptCall &call) { allocate_windows(read_call_value(call, 1)); }
 
 static void set_up_window_command(ScriptCall &call)
 {
-    set_up_window(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
-                  value_of(call, 5), value_of(call, 6), value_of(call, 7), value_of(call, 8));
+    set_up_window(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
+                  read_call_value(call, 5), read_call_value(call, 6), read_call_value(call, 7), read_call_value(call, 8));
 }
 
-static void activate_window_command(ScriptCall &call) { activate_window(value_of(call, 1)); }
-static void deactivate_window_command(ScriptCall &call) { deactivate_window(value_of(call, 1)); }
+static void activate_window_command(ScriptCall &call) { activate_window(read_call_value(call, 1)); }
+static void deactivate_window_command(ScriptCall &call) { deactivate_window(read_call_value(call, 1)); }
 
 static void request_window_rect_command(ScriptCall &call)
 {
-    request_window_rect(own_window(call), value_of(call, 1), value_of(call, 2), value_of(call, 3),
-                        value_of(call, 4));
+    request_window_rect(own_window(call), read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                        read_call_value(call, 4));
 }
 
 static void get_window_rect_command(ScriptCall &call)
 {
     int x, y, width, height;
     get_requested_window_rect(own_window(call), &x, &y, &width, &height);
-    store(call, 1, x);
-    store(call, 2, y);
-    store(call, 3, width);
-    store(call, 4, height);
+    write_call_variable(call, 1, x);
+    write_call_variable(call, 2, y);
+    write_call_variable(call, 3, width);
+    write_call_variable(call, 4, height);
 }
 
 static void request_window_scroll_command(ScriptCall &call)
 {
-    request_window_scroll(own_window(call), value_of(call, 1), value_of(call, 2));
+    request_window_scroll(own_window(call), read_call_value(call, 1), read_call_value(call, 2));
 }
 
 static void get_window_scroll_command(ScriptCall &call)
 {
     int x, y;
     get_requested_window_scroll(own_window(call), &x, &y);
-    store(call, 1, x);
-    store(call, 2, y);
+    write_call_variable(call, 1, x);
+    write_call_variable(call, 2, y);
 }
 
 static void set_window_colour_command(ScriptCall &call)
 {
-    set_window_colour(own_window(call), value_of(call, 1), value_of(call, 2), value_of(call, 3));
+    set_window_colour(own_window(call), read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3));
 }
 
 static void set_window_zoom_command(ScriptCall &call)
 {
-    set_window_zoom(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
-                    value_of(call, 5));
+    set_window_zoom(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
+                    read_call_value(call, 5));
 }
 
 static void enable_secondary_colour_command(ScriptCall &call)
@@ -129,12 +119,12 @@ static void disable_secondary_colour_command(ScriptCall &call)
 static void skip_window_frames_command(ScriptCall &call)
 {
     int window = own_window(call);
-    if (is_window_number_valid(window)) windows[window].skip_count = value_of(call, 1);
+    if (is_window_number_valid(window)) windows[window].skip_count = read_call_value(call, 1);
 }
 
 static void set_base_screen_size_command(ScriptCall &call)
 {
-    set_base_screen_size(value_of(call, 1), value_of(call, 2));
+    set_base_screen_size(read_call_value(call, 1), read_call_value(call, 2));
 }
 
 static void disable_multitexture_command(ScriptCall &) { disable_multitexture_drawing(); }
@@ -142,35 +132,35 @@ static void enable_multitexture_command(ScriptCall &) { enable_multitexture_draw
 
 static void get_multitexture_capable_command(ScriptCall &call)
 {
-    store(call, 1, multitexture_capable ? 1 : 0);
+    write_call_variable(call, 1, multitexture_capable ? 1 : 0);
 }
 
-static void get_multitexture_command(ScriptCall &call) { store(call, 1, use_multitexture ? 1 : 0); }
+static void get_multitexture_command(ScriptCall &call) { write_call_variable(call, 1, use_multitexture ? 1 : 0); }
 
 static void if_multitexture_command(ScriptCall &call)
 {
-    push_if_condition(call, use_multitexture != 0, value_of(call, 2));
+    push_if_condition(call, use_multitexture != 0, read_call_value(call, 2));
 }
 
 static void if_software_mode_command(ScriptCall &call)
 {
-    push_if_condition(call, software_mode != 0, value_of(call, 2));
+    push_if_condition(call, software_mode != 0, read_call_value(call, 2));
 }
 
 static void if_not_software_mode_command(ScriptCall &call)
 {
-    push_if_condition(call, software_mode == 0, value_of(call, 2));
+    push_if_condition(call, software_mode == 0, read_call_value(call, 2));
 }
 
-static void get_windowed_command(ScriptCall &call) { store(call, 1, windowed ? 1 : 0); }
-static void get_colour_depth_command(ScriptCall &call) { store(call, 1, colour_depth); }
+static void get_windowed_command(ScriptCall &call) { write_call_variable(call, 1, windowed ? 1 : 0); }
+static void get_colour_depth_command(ScriptCall &call) { write_call_variable(call, 1, colour_depth); }
 
 static void toggle_debug_overlay_command(ScriptCall &) { show_debug_overlay = !show_debug_overlay; }
 
 static void set_colour_from_hsl_command(ScriptCall &call)
 {
     int r, g, b;
-    hsl_to_rgb(value_of(call, 1), value_of(call, 2), value_of(call, 3), r, g, b);
+    hsl_to_rgb(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), r, g, b);
     int32_t *slots = entity_table[call.entity].slots;
     slots[COLOUR_RED] = r;
     slots[COLOUR_GREEN] = g;
@@ -179,27 +169,27 @@ static void set_colour_from_hsl_command(ScriptCall &call)
 
 static void create_starfield_command(ScriptCall &call)
 {
-    create_starfield(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
-                     value_of(call, 5), value_of(call, 6), value_of(call, 7));
+    create_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
+                     read_call_value(call, 5), read_call_value(call, 6), read_call_value(call, 7));
 }
 
-static void free_starfield_command(ScriptCall &call) { free_starfield(value_of(call, 1)); }
+static void free_starfield_command(ScriptCall &call) { free_starfield(read_call_value(call, 1)); }
 static void free_all_starfields_command(ScriptCall &) { free_all_starfields(); }
 
 static void move_starfield_command(ScriptCall &call)
 {
-    move_starfield(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4));
+    move_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4));
 }
 
 static void set_starfield_colour_command(ScriptCall &call)
 {
-    set_starfield_colour(value_of(call, 1), value_of(call, 2), value_of(call, 3), value_of(call, 4),
-                         value_of(call, 5));
+    set_starfield_colour(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
+                         read_call_value(call, 5));
 }
 
 static void build_starfield_ramp_command(ScriptCall &call)
 {
-    build_starfield_colour_ramp(value_of(call, 1));
+    build_starfield_colour_ramp(read_call_value(call, 1));
 }
 
 void register_window_commands()

@@ -53,6 +53,9 @@ protected:
         ScriptCall call{};
         call.entity = 0;
         call.line = line;
+        call.command_line = line;
+        call.slots = entity_table[0].slots;
+        call.arguments = scr[line].arguments;
         call.argument_count = scr[line].argument_count;
         command_table[get_line_opcode(scr[line])](call);
     }

@@ -35,33 +35,6 @@ std::vector<int> used_entities()
     return out;
 }
 
-// Stand-ins for commands of other groups that STARTUP needs, used only while
-// the interpreter's table has nothing at their opcodes: the windows are set
-// up through the same operations, and no key is ever down.
-int32_t arg(const ScriptCall &call, int i) { return read_script_value(call.entity, call.line, i); }
-void allocate_windows_stand_in(ScriptCall &call) { allocate_windows(arg(call, 1)); }
-void set_up_window_stand_in(ScriptCall &call)
-{
-    set_up_window(arg(call, 1), arg(call, 2), arg(call, 3), arg(call, 4), arg(call, 5), arg(call, 6),
-                  arg(call, 7), arg(call, 8));
-}
-void activate_window_stand_in(ScriptCall &call) { activate_window(arg(call, 1)); }
-void no_key_down_stand_in(ScriptCall &call) { push_if_condition(call, false, arg(call, 3)); }
-
-void fill_missing_commands()
-{
-    const CommandHandler nothing = command_table[21]; // an opcode without a command
-    struct StandIn {
-        int opcode;
-        CommandHandler handler;
-    } stand_ins[] = {{58, allocate_windows_stand_in}, {59, set_up_window_stand_in},
-                     {60, activate_window_stand_in},  {209, no_key_down_stand_in},
-                     {210, no_key_down_stand_in}};
-    for (const StandIn &s : stand_ins)
-        if (command_table[s.opcode] == nothing)
-            command_table[s.opcode] = s.handler;
-}
-
 class SampleGameFrames : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,8 +48,7 @@ protected:
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
         create_trig_tables(10000, 36000);
         init_command_table();
-        fill_missing_commands();
-        reset_entities_for_new_game();
+            reset_entities_for_new_game();
         outside_collision_handler = 1;
         ASSERT_NE(create_boot_entity("STARTUP", 0, 0, 1, 2, 0), -1);
         clear_recorded_messages();
