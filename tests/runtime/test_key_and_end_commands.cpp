@@ -10,6 +10,8 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
+#include "runtime/logic_frame.h"
+#include "core/log.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
@@ -78,6 +80,42 @@ TEST_F(KeyCommands, FirstPressedKeyIsReported)
     feed.key_down[KEYCODE_Q] = 1;
     frame();
     EXPECT_EQ(KEYCODE_Q, value("TEMP_C"));
+}
+
+} // namespace
+
+namespace {
+
+// Escape ends the sample game: the frame in which a script asks for it
+// returns the request to the game step.
+TEST(EndGame, AskedByAScriptEndsTheFrameWithTheRequest)
+{
+    TempFolder folder;
+    compile_test_scripts(folder, {{"STARTUP", "SET_RESUME_LINE\n"
+                                              "IF_KEY_PRESSED KEY_ESC THEN\n"
+                                              "    STOP_MESSAGE\n"
+                                              "    END_GAME\n"
+                                              "END_IF\n"
+                                              "END_FRAME\n"}});
+    create_trig_tables(10000, 36000);
+    init_command_table();
+    reset_entities_for_new_game();
+    create_boot_entity("STARTUP", 0, 0, 1, 2, 0);
+    exit_game_requested = 0;
+    clear_recorded_messages();
+    RawInput keys;
+    std::memset(&keys, 0, sizeof keys);
+    set_input_feed(&keys);
+    reset_key_states();
+    update_input();
+    EXPECT_EQ(0, update_all_entities());
+    keys.key_down[KEYCODE_ESCAPE] = 1;
+    update_input();
+    EXPECT_NE(0, update_all_entities());
+    set_input_feed(nullptr);
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("STOP!", get_recorded_messages()[0]);
+    exit_game_requested = 0;
 }
 
 } // namespace
