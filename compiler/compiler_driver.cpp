@@ -82,7 +82,7 @@ void run_language_directives()
 static void compile_one_script(int position)
 {
     const WordList &scripts = word_lists[scripts_list_index];
-    // The Parts join with a backslash; the platform's separator is '/'.
+    // Joined with the platform's separator, where Windows used a backslash.
     std::string relative = std::string(scripts.name) + "/" + scripts.words[position].text + scripts.extension;
     set_current_script_name(relative.c_str());
     load_script_source(make_project_path(relative.c_str()), 1, 1);

@@ -1,4 +1,4 @@
-// What the back end does with lines it cannot compile cleanly: the Part's
+// What the back end does with lines it cannot compile cleanly: the compiler's
 // message, and a program that still holds every line in its place.
 #include <gtest/gtest.h>
 
