@@ -189,21 +189,7 @@ TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut) {
 TEST_F(GlDrawing, ScaledFramesKeepTheirHandleOrTheirCorner) {
     TempFolder folder;
     int set = make_test_sheet(folder);
-    int l, t, r, b;
-    draw_scaled_masked_frame(set, 1, 100, 100, 2.0f, 255, 255, 255);
-    ASSERT_TRUE(lit_bounds(50, 50, 150, 150, &l, &t, &r, &b));
-    EXPECT_EQ(92, l);
-    EXPECT_EQ(92, t);
-    EXPECT_EQ(107, r);
-    EXPECT_EQ(107, b);
-
-    clear_screen();
-    draw_scaled_masked_frame_from_corner(set, 1, 10, 20, 2.0f, 255, 255, 255);
-    ASSERT_TRUE(lit_bounds(0, 0, 60, 60, &l, &t, &r, &b));
-    EXPECT_EQ(10, l);
-    EXPECT_EQ(20, t);
-    EXPECT_EQ(25, r);
-    EXPECT_EQ(35, b);
+    expect_scaled_frame_placement(set);
 }
 
 TEST_F(GlDrawing, BadFramesAndScalesDrawNothingAndKeepTheMatrixSane) {

@@ -160,21 +160,7 @@ TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner) {
     EXPECT_EQ(makecol(255, 0, 255), getpixel(back_buffer, 98, 48));
 
     clear_screen();
-    int l, t, r, b;
-    draw_scaled_masked_frame(set, 1, 100, 100, 2.0f, 255, 255, 255);
-    ASSERT_TRUE(lit_bounds(50, 50, 150, 150, &l, &t, &r, &b));
-    EXPECT_EQ(92, l);
-    EXPECT_EQ(92, t);
-    EXPECT_EQ(107, r);
-    EXPECT_EQ(107, b);
-
-    clear_screen();
-    draw_scaled_masked_frame_from_corner(set, 1, 10, 20, 2.0f, 255, 255, 255);
-    ASSERT_TRUE(lit_bounds(0, 0, 60, 60, &l, &t, &r, &b));
-    EXPECT_EQ(10, l);
-    EXPECT_EQ(20, t);
-    EXPECT_EQ(25, r);
-    EXPECT_EQ(35, b);
+    expect_scaled_frame_placement(set);
 
     clear_screen();
     draw_sprite_set_image(set, 0, 0);
@@ -185,6 +171,7 @@ TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner) {
     draw_masked_frame(set, -1, 50, 50, 255, 255, 255);
     draw_scaled_masked_frame(set, 0, 50, 50, 0.0f, 255, 255, 255);
     draw_scaled_masked_frame(set + 1, 0, 50, 50, 1.0f, 255, 255, 255);
+    int l, t, r, b;
     EXPECT_FALSE(lit_bounds(0, 0, 120, 120, &l, &t, &r, &b));
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/gl_screen.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 #include <allegro.h>
 #include <cstdio>
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "core/log.h"
 #include "core/settings.h"
 #include "render/screen.h"
+#include "render/sprite_sets.h"
 
 static void open_test_screen(int software) {
     static bool opened = false;
@@ -60,6 +62,24 @@ std::vector<unsigned char> read_screen_rgb() {
         std::copy(rows.begin() + (screen_height - 1 - y) * stride,
                   rows.begin() + (screen_height - y) * stride, rgb.begin() + y * stride);
     return rgb;
+}
+
+void expect_scaled_frame_placement(int set) {
+    int l, t, r, b;
+    draw_scaled_masked_frame(set, 1, 100, 100, 2.0f, 255, 255, 255);
+    ASSERT_TRUE(lit_bounds(50, 50, 150, 150, &l, &t, &r, &b));
+    EXPECT_EQ(92, l);
+    EXPECT_EQ(92, t);
+    EXPECT_EQ(107, r);
+    EXPECT_EQ(107, b);
+
+    clear_screen();
+    draw_scaled_masked_frame_from_corner(set, 1, 10, 20, 2.0f, 255, 255, 255);
+    ASSERT_TRUE(lit_bounds(0, 0, 60, 60, &l, &t, &r, &b));
+    EXPECT_EQ(10, l);
+    EXPECT_EQ(20, t);
+    EXPECT_EQ(25, r);
+    EXPECT_EQ(35, b);
 }
 
 bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom) {

@@ -25,6 +25,11 @@ std::vector<unsigned char> read_screen_rgb();
 // (x0, y0)-(x1, y1), as their bounding rectangle; false when there are none.
 bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom);
 
+// Draws frame 1 of set (an 8 by 8 frame with its handle at (4, 4)) scaled by 2
+// about its handle at (100, 100) and from its corner at (10, 20), and checks
+// where each lands; both drawing paths must agree on it.
+void expect_scaled_frame_placement(int set);
+
 // Writes an RGB image (rows top to bottom) as a PNG file.
 bool write_png(const std::string &path, int width, int height, const std::vector<unsigned char> &rgb);
 // The build folder's artefacts folder (made when missing), with a slash.
