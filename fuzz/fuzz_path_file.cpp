@@ -4,7 +4,7 @@
 //
 // Built by hand until the fuzz targets have a build of their own, from the
 // repository's top folder:
-//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. \
+//   clang++ -std=c++17 -g -O1 -fsanitize=fuzzer,address,undefined -I. -DARCADE_DIRECT_START=1 \
 //     fuzz/fuzz_path_file.cpp world/paths.cpp world/path_files.cpp \
 //     world/path_baking.cpp core/datafiles.cpp core/files.cpp core/log.cpp \
 //     core/maths.cpp core/run_flags.cpp core/text_helpers.cpp \
