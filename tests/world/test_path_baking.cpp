@@ -264,3 +264,37 @@ TEST_F(PathBaking, SegmentPositionsMatchTheBake)
     EXPECT_FALSE(is_path_parameter_past_end(path, 2.5f));
     EXPECT_TRUE(is_path_parameter_past_end(path, 3.0f));
 }
+
+// Fewer nodes than a type's four control nodes: the bake uses the nodes
+// there are (clamped or wrapped), so every point lies on them or between.
+TEST_F(PathBaking, FewNodesOfEveryType)
+{
+    for (int type : {LINEAR, CATMULL, BEZIER, SIMPLE}) {
+        for (bool looped : {false, true}) {
+            for (int nodes = 0; nodes <= 3; nodes++) {
+                SCOPED_TRACE(testing::Message() << "type " << type << " looped " << looped << " nodes " << nodes);
+                free_all_paths();
+                int path = make_path(type, {}, looped);
+                for (int n = 0; n < nodes; n++) {
+                    add_path_node(path, 30 * n, 10 * n);
+                    set_path_node_pre_handle(path, n, 0, 0);
+                    set_path_node_aft_handle(path, n, 0, 0);
+                }
+                bake_path(path);
+                int segment_count = nodes == 0 ? 0 : (looped ? nodes : nodes - 1);
+                int per_segment = (type == CATMULL || type == BEZIER) ? 4 : 1;
+                ASSERT_EQ(nodes == 0 ? 0 : 1 + segment_count * per_segment, paths[path].point_count);
+                if (nodes == 0) continue;
+                const PathPoint &last = point(path, paths[path].point_count - 1);
+                int end = looped ? 0 : nodes - 1;
+                EXPECT_EQ(0, point(path, 0).x);
+                EXPECT_EQ(30 * end, last.x);
+                EXPECT_EQ(10 * end, last.y);
+                for (int k = 0; k < paths[path].point_count; k++) {
+                    EXPECT_GE(point(path, k).x, 0);
+                    EXPECT_LE(point(path, k).x, 30 * (nodes - 1));
+                }
+            }
+        }
+    }
+}
