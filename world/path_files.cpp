@@ -316,7 +316,15 @@ void save_all_paths()
     // Every file is written before an old one is deleted, and a file whose
     // path could not be saved is kept: a failed save loses nothing.
     std::vector<bool> saved(path_count, false);
-    for (int i = 0; i < path_count; i++) saved[i] = write_path_text_file(i);
+    for (int i = 0; i < path_count; i++) {
+        // Names that differ only in case share one file of the folder.
+        bool shared = false;
+        for (int j = 0; j < i && !shared; j++) shared = strcasecmp(paths[j].name, paths[i].name) == 0;
+        if (shared)
+            report_unsaved_path(paths[i].name, "another path's file has the same name.");
+        else
+            saved[i] = write_path_text_file(i);
+    }
     for (int i = 0; i < path_count; i++) {
         const Path &p = paths[i];
         if (!saved[i] || strcmp(p.disk_name, UNSET_NAME) == 0 || !is_plain_file_name(p.disk_name)) continue;

@@ -251,9 +251,17 @@ TEST_F(PathFiles, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(LINEAR_FILE, folder.read_file("proj/paths/old.txt"));
     EXPECT_FALSE(std::filesystem::exists("proj/paths/unset.txt"));
 
+    // Names that differ only in case would share a file: the first keeps it.
+    clear_recorded_messages();
+    set_path_name(unnamed, "old");
+    rename_paths_named("NEW/ER", "OLD");
+    set_path_origin(0, 5, 5);
+    save_all_paths();
+    EXPECT_EQ(1u, get_recorded_messages().size()) << messages();
+    EXPECT_NE(std::string::npos, folder.read_file("proj/paths/old.txt").find("#INITIAL X POSITION = 5\n"));
+
     // A project without its paths folder: reported, nothing else happens.
     clear_recorded_messages();
-    rename_paths_named("NEW/ER", "OLD");
     std::filesystem::remove_all("proj/paths");
     EXPECT_FALSE(write_path_text_file(0));
     EXPECT_EQ(1u, get_recorded_messages().size());
