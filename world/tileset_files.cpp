@@ -2,7 +2,6 @@
 #include "world/tileset_files.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cstdarg>
 #include <climits>
 #include <cstdio>
@@ -25,7 +24,6 @@ static const char *const SIDE_NAMES[4] = {"TOP", "RIGHT", "BOTTOM", "LEFT"};
 // character that is not part of the number), held to 32 bits.
 static int read_number(const char *text)
 {
-    errno = 0;
     long value = strtol(text, nullptr, 10);
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;

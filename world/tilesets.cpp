@@ -151,6 +151,20 @@ void destroy_all_tilesets()
     tileset_count = 0;
 }
 
+void swap_tilesets(int a, int b)
+{
+    Tileset kept = tilesets[a];
+    tilesets[a] = tilesets[b];
+    tilesets[b] = kept;
+}
+
+void clear_tileset_names(int tileset)
+{
+    Tileset &set = tilesets[tileset];
+    set.name[0] = set.load_name[0] = set.image_name[0] = '\0';
+    for (int t = 0; set.tiles && t < set.tile_count; t++) set.tiles[t].dead_script[0] = '\0';
+}
+
 void invert_tile_solid_sides()
 {
     for (int s = 0; s < tileset_count; s++)

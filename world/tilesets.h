@@ -94,6 +94,10 @@ void clear_tile_parameters(int tileset, int tile);
 // Frees the tileset's tiles and their parameters; the record stays.
 void destroy_tileset(int tileset);
 void destroy_all_tilesets();
+// Exchanges two records in the array.
+void swap_tilesets(int a, int b);
+// Empties the tileset's three names and every tile's dead script.
+void clear_tileset_names(int tileset);
 // solid_sides = 255 - solid_sides for every tile (once, at the first game step).
 void invert_tile_solid_sides();
 

@@ -161,6 +161,22 @@ TEST_F(TilesetTest, AnImageLaysOutOneTilePerFrameWithTheSizeOfFrameZero)
     EXPECT_EQ(-1, get_sprite_tile_count(0));
 }
 
+TEST_F(TilesetTest, RecordsSwapAndNamesClear)
+{
+    int a = create_tileset(true);
+    int b = create_tileset(true);
+    set_tile_count(b, 2);
+    swap_tilesets(a, b);
+    EXPECT_STREQ("TILESET_#001", tilesets[a].name);
+    EXPECT_EQ(2, tilesets[a].tile_count);
+    EXPECT_EQ(0, tilesets[b].tile_count);
+    clear_tileset_names(a);
+    EXPECT_STREQ("", tilesets[a].name);
+    EXPECT_STREQ("", tilesets[a].load_name);
+    EXPECT_STREQ("", tilesets[a].image_name);
+    EXPECT_STREQ("", tilesets[a].tiles[1].dead_script);
+}
+
 TEST_F(TilesetTest, DestroyingFreesTilesAndKeepsTheRecord)
 {
     int t = create_tileset(true);
