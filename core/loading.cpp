@@ -18,6 +18,7 @@
 #include "runtime/script_loader.h"
 #include "world/ai_nodes.h"
 #include "world/paths.h"
+#include "world/program_hooks.h"
 #include "world/report.h"
 #include "world/spawn_points.h"
 #include "world/tilemap_files.h"
@@ -51,6 +52,20 @@ static void cross_reference_step()
 
 void load_game_descriptor() {}
 
+// World data sits below the screen and the sprite sets: it reaches them
+// through these hooks.
+static int checked_sprite_frame_count(int set)
+{
+    return set >= 0 && set < sprite_set_count ? get_sprite_set_frame_count(set) : -1;
+}
+
+static void install_world_hooks()
+{
+    world_hooks.draw_loading_screen = draw_loading_screen;
+    world_hooks.sprite_frame_count = checked_sprite_frame_count;
+    world_hooks.sprite_frame_width = get_frame_width;
+}
+
 void load_resources()
 {
     run_logged_step("Loading tokenised script file...", load_script_step);
@@ -76,6 +91,7 @@ void load_resources()
 
 void load_project_data()
 {
+    install_world_hooks();
     run_logged_step("Loading game descriptor file...", load_game_descriptor);
     run_logged_step("Loading editor settings file...", load_editor_settings);
     if (load_from_datfiles) {

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
-"""Writes the sample game's sprite sheets into game/zentha/sprites/.
+"""Writes the sample game's sprite sheets into game/zentha/sprites/, and the
+tileset of its tile sheet into game/zentha/tilesets/.
 
-Regenerate with:  python3 tools/make_images.py   (from the repository root;
-Python 3 standard library only). The images are 24-bit BMP files, which
+Regenerate with:  python3 tools/make_images.py [sprite folder [tileset folder]]
+(from the repository root; Python 3 standard library only). The images are 24-bit BMP files, which
 Allegro 4 loads; magenta (255, 0, 255) is the transparent colour.
 
 Each file name is a SPRITES word-list entry plus ".BMP": the words between
@@ -212,6 +213,119 @@ def make_loading_screen():
     return image
 
 
+# The tileset ROCKS: 16 by 16 tiles, 8 to a row. Each tile is drawn as the
+# solid pixels of its block shape, so that the picture is what collides.
+# (shape, solid sides, collision mask, properties, colour, extra keys)
+TILE_SIZE = 16
+SIDES_ALL = 255
+SIDE_DOWN = 16
+CONVEYOR, SLIPPERY, CLIMBABLE_UP_DOWN = 1 << 0, 1 << 2, 1 << 3
+DEADLY, WATER, SLOPE_RIGHT, SLOPE_LEFT = 1 << 10, 1 << 16, 1 << 20, 1 << 21
+ROCK = (150, 110, 80)
+ROCKS_TILES = [
+    (0, 0, 0, 0, None, {}),                                  # 0 empty
+    (1, SIDES_ALL, 255, 0, ROCK, {}),                        # 1 full block
+    (4, SIDES_ALL, 255, SLOPE_RIGHT, ROCK, {}),              # 2 45-degree floor rising right
+    (5, SIDES_ALL, 255, SLOPE_LEFT, ROCK, {}),               # 3 45-degree floor falling right
+    (10, SIDES_ALL, 255, SLOPE_RIGHT, ROCK, {}),             # 4 gentle rise, first half
+    (11, SIDES_ALL, 255, SLOPE_RIGHT, ROCK, {}),             # 5 gentle rise, second half
+    (25, SIDES_ALL, 255, 0, ROCK, {}),                       # 6 bottom half block
+    (26, SIDES_ALL, 255, 0, ROCK, {}),                       # 7 quarter circle
+    (24, SIDE_DOWN, 255, 0, (200, 200, 210), {}),            # 8 ledge: passable upwards
+    (1, SIDES_ALL, 255, CONVEYOR, (120, 120, 140), {"X CONVEY": 512}),   # 9 conveyor
+    (1, SIDES_ALL, 255, SLIPPERY, (180, 230, 255), {"FRICTION": 98}),    # 10 ice
+    (0, 0, 0, CLIMBABLE_UP_DOWN, (160, 100, 40), {}),        # 11 ladder
+    (0, 0, 0, WATER, (40, 80, 220), {}),                     # 12 water
+    (25, SIDES_ALL, 255, DEADLY, (230, 230, 230), {}),       # 13 spikes
+    (1, SIDES_ALL, 255, 0, (200, 70, 40),                    # 14 breakable brick
+     {"VULNERABLE": 1, "VULNERABILITY TOP": 5, "NEXT OF KIN": 0, "DEAD SCRIPT": "EXPLOSION",
+      "PARAMETER": ("SCORE", "NUMBER", "50")}),
+    (2, SIDES_ALL, 255, 0, ROCK, {}),                        # 15 ceiling slope
+]
+
+
+def shape_column_span(shape, k, t):
+    """The solid rows [top, bottom) of column k of a block shape."""
+    h = t // 2
+    phi = k / t * math.pi / 2
+    s, q = int(t * math.sin(phi)), int(t * math.cos(phi))
+    spans = {
+        0: (0, 0), 1: (0, t), 2: (0, k + 1), 3: (0, t - k), 4: (t - k - 1, t), 5: (k, t),
+        6: (0, k // 2 + 1), 7: (0, k // 2 + h + 1), 8: (0, t - k // 2), 9: (0, t - k // 2 - h),
+        10: (t - k // 2 - 1, t), 11: (t - k // 2 - h - 1, t), 12: (k // 2, t), 13: (k // 2 + h, t),
+        22: (0, t if k < h else 0), 23: (0, 0 if k < h else t), 24: (0, h), 25: (h, t),
+        26: (t - s, t), 27: (t - q, t), 28: (0, s), 29: (0, q), 30: (0, t - s), 31: (0, t - q),
+        32: (s, t), 33: (q, t),
+    }
+    return spans.get(shape, (0, 0))
+
+
+def make_rocks():
+    columns = 8
+    rows = (len(ROCKS_TILES) + columns - 1) // columns
+    image = Image(columns * TILE_SIZE, rows * TILE_SIZE)
+    for n, (shape, sides, mask, props, colour, extra) in enumerate(ROCKS_TILES):
+        ox, oy = (n % columns) * TILE_SIZE, (n // columns) * TILE_SIZE
+        if colour is None:
+            continue
+        if shape == 0:  # ladders and water: pictures that do not collide
+            if props & CLIMBABLE_UP_DOWN:
+                image.fill_rect(ox + 3, oy, ox + 4, oy + 15, colour)
+                image.fill_rect(ox + 11, oy, ox + 12, oy + 15, colour)
+                for y in range(2, 16, 5):
+                    image.fill_rect(ox + 5, oy + y, ox + 10, oy + y, colour)
+            else:
+                image.fill_rect(ox, oy + 2, ox + 15, oy + 15, colour)
+                image.fill_rect(ox, oy + 2, ox + 15, oy + 2, (140, 180, 255))
+            continue
+        for k in range(TILE_SIZE):
+            top, bottom = shape_column_span(shape, k, TILE_SIZE)
+            for y in range(top, bottom):
+                shade = 1.0 if (k + y) % 5 else 0.8
+                image.put(ox + k, oy + y, tuple(int(c * shade) for c in colour))
+        if props & DEADLY:
+            for i in range(4):
+                image.triangle((ox + i * 4, oy + 8), (ox + i * 4 + 4, oy + 8), (ox + i * 4 + 2, oy + 1), colour)
+    return image
+
+
+def write_rocks_tileset(path):
+    """The tileset text file, as the editor writes it."""
+    lines = ["#TILESET IMAGE = TILES[SET][16][16][0][0]\n\n", "#TILE DATA = %d\n\n" % len(ROCKS_TILES)]
+    for n, (shape, sides, mask, props, colour, extra) in enumerate(ROCKS_TILES):
+        vulnerability = extra.get("VULNERABILITY TOP", 0)
+        lines.append("\t#TILE NUMBER = %d\n" % n)
+        lines.append("\t\t#TILE SHAPE = %d\n" % shape)
+        lines.append("\t\t#SOLID SIDES = %d\n" % sides)
+        lines.append("\t\t#VULNERABLE = %s\n" % ("TRUE" if extra.get("VULNERABLE") else "FALSE"))
+        lines.append("\t\t#DEFAULT ENERGY = 1\n")
+        lines.append("\t\t#NEXT OF KIN = %d\n" % extra.get("NEXT OF KIN", -1))
+        for side, value in zip(("TOP", "RIGHT", "BOTTOM", "LEFT"), (vulnerability, 0, 0, 0)):
+            lines.append("\t\t#VULNERABILITY (%s) = %d\n" % (side, value))
+            if value > 0:
+                lines.append("\\ " + "".join(chr(65 + k) if value >> k & 1 else " " for k in range(16)) + "\n")
+        lines.append("\t\t#COLLISION MASK =  %i\n" % mask)
+        lines.append("\t\t#BOOLEAN PROPERTIES = %i\n" % props)
+        for key in ("X CONVEY", "Y CONVEY", "X ACCELL", "Y ACCELL", "FRICTION", "PRIORITY"):
+            lines.append("\t\t#%s = %i\n" % (key, extra.get(key, 0)))
+        lines.append("\t\t#DEAD SCRIPT = %s\n" % extra.get("DEAD SCRIPT", "UNSET"))
+        parameter = extra.get("PARAMETER")
+        lines.append("\t\t#PARAMETERS = %i\n" % (1 if parameter else 0))
+        if parameter:
+            lines.append("\t\t\t#PARAMETER %s=%s:%s\n" % parameter)
+        lines.append("\t\t#GROUP LINKS = 0\n")
+        lines.append("\t\t#FAMILY LINKS = 0\n")
+        lines.append("\t\t#FAMILY ID = -1\n")
+        lines.append("\t\t#ENERGY = 0\n")
+        lines.append("\t\t#BOUNCE = 0\n")
+        lines.append("\t\t#ONE VULNERABILITY ROW = 1\n")
+        lines.append("\n")
+    lines.append("#END OF TILE DATA\n\n")
+    lines.append("#END OF FILE\n")
+    with open(path, "w", newline="\n") as f:
+        f.write("".join(lines))
+
+
 SHEETS = [
     ("FONT[SET][6][8][0][0]", make_font),
     ("SHIP[SET][32][32][16][16]", make_ship),
@@ -220,14 +334,19 @@ SHEETS = [
     ("BLAST[SET][32][32][16][16]", make_blast),
     ("STARS[ARB]", make_stars),
     ("LOADING[SET][256][128][128][64]", make_loading_screen),
+    ("TILES[SET][16][16][0][0]", make_rocks),
 ]
 
 
 def main():
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     folder = os.path.join(root, "game", "zentha", "sprites")
+    tileset_folder = os.path.join(root, "game", "zentha", "tilesets")
     if len(sys.argv) > 1:
         folder = sys.argv[1]
+        tileset_folder = sys.argv[2] if len(sys.argv) > 2 else folder
+    os.makedirs(tileset_folder, exist_ok=True)
+    write_rocks_tileset(os.path.join(tileset_folder, "ROCKS.TXT"))
     os.makedirs(folder, exist_ok=True)
     for name, make in SHEETS:
         make().save_bmp(os.path.join(folder, name + ".BMP"))

@@ -1,7 +1,8 @@
 // Prepares a project for the direct start from its sources, with the
 // program's own code: the scripts are compiled as in a source run (the
-// tokenised script file, the word-list files and "DATATABLE.DAT"), and the
-// loose files are then packed into the datafiles by the same batch file a
+// tokenised script file, the word-list files and "DATATABLE.DAT"), the
+// tileset text files are written as "tilesets.dat", and the loose files are
+// then packed into the datafiles by the same batch file a
 // source run with output_datfiles writes at exit.
 //
 // Run from the working folder: arcade_prepare <project>
@@ -16,6 +17,7 @@
 #include "core/run_flags.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
+#include "world/tileset_files.h"
 
 static bool is_plain_project_name(const char *name) {
     size_t length = strlen(name);
@@ -55,6 +57,10 @@ int main(int argc, char **argv) {
     load_parameter_lists();
     load_text_files();
     write_compiled_texts();
+    // The packed configuration reads its tilesets from "tilesets.dat".
+    load_all_tilesets();
+    save_tilesets_dat();
+    destroy_all_tilesets();
     int packed = write_data_compile_batch();
 
     free_text_table();

@@ -1,9 +1,58 @@
 #include "world/report.h"
 
-// The report comes with its own work; until then it is empty.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/log.h"
+#include "world/file_saving.h"
+#include "world/tileset_report.h"
+
+ReportLine *report_buffer = nullptr;
+int report_line_count = 0;
+int report_lines_to_write = 0;
+
+int add_report_line(const char *text)
+{
+    if (report_line_count % REPORT_BUFFER_STEP == 0) {
+        size_t lines = (size_t)report_line_count + REPORT_BUFFER_STEP;
+        ReportLine *grown = (ReportLine *)realloc(report_buffer, lines * sizeof(ReportLine));
+        if (!grown) return report_line_count;
+        report_buffer = grown;
+    }
+    snprintf(report_buffer[report_line_count], REPORT_LINE_SIZE, "%s", text ? text : "");
+    return ++report_line_count;
+}
+
 bool cross_reference_resources()
 {
-    return true;
+    add_report_line("TILESET REPORTS\n");
+    add_report_line("---------------\n");
+    add_report_line("\n");
+    bool tilesets_passed = report_all_tilesets();
+    add_report_line("\n\n\n");
+    add_report_line("TILEMAP REPORTS\n");
+    add_report_line("---------------\n");
+    add_report_line("\n");
+    bool tilemaps_passed = report_tilemaps();
+    add_report_line("\n\n\n");
+    add_report_line("END OF REPORT\n");
+    report_lines_to_write = report_line_count;
+    return tilesets_passed && tilemaps_passed;
 }
-void write_report() {}
-void free_report_lines() {}
+
+void write_report()
+{
+    std::string text;
+    for (int n = 0; n < report_lines_to_write && n < report_line_count; n++) text += report_buffer[n];
+    if (!save_file_replacing(make_project_path("report.txt"), text.data(), text.size()))
+        show_error_message("Could not open file to output report!");
+}
+
+void free_report_lines()
+{
+    free(report_buffer);
+    report_buffer = nullptr;
+    report_line_count = 0;
+    report_lines_to_write = 0;
+}

@@ -1,0 +1,318 @@
+// Tileset text files: the lines as written, every key read back, and files
+// that are damaged or miscounted.
+#include "tests/world/tileset_fixture.h"
+
+#include "core/files.h"
+
+namespace {
+
+// Tile 0 sets every key to a value other than its default; tile 1 is a
+// default tile.
+const char *FULL_TILESET =
+    "#TILESET IMAGE = TILES[SET][16][16][0][0]\n\n"
+    "#TILE DATA = 2\n\n"
+    "\t#TILE NUMBER = 0\n"
+    "\t\t#TILE SHAPE = 26\n"
+    "\t\t#SOLID SIDES = 17\n"
+    "\t\t#VULNERABLE = TRUE\n"
+    "\t\t#DEFAULT ENERGY = 8\n"
+    "\t\t#NEXT OF KIN = 3\n"
+    "\t\t#VULNERABILITY (TOP) = 5\n"
+    "\\ A C             \n"
+    "\t\t#VULNERABILITY (RIGHT) = 32768\n"
+    "\\                P\n"
+    "\t\t#VULNERABILITY (BOTTOM) = 0\n"
+    "\t\t#VULNERABILITY (LEFT) = -4\n"
+    "\t\t#COLLISION MASK =  200\n"
+    "\t\t#BOOLEAN PROPERTIES = 1114113\n"
+    "\t\t#X CONVEY = -513\n"
+    "\t\t#Y CONVEY = 256\n"
+    "\t\t#X ACCELL = 12\n"
+    "\t\t#Y ACCELL = -13\n"
+    "\t\t#FRICTION = 95\n"
+    "\t\t#PRIORITY = 3\n"
+    "\t\t#DEAD SCRIPT = EXPLOSION\n"
+    "\t\t#PARAMETERS = 2\n"
+    "\t\t\t#PARAMETER SCORE=NUMBER:50\n"
+    "\t\t\t#PARAMETER X=CONSTANT:TRUE\n"
+    "\t\t#GROUP LINKS = 2\n"
+    "\t\t#FAMILY LINKS = 9\n"
+    "\t\t#FAMILY ID = 4\n"
+    "\t\t#ENERGY = 41\n"
+    "\t\t#BOUNCE = 61\n"
+    "\t\t#ONE VULNERABILITY ROW = 0\n"
+    "\n"
+    "\t#TILE NUMBER = 1\n"
+    "\t\t#TILE SHAPE = 0\n"
+    "\t\t#SOLID SIDES = 0\n"
+    "\t\t#VULNERABLE = FALSE\n"
+    "\t\t#DEFAULT ENERGY = 1\n"
+    "\t\t#NEXT OF KIN = -1\n"
+    "\t\t#VULNERABILITY (TOP) = 0\n"
+    "\t\t#VULNERABILITY (RIGHT) = 0\n"
+    "\t\t#VULNERABILITY (BOTTOM) = 0\n"
+    "\t\t#VULNERABILITY (LEFT) = 0\n"
+    "\t\t#COLLISION MASK =  0\n"
+    "\t\t#BOOLEAN PROPERTIES = 0\n"
+    "\t\t#X CONVEY = 0\n"
+    "\t\t#Y CONVEY = 0\n"
+    "\t\t#X ACCELL = 0\n"
+    "\t\t#Y ACCELL = 0\n"
+    "\t\t#FRICTION = 0\n"
+    "\t\t#PRIORITY = 0\n"
+    "\t\t#DEAD SCRIPT = UNSET\n"
+    "\t\t#PARAMETERS = 0\n"
+    "\t\t#GROUP LINKS = 0\n"
+    "\t\t#FAMILY LINKS = 0\n"
+    "\t\t#FAMILY ID = -1\n"
+    "\t\t#ENERGY = 0\n"
+    "\t\t#BOUNCE = 0\n"
+    "\t\t#ONE VULNERABILITY ROW = 1\n"
+    "\n"
+    "#END OF TILE DATA\n\n"
+    "#END OF FILE\n";
+
+// The lines of a file without the extra keys (as older files are).
+std::string without_extra_keys(const std::string &text)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end - at + 1);
+        at = end + 1;
+        bool extra = false;
+        for (const char *key : {"#GROUP LINKS", "#FAMILY LINKS", "#FAMILY ID", "\t#ENERGY", "#BOUNCE",
+                                "#ONE VULNERABILITY ROW"})
+            extra = extra || line.find(key) != std::string::npos;
+        if (!extra) out += line;
+    }
+    return out;
+}
+
+class TilesetText : public TilesetTest {
+protected:
+    int load(const std::string &file_name, const std::string &text)
+    {
+        folder.write_file("proj/tilesets/" + file_name, text);
+        int t = create_tileset(false);
+        load_tileset_text(file_name.c_str(), t);
+        return t;
+    }
+};
+
+TEST_F(TilesetText, AFileWithEveryKeyLoadsEveryFieldAndIsWrittenBackAsItWas)
+{
+    int t = load("brick.txt", FULL_TILESET);
+    const Tileset &set = tilesets[t];
+    EXPECT_STREQ("BRICK", set.name);
+    EXPECT_STREQ("BRICK", set.load_name);
+    EXPECT_STREQ("TILES[SET][16][16][0][0]", set.image_name);
+    EXPECT_EQ(0, set.changed);
+    ASSERT_EQ(2, set.tile_count);
+    const Tile &tile = set.tiles[0];
+    EXPECT_EQ(26, tile.shape);
+    EXPECT_EQ(17, tile.solid_sides);
+    EXPECT_EQ(1, tile.vulnerable);
+    EXPECT_EQ(8, tile.default_energy);
+    EXPECT_EQ(3, tile.next_of_kin);
+    EXPECT_EQ(5, tile.vulnerability[0]);
+    EXPECT_EQ(32768, tile.vulnerability[1]);
+    EXPECT_EQ(0, tile.vulnerability[2]);
+    EXPECT_EQ(-4, tile.vulnerability[3]);
+    EXPECT_EQ(200, tile.collision_mask);
+    EXPECT_EQ(TILE_PROPERTY_SLOPE_RIGHT | TILE_PROPERTY_WATER | 1, tile.properties);
+    EXPECT_EQ(-513, tile.convey_x);
+    EXPECT_EQ(256, tile.convey_y);
+    EXPECT_EQ(12, tile.accel_x);
+    EXPECT_EQ(-13, tile.accel_y);
+    EXPECT_EQ(95, tile.friction);
+    EXPECT_EQ(3, tile.priority);
+    EXPECT_EQ(1, tile.has_stats);
+    EXPECT_STREQ("EXPLOSION", tile.dead_script);
+    ASSERT_EQ(2, tile.parameter_count);
+    EXPECT_STREQ("SCORE", tile.parameters[0].variable_name);
+    EXPECT_STREQ("NUMBER", tile.parameters[0].list_name);
+    EXPECT_STREQ("50", tile.parameters[0].value_name);
+    EXPECT_STREQ("X", tile.parameters[1].variable_name);
+    EXPECT_STREQ("CONSTANT", tile.parameters[1].list_name);
+    EXPECT_STREQ("TRUE", tile.parameters[1].value_name);
+    EXPECT_EQ(2, tile.group_links);
+    EXPECT_EQ(9, tile.family_links);
+    EXPECT_EQ(4, tile.family_id);
+    EXPECT_EQ(41, tile.energy);
+    EXPECT_EQ(61, tile.bounce);
+    EXPECT_EQ(0, tile.one_vulnerability_row);
+    EXPECT_EQ(0, set.tiles[1].has_stats);
+
+    EXPECT_EQ(FULL_TILESET, format_tileset_text(t));
+    ASSERT_TRUE(save_tileset_text(t));
+    EXPECT_EQ(FULL_TILESET, folder.read_file("proj/tilesets/brick.txt"));  // replaced in its own case
+    EXPECT_FALSE(file_exists("proj/tilesets/brick.txt.new"));
+}
+
+TEST_F(TilesetText, AFileWithoutTheExtraKeysLoadsWithTheirDefaults)
+{
+    int t = load("OLD.TXT", without_extra_keys(FULL_TILESET));
+    const Tile &tile = tilesets[t].tiles[0];
+    EXPECT_EQ(26, tile.shape);
+    EXPECT_EQ(0, tile.energy);
+    EXPECT_EQ(8, tile.default_energy);  // "#DEFAULT ENERGY" is not the energy key
+    EXPECT_EQ(0, tile.group_links);
+    EXPECT_EQ(0, tile.family_links);
+    EXPECT_EQ(-1, tile.family_id);
+    EXPECT_EQ(0, tile.bounce);
+    EXPECT_EQ(1, tile.one_vulnerability_row);
+    EXPECT_EQ(2, tile.parameter_count);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TilesetText, SingleKeysReadAsTheFormatSays)
+{
+    struct Case {
+        const char *tile_lines;
+        int field;  // which check below
+        int expected;
+    } cases[] = {
+        {"\t\t#VULNERABLE = TRUE\n", 0, 1},
+        {"\t\t#VULNERABLE = YES\n", 0, 0},
+        {"\t\t#PRIORITY = 3\n", 1, 1},           // has_stats from the priority alone
+        {"\t\t#FRICTION = 0\n", 1, 0},
+        {"\t\t#COLLISION MASK = 300\n", 2, 44},  // stored into the byte
+        {"\t\t#TILE SHAPE = 99\n", 3, 99},       // kept; it counts as 0 where used
+        {"\t\t#TILE SHAPE = 99999999999\n", 3, 2147483647},
+        {"#TILE SHAPE = 4 #SOLID SIDES = 64\n", 4, 64},  // several keys on one line
+    };
+    for (const Case &c : cases) {
+        destroy_all_tilesets();
+        int t = load("ONE.TXT", std::string("#TILESET IMAGE = X\n#TILE DATA = 1\n\t#TILE NUMBER = 0\n") +
+                                    c.tile_lines + "#END OF TILE DATA\n#END OF FILE\n");
+        const Tile &tile = tilesets[t].tiles[0];
+        int got[] = {tile.vulnerable, tile.has_stats, tile.collision_mask, tile.shape, tile.solid_sides};
+        EXPECT_EQ(c.expected, got[c.field]) << c.tile_lines;
+    }
+    // The letter line follows only a value above 0.
+    int t = create_tileset(true);
+    set_tile_count(t, 1);
+    tilesets[t].tiles[0].vulnerability[0] = 5;
+    std::string text = format_tileset_text(t);
+    EXPECT_NE(std::string::npos, text.find("#VULNERABILITY (TOP) = 5\n\\ A C             \n\t\t#VULNERABILITY (RIGHT)"));
+    EXPECT_NE(std::string::npos, text.find("#VULNERABILITY (RIGHT) = 0\n\t\t#VULNERABILITY (BOTTOM)"));
+}
+
+TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
+{
+    const std::string head = "#TILESET IMAGE = X\n";
+    struct Case {
+        const char *name;
+        std::string text;
+        int tiles;
+        int shape0, shape1;
+        int parameters0;
+    } cases[] = {
+        {"negative count", head + "#TILE DATA = -5\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n", 0, 0, 0, 0},
+        {"lines before the first number", head + "#TILE DATA = 2\n\t\t#TILE SHAPE = 3\n\t#TILE NUMBER = 1\n"
+                                                 "\t\t#TILE SHAPE = 4\n#END OF TILE DATA\n", 2, 0, 4, 0},
+        {"numbers outside the tiles", head + "#TILE DATA = 2\n\t#TILE NUMBER = 2\n\t\t#TILE SHAPE = 3\n"
+                                             "\t#TILE NUMBER = -1\n\t\t#TILE SHAPE = 3\n", 2, 0, 0, 0},
+        {"tile lines before the tile data", head + "\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n#TILE DATA = 1\n", 1,
+         0, -1, 0},
+        {"lines after the end of the tile data", head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n#END OF TILE DATA\n"
+                                                        "\t\t#TILE SHAPE = 3\n", 1, 0, -1, 0},
+        {"no end of tile data", head + "#TILE DATA = 2\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 5", 2, 0, 5, 0},
+        {"lines after the end of the file", head + "#TILE DATA = 1\n#END OF FILE\n\t#TILE NUMBER = 0\n"
+                                                   "\t\t#TILE SHAPE = 3\n", 1, 0, -1, 0},
+        {"parameter count beyond the file", head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 2000000000\n"
+                                                   "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 1},
+        {"parameter count above its lines", head + "#TILE DATA = 2\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 5\n"
+                                                   "\t\t\t#PARAMETER SCORE=NUMBER:1\n\n\t#TILE NUMBER = 1\n"
+                                                   "\t\t#TILE SHAPE = 6\n#END OF TILE DATA\n", 2, 0, 6, 1},
+        {"negative parameter count", head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = -2\n"
+                                            "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 0},
+        {"parameters of a tile outside", head + "#TILE DATA = 1\n\t#TILE NUMBER = 4\n\t\t#PARAMETERS = 1\n"
+                                                "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 0},
+        {"tile data given twice", head + "#TILE DATA = 3\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n"
+                                         "#TILE DATA = 2\n", 2, 0, 0, 0},
+        {"empty file", "", 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        destroy_all_tilesets();
+        int t = load("BAD.TXT", c.text);
+        const Tileset &set = tilesets[t];
+        ASSERT_EQ(c.tiles, set.tile_count) << c.name;
+        if (c.tiles > 0) {
+            EXPECT_EQ(c.shape0, set.tiles[0].shape) << c.name;
+            EXPECT_EQ(c.parameters0, set.tiles[0].parameter_count) << c.name;
+        }
+        if (c.tiles > 1) EXPECT_EQ(c.shape1, set.tiles[1].shape) << c.name;
+        EXPECT_TRUE(messages().empty()) << c.name;
+    }
+}
+
+TEST_F(TilesetText, ParameterLinesWithoutTheirSeparatorsAndLongTextAreCut)
+{
+    std::string long_name(100, 'Q');
+    int t = load("PARAMS.TXT", "#TILESET IMAGE = " + long_name + "\n#TILE DATA = 1\n\t#TILE NUMBER = 0\n"
+                               "\t\t#DEAD SCRIPT = " + long_name + "\n\t\t#PARAMETERS = 3\n"
+                               "\t\t\t#PARAMETER SCORE\n\t\t\t#PARAMETER SCORE=NUMBER\n"
+                               "\t\t\t#PARAMETER " + long_name + "=" + long_name + ":" + long_name + "\n");
+    const Tileset &set = tilesets[t];
+    EXPECT_EQ(std::string(63, 'Q'), set.image_name);
+    const Tile &tile = set.tiles[0];
+    EXPECT_EQ(std::string(63, 'Q'), tile.dead_script);
+    ASSERT_EQ(3, tile.parameter_count);
+    EXPECT_STREQ("SCORE", tile.parameters[0].variable_name);
+    EXPECT_STREQ("", tile.parameters[0].list_name);
+    EXPECT_STREQ("NUMBER", tile.parameters[1].list_name);
+    EXPECT_STREQ("", tile.parameters[1].value_name);
+    EXPECT_EQ(std::string(63, 'Q'), tile.parameters[2].variable_name);
+    EXPECT_EQ(std::string(63, 'Q'), tile.parameters[2].list_name);
+    EXPECT_EQ(std::string(63, 'Q'), tile.parameters[2].value_name);
+}
+
+TEST_F(TilesetText, OverLongLinesAndHugeCountsAreSaidOnce)
+{
+    std::string long_line = "\t\t#TILE SHAPE = 7" + std::string(3000, ' ') + "#SOLID SIDES = 9\n";
+    int t = load("LONG.TXT", "#TILE DATA = 1\n\t#TILE NUMBER = 0\n" + long_line + long_line);
+    EXPECT_EQ(7, tilesets[t].tiles[0].shape);
+    EXPECT_EQ(0, tilesets[t].tiles[0].solid_sides);  // the end of the line was dropped
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ("A line of 'tilesets/LONG.TXT' is too long: its end was ignored.", messages()[0]);
+
+    clear_recorded_messages();
+    t = load("HUGE.TXT", "#TILE DATA = 2000000000\n#END OF FILE\n");
+    EXPECT_EQ(TILESET_TILE_LIMIT, tilesets[t].tile_count);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("only the first 65536"));
+}
+
+TEST_F(TilesetText, AMissingFileLeavesTheRecordAsCreated)
+{
+    int t = create_tileset(false);
+    load_tileset_text("NOWHERE.TXT", t);
+    EXPECT_STREQ("TILESET_#000", tilesets[t].name);
+    EXPECT_EQ(1, tilesets[t].changed);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TilesetText, EveryTilesetsEntryLoadsInListOrderShowingTheLoadingScreen)
+{
+    static std::vector<std::string> captions;
+    captions.clear();
+    world_hooks.draw_loading_screen = [](const char *caption, int percent) {
+        captions.push_back(std::string(caption) + " " + std::to_string(percent));
+    };
+    folder.write_file("proj/tilesets/grass.txt", "#TILESET IMAGE = FLAT\n#TILE DATA = 3\n#END OF FILE\n");
+    folder.write_file("proj/tilesets/BRICK.TXT", FULL_TILESET);
+    create_tileset(true);  // replaced
+    load_all_tilesets();
+    ASSERT_EQ(2, tileset_count);
+    EXPECT_STREQ("BRICK", tilesets[0].name);
+    EXPECT_EQ(2, tilesets[0].tile_count);
+    EXPECT_STREQ("GRASS", tilesets[1].name);
+    EXPECT_STREQ("FLAT", tilesets[1].image_name);
+    EXPECT_EQ(3, tilesets[1].tile_count);
+    EXPECT_EQ((std::vector<std::string>{"LOADING TILEMAP : BRICK 20", "LOADING TILEMAP : GRASS 20"}), captions);
+}
+
+}  // namespace

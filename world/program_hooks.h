@@ -1,0 +1,18 @@
+// What world data needs from the layers above it, which it must not include:
+// the loading screen (drawn by the program layer) and the frames of the
+// sprite sets (owned by rendering). The program fills these in before the
+// world data load; left empty (tools, tests) nothing is drawn and every
+// sprite set counts as unknown.
+#pragma once
+
+struct WorldHooks {
+    void (*draw_loading_screen)(const char *caption, int percent);
+    // Frames of a sprite set, -1 when there is no such set.
+    int (*sprite_frame_count)(int sprite_set);
+    // Width of a frame the set holds.
+    int (*sprite_frame_width)(int sprite_set, int frame);
+};
+
+extern WorldHooks world_hooks;
+
+void show_world_loading_screen(const char *caption, int percent);
