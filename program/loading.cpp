@@ -1,4 +1,4 @@
-#include "core/loading.h"
+#include "program/loading.h"
 
 #include "core/log.h"
 #include "core/run_flags.h"
