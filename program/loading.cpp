@@ -10,10 +10,12 @@
 #include "editor/editor_menu.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
+#include "render/render_commands.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "runtime/datatables.h"
 #include "runtime/entity_arrays.h"
+#include "runtime/interpreter.h"
 #include "runtime/prefabs.h"
 #include "runtime/script_loader.h"
 #include "world/ai_nodes.h"
@@ -51,8 +53,15 @@ static void cross_reference_step()
 
 void load_game_descriptor() {}
 
+void set_up_command_table()
+{
+    init_command_table();
+    register_render_commands();
+}
+
 void load_resources()
 {
+    set_up_command_table();
     run_logged_step("Loading tokenised script file...", load_script_step);
     if (load_from_datfiles)
         run_logged_step("Loading compiled text files from datafile...", read_compiled_texts_packed);

@@ -19,6 +19,7 @@
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "render/window_drawing.h"
 #include "runtime/entities.h"
 #include "runtime/logic_frame.h"
 #include "runtime/windows.h"
