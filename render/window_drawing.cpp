@@ -341,17 +341,6 @@ int draw_window_contents(int window)
     return draw_window_layers(window, false);
 }
 
-void clear_window_layer_lists(int window)
-{
-    if (!is_window_number_valid(window)) return;
-    Window &w = windows[window];
-    if (!w.layer_first || !w.layer_last) return;
-    for (int layer = 0; layer < w.layer_count; layer++) {
-        w.layer_first[layer] = -1;
-        w.layer_last[layer] = -1;
-    }
-}
-
 int count_queued_entities_with_script(int script)
 {
     int count = 0;
@@ -367,4 +356,15 @@ int count_queued_entities_with_script(int script)
         }
     }
     return count;
+}
+
+int draw_all_windows()
+{
+    int drawn = 0;
+    for (int i = 0; i < window_count; i++) {
+        if (windows[i].active != 1)
+            continue;
+        drawn += use_multitexture ? draw_window_contents_multitexture(i) : draw_window_contents(i);
+    }
+    return drawn;
 }

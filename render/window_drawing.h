@@ -42,10 +42,11 @@ enum DrawFlag {
 // entities visited (0 for a skipped window or a window that does not exist).
 int draw_window_contents(int window);
 int draw_window_contents_multitexture(int window);
-// Empties every layer list of the window without drawing (the restart).
-void clear_window_layer_lists(int window);
 // Sets the bound texture's filters when the filter bit changes between the
 // old and the new flags.
 void switch_texture_filtering(int new_flags, int old_flags);
 // Entities in the layer lists of all active windows running this script.
 int count_queued_entities_with_script(int script);
+// Hands each active window, in number order, to window drawing; returns
+// the number of entities drawn.
+int draw_all_windows();

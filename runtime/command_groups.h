@@ -1,5 +1,7 @@
 // Each group of interpreter commands puts its handlers into command_table;
-// init_command_table calls them all.
+// init_command_table calls them all. Commands that touch a layer above the
+// runtime live in that layer and are registered after it by the program's
+// set_up_command_table (program/loading.h), e.g. register_render_commands.
 #pragma once
 
 void register_flow_commands();

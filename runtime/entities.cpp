@@ -8,8 +8,6 @@
 #include "core/demos.h"
 #include "core/log.h"
 #include "core/word_lists.h"
-#include "render/primitives.h"
-#include "render/window_drawing.h"
 #include "runtime/entity_arrays.h"
 #include "runtime/entity_creation.h"
 #include "runtime/windows.h"
@@ -184,37 +182,6 @@ void count_entity_lists() {
     lost_entity_count = 0;
     for (int e = 0; e < MAX_ENTITIES; e++)
         if (slots_of(e)[LIST_MARKER] == 0) lost_entity_count++;
-}
-
-void draw_script_census(int y) {
-    int script_count = get_parameter_list_size("SCRIPTS");
-    if (script_count <= 0) return;
-    int *counts = static_cast<int *>(std::calloc(script_count, sizeof(int)));
-    if (counts == nullptr) return;
-    int walked = 0;
-    for (int e = first_used_entity; is_entity_index(e) && walked < MAX_ENTITIES; e = slots_of(e)[LIST_NEXT], walked++) {
-        int script = slots_of(e)[SCRIPT];
-        if (script >= 0 && script < script_count) counts[script]++;
-    }
-    char line[PARAMETER_NAME_SIZE + 16];
-    for (int s = 0; s < script_count; s++) {
-        if (counts[s] == 0) continue;
-        std::snprintf(line, sizeof line, "%3i * %s", counts[s], get_parameter_entry_name_at("SCRIPTS", s));
-        draw_text(0, y, line, 0, 255, 0, 10000);
-        y += 8;
-    }
-    std::free(counts);
-}
-
-void draw_flag_values(int x, int y) {
-    int count = get_parameter_list_size("FLAG");
-    if (count > flag_value_count) count = flag_value_count;
-    char line[PARAMETER_NAME_SIZE + 16];
-    for (int f = 0; f < count; f++) {
-        std::snprintf(line, sizeof line, "%3i * %s", flag_values[f], get_parameter_entry_name_at("FLAG", f));
-        draw_text(x, y, line, 0, 255, 0, 10000);
-        y += 8;
-    }
 }
 
 void restart_game(int entity, int script) {

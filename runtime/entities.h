@@ -221,6 +221,3 @@ void release_entity(int entity);
 void request_game_exit();
 // Fills the overlay counts and overwrites every LIST_MARKER.
 void count_entity_lists();
-// Overlay lines: used entities per script, and every flag's value.
-void draw_script_census(int y);
-void draw_flag_values(int x, int y);

@@ -1,11 +1,11 @@
 // The entity commands: creation and killing, pausing by criteria, families,
 // the restart, collision entry lines, prefabs, fixed-point conversions,
-// keep-inside boxes, placement, animation, collision boxes and pivots.
+// keep-inside boxes, placement and animation. Boxes and pivots taken from
+// sprite frames are rendering's commands (render/render_commands.cpp).
 #include <cstdio>
 
 #include "core/log.h"
 #include "core/maths.h"
-#include "render/sprite_sets.h"
 #include "runtime/command_groups.h"
 #include "runtime/command_helpers.h"
 #include "runtime/debug_outputs.h"
@@ -27,8 +27,6 @@ enum EntityOpcode {
     OP_SET_TILE_COLLISION_LINE = 51,
     OP_PIXELS_TO_FIXED = 78,
     OP_FIXED_TO_PIXELS = 79,
-    OP_BOX_FROM_FRAME = 101,
-    OP_SCALED_BOX_FROM_FRAME = 102,
     OP_COPY_BOX_TO_TILE_BOX = 103,
     OP_PREFAB_TO_TEMPLATE = 119,
     OP_APPLY_PREFAB = 120,
@@ -38,8 +36,6 @@ enum EntityOpcode {
     OP_DETACH_FROM_FAMILY = 234,
     OP_RESTART_GAME = 248,
     OP_CREATE_CHILD_WITH_PARAMS = 253,
-    OP_GET_FRAME_HANDLE = 260,
-    OP_SET_PIVOT = 261
 };
 
 static inline int32_t *own_slots(const ScriptCall &call)
@@ -185,22 +181,6 @@ static void fixed_to_pixels_command(ScriptCall &call)
     own[Y] = fixed_to_pixels(own[FIXED_Y], own[FIXED_SHIFT]);
 }
 
-static void box_from_frame(ScriptCall &call)
-{
-    if (call.argument_count == 1)
-        set_collision_box_from_frame(call.entity, 0);
-    else if (call.argument_count == 2)
-        set_collision_box_from_frame(call.entity, read_call_value(call, 1));
-}
-
-static void scaled_box_from_frame(ScriptCall &call)
-{
-    if (call.argument_count == 1)
-        set_scaled_collision_box_from_frame(call.entity, 0);
-    else if (call.argument_count == 2)
-        set_scaled_collision_box_from_frame(call.entity, read_call_value(call, 1));
-}
-
 static void copy_box_to_tile_box(ScriptCall &call)
 {
     int32_t *own = own_slots(call);
@@ -220,60 +200,6 @@ static void direction_to(ScriptCall &call)
     const int32_t *o = entity_table[other].slots;
     write_call_variable(call, 1,
                           direction_bit_between(own[FIXED_X], own[FIXED_Y], o[FIXED_X], o[FIXED_Y]));
-}
-
-static void get_frame_handle(ScriptCall &call)
-{
-    const int32_t *own = own_slots(call);
-    int sprite = own[SPRITE], frame = own[FRAME];
-    if (call.argument_count != 5) {
-        sprite = read_call_value(call, 5);
-        frame = read_call_value(call, 6);
-    }
-    write_call_variable(call, 1, get_frame_handle_x(sprite, frame));
-    write_call_variable(call, 2, get_frame_handle_y(sprite, frame));
-}
-
-static void set_pivot(ScriptCall &call)
-{
-    int32_t *own = own_slots(call);
-    int old_x = own[PIVOT_X], old_y = own[PIVOT_Y];
-    int new_x, new_y;
-    if (call.argument_count == 3) {
-        new_x = read_call_value(call, 1);
-        new_y = read_call_value(call, 2);
-    } else {
-        int sprite = own[SPRITE], frame = own[FRAME];
-        int w = get_frame_width(sprite, frame), h = get_frame_height(sprite, frame);
-        switch (read_call_value(call, 1)) {
-        case 0: new_x = w / 2; new_y = h / 2; break;
-        case 1: new_x = w / 2; new_y = 0; break;
-        case 2: new_x = w - 1; new_y = 0; break;
-        case 3: new_x = w - 1; new_y = h / 2; break;
-        case 4: new_x = w - 1; new_y = h - 1; break;
-        case 5: new_x = w / 2; new_y = h - 1; break;
-        case 6: new_x = 0; new_y = h - 1; break;
-        case 7: new_x = 0; new_y = get_frame_handle_y(sprite, frame); break;
-        case 8: new_x = 0; new_y = 0; break;
-        case 9:
-            new_x = get_frame_handle_x(sprite, frame);
-            new_y = get_frame_handle_y(sprite, frame);
-            break;
-        default:
-            show_error_message("Incorrect value used as constant when setting pivot position!");
-            return;
-        }
-    }
-    own[PIVOT_X] = new_x;
-    own[PIVOT_Y] = new_y;
-    // The entity moves by the pivot's change so the pivot point keeps its
-    // place on the screen.
-    int dx = wrap_int32(static_cast<long long>(new_x) - old_x);
-    int dy = wrap_int32(static_cast<long long>(new_y) - old_y);
-    own[X] = wrap_int32(static_cast<long long>(own[X]) + dx);
-    own[Y] = wrap_int32(static_cast<long long>(own[Y]) + dy);
-    own[FIXED_X] = wrap_int32(static_cast<long long>(own[FIXED_X]) + pixels_to_fixed(dx, own[FIXED_SHIFT]));
-    own[FIXED_Y] = wrap_int32(static_cast<long long>(own[FIXED_Y]) + pixels_to_fixed(dy, own[FIXED_SHIFT]));
 }
 
 void register_entity_commands()
@@ -296,10 +222,6 @@ void register_entity_commands()
     command_table[OP_ANIMATE] = animate;
     command_table[OP_PIXELS_TO_FIXED] = pixels_to_fixed_command;
     command_table[OP_FIXED_TO_PIXELS] = fixed_to_pixels_command;
-    command_table[OP_BOX_FROM_FRAME] = box_from_frame;
-    command_table[OP_SCALED_BOX_FROM_FRAME] = scaled_box_from_frame;
     command_table[OP_COPY_BOX_TO_TILE_BOX] = copy_box_to_tile_box;
     command_table[OP_DIRECTION_TO] = direction_to;
-    command_table[OP_GET_FRAME_HANDLE] = get_frame_handle;
-    command_table[OP_SET_PIVOT] = set_pivot;
 }

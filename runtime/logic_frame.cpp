@@ -2,8 +2,6 @@
 
 #include "core/demos.h"
 #include "core/log.h"
-#include "render/screen.h"
-#include "render/window_drawing.h"
 #include "runtime/collision.h"
 #include "runtime/command_helpers.h"
 #include "runtime/entities.h"
@@ -136,15 +134,4 @@ unsigned char update_all_entities()
     run_collision_pass();
     outside_collision_handler = 1;
     return exit_game_requested;
-}
-
-int draw_all_windows()
-{
-    int drawn = 0;
-    for (int i = 0; i < window_count; i++) {
-        if (windows[i].active != 1)
-            continue;
-        drawn += use_multitexture ? draw_window_contents_multitexture(i) : draw_window_contents(i);
-    }
-    return drawn;
 }

@@ -1,4 +1,4 @@
-// One logic frame of every entity, and the drawing of every active window.
+// One logic frame of every entity.
 #pragma once
 
 // Per-frame counts for the debug overlay, zeroed at the start of each frame.
@@ -15,10 +15,6 @@ extern unsigned char outside_collision_handler;
 // pass with queuing into windows, the layer sort, the window update and the
 // collision pass. Returns exit_game_requested (non-zero: end the game).
 unsigned char update_all_entities();
-
-// Hands each active window, in number order, to rendering's window drawing;
-// returns the number of entities drawn.
-int draw_all_windows();
 
 // One entity's movement of the movement pass (velocity, acceleration,
 // rotation speed, or the tile-collision mover).

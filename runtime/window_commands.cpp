@@ -1,12 +1,11 @@
-// Window, drawing and starfield commands of the interpreter: windows set up
-// and driven by scripts, the drawing options a script may switch, the
-// screen settings a script may ask for, colours from hue, saturation and
-// lightness, and the starfields.
+// Window and drawing commands of the interpreter: windows set up and driven
+// by scripts, the drawing options a script may switch, the screen settings
+// a script may ask for and colours from hue, saturation and lightness. The
+// design size, multitexture and starfield commands are rendering's
+// (render/render_commands.cpp).
 #include "core/maths.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
-#include "render/screen.h"
-#include "render/starfields.h"
 #include "runtime/command_groups.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
@@ -28,23 +27,11 @@ enum WindowOpcode {
     OP_DISABLE_SECONDARY_COLOUR = 76,
     OP_SKIP_WINDOW_FRAMES = 118,
     OP_TOGGLE_DEBUG_OVERLAY = 134,
-    OP_SET_BASE_SCREEN_SIZE = 145,
-    OP_CREATE_STARFIELD = 146,
-    OP_FREE_STARFIELD = 147,
-    OP_FREE_ALL_STARFIELDS = 148,
-    OP_MOVE_STARFIELD = 149,
-    OP_SET_STARFIELD_COLOUR = 173,
-    OP_BUILD_STARFIELD_RAMP = 174,
     OP_GET_WINDOWED = 186,
     OP_GET_COLOUR_DEPTH = 187,
-    OP_IF_MULTITEXTURE = 231,
-    OP_DISABLE_MULTITEXTURE = 232,
-    OP_ENABLE_MULTITEXTURE = 233,
     OP_IF_SOFTWARE_MODE = 244,
     OP_IF_NOT_SOFTWARE_MODE = 245,
     OP_SET_COLOUR_FROM_HSL = 246,
-    OP_GET_MULTITEXTURE_CAPABLE = 249,
-    OP_GET_MULTITEXTURE = 250
 };
 
 // The running entity's window, passed on unchanged: the window operations
@@ -122,26 +109,6 @@ static void skip_window_frames_command(ScriptCall &call)
     if (is_window_number_valid(window)) windows[window].skip_count = read_call_value(call, 1);
 }
 
-static void set_base_screen_size_command(ScriptCall &call)
-{
-    set_base_screen_size(read_call_value(call, 1), read_call_value(call, 2));
-}
-
-static void disable_multitexture_command(ScriptCall &) { disable_multitexture_drawing(); }
-static void enable_multitexture_command(ScriptCall &) { enable_multitexture_drawing(); }
-
-static void get_multitexture_capable_command(ScriptCall &call)
-{
-    write_call_variable(call, 1, multitexture_capable ? 1 : 0);
-}
-
-static void get_multitexture_command(ScriptCall &call) { write_call_variable(call, 1, use_multitexture ? 1 : 0); }
-
-static void if_multitexture_command(ScriptCall &call)
-{
-    push_if_condition(call, use_multitexture != 0, read_call_value(call, 2));
-}
-
 static void if_software_mode_command(ScriptCall &call)
 {
     push_if_condition(call, software_mode != 0, read_call_value(call, 2));
@@ -167,31 +134,6 @@ static void set_colour_from_hsl_command(ScriptCall &call)
     slots[COLOUR_BLUE] = b;
 }
 
-static void create_starfield_command(ScriptCall &call)
-{
-    create_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
-                     read_call_value(call, 5), read_call_value(call, 6), read_call_value(call, 7));
-}
-
-static void free_starfield_command(ScriptCall &call) { free_starfield(read_call_value(call, 1)); }
-static void free_all_starfields_command(ScriptCall &) { free_all_starfields(); }
-
-static void move_starfield_command(ScriptCall &call)
-{
-    move_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4));
-}
-
-static void set_starfield_colour_command(ScriptCall &call)
-{
-    set_starfield_colour(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
-                         read_call_value(call, 5));
-}
-
-static void build_starfield_ramp_command(ScriptCall &call)
-{
-    build_starfield_colour_ramp(read_call_value(call, 1));
-}
-
 void register_window_commands()
 {
     command_table[OP_ALLOCATE_WINDOWS] = allocate_windows_command;
@@ -207,22 +149,10 @@ void register_window_commands()
     command_table[OP_ENABLE_SECONDARY_COLOUR] = enable_secondary_colour_command;
     command_table[OP_DISABLE_SECONDARY_COLOUR] = disable_secondary_colour_command;
     command_table[OP_SKIP_WINDOW_FRAMES] = skip_window_frames_command;
-    command_table[OP_SET_BASE_SCREEN_SIZE] = set_base_screen_size_command;
-    command_table[OP_DISABLE_MULTITEXTURE] = disable_multitexture_command;
-    command_table[OP_ENABLE_MULTITEXTURE] = enable_multitexture_command;
-    command_table[OP_GET_MULTITEXTURE_CAPABLE] = get_multitexture_capable_command;
-    command_table[OP_GET_MULTITEXTURE] = get_multitexture_command;
-    command_table[OP_IF_MULTITEXTURE] = if_multitexture_command;
     command_table[OP_IF_SOFTWARE_MODE] = if_software_mode_command;
     command_table[OP_IF_NOT_SOFTWARE_MODE] = if_not_software_mode_command;
     command_table[OP_GET_WINDOWED] = get_windowed_command;
     command_table[OP_GET_COLOUR_DEPTH] = get_colour_depth_command;
     command_table[OP_TOGGLE_DEBUG_OVERLAY] = toggle_debug_overlay_command;
     command_table[OP_SET_COLOUR_FROM_HSL] = set_colour_from_hsl_command;
-    command_table[OP_CREATE_STARFIELD] = create_starfield_command;
-    command_table[OP_FREE_STARFIELD] = free_starfield_command;
-    command_table[OP_FREE_ALL_STARFIELDS] = free_all_starfields_command;
-    command_table[OP_MOVE_STARFIELD] = move_starfield_command;
-    command_table[OP_SET_STARFIELD_COLOUR] = set_starfield_colour_command;
-    command_table[OP_BUILD_STARFIELD_RAMP] = build_starfield_ramp_command;
 }

@@ -364,3 +364,14 @@ void update_windows()
         w.world_bottom = wrap_int32(static_cast<long long>(w.scroll_y) + w.height + w.margin);
     }
 }
+
+void clear_window_layer_lists(int window)
+{
+    if (!is_window_number_valid(window)) return;
+    Window &w = windows[window];
+    if (!w.layer_first || !w.layer_last) return;
+    for (int layer = 0; layer < w.layer_count; layer++) {
+        w.layer_first[layer] = -1;
+        w.layer_last[layer] = -1;
+    }
+}

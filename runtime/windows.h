@@ -68,4 +68,6 @@ void disable_window_secondary_colour(int window);
 void add_entity_to_window(int entity);
 // Row buckets into layer lists, top row first (logic frame).
 void sort_window_layers(int window);
+// Empties every layer list of the window without drawing (the restart).
+void clear_window_layer_lists(int window);
 void update_windows();

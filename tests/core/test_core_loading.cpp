@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/loading.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "program/loading.h"
 #include "tests/core/run_log_check.h"
 #include "tests/support/temp_folder.h"
 

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/loading.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/word_lists.h"
+#include "program/loading.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"

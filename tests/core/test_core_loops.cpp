@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "core/input.h"
-#include "core/loading.h"
-#include "core/loops.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
-#include "core/startup.h"
+#include "program/loading.h"
+#include "program/loops.h"
+#include "program/startup.h"
 #include "runtime/entities.h"
 #include "tests/support/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include "core/files.h"
 #include "core/input.h"
 #include "core/run_flags.h"
-#include "core/startup.h"
+#include "program/startup.h"
 #include "tests/core/run_log_check.h"
 #include "tests/support/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "core/run_flags.h"
-#include "core/startup.h"
+#include "program/startup.h"
 #include "tests/core/run_log_check.h"
 #include "tests/support/temp_folder.h"
 

@@ -9,7 +9,7 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "core/run_flags.h"
-#include "core/startup.h"
+#include "program/startup.h"
 #include "tests/support/temp_folder.h"
 
 namespace {

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "core/loading.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/word_lists.h"
+#include "program/loading.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"

@@ -10,15 +10,16 @@
 #include <vector>
 
 #include "compiler/compiler_driver.h"
-#include "core/loading.h"
 #include "core/log.h"
-#include "core/loops.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/word_lists.h"
+#include "program/loading.h"
+#include "program/loops.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "render/window_drawing.h"
 #include "runtime/entities.h"
 #include "runtime/logic_frame.h"
 #include "runtime/windows.h"

@@ -8,6 +8,7 @@
 #include "core/log.h"
 #include "core/trig.h"
 #include "core/word_lists.h"
+#include "render/render_commands.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
@@ -31,6 +32,7 @@ void start_game()
 {
     create_trig_tables(10000, 36000);
     init_command_table();
+    register_render_commands();
     reset_entities_for_new_game();
     outside_collision_handler = 1;
 }

@@ -1,6 +1,7 @@
 // The debug overlay's census lines, drawn on the real OpenGL screen.
 #include <gtest/gtest.h>
 
+#include "render/entity_census_text.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"

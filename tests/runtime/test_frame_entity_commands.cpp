@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/log.h"
+#include "render/render_commands.h"
 #include "render/sprite_sets.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
@@ -22,6 +23,7 @@ protected:
         clear_recorded_messages();
         reset_entities_for_new_game();
         init_command_table();
+        register_render_commands();
     }
 
     // Runs one script of the given lines (END_FRAME appended) for a new

@@ -12,8 +12,10 @@
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "render/primitives.h"
+#include "render/render_commands.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "render/window_drawing.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
@@ -48,6 +50,7 @@ protected:
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
         create_trig_tables(10000, 36000);
         init_command_table();
+        register_render_commands();
             reset_entities_for_new_game();
         outside_collision_handler = 1;
         ASSERT_NE(create_boot_entity("STARTUP", 0, 0, 1, 2, 0), -1);

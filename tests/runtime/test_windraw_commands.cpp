@@ -8,6 +8,7 @@
 #include "core/maths.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
+#include "render/render_commands.h"
 #include "render/screen.h"
 #include "render/starfields.h"
 #include "runtime/entities.h"
@@ -87,6 +88,7 @@ protected:
                                        "END_FRAME\n"}});
         ASSERT_TRUE(get_recorded_messages().empty());
         init_command_table();
+        register_render_commands();
     }
     void TearDown() override {
         free_windows();

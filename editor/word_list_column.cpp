@@ -1,5 +1,7 @@
 // The column of a list's entries that the editor menu and the tileset
 // editor draw and pick from.
+#include "editor/word_list_column.h"
+
 #include <cstdio>
 #include <cstring>
 

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "editor/word_list_column.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "tests/support/gl_screen.h"

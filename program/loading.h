@@ -5,6 +5,10 @@
 
 extern int loading_screen_sprite;
 
+// The interpreter's command table: the runtime's own commands, then those
+// of the layers above it (rendering's). A layer above the runtime that adds
+// script commands registers them here. load_resources calls it first.
+void set_up_command_table();
 void load_resources();
 void load_project_data();
 void load_game_descriptor();

@@ -1,4 +1,4 @@
-#include "core/startup.h"
+#include "program/startup.h"
 
 #include <allegro.h>
 #include <cerrno>
@@ -10,9 +10,7 @@
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/input.h"
-#include "core/loading.h"
 #include "core/log.h"
-#include "core/loops.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/sound.h"
@@ -21,6 +19,8 @@
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "program/loading.h"
+#include "program/loops.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"

@@ -1,4 +1,4 @@
-#include "core/loading.h"
+#include "program/loading.h"
 
 #include "core/log.h"
 #include "core/run_flags.h"
@@ -10,10 +10,12 @@
 #include "editor/editor_menu.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
+#include "render/render_commands.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "runtime/datatables.h"
 #include "runtime/entity_arrays.h"
+#include "runtime/interpreter.h"
 #include "runtime/prefabs.h"
 #include "runtime/script_loader.h"
 #include "world/ai_nodes.h"
@@ -66,8 +68,15 @@ static void install_world_hooks()
     world_hooks.sprite_frame_width = get_frame_width;
 }
 
+void set_up_command_table()
+{
+    init_command_table();
+    register_render_commands();
+}
+
 void load_resources()
 {
+    set_up_command_table();
     run_logged_step("Loading tokenised script file...", load_script_step);
     if (load_from_datfiles)
         run_logged_step("Loading compiled text files from datafile...", read_compiled_texts_packed);

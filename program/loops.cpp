@@ -1,20 +1,22 @@
-#include "core/loops.h"
+#include "program/loops.h"
 
 #include <allegro.h>
 #include <cstdio>
 
 #include "core/demos.h"
 #include "core/input.h"
-#include "core/loading.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/sound.h"
 #include "editor/editor_menu.h"
 #include "editor/map_editor.h"
 #include "editor/tileset_editor.h"
+#include "program/loading.h"
+#include "render/entity_census_text.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "render/window_drawing.h"
 #include "runtime/collision.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"

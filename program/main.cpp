@@ -1,6 +1,6 @@
 #include <allegro.h>
 
-#include "core/startup.h"
+#include "program/startup.h"
 
 int main(int argc, char **argv)
 {
