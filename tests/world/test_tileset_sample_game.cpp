@@ -7,7 +7,7 @@
 #include <string>
 
 #include "compiler/compiler_driver.h"
-#include "core/loading.h"
+#include "program/loading.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
