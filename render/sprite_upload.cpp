@@ -27,6 +27,23 @@ static int append_empty_set() {
     return sprite_set_count++;
 }
 
+// AllegroGL uploads with linear filtering. Window drawing sets filters only
+// where DRAW_FLAGS change from one entity to the next, so a texture first
+// bound after an entity with the same flags would keep the upload's filter:
+// it is uploaded with nearest filtering, and the flags alone decide.
+static int upload_masked_texture(BITMAP *image) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint texture = allegro_gl_make_masked_texture(image);
+    if (texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    return (int)texture;
+}
+
 int add_sprite_set(const char *image_name) {
     BITMAP *image = nullptr;
     unsigned char from_datafile = 0;
@@ -52,7 +69,7 @@ int add_sprite_set(const char *image_name) {
     set.width = image->w;
     set.height = image->h;
     if (!software_mode && screen_is_open) {
-        set.texture = (int)allegro_gl_make_masked_texture(image);
+        set.texture = upload_masked_texture(image);
         if (!from_datafile) {
             destroy_bitmap(image);
             set.image = nullptr;

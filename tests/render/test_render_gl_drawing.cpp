@@ -187,6 +187,30 @@ TEST_F(GlDrawing, LinesLightTheSoftwareLinesPixels) {
     destroy_bitmap(software);
 }
 
+// Window drawing changes filters only where DRAW_FLAGS change, so a texture
+// must come out of its upload unfiltered: the first entity that binds it
+// after one with the same flags draws it as uploaded.
+TEST_F(GlDrawing, TexturesAreUploadedWithNearestFilters) {
+    TempFolder folder;
+    for (int size : {16, 24, 64}) {
+        SCOPED_TRACE(size);
+        BITMAP *b = create_bitmap_ex(32, size, size / 2);
+        clear_to_color(b, makecol32(255, 0, 0));
+        std::string path = folder.path() + "/sheet" + std::to_string(size) + ".bmp";
+        save_bitmap(path.c_str(), b, nullptr);
+        destroy_bitmap(b);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        int set = add_sprite_set(path.c_str());
+        ASSERT_NE(0, sprite_sets[set].texture);
+        glBindTexture(GL_TEXTURE_2D, (GLuint)sprite_sets[set].texture);
+        GLint mag = 0, min = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        EXPECT_EQ(GL_NEAREST, mag);
+        EXPECT_EQ(GL_NEAREST, min);
+    }
+}
+
 TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut) {
     TempFolder folder;
     int set = make_test_sheet(folder);
