@@ -94,7 +94,7 @@ static std::string working_file(const char *relative)
     return resolved;
 }
 
-static void write_batch_lines(FILE *batch)
+static void write_batch_lines(FILE *batch, const std::string &report_file)
 {
     fprintf(batch, "# Packs the loose files of the project into its datafiles.\n");
     fprintf(batch, "failed=0\n");
@@ -129,23 +129,55 @@ static void write_batch_lines(FILE *batch)
         write_dat_line(batch, gfx, working_file(image), "-k -t BMP -c0");
 
     // Only a complete set replaces the old datafiles; a datafile that got
-    // no objects is removed, as a rebuilt one would be empty.
+    // no objects is removed, as a rebuilt one would be empty. Each datafile
+    // replaced, or left as it was because its rename failed, is written to
+    // the report, so that the message can say which (-T: a folder in a
+    // datafile's place is not moved into).
+    std::string report = quote_for_shell(report_file);
     fprintf(batch, "if [ $failed -eq 0 ]; then\n");
-    for (const char *stem : REBUILT_STEMS) {
+    fprintf(batch, "  : > %s\n", report.c_str());
+    const char *replaced_stems[] = {"data", "gfx", "sfx", "stream", "music", "paths"};
+    for (const char *stem : replaced_stems) {
         std::string old_name = quote_for_shell(datafile_path(stem));
         std::string new_name = quote_for_shell(new_datafile_path(stem));
-        fprintf(batch, "  if [ -f %s ]; then mv -f %s %s || failed=1; else rm -f %s; fi\n", new_name.c_str(),
-                new_name.c_str(), old_name.c_str(), old_name.c_str());
+        fprintf(batch, "  if [ -f %s ]; then\n", new_name.c_str());
+        fprintf(batch, "    if mv -f -T %s %s; then echo 'replaced %s.dat' >> %s;\n", new_name.c_str(),
+                old_name.c_str(), stem, report.c_str());
+        fprintf(batch, "    else echo 'kept %s.dat' >> %s; rm -f %s; failed=2; fi\n", stem, report.c_str(),
+                new_name.c_str());
+        if (strcmp(stem, "paths") != 0) fprintf(batch, "  else rm -f %s\n", old_name.c_str());
+        fprintf(batch, "  fi\n");
     }
     std::string paths_new = quote_for_shell(new_datafile_path("paths"));
-    fprintf(batch, "  if [ -f %s ]; then mv -f %s %s || failed=1; fi\n", paths_new.c_str(), paths_new.c_str(),
-            quote_for_shell(datafile_path("paths")).c_str());
     fprintf(batch, "else\n");
     for (const char *stem : REBUILT_STEMS)
         fprintf(batch, "  rm -f %s\n", quote_for_shell(new_datafile_path(stem)).c_str());
     fprintf(batch, "  rm -f %s\n", paths_new.c_str());
     fprintf(batch, "fi\n");
     fprintf(batch, "exit $failed\n");
+}
+
+// The batch's exit status when dat ran well but a datafile could not be
+// replaced; 1 means a dat run failed and nothing was replaced.
+static const int REPLACE_FAILED = 2;
+
+// "Replaced: ... Left as they were: ..." from the batch's report lines.
+static void show_replace_report(const std::string &report_file)
+{
+    std::string replaced, kept;
+    if (FILE *report = open_file(report_file.c_str(), "r")) {
+        char line[64];
+        while (fgets(line, sizeof line, report)) {
+            line[strcspn(line, "\r\n")] = '\0';
+            if (strncmp(line, "replaced ", 9) == 0) replaced += std::string(replaced.empty() ? "" : " ") + (line + 9);
+            if (strncmp(line, "kept ", 5) == 0) kept += std::string(kept.empty() ? "" : " ") + (line + 5);
+        }
+        fclose(report);
+    }
+    std::string message = "Data compile: not every datafile could be replaced. Replaced: " +
+                          (replaced.empty() ? std::string("none") : replaced) +
+                          ". Left as they were: " + (kept.empty() ? std::string("none") : kept) + ".";
+    show_error_message(message.c_str());
 }
 
 // Runs the file with sh directly: no command line is built from names.
@@ -180,11 +212,14 @@ int write_data_compile_batch()
     }
     missing_file_count = 0;
     first_missing_file.clear();
-    write_batch_lines(batch);
+    std::string report_file = working_file((std::string(batch_name) + ".replaced").c_str());
+    write_batch_lines(batch, report_file);
     fclose(batch);
 
     int result = run_shell_file(batch_name);
     remove_file(batch_name);
+    if (result == REPLACE_FAILED) show_replace_report(report_file);
+    remove_file(report_file.c_str());
 
     if (missing_file_count > 0) {
         char message[512];
@@ -192,6 +227,7 @@ int write_data_compile_batch()
                  missing_file_count, first_missing_file.c_str());
         show_error_message(message);
     }
+    if (result == REPLACE_FAILED) return 0;
     if (result != 0) {
         show_error_message("Data compile failed: the datafiles were left as they were.");
         return 0;

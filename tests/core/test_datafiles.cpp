@@ -242,6 +242,33 @@ TEST_F(DataCompile, FailedDatKeepsOldDatafiles)
     EXPECT_FALSE(file_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
 }
 
+// When one datafile cannot be replaced (here a folder stands in its place),
+// the others still are, and the message names which were and which not.
+TEST_F(DataCompile, FailedReplaceNamesWhatWasReplaced)
+{
+    ASSERT_EQ(1, write_data_compile_batch());
+    std::string old_gfx = folder.read_file(project_file("gfx.dat"));
+    remove_file(project_file("sfx.dat").c_str());
+    put_file(project_file("sfx.dat/keep.txt"), "a folder where a datafile goes");
+    put_file(project_file("sprites/hero.bmp"), "");
+    BITMAP *bitmap = create_bitmap(8, 8);
+    clear_to_color(bitmap, makecol(0, 0, 255));
+    save_bmp(project_file("sprites/hero.bmp").c_str(), bitmap, nullptr);
+    destroy_bitmap(bitmap);
+
+    EXPECT_EQ(0, write_data_compile_batch());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Data compile: not every datafile could be replaced. Replaced: data.dat gfx.dat stream.dat. "
+              "Left as they were: sfx.dat.",
+              get_recorded_messages()[0]);
+    EXPECT_NE(old_gfx, folder.read_file(project_file("gfx.dat")));  // the new one
+    EXPECT_EQ("a folder where a datafile goes", folder.read_file(project_file("sfx.dat/keep.txt")));
+    EXPECT_FALSE(file_exists(project_file("sfx.dat/sfx.dat.new").c_str()));  // not moved into the folder
+    for (const char *stem : {"data", "gfx", "sfx", "stream"})
+        EXPECT_FALSE(entry_exists(project_file(std::string(stem) + ".dat.new").c_str())) << stem;
+    EXPECT_FALSE(entry_exists((std::string("data_compile_") + PROJECT + ".BAT.replaced").c_str()));
+}
+
 // A missing loose file is named and left out; the rest is still packed.
 // Paths are added to the existing "paths.dat".
 TEST_F(DataCompile, MissingFileReportedAndPathsAddedTo)
