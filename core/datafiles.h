@@ -53,7 +53,9 @@ void close_text(TextSource *source);
 // file, every name single-quoted), runs it with sh, and deletes it. The
 // datafiles are built under new names and replace data.dat, gfx.dat,
 // sfx.dat, stream.dat, music.dat and paths.dat only when every dat run
-// succeeded; otherwise the old ones stay and a message says so. Returns 1 on
+// succeeded; otherwise the old ones stay and a message says so. When a
+// datafile cannot be replaced, the others still are and the message names
+// which were replaced and which were left as they were. Returns 1 on
 // success, 0 otherwise.
 int write_data_compile_batch();
 // Writes the dat lines of one word list's entries into the batch file.

@@ -1,6 +1,7 @@
 #include "core/files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstring>
 #include <dirent.h>
 #include <string>
@@ -80,7 +81,24 @@ const char *resolve_file_case(const char *path, char *out, int out_size)
 FILE *open_file(const char *path, const char *mode)
 {
     char resolved[RESOLVED_PATH_SIZE];
-    return fopen(resolve_file_case(path, resolved, sizeof resolved), mode);
+    resolve_file_case(path, resolved, sizeof resolved);
+    if (mode[0] != 'r') return fopen(resolved, mode);
+    // Only a regular file is read: a folder would give a size of 2^63, and
+    // opening a named pipe waits for a writer that never comes. The check
+    // before the open keeps the pipe from blocking; the one after it holds
+    // for the file actually opened.
+    struct stat st;
+    if (stat(resolved, &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    FILE *file = fopen(resolved, mode);
+    if (file && (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
+        fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }
 
 int remove_file(const char *path)
@@ -94,6 +112,13 @@ int file_exists(const char *path)
     char resolved[RESOLVED_PATH_SIZE];
     struct stat st;
     return stat(resolve_file_case(path, resolved, sizeof resolved), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int entry_exists(const char *path)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    struct stat st;
+    return stat(resolve_file_case(path, resolved, sizeof resolved), &st) == 0;
 }
 
 int folder_exists(const char *path)

@@ -14,7 +14,11 @@
 // goes to out (at most out_size - 1 characters) and out is returned.
 const char *resolve_file_case(const char *path, char *out, int out_size);
 
+// A read mode ("r", "rb", "r+") opens only a regular file: anything else
+// (a folder, a pipe, a device) is refused as a file that cannot be opened.
 FILE *open_file(const char *path, const char *mode);
 int remove_file(const char *path);
 int file_exists(const char *path);
 int folder_exists(const char *path);
+// Something of that name exists: a file, a folder or anything else.
+int entry_exists(const char *path);

@@ -314,8 +314,13 @@ static void poll_mouse_states(const RawInput *raw)
     }
 }
 
-// Strength of a deflection beyond the dead zone towards the extent, 0 to 100;
-// an extent inside the dead zone (uncalibrated) reads as full deflection.
+// Strength of a deflection beyond the dead zone towards the extent:
+// (position - edge) / (extent - edge) * 100, truncated. A strength is 0 to
+// 100 wherever it is read, so where that quotient leaves the range it is
+// clamped: an extent at or behind the dead zone's edge (the extents stay 0
+// when calibration was ended with Escape) would give a negative strength or
+// divide by zero, and reads as full deflection, 100; a position beyond a
+// calibrated extent reads as 100 too.
 static int axis_strength(int position, int edge, int extent)
 {
     double span = (double)extent - edge;

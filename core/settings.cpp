@@ -7,6 +7,7 @@
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/maths.h"
 #include "core/player_controls.h"
 #include "core/sound.h"
 #include "core/text_helpers.h"
@@ -108,6 +109,19 @@ void load_config()
     close_text(&source);
 }
 
+// The bar is closed two pixels a side per drawn frame, so a width of two
+// thousand million would hold start-up for 500 million frames; and sums of
+// extreme positions and sizes leave int. Kept on the screen, neither can
+// happen. A width of 0 or less still hides the bar.
+static void clamp_loading_bar_to_screen()
+{
+    loading_bar_x = clamp_int(loading_bar_x, 0, LOADING_SCREEN_WIDTH);
+    loading_bar_y = clamp_int(loading_bar_y, 0, LOADING_SCREEN_HEIGHT);
+    if (loading_bar_width > LOADING_SCREEN_WIDTH - loading_bar_x)
+        loading_bar_width = LOADING_SCREEN_WIDTH - loading_bar_x;
+    loading_bar_height = clamp_int(loading_bar_height, 0, LOADING_SCREEN_HEIGHT - loading_bar_y);
+}
+
 static void read_project_settings(TextSource *source, bool opened)
 {
     if (!opened) {
@@ -116,6 +130,7 @@ static void read_project_settings(TextSource *source, bool opened)
     }
     read_settings_lines(source, "project_settings.txt", handle_project_settings_line);
     close_text(source);
+    clamp_loading_bar_to_screen();
 }
 
 void load_project_settings()

@@ -28,6 +28,10 @@ extern int loading_bar_y;       // 400
 extern char system_font_name[SETTINGS_NAME_SIZE];    // "" : the SPRITES entry of the font
 extern int loading_bar_width;   // 240
 extern int loading_bar_height;  // 16
+// The screen the loading bar is kept on as the settings are read: it is
+// always 640 by 480.
+#define LOADING_SCREEN_WIDTH 640
+#define LOADING_SCREEN_HEIGHT 480
 
 // The "config.txt" that scripts write, or null.
 extern FILE *config_file;

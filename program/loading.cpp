@@ -1,5 +1,7 @@
 #include "program/loading.h"
 
+#include <climits>
+
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
@@ -131,6 +133,11 @@ void load_project_data()
     run_logged_step("Outputting AI node lookup tables...", write_waypoint_lookup_tables);
 }
 
+static int clamp_to_int(long long value)
+{
+    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : (int)value;
+}
+
 void compute_loading_bar_layout(int percent, LoadingBarLayout *layout)
 {
     *layout = LoadingBarLayout();
@@ -142,15 +149,18 @@ void compute_loading_bar_layout(int percent, LoadingBarLayout *layout)
     layout->box_height = loading_bar_height;
     float p = percent / 100.0f;
     layout->fill_shown = p > 0;
-    layout->fill_x = loading_bar_x + 2;
-    layout->fill_y = loading_bar_y + 2;
-    layout->fill_width = (int)(p * (loading_bar_width - 3));
-    layout->fill_height = loading_bar_height - 4;
+    // The settings reader keeps the bar on the screen; values set otherwise
+    // are summed wide and kept in int's range.
+    long long x = loading_bar_x, y = loading_bar_y, width = loading_bar_width, height = loading_bar_height;
+    layout->fill_x = clamp_to_int(x + 2);
+    layout->fill_y = clamp_to_int(y + 2);
+    layout->fill_width = clamp_to_int((long long)(p * (double)(width - 3)));
+    layout->fill_height = clamp_to_int(height - 4);
     layout->fill_r = (int)(p * 255);
     layout->fill_g = 0;
     layout->fill_b = 255;
-    layout->caption_x = loading_bar_x + loading_bar_width / 2;
-    layout->caption_y = loading_bar_y + 4;
+    layout->caption_x = clamp_to_int(x + width / 2);
+    layout->caption_y = clamp_to_int(y + 4);
 }
 
 void draw_loading_screen(const char *caption, int percent)

@@ -102,16 +102,16 @@ void find_projects()
     }
     close_file_listing();
     for (int i = 0; i < name_count; i++) {
-        // A listed file that cannot be read, or whose first line names
-        // nothing, adds no project: an empty name would be the working
-        // folder itself.
+        // Every readable .prj file keeps its place in the menu, a blank or
+        // empty first line as an empty name, so that the letters of the
+        // projects after it stay those of the listing. A folder or a file
+        // that cannot be opened is not a project file at all.
+        if (!file_exists(names[i])) continue;
         FILE *file = open_file(names[i], "r");
         if (file == nullptr) continue;
-        bool read = fgets(line, sizeof line, file) != nullptr;
+        if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
         fclose(file);
-        if (!read) continue;
         trim_whitespace(line);
-        if (line[0] == '\0') continue;
         add_project_name(line);
     }
     free(names);

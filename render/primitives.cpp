@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 #include <allegro.h>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "render/screen.h"
@@ -70,16 +71,42 @@ void fill_rect_sized(int x, int y, int width, int height, int r, int g, int b) {
     fill_rect(x, y, x + width - 1, y + height - 1, r, g, b);
 }
 
+static const long long LINE_STEP_LIMIT = 8192;
+static int line_origin_x, line_origin_y;
+
+static void put_line_point(BITMAP *, int x, int y, int) {
+    glVertex2i(x - line_origin_x, line_origin_y - y);
+}
+
 void draw_line(int x0, int y0, int x1, int y1, int r, int g, int b) {
     if (!screen_is_open) return;
     if (software_mode) {
         if (software_target()) line(back_buffer, x0, y0, x1, y1, makecol(r, g, b));
         return;
     }
+    // OpenGL's line rasterisation leaves out an end pixel and breaks ties
+    // its own way, so the software line's own stepping (Allegro's do_line)
+    // gives the pixels, each drawn as a point at its centre: both paths light
+    // the same pixels, both ends included.
+    // A line far longer than the screen (steps of such a line would take
+    // seconds) is rasterised by OpenGL, its far end added.
     begin_shape(x0, y0, r, g, b);
-    glBegin(GL_LINES);
-    glVertex2i(0, 0);
-    glVertex2i(x1 - x0, y0 - y1);
+    long long dx = std::llabs((long long)x1 - x0), dy = std::llabs((long long)y1 - y0);
+    if (dx > LINE_STEP_LIMIT || dy > LINE_STEP_LIMIT) {
+        double end_x = (double)x1 - x0, end_y = (double)y0 - y1;
+        glBegin(GL_LINES);
+        glVertex2d(0.0, 0.0);
+        glVertex2d(end_x, end_y);
+        glEnd();
+        glBegin(GL_POINTS);
+        glVertex2d(end_x, end_y);
+        glEnd();
+        return;
+    }
+    line_origin_x = x0;
+    line_origin_y = y0;
+    glBegin(GL_POINTS);
+    do_line(nullptr, x0, y0, x1, y1, 0, put_line_point);
     glEnd();
 }
 

@@ -253,11 +253,13 @@ void show_text_screen(char *text) {
         return;
     }
     if (!begin_menu_screen()) return;
+    // Allegro's text_mode(-1), left set for the software text drawn later.
+    _textmode = -1;
     int black = makecol(0, 0, 0);
     int line = 0;
     char *save = nullptr;
     for (char *piece = strtok_r(text, "\n", &save); piece; piece = strtok_r(nullptr, "\n", &save))
-        textout_ex(screen, font, piece, 0, 8 * line++, black, -1);
+        textout_ex(screen, font, piece, 0, 8 * line++, black, _textmode);
     release_bitmap(screen);
 }
 
@@ -266,8 +268,9 @@ void show_build_mode_menu() {
         "1. Parse, debug, output datfiles.", "2. Parse, debug.", "3. Parse.",
         "4. Parse, output datfiles.", "5. Load from datfiles."};
     if (!begin_menu_screen()) return;
+    _textmode = -1;
     int black = makecol(0, 0, 0);
-    for (int i = 0; i < 5; i++) textout_ex(screen, font, lines[i], 0, 8 * i, black, -1);
+    for (int i = 0; i < 5; i++) textout_ex(screen, font, lines[i], 0, 8 * i, black, _textmode);
     release_bitmap(screen);
 }
 

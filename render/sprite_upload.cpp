@@ -7,6 +7,7 @@
 
 #include "core/datafiles.h"
 #include "core/files.h"
+#include "core/image_files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "render/screen.h"
@@ -27,23 +28,57 @@ static int append_empty_set() {
     return sprite_set_count++;
 }
 
+// AllegroGL uploads with linear filtering. Window drawing sets filters only
+// where DRAW_FLAGS change from one entity to the next, so a texture first
+// bound after an entity with the same flags would keep the upload's filter:
+// it is uploaded with nearest filtering, and the flags alone decide.
+static int upload_masked_texture(BITMAP *image) {
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLuint texture = allegro_gl_make_masked_texture(image);
+    if (texture) {
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    }
+    glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    return (int)texture;
+}
+
+// A loose image through our own checked readers (32 bits per pixel, true
+// colours, magenta the mask colour), then in the screen's depth, as
+// load_datafile gives the packed copy of the same image.
+static BITMAP *load_loose_image(const char *path, char *reason, int reason_size) {
+    BITMAP *image = load_image_file(path, reason, reason_size);
+    int depth = get_color_depth();
+    if (!image || bitmap_color_depth(image) == depth || (depth != 15 && depth != 16 && depth != 24 && depth != 32))
+        return image;
+    BITMAP *converted = create_bitmap_ex(depth, image->w, image->h);
+    if (converted) blit(image, converted, 0, 0, 0, 0, image->w, image->h);
+    destroy_bitmap(image);
+    return converted;
+}
+
 int add_sprite_set(const char *image_name) {
     BITMAP *image = nullptr;
     unsigned char from_datafile = 0;
+    char reason[IMAGE_REASON_SIZE] = "";
     if (load_from_datfiles) {
         int size = 0;
         image = gfx_datafile ? (BITMAP *)find_named_object(gfx_datafile, image_name, &size) : nullptr;
         from_datafile = 1;
     } else {
-        char resolved[RESOLVED_PATH_SIZE];
-        resolve_file_case(image_name, resolved, sizeof resolved);
-        image = load_bitmap(resolved, nullptr);
+        image = load_loose_image(image_name, reason, sizeof reason);
     }
     int index = append_empty_set();
     if (!image) {
         char message[SPRITE_PATH_SIZE + 64];
         std::snprintf(message, sizeof message, "Cannot load sprite image '%s'!", image_name);
         show_error_message(message);
+        if (reason[0]) {
+            std::snprintf(message, sizeof message, "\t'%s': %s", image_name, reason);
+            write_log_line(message);
+        }
         return index;
     }
     SpriteSet &set = sprite_sets[index];
@@ -52,7 +87,7 @@ int add_sprite_set(const char *image_name) {
     set.width = image->w;
     set.height = image->h;
     if (!software_mode && screen_is_open) {
-        set.texture = (int)allegro_gl_make_masked_texture(image);
+        set.texture = upload_masked_texture(image);
         if (!from_datafile) {
             destroy_bitmap(image);
             set.image = nullptr;

@@ -12,8 +12,10 @@
 
 int system_font_sprite = -1;
 
+// With Allegro's current text mode as background: opaque black until the
+// start-up menus make it transparent (-1).
 static void draw_text_software(int x, int y, const char *text, int r, int g, int b) {
-    if (back_buffer) textout_ex(back_buffer, font, text, x, y, makecol(r, g, b), -1);
+    if (back_buffer) textout_ex(back_buffer, font, text, x, y, makecol(r, g, b), _textmode);
 }
 
 void draw_text(int x, int y, const char *text, int r, int g, int b, int scale) {

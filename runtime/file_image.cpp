@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <sys/stat.h>
 
 #include "core/files.h"
 #include "core/log.h"
@@ -9,11 +10,15 @@
 FileImageResult read_project_file_image(const char *file_name, unsigned char **bytes, long *size) {
     *bytes = nullptr;
     *size = 0;
-    FILE *file = open_file(make_project_path(file_name), "rb");
-    if (!file) return FILE_IMAGE_MISSING;
+    const char *path = make_project_path(file_name);
+    FILE *file = open_file(path, "rb");
+    if (!file) return entry_exists(path) ? FILE_IMAGE_FAILED : FILE_IMAGE_MISSING;
+    // open_file opened a regular file, so its size is the number of bytes
+    // it holds.
+    struct stat st;
     long length = -1;
-    if (fseek(file, 0, SEEK_END) == 0) length = ftell(file);
-    if (length < 0 || fseek(file, 0, SEEK_SET) != 0) {
+    if (fstat(fileno(file), &st) == 0 && S_ISREG(st.st_mode)) length = (long)st.st_size;
+    if (length < 0) {
         fclose(file);
         return FILE_IMAGE_FAILED;
     }

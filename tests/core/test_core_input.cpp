@@ -259,14 +259,47 @@ TEST_F(InputTest, JoystickAxisDeadZoneAndStrength)
     EXPECT_TRUE(is_joystick_direction_pressed(0, 0, 0, 1));
     EXPECT_EQ(100, joystick_axis_states[0][0][0][1].raw);
     EXPECT_EQ(0, joystick_axis_states[0][0][0][1].raw_before);
-    // Uncalibrated extents (calibration left by Escape) never divide by zero
-    // and keep the strength in 0..100.
-    joystick_calibration[0][0][0] = JoystickCalibration{64, 64, 0};
-    devices.axis_position[0][0][0] = 200;
-    step();
-    float strength = get_joystick_direction_strength(0, 0, 0, 1);
-    EXPECT_GE(strength, 0.0f);
-    EXPECT_LE(strength, 100.0f);
+}
+
+// Where the deflection formula leaves 0..100 the strength is clamped: an
+// extent at or behind the dead zone's edge (uncalibrated, all 0 after Escape)
+// reads as full deflection, and a position beyond the extent as 100.
+TEST_F(InputTest, JoystickStrengthOutsideTheFormulasRangeIsClamped)
+{
+    devices.joystick_count = 1;
+    devices.stick_count[0] = 1;
+    devices.axis_count[0][0] = 1;
+    struct Case {
+        JoystickCalibration calibration;
+        int position;
+        int direction;
+        int formula;  // what (p - edge) / (extent - edge) * 100 gives
+        int strength;
+    } cases[] = {
+        {{0, 0, 0}, 65, 1, -1, 100},        // uncalibrated, just past the dead zone
+        {{0, 0, 0}, 128, 1, -100, 100},     // uncalibrated, full travel
+        {{0, 0, 0}, -65, 0, -1, 100},
+        {{0, 0, 0}, -128, 0, -100, 100},
+        {{64, 64, 0}, 200, 1, -112, 100},   // extent short of the dead zone's edge
+        {{64, 128, -128}, 129, 1, 0, 100},  // extent at the edge: the formula divides by zero
+        {{0, 128, -128}, 200, 1, 212, 100}, // past a calibrated extent
+        {{0, 128, -128}, -300, 0, 368, 100},
+        {{0, 128, -128}, 96, 1, 50, 50},    // inside the range: the formula itself
+        {{0, 128, -128}, -97, 0, 51, 51},
+    };
+    for (const Case &c : cases) {
+        joystick_calibration[0][0][0] = c.calibration;
+        devices.axis_position[0][0][0] = c.position;
+        step();
+        int m = c.calibration.centre, d = joystick_dead_zone;
+        int edge = c.direction ? m + d : m - d;
+        int extent = c.direction ? c.calibration.positive_extent : c.calibration.negative_extent;
+        if (extent != edge) {
+            EXPECT_EQ(c.formula, (int)((double)(c.position - edge) / (extent - edge) * 100)) << c.position;
+        }
+        EXPECT_TRUE(is_joystick_direction_held(0, 0, 0, c.direction)) << c.position;
+        EXPECT_EQ((float)c.strength, get_joystick_direction_strength(0, 0, 0, c.direction)) << c.position;
+    }
 }
 
 TEST_F(InputTest, TextFieldModesAndMaximumLength)

@@ -183,6 +183,27 @@ TEST(LoadingScreen, BarLayoutByPercent)
     reset_settings();
 }
 
+// Values set outside the settings reader (which clamps them) still lay out
+// without overflowing: the sums are taken wide and kept in range.
+TEST(LoadingScreen, ExtremeBarLayoutDoesNotOverflow)
+{
+    reset_settings();
+    loading_bar_x = 2147483647;
+    loading_bar_y = 2147483647;
+    loading_bar_width = 2147483647;
+    loading_bar_height = -2147483647 - 1;
+    LoadingBarLayout layout;
+    compute_loading_bar_layout(100, &layout);
+    EXPECT_TRUE(layout.bar_shown);
+    EXPECT_EQ(2147483647, layout.fill_x);
+    EXPECT_EQ(2147483647, layout.fill_y);
+    EXPECT_EQ(2147483647, layout.caption_x);
+    EXPECT_EQ(2147483647, layout.caption_y);
+    EXPECT_GT(layout.fill_width, 0);
+    EXPECT_EQ(-2147483647 - 1, layout.fill_height);
+    reset_settings();
+}
+
 TEST(LoadingScreen, BarClosesTowardsItsCentreWithoutAnImage)
 {
     reset_settings();

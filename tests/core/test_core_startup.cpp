@@ -31,10 +31,17 @@ TEST(Projects, FirstLinesOfThePrjFilesInListingOrder)
     folder.write_file("readme.txt", "not a project");
     free_project_names();
     find_projects();
-    ASSERT_EQ(3, project_count);
-    EXPECT_EQ(std::string(255, 'L'), project(0));  // cut to a project name's size
-    EXPECT_EQ("orbit", project(1));
-    EXPECT_EQ("zentha", project(2));
+    // Every .prj file keeps its place, so the menu letters of the projects
+    // after a blank or empty one do not shift; a folder is not a .prj file.
+    ASSERT_EQ(5, project_count);
+    EXPECT_EQ("", project(0));  // blank.prj
+    EXPECT_EQ("", project(1));  // empty.prj
+    EXPECT_EQ(std::string(255, 'L'), project(2));  // cut to a project name's size
+    EXPECT_EQ("orbit", project(3));
+    EXPECT_EQ("zentha", project(4));
+    char text[PROJECT_MENU_TEXT_SIZE];
+    build_project_menu_text(text, sizeof text);
+    EXPECT_EQ(0, strncmp(text, "A = \nB = \nC = LLL", 17));
     free_project_names();
 
     TempFolder none;

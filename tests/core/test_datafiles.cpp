@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <sys/stat.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -223,8 +224,9 @@ TEST_F(DataCompile, RoundTripThroughRealDat)
     close_text(&source);
 }
 
-// The old datafiles stay when dat fails (here on a broken image), and the
-// failure is reported.
+// The old datafiles stay when dat fails (here a dat first on the PATH that
+// always fails), and the failure is reported. A broken image is refused by
+// our reader before dat sees it, and named.
 TEST_F(DataCompile, FailedDatKeepsOldDatafiles)
 {
     ASSERT_EQ(1, write_data_compile_batch());
@@ -232,14 +234,48 @@ TEST_F(DataCompile, FailedDatKeepsOldDatafiles)
     std::string old_gfx = folder.read_file(project_file("gfx.dat"));
     put_file(project_file("gpl_list_size.txt"), "99\n");
     put_file(project_file("sprites/hero.bmp"), "not a bitmap");
+    put_file("failing_bin/dat", "#!/bin/sh\nexit 1\n");
+    chmod("failing_bin/dat", 0755);
+    std::string path = getenv("PATH");
+    setenv("PATH", (folder.path() + "/failing_bin:" + path).c_str(), 1);
     EXPECT_EQ(0, write_data_compile_batch());
-    ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Data compile failed: the datafiles were left as they were.", get_recorded_messages()[0]);
+    setenv("PATH", path.c_str(), 1);
+    ASSERT_EQ(2u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("1 image(s) cannot be read"));
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("sprites/hero.bmp (it is not a BMP file)"));
+    EXPECT_EQ("Data compile failed: the datafiles were left as they were.", get_recorded_messages()[1]);
     EXPECT_EQ(old_data, folder.read_file(project_file("data.dat")));
     EXPECT_EQ(old_gfx, folder.read_file(project_file("gfx.dat")));
     EXPECT_FALSE(file_exists(project_file("data.dat.new").c_str()));
     EXPECT_FALSE(file_exists(project_file("gfx.dat.new").c_str()));
     EXPECT_FALSE(file_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
+}
+
+// When one datafile cannot be replaced (here a folder stands in its place),
+// the others still are, and the message names which were and which not.
+TEST_F(DataCompile, FailedReplaceNamesWhatWasReplaced)
+{
+    ASSERT_EQ(1, write_data_compile_batch());
+    std::string old_gfx = folder.read_file(project_file("gfx.dat"));
+    remove_file(project_file("sfx.dat").c_str());
+    put_file(project_file("sfx.dat/keep.txt"), "a folder where a datafile goes");
+    put_file(project_file("sprites/hero.bmp"), "");
+    BITMAP *bitmap = create_bitmap(8, 8);
+    clear_to_color(bitmap, makecol(0, 0, 255));
+    save_bmp(project_file("sprites/hero.bmp").c_str(), bitmap, nullptr);
+    destroy_bitmap(bitmap);
+
+    EXPECT_EQ(0, write_data_compile_batch());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Data compile: not every datafile could be replaced. Replaced: data.dat gfx.dat stream.dat. "
+              "Left as they were: sfx.dat.",
+              get_recorded_messages()[0]);
+    EXPECT_NE(old_gfx, folder.read_file(project_file("gfx.dat")));  // the new one
+    EXPECT_EQ("a folder where a datafile goes", folder.read_file(project_file("sfx.dat/keep.txt")));
+    EXPECT_FALSE(file_exists(project_file("sfx.dat/sfx.dat.new").c_str()));  // not moved into the folder
+    for (const char *stem : {"data", "gfx", "sfx", "stream"})
+        EXPECT_FALSE(entry_exists(project_file(std::string(stem) + ".dat.new").c_str())) << stem;
+    EXPECT_FALSE(entry_exists((std::string("data_compile_") + PROJECT + ".BAT.replaced").c_str()));
 }
 
 // A missing loose file is named and left out; the rest is still packed.

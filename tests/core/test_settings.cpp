@@ -86,10 +86,39 @@ TEST_F(Settings, ProjectSettingsKeysAndNames)
     EXPECT_EQ(2, loading_frame);
     EXPECT_FLOAT_EQ(1.5f, loading_scale);
     EXPECT_EQ(10, loading_bar_x);
-    EXPECT_EQ(-20, loading_bar_y);
+    EXPECT_EQ(0, loading_bar_y);  // kept on the screen
     EXPECT_EQ(std::string(63, 'F'), system_font_name);
     EXPECT_EQ(100, loading_bar_width);
     EXPECT_EQ(16, loading_bar_height);  // after the end line
+}
+
+// The bar is clamped to the 640 by 480 screen as it is read, so that no
+// value makes its closing run for ever or its layout overflow.
+TEST_F(Settings, LoadingBarClampedToTheScreen)
+{
+    struct Case {
+        const char *text;
+        int x, y, width, height;
+    } cases[] = {
+        {"", 200, 400, 240, 16},
+        {"#LOADING_BAR_WIDTH = 2000000000\n", 200, 400, 440, 16},
+        {"#LOADING_BAR_POSITION_X = 2147483647\n#LOADING_BAR_POSITION_Y = -2147483648\n", 640, 0, 0, 16},
+        {"#LOADING_BAR_POSITION_X = -50\n#LOADING_BAR_WIDTH = 700\n", 0, 400, 640, 16},
+        {"#LOADING_BAR_POSITION_Y = 470\n#LOADING_BAR_HEIGHT = 2147483647\n", 200, 470, 240, 10},
+        {"#LOADING_BAR_HEIGHT = -9\n#LOADING_BAR_WIDTH = -2147483648\n", 200, 400, -2147483647 - 1, 0},
+        {"#LOADING_BAR_POSITION_X = 0\n#LOADING_BAR_POSITION_Y = 0\n#LOADING_BAR_WIDTH = 640\n"
+         "#LOADING_BAR_HEIGHT = 480\n", 0, 0, 640, 480},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        reset_settings();
+        folder.write_file("proj/project_settings.txt", c.text);
+        load_project_settings();
+        EXPECT_EQ(c.x, loading_bar_x);
+        EXPECT_EQ(c.y, loading_bar_y);
+        EXPECT_EQ(c.width, loading_bar_width);
+        EXPECT_EQ(c.height, loading_bar_height);
+    }
 }
 
 TEST_F(Settings, MissingProjectSettingsAreReported)

@@ -158,6 +158,59 @@ TEST_F(GlDrawing, LinesCirclesAndArrowsLandWithinOnePixel) {
     EXPECT_TRUE(lit(405, 114) || lit(405, 115) || lit(406, 114));
 }
 
+// Every OpenGL line lights exactly the pixels of Allegro's software line,
+// both end pixels included, in every direction and slope.
+TEST_F(GlDrawing, LinesLightTheSoftwareLinesPixels) {
+    struct Case {
+        int x0, y0, x1, y1;
+    } cases[] = {
+        {10, 20, 20, 20}, {20, 30, 10, 30}, {15, 10, 15, 25}, {15, 40, 15, 28}, {5, 5, 5, 5},
+        {10, 10, 30, 30}, {30, 10, 10, 30}, {10, 10, 40, 17}, {40, 17, 10, 10}, {10, 10, 17, 40},
+        {12, 3, 45, 14}, {3, 44, 9, 2}, {0, 0, 63, 1}, {44, 0, 1, 63},
+    };
+    BITMAP *software = create_bitmap_ex(32, 64, 64);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.x0 << ", " << c.y0 << ") to (" << c.x1 << ", " << c.y1 << ")");
+        clear_screen();
+        draw_line(c.x0, c.y0, c.x1, c.y1, 255, 255, 255);
+        clear_to_color(software, 0);
+        line(software, c.x0, c.y0, c.x1, c.y1, makecol32(255, 255, 255));
+        int differences = 0;
+        for (int y = 0; y < 64; y++)
+            for (int x = 0; x < 64; x++) {
+                bool expected = getpixel(software, x, y) != 0;
+                if (lit(x, y) != expected && differences++ < 4)
+                    ADD_FAILURE() << "pixel (" << x << ", " << y << ") " << (expected ? "left dark" : "lit");
+            }
+        EXPECT_EQ(0, differences);
+    }
+    destroy_bitmap(software);
+}
+
+// Window drawing changes filters only where DRAW_FLAGS change, so a texture
+// must come out of its upload unfiltered: the first entity that binds it
+// after one with the same flags draws it as uploaded.
+TEST_F(GlDrawing, TexturesAreUploadedWithNearestFilters) {
+    TempFolder folder;
+    for (int size : {16, 24, 64}) {
+        SCOPED_TRACE(size);
+        BITMAP *b = create_bitmap_ex(32, size, size / 2);
+        clear_to_color(b, makecol32(255, 0, 0));
+        std::string path = folder.path() + "/sheet" + std::to_string(size) + ".bmp";
+        save_bitmap(path.c_str(), b, nullptr);
+        destroy_bitmap(b);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        int set = add_sprite_set(path.c_str());
+        ASSERT_NE(0, sprite_sets[set].texture);
+        glBindTexture(GL_TEXTURE_2D, (GLuint)sprite_sets[set].texture);
+        GLint mag = 0, min = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        EXPECT_EQ(GL_NEAREST, mag);
+        EXPECT_EQ(GL_NEAREST, min);
+    }
+}
+
 TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut) {
     TempFolder folder;
     int set = make_test_sheet(folder);

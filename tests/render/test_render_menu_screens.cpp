@@ -30,7 +30,9 @@ protected:
 // one process, and the program only ever does it once.
 TEST_F(MenuScreens, TextScreenLinesAndTheBuildModeMenu) {
     char text[] = "A = ZENTHA\n\nB = ORBIT\n";
+    _textmode = 0;
     show_text_screen(text);
+    EXPECT_EQ(-1, _textmode);  // the text mode is left transparent for later software text
     ASSERT_NE(nullptr, screen);
     EXPECT_EQ(320, SCREEN_W);
     EXPECT_EQ(240, SCREEN_H);

@@ -139,6 +139,27 @@ TEST_F(Software, TextUsesTheEightPixelFontAndItsWidths) {
     EXPECT_EQ(makecol(100, 50, 25), getpixel(back_buffer, 113, 59));
 }
 
+// Software text is drawn with Allegro's current text mode: opaque in its
+// background colour (0, black, until something sets another), or
+// transparent once the start-up menus set -1.
+TEST_F(Software, TextFollowsTheCurrentTextMode) {
+    int saved = _textmode;
+    int green = makecol(0, 255, 0), blue = makecol(0, 0, 255);
+    struct Case {
+        int mode;
+        int background;  // the pixel right of the glyph inside its 8 by 8 cell
+    } cases[] = {{0, makecol(0, 0, 0)}, {blue, blue}, {-1, green}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        rectfill(back_buffer, 0, 0, 20, 20, green);
+        _textmode = c.mode;
+        draw_text(0, 0, "H", 255, 255, 255, 10000);
+        EXPECT_EQ(c.background, getpixel(back_buffer, 7, 0));
+        EXPECT_EQ(green, getpixel(back_buffer, 8, 0));  // outside the cell
+    }
+    _textmode = saved;
+}
+
 TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner) {
     TempFolder folder;
     BITMAP *sheet = create_bitmap(16, 8);
