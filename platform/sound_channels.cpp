@@ -191,6 +191,10 @@ bool start_sound_output(char *why)
 {
     std::lock_guard<std::mutex> hold(sound_lock);
     if (output_running) return true;
+    if (!system_driver) {
+        snprintf(why, SOUND_REASON_SIZE, "Allegro is not installed");
+        return false;
+    }
     // Allegro mixes only while its timer thread runs.
     install_timer();
     static const char MIX_RATE_CONFIG[] = "[sound]\nsound_freq = 44100\n";
