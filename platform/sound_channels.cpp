@@ -191,12 +191,12 @@ bool start_sound_output(char *why)
 {
     std::lock_guard<std::mutex> hold(sound_lock);
     if (output_running) return true;
-    if (!system_driver) {
-        snprintf(why, SOUND_REASON_SIZE, "Allegro is not installed");
+    // Allegro mixes only while its timer service runs, which start-up
+    // installs before sound; without a platform system there is neither.
+    if (!system_driver || system_driver->id == SYSTEM_NONE) {
+        snprintf(why, SOUND_REASON_SIZE, "Allegro runs without a platform system");
         return false;
     }
-    // Allegro mixes only while its timer thread runs.
-    install_timer();
     static const char MIX_RATE_CONFIG[] = "[sound]\nsound_freq = 44100\n";
     override_config_data(MIX_RATE_CONFIG, sizeof MIX_RATE_CONFIG - 1);
     reserve_voices(SOUND_CHANNEL_COUNT, 0);
@@ -333,6 +333,7 @@ int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, b
 static SoundStream *open_stream(SoundStream *stream, char *why)
 {
     stream->is_ogg = false;
+    stream->ogg_open = false;
     stream->looping = false;
     stream->loop_count = 0;
     stream->failed = false;

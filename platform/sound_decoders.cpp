@@ -14,25 +14,28 @@ static size_t read_for_vorbis(void *out, size_t size, size_t count, void *source
     return (size_t)got / size;
 }
 
-static int seek_for_vorbis(void *source, ogg_int64_t offset, int whence)
+// Read front to back only, as a stream arrives: libvorbisfile then decodes
+// page by page and meets a damaged part when it gets there, where a
+// seekable open would scan the whole file first and take a damaged middle
+// for the end.
+static const ov_callbacks VORBIS_CALLBACKS = {read_for_vorbis, nullptr, nullptr, nullptr};
+
+static bool open_ogg_decoder(SoundStream *stream)
 {
-    SoundBytes *bytes = static_cast<SoundBytes *>(source);
-    ogg_int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? bytes->position : bytes->size;
-    ogg_int64_t target = base + offset;
-    if (target < 0 || target > bytes->size) return -1;
-    return seek_sound_bytes(bytes, (long)target) ? 0 : -1;
+    seek_sound_bytes(&stream->bytes, 0);
+    stream->ogg_open = ov_open_callbacks(&stream->bytes, &stream->ogg, nullptr, 0, VORBIS_CALLBACKS) == 0;
+    return stream->ogg_open;
 }
 
-static long tell_for_vorbis(void *source)
+static void close_ogg_decoder(SoundStream *stream)
 {
-    return static_cast<SoundBytes *>(source)->position;
+    if (stream->ogg_open) ov_clear(&stream->ogg);
+    stream->ogg_open = false;
 }
-
-static const ov_callbacks VORBIS_CALLBACKS = {read_for_vorbis, seek_for_vorbis, nullptr, tell_for_vorbis};
 
 static bool open_ogg(SoundStream *stream, char *why)
 {
-    if (ov_open_callbacks(&stream->bytes, &stream->ogg, nullptr, 0, VORBIS_CALLBACKS) < 0) {
+    if (!open_ogg_decoder(stream)) {
         snprintf(why, SOUND_REASON_SIZE, "its Ogg Vorbis headers are damaged or truncated");
         return false;
     }
@@ -40,12 +43,12 @@ static bool open_ogg(SoundStream *stream, char *why)
     if (!info || info->channels < 1 || info->channels > 2) {
         snprintf(why, SOUND_REASON_SIZE, "it has %d channels; only mono and stereo play",
                  info ? info->channels : 0);
-        ov_clear(&stream->ogg);
+        close_ogg_decoder(stream);
         return false;
     }
     if (info->rate < 1 || info->rate > HIGHEST_OGG_RATE) {
         snprintf(why, SOUND_REASON_SIZE, "its rate of %ld frames a second is out of range", info->rate);
-        ov_clear(&stream->ogg);
+        close_ogg_decoder(stream);
         return false;
     }
     stream->channels = info->channels;
@@ -56,7 +59,7 @@ static bool open_ogg(SoundStream *stream, char *why)
     if (got <= 0 || !rewind_stream_decoder(stream)) {
         if (got == 0) snprintf(why, SOUND_REASON_SIZE, "it holds no sound");
         else if (got > 0) snprintf(why, SOUND_REASON_SIZE, "its Ogg Vorbis data cannot be rewound");
-        ov_clear(&stream->ogg);
+        close_ogg_decoder(stream);
         return false;
     }
     return true;
@@ -79,7 +82,7 @@ bool open_stream_decoder(SoundStream *stream, char *why)
 
 void close_stream_decoder(SoundStream *stream)
 {
-    if (stream->is_ogg) ov_clear(&stream->ogg);
+    close_ogg_decoder(stream);
     stream->is_ogg = false;
 }
 
@@ -111,6 +114,10 @@ static long decode_wav(SoundStream *stream, short *out, long frames, char *why)
 
 static long decode_ogg(SoundStream *stream, short *out, long frames, char *why)
 {
+    if (!stream->ogg_open) {
+        snprintf(why, SOUND_REASON_SIZE, "its Ogg Vorbis data could not be read again");
+        return -1;
+    }
     long wanted = frames * stream->channels * 2;
     int section = 0;
     long got = ov_read(&stream->ogg, reinterpret_cast<char *>(out), (int)wanted, 0, 2, 1, &section);
@@ -133,7 +140,10 @@ long decode_stream_frames(SoundStream *stream, short *out, long frames, char *wh
 
 bool rewind_stream_decoder(SoundStream *stream)
 {
-    if (stream->is_ogg) return ov_raw_seek(&stream->ogg, 0) == 0;
+    if (stream->is_ogg) {
+        close_ogg_decoder(stream);
+        return open_ogg_decoder(stream);
+    }
     stream->wav_frame = 0;
     return true;
 }

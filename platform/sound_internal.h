@@ -21,6 +21,7 @@ struct SoundStream {
     WavLayout wav;          // WAV streams
     long wav_frame;         // next frame to decode
     OggVorbis_File ogg;     // Ogg streams
+    bool ogg_open;          // ogg holds an open decoder
     int channels;
     int rate;
     bool looping;

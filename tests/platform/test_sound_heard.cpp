@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "core/log.h"
 #include "core/sound.h"
 #include "platform/sound_layer.h"
 #include "tests/support/sound_capture.h"
@@ -210,4 +211,49 @@ TEST_F(StreamHeard, OggStreamFromMemoryPlaysItsLoopCountAtItsPitch)
     EXPECT_LT(rms_level(capture_next(SECOND / 8).left), 20);
     close_sound_stream(long_stream);
     close_sound_stream(stream);
+}
+
+TEST_F(StreamHeard, OggThatFailsHalfwayStopsIsReportedOnceAndStaysSilent)
+{
+    // Two chained links, mono then stereo: the decoder meets the break only
+    // when the first has played, and a stream's voice keeps its layout.
+    folder.write_file("mono.wav", make_tone_wav(441, 1, 16, 1, SECOND, 0.5));
+    folder.write_file("stereo.wav", make_tone_wav(441, 1, 16, 2, SECOND, 0.5));
+    ASSERT_TRUE(encode_ogg("mono.wav", "mono.ogg"));
+    ASSERT_TRUE(encode_ogg("stereo.wav", "stereo.ogg"));
+    std::string ogg = folder.read_file("mono.ogg") + folder.read_file("stereo.ogg");
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_memory(ogg.data(), (long)ogg.size(), why);
+    ASSERT_NE(nullptr, stream) << "its start is sound: " << why;
+    stream_handles[0] = stream;
+    clear_recorded_messages();
+    int channel = play_stream(0, 255, SECOND, 128, 0, 1);
+    ASSERT_GE(channel, 0);
+    long from = captured_frame_count();
+    wait_for_captured_frames(from, SECOND * 3);
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_TRUE(has_sound_stream_failed(stream));
+    CapturedAudio heard = read_captured_audio(from, SECOND * 3);
+    EXPECT_EQ(1, count_sound_bursts(heard.left, SECOND / 20));
+    EXPECT_GT(rms_level(heard.left), 1000) << "the first link was heard";
+    update_fader_channels();
+    update_fader_channels();
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("' stopped and is not played again: "))
+        << get_recorded_messages()[0];
+    EXPECT_EQ(-1, play_stream(0, 255, SECOND, 128, 0, 1));
+    stream_handles[0] = nullptr;
+    close_sound_stream(stream);
+}
+
+TEST_F(SoundHeard, FaderChannelAtFiveIsSetToTwoThenStopped)
+{
+    int channel = play_sound_sample(tone(441, 1), 5, SECOND, 128, true);
+    fader_channel_count = 0;
+    add_fader_channel(channel);
+    update_fader_channels();
+    EXPECT_EQ(2, get_sound_channel_volume(channel));
+    update_fader_channels();
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_EQ(0, fader_channel_count);
 }

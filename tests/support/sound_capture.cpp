@@ -30,6 +30,7 @@ bool start_sound_capture()
         << "pcm.!default { type file slave.pcm \"null\" file \"" << capture_path << "\" format \"raw\" }\n";
     setenv("HOME", home, 1);
     if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) return false;
+    install_timer(); // as start-up does before sound
     char why[SOUND_REASON_SIZE];
     if (!start_sound_output(why)) {
         fprintf(stderr, "no captured sound output: %s\n", why);
