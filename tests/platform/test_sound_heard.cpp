@@ -215,8 +215,9 @@ TEST_F(StreamHeard, OggStreamFromMemoryPlaysItsLoopCountAtItsPitch)
 
 TEST_F(StreamHeard, OggThatFailsHalfwayStopsIsReportedOnceAndStaysSilent)
 {
-    // Two chained links, mono then stereo: the decoder meets the break only
-    // when the first has played, and a stream's voice keeps its layout.
+    // Two chained links, mono then stereo: read front to back, the decoder
+    // reports the break between them (as it does any gap in the data) only
+    // when the first has played.
     folder.write_file("mono.wav", make_tone_wav(441, 1, 16, 1, SECOND, 0.5));
     folder.write_file("stereo.wav", make_tone_wav(441, 1, 16, 2, SECOND, 0.5));
     ASSERT_TRUE(encode_ogg("mono.wav", "mono.ogg"));
