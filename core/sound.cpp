@@ -65,81 +65,86 @@ void init_sound()
     }
 }
 
-// What one list loads: samples or streams.
-struct SoundList {
-    const char *list_name;
-    const char *folder;
-    const char *kind; // for messages
-    void *(*find_object)(const char *object_name, int *size);
-    void *(*load_file)(const char *path, char *why);
-    void *(*load_memory)(const void *data, long size, char *why);
-    void **handles;
+// Where entry n of a sound list comes from: an object of a datafile in the
+// packed configuration, a loose file of the list's folder otherwise.
+struct SoundSource {
+    char name[PARAMETER_NAME_SIZE * 2]; // the object or file name, for messages
+    const void *data;                   // packed: the object's data
+    long size;
+    char path[RESOLVED_PATH_SIZE];      // loose: the file
 };
 
-static void *load_sample_file(const char *path, char *why) { return load_sound_sample_file(path, why); }
-static void *load_sample_memory(const void *data, long size, char *why)
+// False when there is nothing to load (silent, as the loaders have always
+// been for a missing file or object).
+static bool find_sound_source(const char *list_name, const char *folder, int n,
+                              void *(*find_object)(const char *object_name, int *size), SoundSource *source)
 {
-    return load_sound_sample_memory(data, size, why);
-}
-static void *open_stream_file(const char *path, char *why) { return open_sound_stream_file(path, why); }
-static void *open_stream_memory(const void *data, long size, char *why)
-{
-    return open_sound_stream_memory(data, size, why);
+    const char *extension = get_parameter_list_extension(list_name);
+    snprintf(source->name, sizeof source->name, "%s%s", get_parameter_entry_name_at(list_name, n),
+             extension ? extension : "");
+    source->data = nullptr;
+    source->size = 0;
+    source->path[0] = '\0';
+    if (load_from_datfiles) {
+        int size = 0;
+        source->data = find_object(source->name, &size);
+        source->size = size;
+        return source->data != nullptr;
+    }
+    char relative[sizeof source->name + 64];
+    snprintf(relative, sizeof relative, "%s/%s", folder, source->name);
+    resolve_file_case(make_project_path(relative), source->path, sizeof source->path);
+    return file_exists(source->path) != 0;
 }
 
-static void report_refused(const SoundList &list, const char *name, const char *why)
+// The entries a list may load: all of them up to the handle tables' size,
+// with one message when there are more.
+static int loadable_entry_count(const char *list_name)
+{
+    int size = get_parameter_list_size(list_name);
+    if (size <= SOUND_HANDLE_LIMIT) return size;
+    char text[160];
+    snprintf(text, sizeof text, "The %s list holds %d entries; only the first %d are played.", list_name,
+             size, SOUND_HANDLE_LIMIT);
+    show_error_message(text);
+    return SOUND_HANDLE_LIMIT;
+}
+
+static void report_refused(const char *kind, const char *name, const char *why)
 {
     char text[PARAMETER_NAME_SIZE * 2 + SOUND_REASON_SIZE + 64];
-    snprintf(text, sizeof text, "The %s '%s' is not played: %s.", list.kind, name, why);
+    snprintf(text, sizeof text, "The %s '%s' is not played: %s.", kind, name, why);
     show_error_message(text);
-}
-
-static void load_sound_list(const SoundList &list)
-{
-    for (int n = 0; n < SOUND_HANDLE_LIMIT; n++) list.handles[n] = nullptr;
-    int size = get_parameter_list_size(list.list_name);
-    if (size > SOUND_HANDLE_LIMIT) {
-        char text[160];
-        snprintf(text, sizeof text, "The %s list holds %d entries; only the first %d are played.",
-                 list.list_name, size, SOUND_HANDLE_LIMIT);
-        show_error_message(text);
-        size = SOUND_HANDLE_LIMIT;
-    }
-    const char *extension = get_parameter_list_extension(list.list_name);
-    for (int n = 0; n < size; n++) {
-        char object_name[PARAMETER_NAME_SIZE * 2];
-        snprintf(object_name, sizeof object_name, "%s%s", get_parameter_entry_name_at(list.list_name, n),
-                 extension ? extension : "");
-        char why[SOUND_REASON_SIZE];
-        if (load_from_datfiles) {
-            int object_size = 0;
-            void *data = list.find_object(object_name, &object_size);
-            if (!data) continue; // silent, as a missing file is
-            list.handles[n] = list.load_memory(data, object_size, why);
-        } else {
-            char relative[PARAMETER_NAME_SIZE * 3];
-            snprintf(relative, sizeof relative, "%s/%s", list.folder, object_name);
-            char path[RESOLVED_PATH_SIZE];
-            resolve_file_case(make_project_path(relative), path, sizeof path);
-            if (!file_exists(path)) continue;
-            list.handles[n] = list.load_file(path, why);
-        }
-        if (!list.handles[n]) report_refused(list, object_name, why);
-    }
 }
 
 void load_sound_effects()
 {
-    SoundList list = {"SOUND_FX", "sound_fx", "sound effect", find_sound_object, load_sample_file,
-                      load_sample_memory, reinterpret_cast<void **>(sample_handles)};
-    load_sound_list(list);
+    for (SoundSample *&sample : sample_handles) sample = nullptr;
+    int count = loadable_entry_count("SOUND_FX");
+    for (int n = 0; n < count; n++) {
+        SoundSource source;
+        if (!find_sound_source("SOUND_FX", "sound_fx", n, find_sound_object, &source)) continue;
+        char why[SOUND_REASON_SIZE];
+        sample_handles[n] = source.data ? load_sound_sample_memory(source.data, source.size, why)
+                                        : load_sound_sample_file(source.path, why);
+        if (!sample_handles[n]) report_refused("sound effect", source.name, why);
+    }
 }
 
+// A stream opened from an object reads the object's data while it plays:
+// "stream.dat" stays loaded until after shutdown_sound.
 void load_streams()
 {
-    SoundList list = {"STREAMS", "streams", "stream", find_stream_object, open_stream_file,
-                      open_stream_memory, reinterpret_cast<void **>(stream_handles)};
-    load_sound_list(list);
+    for (SoundStream *&stream : stream_handles) stream = nullptr;
+    int count = loadable_entry_count("STREAMS");
+    for (int n = 0; n < count; n++) {
+        SoundSource source;
+        if (!find_sound_source("STREAMS", "streams", n, find_stream_object, &source)) continue;
+        char why[SOUND_REASON_SIZE];
+        stream_handles[n] = source.data ? open_sound_stream_memory(source.data, source.size, why)
+                                        : open_sound_stream_file(source.path, why);
+        if (!stream_handles[n]) report_refused("stream", source.name, why);
+    }
 }
 
 void shutdown_sound()

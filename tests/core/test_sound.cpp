@@ -13,6 +13,7 @@
 #include "core/datafiles.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/settings.h"
 #include "core/sound.h"
 #include "core/word_lists.h"
 #include "platform/sound_layer.h"
@@ -224,6 +225,26 @@ TEST(SoundVolumes, FactorsScaleAndReadBackWithoutDrift)
     }
     set_effects_volume(10000);
     set_music_volume(10000);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoundVolumes, ConfigFileSetsBothFactors)
+{
+    TempFolder folder;
+    strcpy(project_name, "p");
+    folder.write_file("p/config.txt", "#sound effects volume = 5000\n#MUSIC VOLUME = 2500\n#END OF FILE\n");
+    load_config();
+    EXPECT_FLOAT_EQ(0.5f, effects_volume_factor);
+    EXPECT_FLOAT_EQ(0.25f, music_volume_factor);
+    EXPECT_EQ(5000, get_effects_volume());
+    EXPECT_EQ(2500, get_music_volume());
+    reset_settings();
+    set_effects_volume(10000);
+    set_music_volume(10000);
+    strcpy(project_name, "zentha");
 }
 
 }  // namespace
