@@ -462,15 +462,6 @@ void set_sound_channel_pan(int channel, int pan)
     if (slot) voice_set_pan(voice_of(*slot), clamp_to(pan, 0, 255));
 }
 
-void set_sound_channel_looping(int channel, bool looping)
-{
-    std::lock_guard<std::mutex> hold(sound_lock);
-    ChannelSlot *slot = find_playing_channel(channel);
-    if (!slot) return;
-    if (slot->stream) slot->stream->looping = looping;
-    else voice_set_playmode(slot->voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
-}
-
 void stop_sound_channel(int channel)
 {
     std::lock_guard<std::mutex> hold(sound_lock);

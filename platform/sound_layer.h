@@ -63,7 +63,6 @@ void set_sound_channel_volume(int channel, int volume);
 int get_sound_channel_volume(int channel);
 void set_sound_channel_frequency(int channel, int frequency);
 void set_sound_channel_pan(int channel, int pan);
-void set_sound_channel_looping(int channel, bool looping);
 void stop_sound_channel(int channel);
 bool is_sound_channel_playing(int channel);
 
