@@ -11,3 +11,4 @@ void register_window_commands();
 void register_collision_commands();
 void register_io_commands();
 void register_data_commands();
+void register_sound_commands();

@@ -23,6 +23,7 @@ void init_command_table() {
     register_collision_commands();
     register_io_commands();
     register_data_commands();
+    register_sound_commands();
 }
 
 // A table nobody filled yet runs nothing rather than jumping through null.

@@ -3,6 +3,7 @@
 set -e
 PACKAGES="g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev \
 liballegro4-dev liballeggl4-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri \
+libvorbis-dev vorbis-tools \
 xvfb xauth x11-utils python3 imagemagick"
 missing=""
 for p in $PACKAGES; do

@@ -1,0 +1,72 @@
+// Our sound layer over Allegro's digital sound: 32 channels mixed at
+// 44100 Hz, samples played on voices, streams decoded while they play.
+//
+// A channel number names one sound on one channel: it carries the
+// channel's slot and a generation count, so a number kept after its sound
+// ended never reaches the next sound on that slot. Numbers run from 0 up;
+// -1 is none. Every operation on a number that names no playing sound
+// (made up, stale, -1) does nothing, and reads give 0.
+//
+// Without a sound device the layer still loads and checks samples and
+// streams, but every play gives -1.
+#pragma once
+
+#define SOUND_CHANNEL_COUNT 32
+#define SOUND_MIX_RATE 44100
+#define SOUND_REASON_SIZE 160
+
+struct SoundSample;
+struct SoundStream;
+
+// Starts output on the platform's device (Allegro's install_sound with the
+// 32 voices). False, with Allegro's reason in why, when there is none.
+bool start_sound_output(char *why);
+// Stops every channel and the output.
+void stop_sound_output();
+bool is_sound_output_running();
+
+// Samples, converted to 16 bits on load: from a WAV file, or from a WAV
+// file's bytes in memory (copied). Null with the reason when refused.
+SoundSample *load_sound_sample_file(const char *path, char *why);
+SoundSample *load_sound_sample_memory(const void *data, long size, char *why);
+// Stops every channel that plays it, then frees it.
+void free_sound_sample(SoundSample *sample);
+
+// Streams from a WAV or an Ogg Vorbis file, or from such a file's bytes in
+// memory, which stay the caller's and must outlive the stream. Null with the
+// reason when refused.
+SoundStream *open_sound_stream_file(const char *path, char *why);
+SoundStream *open_sound_stream_memory(const void *data, long size, char *why);
+// Stops it when playing, then closes it.
+void close_sound_stream(SoundStream *stream);
+// Looping and the loop count take effect at the next play: with looping on,
+// a count above 0 plays the stream that many times more after the first, a
+// count below 0 repeats it until stopped; with looping off or a count of 0
+// it plays once.
+void set_sound_stream_looping(SoundStream *stream, bool looping);
+void set_sound_stream_loop_count(SoundStream *stream, int count);
+// A stream plays on one channel at a time: playing it again starts it anew
+// on a new channel.
+void stop_sound_stream(SoundStream *stream);
+// A stream that failed while decoding is stopped and refuses later plays.
+bool has_sound_stream_failed(const SoundStream *stream);
+
+// Starts a sound on a free channel with the given attributes (volume 0 to
+// 255, frequency in Hz, pan 0 left to 255 right; out of range values are
+// held to their range). The channel number, or -1 when no channel is free,
+// there is no output, or the sound is null or failed.
+int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, bool looping);
+int play_sound_stream(SoundStream *stream, int volume, int frequency, int pan);
+
+void set_sound_channel_volume(int channel, int volume);
+// The current volume: what was set last, 0 once the sound has ended.
+int get_sound_channel_volume(int channel);
+void set_sound_channel_frequency(int channel, int frequency);
+void set_sound_channel_pan(int channel, int pan);
+void stop_sound_channel(int channel);
+bool is_sound_channel_playing(int channel);
+
+// Faults found while streams decode (on the layer's own thread): the
+// stream and the reason of the oldest one not yet taken, or false when there
+// is none. The stream may have been closed since; it is only a key.
+bool take_sound_fault(const SoundStream **stream, char *text, int size);

@@ -1,0 +1,260 @@
+// The sound layer heard through Allegro's real output (see
+// tests/support/sound_capture.h): pitch, level, pan, stop, the effects
+// factor, the fader, stream loops, and channel numbers that outlive their
+// sound.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "core/log.h"
+#include "core/sound.h"
+#include "platform/sound_layer.h"
+#include "tests/support/sound_capture.h"
+#include "tests/support/temp_folder.h"
+
+#define SECOND 44100
+
+class SoundHeard : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!start_sound_capture()) GTEST_SKIP() << "needs a display and ALSA's file plugin";
+    }
+    SoundSample *tone(double hz, double seconds, int bits = 16, int channels = 1, double amplitude = 0.5)
+    {
+        std::string wav = make_tone_wav(hz, seconds, bits, channels, SECOND, amplitude);
+        char why[SOUND_REASON_SIZE];
+        SoundSample *sample = load_sound_sample_memory(wav.data(), (long)wav.size(), why);
+        EXPECT_NE(nullptr, sample) << why;
+        samples.push_back(sample);
+        return sample;
+    }
+    void TearDown() override
+    {
+        for (SoundSample *sample : samples) free_sound_sample(sample);
+        set_effects_volume(10000);
+        set_music_volume(10000);
+    }
+    std::vector<SoundSample *> samples;
+};
+
+TEST_F(SoundHeard, ToneIsHeardAtItsPitchInEveryWavLayout)
+{
+    struct Case { int bits, channels; };
+    for (Case c : {Case{16, 1}, Case{8, 1}, Case{16, 2}, Case{8, 2}}) {
+        SoundSample *sample = tone(441, 1, c.bits, c.channels);
+        int channel = play_sound_sample(sample, 255, SECOND, 128, true);
+        ASSERT_GE(channel, 0);
+        CapturedAudio heard = capture_next(SECOND / 2);
+        stop_sound_channel(channel);
+        SCOPED_TRACE(testing::Message() << c.bits << " bits, " << c.channels << " channels");
+        EXPECT_GT(rms_level(heard.left), 2000);
+        EXPECT_GT(rms_level(heard.right), 2000);
+        // 441 Hz crosses zero 441 times in half a second.
+        EXPECT_NEAR(441, zero_crossings(heard.left), 4);
+    }
+}
+
+TEST_F(SoundHeard, FrequencyChangesThePitch)
+{
+    int channel = play_sound_sample(tone(441, 1), 255, SECOND * 2, 128, true);
+    CapturedAudio heard = capture_next(SECOND / 2);
+    stop_sound_channel(channel);
+    EXPECT_NEAR(882, zero_crossings(heard.left), 6);
+}
+
+TEST_F(SoundHeard, PanSplitsTheToneBetweenTheChannels)
+{
+    SoundSample *sample = tone(441, 1);
+    int channel = play_sound_sample(sample, 255, SECOND, 0, true);
+    CapturedAudio left = capture_next(SECOND / 4);
+    set_sound_channel_pan(channel, 255);
+    CapturedAudio right = capture_next(SECOND / 4);
+    set_sound_channel_pan(channel, 128);
+    CapturedAudio centre = capture_next(SECOND / 4);
+    stop_sound_channel(channel);
+    EXPECT_GT(rms_level(left.left), 4000);
+    EXPECT_LT(rms_level(left.right), 100);
+    EXPECT_GT(rms_level(right.right), 4000);
+    EXPECT_LT(rms_level(right.left), 100);
+    EXPECT_NEAR(rms_level(centre.left), rms_level(centre.right), 200);
+    EXPECT_GT(rms_level(centre.left), 1000);
+}
+
+TEST_F(SoundHeard, StopSilencesTheChannel)
+{
+    int channel = play_sound_sample(tone(441, 1), 255, SECOND, 128, true);
+    EXPECT_GT(rms_level(capture_next(SECOND / 4).left), 2000);
+    stop_sound_channel(channel);
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_LT(rms_level(capture_next(SECOND / 4).left), 50);
+}
+
+TEST_F(SoundHeard, EffectsFactorHalvesTheLevel)
+{
+    SoundSample *sample = tone(441, 1);
+    sample_handles[0] = sample;
+    set_effects_volume(10000);
+    int channel = play_sound_effect(0, 200, SECOND, 128, 1, 0);
+    double full = rms_level(capture_next(SECOND / 4).left);
+    stop_channel(channel);
+    set_effects_volume(5000);
+    channel = play_sound_effect(0, 200, SECOND, 128, 1, 0);
+    EXPECT_EQ(100, get_sound_channel_volume(channel));
+    double half = rms_level(capture_next(SECOND / 4).left);
+    stop_channel(channel);
+    sample_handles[0] = nullptr;
+    EXPECT_GT(full, 1000);
+    EXPECT_NEAR(0.5, half / full, 0.03);
+}
+
+TEST_F(SoundHeard, FaderAtFullVolumeFallsSilentInEightyFiveSteps)
+{
+    int channel = play_sound_sample(tone(441, 1), 255, SECOND, 128, true);
+    fader_channel_count = 0;
+    add_fader_channel(channel);
+    double before = rms_level(capture_next(SECOND / 8).left);
+    for (int step = 1; step <= 84; step++) update_fader_channels();
+    EXPECT_EQ(3, get_sound_channel_volume(channel));
+    EXPECT_TRUE(is_sound_channel_playing(channel));
+    double low = rms_level(capture_next(SECOND / 8).left);
+    EXPECT_EQ(1, fader_channel_count);
+    update_fader_channels();
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_EQ(0, fader_channel_count);
+    EXPECT_GT(before, 2000);
+    EXPECT_NEAR(3.0 / 255, low / before, 0.01);
+    EXPECT_LT(rms_level(capture_next(SECOND / 8).left), 20);
+}
+
+TEST_F(SoundHeard, StaleChannelNumberLeavesTheNextSoundAlone)
+{
+    int old_channel = play_sound_sample(tone(441, 0.05), 255, SECOND, 128, false);
+    ASSERT_GE(old_channel, 0);
+    capture_next(SECOND / 4); // the short tone has ended
+    EXPECT_FALSE(is_sound_channel_playing(old_channel));
+    EXPECT_EQ(0, get_sound_channel_volume(old_channel));
+    SoundSample *sample = tone(441, 1);
+    int channels[SOUND_CHANNEL_COUNT];
+    for (int &channel : channels) {
+        channel = play_sound_sample(sample, 255, SECOND, 128, true);
+        ASSERT_GE(channel, 0);
+    }
+    EXPECT_EQ(-1, play_sound_sample(sample, 255, SECOND, 128, true)) << "all 32 are busy";
+    // The old number's slot now plays one of the new sounds.
+    stop_sound_channel(old_channel);
+    set_sound_channel_volume(old_channel, 0);
+    for (int n : {12345, 31, -7, 1 << 30}) stop_sound_channel(n);
+    for (int channel : channels) {
+        EXPECT_TRUE(is_sound_channel_playing(channel));
+        EXPECT_EQ(255, get_sound_channel_volume(channel));
+    }
+    for (int channel : channels) stop_sound_channel(channel);
+}
+
+class StreamHeard : public SoundHeard {
+protected:
+    TempFolder folder;
+    // 0.1 s of tone, then 0.1 s of silence: each pass is one burst.
+    std::string burst_wav()
+    {
+        return make_tone_wav(441, 0.1, 16, 1, SECOND, 0.5, 0.1);
+    }
+    int bursts_heard(SoundStream *stream, int loop_count)
+    {
+        set_sound_stream_looping(stream, true);
+        set_sound_stream_loop_count(stream, loop_count);
+        int channel = play_sound_stream(stream, 255, SECOND, 128);
+        EXPECT_GE(channel, 0);
+        long from = captured_frame_count();
+        wait_for_captured_frames(from, SECOND * 2);
+        CapturedAudio heard = read_captured_audio(from, SECOND * 2);
+        EXPECT_FALSE(is_sound_channel_playing(channel)) << "ended after its loops";
+        return count_sound_bursts(heard.left, SECOND / 20);
+    }
+};
+
+TEST_F(StreamHeard, WavStreamFromFilePlaysItsLoopCount)
+{
+    folder.write_file("burst.wav", burst_wav());
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_file("burst.wav", why);
+    ASSERT_NE(nullptr, stream) << why;
+    EXPECT_EQ(1, bursts_heard(stream, 0));
+    EXPECT_EQ(3, bursts_heard(stream, 2));
+    close_sound_stream(stream);
+}
+
+TEST_F(StreamHeard, OggStreamFromMemoryPlaysItsLoopCountAtItsPitch)
+{
+    folder.write_file("burst.wav", burst_wav());
+    ASSERT_TRUE(encode_ogg("burst.wav", "burst.ogg"));
+    std::string ogg = folder.read_file("burst.ogg");
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_memory(ogg.data(), (long)ogg.size(), why);
+    ASSERT_NE(nullptr, stream) << why;
+    EXPECT_EQ(4, bursts_heard(stream, 3));
+    // A long one, heard in full: the pitch survives decoding.
+    folder.write_file("long.wav", make_tone_wav(441, 2, 16, 2, SECOND, 0.5));
+    ASSERT_TRUE(encode_ogg("long.wav", "long.ogg"));
+    SoundStream *long_stream = open_sound_stream_file("long.ogg", why);
+    ASSERT_NE(nullptr, long_stream) << why;
+    int channel = play_sound_stream(long_stream, 255, SECOND, 128);
+    CapturedAudio heard = capture_next(SECOND / 2);
+    EXPECT_TRUE(is_sound_channel_playing(channel));
+    EXPECT_NEAR(441, zero_crossings(heard.left), 4);
+    EXPECT_GT(rms_level(heard.right), 2000);
+    stop_sound_stream(long_stream);
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_LT(rms_level(capture_next(SECOND / 8).left), 20);
+    close_sound_stream(long_stream);
+    close_sound_stream(stream);
+}
+
+TEST_F(StreamHeard, OggThatFailsHalfwayStopsIsReportedOnceAndStaysSilent)
+{
+    // Two chained links, mono then stereo: read front to back, the decoder
+    // reports the break between them (as it does any gap in the data) only
+    // when the first has played.
+    folder.write_file("mono.wav", make_tone_wav(441, 1, 16, 1, SECOND, 0.5));
+    folder.write_file("stereo.wav", make_tone_wav(441, 1, 16, 2, SECOND, 0.5));
+    ASSERT_TRUE(encode_ogg("mono.wav", "mono.ogg"));
+    ASSERT_TRUE(encode_ogg("stereo.wav", "stereo.ogg"));
+    std::string ogg = folder.read_file("mono.ogg") + folder.read_file("stereo.ogg");
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_memory(ogg.data(), (long)ogg.size(), why);
+    ASSERT_NE(nullptr, stream) << "its start is sound: " << why;
+    stream_handles[0] = stream;
+    clear_recorded_messages();
+    int channel = play_stream(0, 255, SECOND, 128, 0, 1);
+    ASSERT_GE(channel, 0);
+    long from = captured_frame_count();
+    wait_for_captured_frames(from, SECOND * 3);
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_TRUE(has_sound_stream_failed(stream));
+    CapturedAudio heard = read_captured_audio(from, SECOND * 3);
+    EXPECT_EQ(1, count_sound_bursts(heard.left, SECOND / 20));
+    EXPECT_GT(rms_level(heard.left), 1000) << "the first link was heard";
+    update_fader_channels();
+    update_fader_channels();
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("' stopped and is not played again: "))
+        << get_recorded_messages()[0];
+    EXPECT_EQ(-1, play_stream(0, 255, SECOND, 128, 0, 1));
+    stream_handles[0] = nullptr;
+    close_sound_stream(stream);
+}
+
+TEST_F(SoundHeard, FaderChannelAtFiveIsSetToTwoThenStopped)
+{
+    int channel = play_sound_sample(tone(441, 1), 5, SECOND, 128, true);
+    fader_channel_count = 0;
+    add_fader_channel(channel);
+    update_fader_channels();
+    EXPECT_EQ(2, get_sound_channel_volume(channel));
+    update_fader_channels();
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_EQ(0, fader_channel_count);
+}

@@ -1,0 +1,37 @@
+// Sound tests hear the real output: ALSA's default device is sent to its
+// "file" plugin over "null" by a .asoundrc in a temporary HOME, so
+// Allegro's mixed output (16-bit unsigned stereo at 44100 Hz) lands in a
+// file. The null device takes data as fast as the mixer gives it, so the
+// file runs ahead of the clock; tests measure stretches of it, not time.
+#pragma once
+#include <string>
+#include <vector>
+
+// Installs Allegro (a display is needed) and starts the sound output into
+// the capture file, once per test executable. False when that fails: the
+// test then skips.
+bool start_sound_capture();
+// Frames captured so far.
+long captured_frame_count();
+// Waits (up to 20 seconds) until the file holds from + count frames.
+bool wait_for_captured_frames(long from, long count);
+
+struct CapturedAudio {
+    std::vector<int> left, right; // signed, -32768 to 32767
+};
+CapturedAudio read_captured_audio(long from, long count);
+double rms_level(const std::vector<int> &values);
+int zero_crossings(const std::vector<int> &values);
+// Runs of sound separated by at least gap frames of silence.
+int count_sound_bursts(const std::vector<int> &values, int gap);
+// Plays on until the capture has count frames past what it holds now, and
+// returns those frames (from a margin on, so that what was mixed before the
+// call is behind).
+CapturedAudio capture_next(long count);
+
+// A WAV file's bytes: a sine tone of hz at amplitude (0 to 1) for seconds,
+// then silence_after seconds of silence.
+std::string make_tone_wav(double hz, double seconds, int bits, int channels, int rate,
+                          double amplitude, double silence_after = 0);
+// Encodes a WAV file as Ogg Vorbis with the real encoder (oggenc).
+bool encode_ogg(const std::string &wav_path, const std::string &ogg_path);
