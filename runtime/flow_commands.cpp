@@ -160,15 +160,17 @@ static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
 static void for_command(ScriptCall &call) {
     int entity, slot;
     int32_t start = read_call_value(call, 3);
-    int32_t end = read_call_value(call, 5);
     if (!find_loop_variable(call, &entity, &slot)) return;
+    // The start is written before the end and the step are read: a loop whose
+    // end or step is its own variable sees the start there.
+    entity_table[entity].slots[slot] = start;
+    int32_t end = read_call_value(call, 5);
     int32_t step;
     if (call.argument_count == 6)
         step = start > end ? -1 : 1;
     else
         step = read_call_value(call, 7);
     if (step > 0) end -= 1;
-    entity_table[entity].slots[slot] = start;
 
     if (call.for_depth == FOR_STACK_SIZE) {
         // As with ifs: a loop left by a jump leaves its entry behind.
@@ -224,12 +226,22 @@ static void push_switch_value(ScriptCall &call, int32_t value) {
 
 static void switch_command(ScriptCall &call) { push_switch_value(call, read_call_value(call, 1)); }
 
+// A line a persistent case of this switch can have stored: a persistent
+// case below the switch. Anything else (-1, or the template's 0 in a new
+// entity, which would send the switch back to the top for ever) is no
+// stored line.
+static bool is_stored_case_line(int32_t remembered, int switch_line) {
+    if (remembered <= switch_line || remembered >= program_line_count) return false;
+    const ProgramLine &pl = scr[remembered];
+    return pl.command_index >= 0 && pl.arguments[pl.command_index].V == OP_PERSISTENT_CASE;
+}
+
 static void persistent_switch(ScriptCall &call) {
     // The value is kept even when a remembered case is resumed, so that the
     // case lines after it compare against the switch's real value.
     push_switch_value(call, read_call_value(call, 1));
     int32_t remembered = own_slots(call)[SWITCH_LINE];
-    if (remembered != -1) continue_after_line(call, remembered);
+    if (is_stored_case_line(remembered, call.line)) continue_after_line(call, remembered);
 }
 
 // True when the case matches; a case outside any switch never matches.

@@ -2,6 +2,9 @@
 // and driven by scripts, the drawing options a script may switch, the
 // screen settings a script may ask for, colours from hue, saturation and
 // lightness, and the starfields.
+#include <cstdio>
+
+#include "core/log.h"
 #include "core/maths.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
@@ -115,11 +118,13 @@ static void disable_secondary_colour_command(ScriptCall &call)
     disable_window_secondary_colour(own_window(call));
 }
 
-// Writes the counter directly, so the window number is checked here.
+// Writes the counter directly, so the window number is checked here, after
+// the count is read, as the window operations check theirs.
 static void skip_window_frames_command(ScriptCall &call)
 {
+    int count = read_call_value(call, 1);
     int window = own_window(call);
-    if (is_window_number_valid(window)) windows[window].skip_count = read_call_value(call, 1);
+    if (check_window_number(window)) windows[window].skip_count = count;
 }
 
 static void set_base_screen_size_command(ScriptCall &call)
@@ -169,7 +174,15 @@ static void set_colour_from_hsl_command(ScriptCall &call)
 
 static void create_starfield_command(ScriptCall &call)
 {
-    create_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
+    int star_count = read_call_value(call, 2);
+    if (star_count > MAX_STARFIELD_STARS) {
+        char text[128];
+        snprintf(text, sizeof text, "Starfield of %d stars requested! It gets the most a starfield holds, %d.",
+                 star_count, MAX_STARFIELD_STARS);
+        show_error_message(text);
+        star_count = MAX_STARFIELD_STARS;
+    }
+    create_starfield(read_call_value(call, 1), star_count, read_call_value(call, 3), read_call_value(call, 4),
                      read_call_value(call, 5), read_call_value(call, 6), read_call_value(call, 7));
 }
 

@@ -46,6 +46,8 @@ extern int window_count;
 
 // True when the number names an existing window (0 to window_count - 1).
 bool is_window_number_valid(int window);
+// The same test, with "Window number out of range!" when it fails.
+bool check_window_number(int window);
 
 void allocate_windows(int count);
 void free_windows();
@@ -69,3 +71,6 @@ void add_entity_to_window(int entity);
 // Row buckets into layer lists, top row first (logic frame).
 void sort_window_layers(int window);
 void update_windows();
+// Empties the row buckets and layer lists: the restart resets every entity,
+// and a queue left behind would name entities by links they no longer have.
+void empty_window_queues(int window);

@@ -266,14 +266,18 @@ TEST_F(LogicFrameTest, ALimboEntityInTheUsedListIsReportedAndPassed)
     EXPECT_EQ(next_entity_in_pass, -1);
 }
 
-TEST_F(LogicFrameTest, BrokenListLinkEndsThePassInsteadOfOverrunning)
+// The lists are the engine's: a script that writes a link slot changes
+// what it reads back, not the order the passes walk.
+TEST_F(LogicFrameTest, ScriptWrittenListLinkLeavesThePassAlone)
 {
     int a = make_entity(counter);
-    make_entity(counter);
+    int b = make_entity(counter);
     entity_table[a].slots[LIST_NEXT] = 99999;
+    entity_table[b].slots[LIST_PREV] = a + 1000;
     update_all_entities();
     EXPECT_EQ(runs[a], 1);
-    EXPECT_FALSE(get_recorded_messages().empty());
+    EXPECT_EQ(runs[b], 1);
+    EXPECT_TRUE(get_recorded_messages().empty());
 }
 
 } // namespace
