@@ -141,9 +141,17 @@ void forget_shown_messages()
     shown_messages.clear();
 }
 
+static long shown_message_total = 0;
+
+long count_shown_messages()
+{
+    return shown_message_total;
+}
+
 void show_error_message(const char *text)
 {
     if (!text) text = "";
+    shown_message_total++;
     if (count_repeated_message(text)) return;
     switch (get_message_box_mode()) {
     case MESSAGE_BOX_RECORD:
