@@ -54,8 +54,7 @@ static void BM_CreateKillAndAge4000(benchmark::State &state)
     allocate_entity();
     int creator = new_entity;
     entity_table[creator].slots[STATE] = ENTITY_STATE_ACTIVE;
-    first_used_entity = last_used_entity = creator;
-    entity_table[creator].slots[LIST_PREV] = entity_table[creator].slots[LIST_NEXT] = -1;
+    link_used_entity(creator, INSERT_AT_TAIL, -1, -1);
     entity_table[creator].slots[LAST_CHILD] = entity_table[creator].slots[FIRST_CHILD] = -1;
     static int created[4000];
     for (auto _ : state) {

@@ -178,8 +178,9 @@ static void read_datatable_source(Datatable &table, const char *path) {
         return;
     }
     // Labels the counting pass saw but this one did not point past the end.
+    // The row count stays the counted one: rows this pass did not take as
+    // rows keep 0.
     for (; label < table.label_count; label++) table.label_rows[label] = row;
-    table.rows = row;
 }
 
 void read_datatable_sources(int directive_line) {

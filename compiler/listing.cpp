@@ -273,6 +273,46 @@ void relocate_argument(int compiled_line, int argument, int first_program_line) 
         target.V += first_program_line;
 }
 
+// The value a constant argument has at run time; false for one the
+// interpreter reads from an entity.
+static bool constant_argument_value(const CompiledArgument &argument, int32_t *value) {
+    if ((argument.B & ARG_DOTTED) || argument.T == LIST_VARIABLE) return false;
+    uint32_t v = (uint32_t)argument.V;
+    if (argument.B & ARG_NEGATE) v = 0u - v;
+    if (argument.B & ARG_INVERT) v = ~v;
+    *value = (int32_t)v;
+    return true;
+}
+
+// Names a flow line that cannot jump: a syntax without the jump flag that
+// gives the line its target, or a script jump to a constant script that does
+// not exist. The line is written all the same; the interpreter refuses it
+// when it runs, and every other line of the program still runs.
+static void check_flow_line(const CompiledLine &line, int index) {
+    int command = -1;
+    for (int a = 0; a < line.argument_count; a++)
+        if (line.arguments[a].T == LIST_COMMAND) command = a;
+    if (command < 0) return;
+    int32_t opcode = line.arguments[command].V;
+    int target = flow_target_argument(opcode, line.argument_count);
+    if (target < 0) return;
+    char text[SCRIPT_NAME_SIZE + 128];
+    if (target >= line.argument_count) {
+        snprintf(text, sizeof text, "LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", index + 1,
+                 current_script_name);
+        show_error_message(text);
+        return;
+    }
+    int32_t script = 0;
+    int script_count = scripts_list_index >= 0 ? word_lists[scripts_list_index].count : 0;
+    if ((opcode == OPCODE_GOTO_SCRIPT || opcode == OPCODE_GOSUB_SCRIPT) &&
+        constant_argument_value(line.arguments[target], &script) && (script < 0 || script >= script_count)) {
+        snprintf(text, sizeof text, "SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", (int)script,
+                 index + 1, current_script_name);
+        show_error_message(text);
+    }
+}
+
 void append_script_to_program() {
     int first = assembled_line_count;
     int64_t arguments_needed = assembled_argument_count;
@@ -284,6 +324,7 @@ void append_script_to_program() {
     }
     for (int i = 0; i < compiled_line_count; i++) {
         const CompiledLine &line = compiled_lines[i];
+        check_flow_line(line, i);
         AssembledLine &out = assembled_lines[assembled_line_count++];
         out.first_argument = assembled_argument_count;
         out.argument_count = line.argument_count;

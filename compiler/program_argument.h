@@ -18,6 +18,46 @@
 
 #define OPCODE_COUNT 262
 
+// Flow commands whose line holds a jump target or a script, as the compiler
+// writes them and the interpreter reads them.
+#define OPCODE_GOSUB 2
+#define OPCODE_GOTO_RESET 3
+#define OPCODE_IF 5
+#define OPCODE_GOTO_SCRIPT 7
+#define OPCODE_GOSUB_SCRIPT 8
+#define OPCODE_ELSE 25
+#define OPCODE_ELSE_IF 26
+#define OPCODE_CASE 30
+#define OPCODE_PERSISTENT_CASE 31
+#define OPCODE_GOTO 33
+#define OPCODE_WHILE 132
+#define OPCODE_LOOP 133
+
+// The argument of a flow line that holds its jump target (or, for the script
+// jumps, its script); -1 for a line that has none.
+inline int flow_target_argument(int32_t opcode, int32_t argument_count) {
+    switch (opcode) {
+    case OPCODE_GOSUB:
+    case OPCODE_GOTO_RESET:
+    case OPCODE_GOTO:
+    case OPCODE_ELSE:
+    case OPCODE_GOTO_SCRIPT:
+    case OPCODE_GOSUB_SCRIPT:
+        return 1;
+    case OPCODE_IF:
+    case OPCODE_ELSE_IF:
+        return 5;
+    case OPCODE_CASE:
+    case OPCODE_PERSISTENT_CASE:
+        return 2;
+    case OPCODE_WHILE:
+    case OPCODE_LOOP:
+        return argument_count == 2 ? 1 : 4;
+    default:
+        return -1;
+    }
+}
+
 struct ProgramArgument {
     int32_t T; // word-list number, or WORD1's value for a dotted word
     int32_t V; // word value, number, or absolute program line for jumps/labels

@@ -52,7 +52,9 @@ static int make_letter_mask(const std::string &letters)
 
 // The list must have been made above the syntax list, and a fixed word must
 // be in it: an unknown list matches nothing and a misspelt word takes every
-// word of its list, so both are said, though the line is kept as read.
+// word of its list, so both go to the log (no box: the reader shows none,
+// and a real run would have one to close for each), though the line is kept
+// as read.
 static void add_alternative(SyntaxPosition &position, const std::string &text)
 {
     SyntaxAlternative alternative = {-1, -1};
@@ -63,14 +65,14 @@ static void add_alternative(SyntaxPosition &position, const std::string &text)
     if (alternative.list < 0) {
         snprintf(message, sizeof message, "COMMAND SYNTAX LIST: WORD LIST '%.900s' NOT FOUND IN '%.900s'",
                  list_name.c_str(), text.c_str());
-        show_error_message(message);
+        write_log_line(message);
     } else if (colon != std::string::npos) {
         alternative.word = find_exact_word(alternative.list, text.substr(colon + 1).c_str());
         if (alternative.word < 0) {
             snprintf(message, sizeof message,
                      "COMMAND SYNTAX LIST: WORD '%.900s' NOT IN LIST '%s'; THE POSITION TAKES ANY WORD OF IT",
                      text.substr(colon + 1).c_str(), word_lists[alternative.list].name);
-            show_error_message(message);
+            write_log_line(message);
         }
     }
     position.alternatives = (SyntaxAlternative *)realloc(position.alternatives,

@@ -104,10 +104,15 @@ bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut)
         return false;
     }
     // A line longer than the buffer keeps its start; the rest is skipped so
-    // that it cannot be taken for the next line.
+    // that it cannot be taken for the next line. A carriage return that finds
+    // the buffer full is no cut when the line ends right after it: a CRLF
+    // line whose text fills the buffer lost nothing.
+    bool full_at_return = false;
     while (c != EOF && c != '\n') {
         if (length < size - 1)
             buffer[length++] = (char)c;
+        else if (c == '\r' && !full_at_return)
+            full_at_return = true;
         else if (was_cut)
             *was_cut = true;
         c = read_source_char(source);

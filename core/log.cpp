@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_map>
 
 #include "core/files.h"
 #include "core/run_flags.h"
@@ -111,9 +112,47 @@ MessageBoxMode get_message_box_mode()
     return message_box_mode;
 }
 
+// Texts already shown, with how often each came again since. A fault that a
+// script repeats every frame would otherwise open a box every frame.
+static std::unordered_map<std::string, long> shown_messages;
+
+// Counts a repeat of a shown text; the log hears of it at the 1st, 2nd,
+// 4th, 8th ... repeat, so a fault of every frame adds a line now and then.
+static bool count_repeated_message(const char *text)
+{
+    auto found = shown_messages.find(text);
+    if (found == shown_messages.end()) {
+        // Past the limit a text is shown without being remembered, so texts
+        // that differ every time cannot grow the table without end.
+        if (shown_messages.size() < SHOWN_MESSAGE_LIMIT) shown_messages.emplace(text, 0);
+        return false;
+    }
+    long repeats = ++found->second;
+    if ((repeats & (repeats - 1)) == 0) {
+        char head[64];
+        snprintf(head, sizeof head, "Message repeated %ld time%s: ", repeats, repeats == 1 ? "" : "s");
+        write_log_line((std::string(head) + text).c_str());
+    }
+    return true;
+}
+
+void forget_shown_messages()
+{
+    shown_messages.clear();
+}
+
+static long shown_message_total = 0;
+
+long count_shown_messages()
+{
+    return shown_message_total;
+}
+
 void show_error_message(const char *text)
 {
     if (!text) text = "";
+    shown_message_total++;
+    if (count_repeated_message(text)) return;
     switch (get_message_box_mode()) {
     case MESSAGE_BOX_RECORD:
         recorded_messages.push_back(text);
@@ -136,4 +175,5 @@ const std::vector<std::string> &get_recorded_messages()
 void clear_recorded_messages()
 {
     recorded_messages.clear();
+    forget_shown_messages();
 }

@@ -26,8 +26,17 @@ const char *make_project_path(const char *file_name);
 // variable ARCADE_MESSAGES=stderr (or =record) chooses at the first message.
 enum MessageBoxMode { MESSAGE_BOX_SHOW, MESSAGE_BOX_RECORD, MESSAGE_BOX_STDERR };
 
+// Shows each distinct text once per run; later showings of the same text are
+// counted into "logfile.txt" instead (at the 1st, 2nd, 4th ... repeat).
 void show_error_message(const char *text);
+// Calls of show_error_message so far, repeats included: a step that must know
+// whether it reported a failure compares the count before and after.
+long count_shown_messages();
+// Every text may be shown again (a new run; each test).
+void forget_shown_messages();
+#define SHOWN_MESSAGE_LIMIT 4096
 void set_message_box_mode(MessageBoxMode mode);
 MessageBoxMode get_message_box_mode();
 const std::vector<std::string> &get_recorded_messages();
+// Also forgets which texts were shown.
 void clear_recorded_messages();

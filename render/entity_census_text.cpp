@@ -15,7 +15,7 @@ void draw_script_census(int y) {
     int *counts = static_cast<int *>(std::calloc(script_count, sizeof(int)));
     if (counts == nullptr) return;
     int walked = 0;
-    for (int e = first_used_entity; is_entity_index(e) && walked < MAX_ENTITIES; e = slots_of(e)[LIST_NEXT], walked++) {
+    for (int e = first_used_entity; is_entity_index(e) && walked < MAX_ENTITIES; e = entity_list_next[e], walked++) {
         int script = slots_of(e)[SCRIPT];
         if (script >= 0 && script < script_count) counts[script]++;
     }

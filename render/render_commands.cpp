@@ -4,11 +4,15 @@
 // state, so it puts these handlers into the interpreter's table itself.
 #include "render/render_commands.h"
 
+#include <cstdio>
+
+
 #include "core/log.h"
 #include "core/maths.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "render/starfields.h"
+#include "runtime/command_groups.h"
 #include "runtime/command_helpers.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
@@ -131,7 +135,15 @@ static void if_multitexture_command(ScriptCall &call)
 
 static void create_starfield_command(ScriptCall &call)
 {
-    create_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
+    int star_count = read_call_value(call, 2);
+    if (star_count > MAX_STARFIELD_STARS) {
+        char text[128];
+        snprintf(text, sizeof text, "Starfield of %d stars requested! It gets the most a starfield holds, %d.",
+                 star_count, MAX_STARFIELD_STARS);
+        show_error_message(text);
+        star_count = MAX_STARFIELD_STARS;
+    }
+    create_starfield(read_call_value(call, 1), star_count, read_call_value(call, 3), read_call_value(call, 4),
                      read_call_value(call, 5), read_call_value(call, 6), read_call_value(call, 7));
 }
 

@@ -176,6 +176,20 @@ inline constexpr Entity *entity_table = &entity_store[1];
 
 // The three lists: each a pair of ends, -1 for an empty list, linked through
 // LIST_PREV and LIST_NEXT.
+//
+// Scripts can write every slot, LIST_PREV, LIST_NEXT and STATE included, so
+// the engine keeps the links and each entity's list in tables of its own and
+// copies the links into the two slots whenever they change: a script reads
+// the links as last set, and what it writes there changes no list.
+enum EntityList : unsigned char {
+    ENTITY_LIST_NONE = 0, // allocated and not yet linked, or lost
+    ENTITY_LIST_FREE = 1,
+    ENTITY_LIST_USED = 2,
+    ENTITY_LIST_LIMBO = 3
+};
+extern int32_t entity_list_prev[MAX_ENTITIES];
+extern int32_t entity_list_next[MAX_ENTITIES];
+extern unsigned char entity_list_of[MAX_ENTITIES];
 extern int first_free_entity, last_free_entity;
 extern int first_used_entity, last_used_entity;
 extern int first_limbo_entity, last_limbo_entity;
@@ -199,15 +213,33 @@ inline bool is_entity_index(int entity) {
     return static_cast<unsigned>(entity) < static_cast<unsigned>(MAX_ENTITIES);
 }
 
+// The entity after this one in its list, -1 at the end (or for an index
+// outside the table). The passes walk the lists with it.
+inline int next_listed_entity(int entity) {
+    return is_entity_index(entity) ? entity_list_next[entity] : -1;
+}
+inline bool is_in_used_list(int entity) {
+    return is_entity_index(entity) && entity_list_of[entity] == ENTITY_LIST_USED;
+}
+
 // Copies the template into the entity and writes its index into INDEX.
 void reset_entity(int entity);
 // Takes the tail of the free list into new_entity and resets it; false when
 // no entity is free (nothing changes then).
 bool allocate_entity();
+// Takes this entity out of the free list (allocate_entity takes the tail),
+// unreset and in no list; false when it is not in the free list.
+bool take_free_entity(int entity);
+// Appends an entity that is in no list; one already listed is left alone.
 void push_free_entity(int entity);
-// Takes the entity out of the used list and sets both its links to -1.
+// Takes the entity out of the used list and sets both its links to -1; an
+// entity that is not in the used list is left alone.
 void unlink_used_entity(int entity);
 void push_limbo_entity(int entity);
+// Links an entity that is in no list into the used list: as the only one,
+// or after / before a member (-1 for the tail / the head).
+void link_used_entity_after(int anchor, int entity);
+void link_used_entity_before(int anchor, int entity);
 // One frame of limbo ageing: first step of every logic frame.
 void age_limbo_entities();
 void clear_entity_template();

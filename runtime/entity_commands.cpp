@@ -83,18 +83,18 @@ static void create_child_with_params(ScriptCall &call)
 static void kill(ScriptCall &call)
 {
     int target = read_call_value(call, 1);
-    if (!check_script_entity(target, false, "KILL"))
+    // -1 names the template, which does not live: kill_entity says so.
+    if (!check_script_entity(target, true, "KILL"))
         return;
-    int32_t *own = own_slots(call);
-    if (target != call.entity)
+    if (target != call.entity && target != -1)
         mark_interaction(call.entity, target, INTERACTION_KILL);
     if (target == call.entity) {
         call.stop = true;
-    } else if (entity_table[target].slots[STATE] > 0) {
+    } else if (is_living_entity(target)) {
         // Only a living target is unlinked, so only then does the pass need
-        // to step over it; a dead one keeps links of the limbo or free list.
-        if (target == own[LIST_NEXT] || target == next_entity_in_pass)
-            next_entity_in_pass = entity_table[target].slots[LIST_NEXT];
+        // to step over it.
+        if (target == next_listed_entity(call.entity) || target == next_entity_in_pass)
+            next_entity_in_pass = next_listed_entity(target);
     }
     kill_entity(target);
 }

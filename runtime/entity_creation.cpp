@@ -18,9 +18,11 @@
 
 static inline int32_t *slots_of(int entity) { return entity_table[entity].slots; }
 
+// Alive by its state and by its list: a state a script wrote into a free or
+// limbo entity does not make it one to kill or to link beside.
 bool is_living_entity(int entity)
 {
-    return is_entity_index(entity) && slots_of(entity)[STATE] > 0;
+    return is_in_used_list(entity) && slots_of(entity)[STATE] > 0;
 }
 
 int get_script_first_line(int script)
@@ -30,37 +32,6 @@ int get_script_first_line(int script)
 }
 
 // ---- Used list
-
-static void link_as_only_used(int n)
-{
-    first_used_entity = last_used_entity = n;
-    slots_of(n)[LIST_PREV] = -1;
-    slots_of(n)[LIST_NEXT] = -1;
-}
-
-static void link_used_after(int a, int n)
-{
-    int next = slots_of(a)[LIST_NEXT];
-    slots_of(n)[LIST_PREV] = a;
-    slots_of(n)[LIST_NEXT] = next;
-    if (next == -1)
-        last_used_entity = n;
-    else
-        slots_of(next)[LIST_PREV] = n;
-    slots_of(a)[LIST_NEXT] = n;
-}
-
-static void link_used_before(int a, int n)
-{
-    int prev = slots_of(a)[LIST_PREV];
-    slots_of(n)[LIST_NEXT] = a;
-    slots_of(n)[LIST_PREV] = prev;
-    if (prev == -1)
-        first_used_entity = n;
-    else
-        slots_of(prev)[LIST_NEXT] = n;
-    slots_of(a)[LIST_PREV] = n;
-}
 
 // The mode that can be honoured: one whose anchor is not in the used list
 // would thread the new entity into the free or limbo list, so it goes to the
@@ -94,19 +65,19 @@ static int usable_insert_mode(int mode, int creator, int other)
 int link_used_entity(int entity, int insert_mode, int creator, int other)
 {
     if (first_used_entity == -1) {
-        link_as_only_used(entity);
+        link_used_entity_after(-1, entity);
         // Still report a bad mode, so that a script's mistake shows.
         return usable_insert_mode(insert_mode, creator, other) == insert_mode ? insert_mode
                                                                               : INSERT_AT_TAIL;
     }
     int mode = usable_insert_mode(insert_mode, creator, other);
     switch (mode) {
-    case INSERT_AT_HEAD: link_used_before(first_used_entity, entity); break;
-    case INSERT_BEFORE_CREATOR: link_used_before(creator, entity); break;
-    case INSERT_AFTER_CREATOR: link_used_after(creator, entity); break;
-    case INSERT_BEFORE_OTHER: link_used_before(other, entity); break;
-    case INSERT_AFTER_OTHER: link_used_after(other, entity); break;
-    default: link_used_after(last_used_entity, entity); break;
+    case INSERT_AT_HEAD: link_used_entity_before(first_used_entity, entity); break;
+    case INSERT_BEFORE_CREATOR: link_used_entity_before(creator, entity); break;
+    case INSERT_AFTER_CREATOR: link_used_entity_after(creator, entity); break;
+    case INSERT_BEFORE_OTHER: link_used_entity_before(other, entity); break;
+    case INSERT_AFTER_OTHER: link_used_entity_after(other, entity); break;
+    default: link_used_entity_after(last_used_entity, entity); break;
     }
     return mode;
 }
@@ -141,7 +112,9 @@ static void set_entity_script(int entity, int script)
 {
     if (script < 0 || script >= program_script_count) {
         char text[120];
-        snprintf(text, sizeof text, "Entity %i was given script %i, which does not exist!", entity, script);
+        // Not naming the entity: a creator that repeats the fault every frame
+        // then repeats one message, which is shown once.
+        snprintf(text, sizeof text, "A new entity was given script %i, which does not exist!", script);
         show_error_message(text);
     }
     slots_of(entity)[SCRIPT] = script;
@@ -169,7 +142,7 @@ int create_child_entity(int creator, int script, int dx, int dy, int insert_mode
 
     int mode = link_used_entity(n, insert_mode, creator, other);
     if (mode == INSERT_AFTER_CREATOR) next_entity_in_pass = n;
-    if (mode == INSERT_BEFORE_OTHER && cs[LIST_NEXT] == n) next_entity_in_pass = n;
+    if (mode == INSERT_BEFORE_OTHER && next_listed_entity(creator) == n) next_entity_in_pass = n;
     if (mode == INSERT_AFTER_OTHER && other == creator) next_entity_in_pass = n;
 
     if (!has_children || cs[FIRST_CHILD] == -1) cs[FIRST_CHILD] = n;
@@ -202,10 +175,7 @@ int create_boot_entity_for_script(int script, int x, int y, int param1, int para
     if (!allocate_or_report()) return -1;
     int n = new_entity;
     int32_t *ns = slots_of(n);
-    if (first_used_entity == -1)
-        link_as_only_used(n);
-    else
-        link_used_after(last_used_entity, n);
+    link_used_entity_after(last_used_entity, n);
     ns[STATE] = ENTITY_STATE_ACTIVE;
     set_entity_script(n, script);
     ns[BOOT_PARAM_1] = param1;
@@ -240,7 +210,7 @@ void kill_entity(int entity)
     }
     int32_t *s = slots_of(entity);
     // A pass about to visit the entity would otherwise walk on into limbo.
-    if (next_entity_in_pass == entity) next_entity_in_pass = s[LIST_NEXT];
+    if (next_entity_in_pass == entity) next_entity_in_pass = next_listed_entity(entity);
     unlink_used_entity(entity);
     remove_entity_collision_grid(entity);
     free_text_block(entity);
@@ -276,7 +246,7 @@ static void kill_family_from(int entity)
 {
     family_walk_mark[entity] = family_walk_number;
     int32_t *s = slots_of(entity);
-    if (next_entity_in_pass == entity) next_entity_in_pass = s[LIST_NEXT];
+    if (next_entity_in_pass == entity) next_entity_in_pass = next_listed_entity(entity);
     for (const FamilyLink &l : FAMILY_LINKS) {
         int relative = s[l.link];
         if (!is_living_entity(relative) || reached(relative)) continue;
@@ -383,13 +353,13 @@ int apply_entity_op_where(int criterion, int value, int caller, int op)
     }
     if (!is_list_criterion(criterion)) return ENTITY_PASS_UNCHANGED;
 
-    int successor = is_entity_index(caller) ? slots_of(caller)[LIST_NEXT] : -1;
+    int successor = next_listed_entity(caller);
     int result = ENTITY_PASS_UNCHANGED;
     bool successor_killed = false;
     bool in_killed_run = false;
     int walked = 0;
     for (int e = first_used_entity; is_entity_index(e) && walked < MAX_ENTITIES; walked++) {
-        int next = slots_of(e)[LIST_NEXT];
+        int next = next_listed_entity(e);
         bool match = matches_criterion(e, criterion, value, caller);
         if (match) {
             apply_entity_op(e, op);

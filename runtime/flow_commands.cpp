@@ -44,6 +44,15 @@ static bool compare_arguments(const ScriptCall &call, int first) {
     return compare_script_values(op, a, b);
 }
 
+// The jump target in argument, or false with the call stopped: a line whose
+// syntax gave it no target (the compiler named it) must not jump to line 0.
+static bool read_target(ScriptCall &call, int argument, int32_t *target) {
+    *target = read_call_value(call, argument);
+    if (argument < call.argument_count) return true;
+    call.stop = true;
+    return false;
+}
+
 static void set_resume_line(ScriptCall &call) { own_slots(call)[RESUME_LINE] = call.line; }
 
 static void end_frame(ScriptCall &call) { call.stop = true; }
@@ -59,11 +68,15 @@ static bool push_return_line(ScriptCall &call) {
 }
 
 static void gosub(ScriptCall &call) {
-    int32_t target = read_call_value(call, 1);
+    int32_t target;
+    if (!read_target(call, 1, &target)) return;
     if (push_return_line(call)) continue_after_line(call, target);
 }
 
-static void goto_label(ScriptCall &call) { continue_after_line(call, read_call_value(call, 1)); }
+static void goto_label(ScriptCall &call) {
+    int32_t target;
+    if (read_target(call, 1, &target)) continue_after_line(call, target);
+}
 
 static void goto_reset(ScriptCall &call) {
     call.gosub_depth = 0;
@@ -82,7 +95,8 @@ static void return_from_gosub(ScriptCall &call) {
 
 static void if_command(ScriptCall &call) {
     bool result = compare_arguments(call, 1);
-    push_if_condition(call, result, read_call_value(call, 5));
+    int32_t target;
+    if (read_target(call, 5, &target)) push_if_condition(call, result, target);
 }
 
 static bool branch_taken(const ScriptCall &call) {
@@ -90,12 +104,14 @@ static bool branch_taken(const ScriptCall &call) {
 }
 
 static void else_command(ScriptCall &call) {
-    if (branch_taken(call)) continue_at_line(call, read_call_value(call, 1));
+    int32_t target;
+    if (branch_taken(call) && read_target(call, 1, &target)) continue_at_line(call, target);
 }
 
 static void else_if_command(ScriptCall &call) {
     if (branch_taken(call)) {
-        continue_at_line(call, read_call_value(call, 5));
+        int32_t target;
+        if (read_target(call, 5, &target)) continue_at_line(call, target);
         return;
     }
     if (call.if_depth > 0) call.if_depth--;
@@ -160,15 +176,17 @@ static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
 static void for_command(ScriptCall &call) {
     int entity, slot;
     int32_t start = read_call_value(call, 3);
-    int32_t end = read_call_value(call, 5);
     if (!find_loop_variable(call, &entity, &slot)) return;
+    // The start is written before the end and the step are read: a loop whose
+    // end or step is its own variable sees the start there.
+    entity_table[entity].slots[slot] = start;
+    int32_t end = read_call_value(call, 5);
     int32_t step;
     if (call.argument_count == 6)
         step = start > end ? -1 : 1;
     else
         step = read_call_value(call, 7);
     if (step > 0) end -= 1;
-    entity_table[entity].slots[slot] = start;
 
     if (call.for_depth == FOR_STACK_SIZE) {
         // As with ifs: a loop left by a jump leaves its entry behind.
@@ -224,18 +242,29 @@ static void push_switch_value(ScriptCall &call, int32_t value) {
 
 static void switch_command(ScriptCall &call) { push_switch_value(call, read_call_value(call, 1)); }
 
+// A line a persistent case of this switch can have stored: a persistent
+// case below the switch. Anything else (-1, or the template's 0 in a new
+// entity, which would send the switch back to the top for ever) is no
+// stored line.
+static bool is_stored_case_line(int32_t remembered, int switch_line) {
+    if (remembered <= switch_line || remembered >= program_line_count) return false;
+    const ProgramLine &pl = scr[remembered];
+    return pl.command_index >= 0 && pl.arguments[pl.command_index].V == OP_PERSISTENT_CASE;
+}
+
 static void persistent_switch(ScriptCall &call) {
     // The value is kept even when a remembered case is resumed, so that the
     // case lines after it compare against the switch's real value.
     push_switch_value(call, read_call_value(call, 1));
     int32_t remembered = own_slots(call)[SWITCH_LINE];
-    if (remembered != -1) continue_after_line(call, remembered);
+    if (is_stored_case_line(remembered, call.line)) continue_after_line(call, remembered);
 }
 
 // True when the case matches; a case outside any switch never matches.
 static bool case_matches(ScriptCall &call) {
     int32_t value = read_call_value(call, 1);
-    int32_t target = read_call_value(call, 2);
+    int32_t target;
+    if (!read_target(call, 2, &target)) return false;
     if (call.switch_depth > 0 && value == call.switch_stack[call.switch_depth - 1]) return true;
     continue_after_line(call, target);
     return false;
@@ -254,15 +283,17 @@ static void end_switch(ScriptCall &call) {
 
 static void while_command(ScriptCall &call) {
     if (call.argument_count == 2) return;
-    if (!compare_arguments(call, 1)) continue_after_line(call, read_call_value(call, 4));
+    int32_t target;
+    if (!compare_arguments(call, 1) && read_target(call, 4, &target)) continue_after_line(call, target);
 }
 
 static void loop_command(ScriptCall &call) {
+    int32_t target;
     if (call.argument_count == 2) {
-        continue_at_line(call, read_call_value(call, 1));
+        if (read_target(call, 1, &target)) continue_at_line(call, target);
         return;
     }
-    if (compare_arguments(call, 1)) continue_after_line(call, read_call_value(call, 4));
+    if (compare_arguments(call, 1) && read_target(call, 4, &target)) continue_after_line(call, target);
 }
 
 void register_flow_commands() {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "core/word_lists.h"
 #include "runtime/command_groups.h"
 #include "runtime/debug_outputs.h"
 #include "runtime/entities.h"
@@ -35,6 +36,19 @@ static bool command_table_ready() {
 static void report_line_outside(int line) {
     char text[96];
     std::snprintf(text, sizeof text, "Script line %d is outside of the program!", line);
+    show_error_message(text);
+}
+
+// Names the script that holds the line and the line's place in it, as the
+// listing numbers them.
+static void report_line_budget_spent(int line) {
+    int script = 0;
+    while (script + 1 < program_script_count && scr_lookup[script + 1] <= line) script++;
+    char text[PARAMETER_NAME_SIZE + 160];
+    std::snprintf(text, sizeof text,
+                  "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
+                  get_parameter_entry_name_at("SCRIPTS", script), SCRIPT_LINE_BUDGET,
+                  program_script_count > 0 ? line - scr_lookup[script] : line, line);
     show_error_message(text);
 }
 
@@ -138,6 +152,10 @@ int run_entity_script(int entity, int start_line) {
         line = static_cast<uint32_t>(call.line) + 1u;
         call.line = static_cast<int>(line);
         if (call.stop || line >= line_count) break;
+        if (__builtin_expect(executed == SCRIPT_LINE_BUDGET, 0)) {
+            report_line_budget_spent(static_cast<int>(line) - 1);
+            break;
+        }
     }
     call.executed = executed;
     if (call.tracing) end_script_trace();

@@ -11,6 +11,9 @@
 #define IF_STACK_SIZE 20
 #define FOR_STACK_SIZE 16
 #define SWITCH_STACK_SIZE 16
+// Lines one call may run. A frame of a real game runs a few thousand; a loop
+// that never ends its frame is stopped here rather than hang the game.
+#define SCRIPT_LINE_BUDGET 10000000
 
 // One open FOR loop: its first body line, where its variable lives (entity
 // and slot, fixed for the whole loop), the end value and the step.
@@ -60,7 +63,8 @@ void init_command_table();
 // Runs entity's script. start_line -1 is the logic frame's call (honours a
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
 // a collision handler's call (starts there, leaves a wait pending). Returns
-// the number of lines executed.
+// the number of lines executed. A call that runs SCRIPT_LINE_BUDGET lines
+// ends there, with a message.
 int run_entity_script(int entity, int start_line);
 
 // Comparison by the value of a COMPARE_OPERATION word (0 to 9); any other

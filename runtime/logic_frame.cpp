@@ -58,7 +58,7 @@ static void run_movement_pass()
     int entity = is_entity_index(first_used_entity) ? first_used_entity : -1;
     while (entity != -1) {
         int32_t *e = entity_table[entity].slots;
-        next_entity_in_pass = e[LIST_NEXT];
+        next_entity_in_pass = next_listed_entity(entity);
         int state = e[STATE];
         if (state == ENTITY_STATE_ACTIVE)
             move_entity(entity);
@@ -73,7 +73,7 @@ static void run_script_pass()
     int entity = is_entity_index(first_used_entity) ? first_used_entity : -1;
     while (entity != -1) {
         int32_t *e = entity_table[entity].slots;
-        next_entity_in_pass = e[LIST_NEXT];
+        next_entity_in_pass = next_listed_entity(entity);
         int state = e[STATE];
         if (state == ENTITY_STATE_ACTIVE) {
             scripted_entity_count++;
@@ -106,7 +106,7 @@ static void fill_collision_grid()
     // it is never enabled, so only the collision grid takes them.
     int entity = is_entity_index(first_used_entity) ? first_used_entity : -1;
     while (entity != -1) {
-        int next = entity_table[entity].slots[LIST_NEXT];
+        int next = next_listed_entity(entity);
         insert_entity_collision_grid(entity);
         entity = is_entity_index(next) ? next : -1;
     }

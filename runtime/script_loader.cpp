@@ -1,7 +1,9 @@
 // Reads the tokenised script file back into the program the interpreter
 // runs. The file is outside input: every count is checked against the size
-// and every jump target and script start against the program before any of
-// it is used, so a damaged file leaves no program rather than garbage.
+// and every script start against the program before any of it is used, so a
+// damaged file leaves no program rather than garbage. A bad jump target or
+// script in one line is no damage to the file: the compiler names it, and
+// the interpreter refuses the line when it runs, so the other scripts run.
 #include "runtime/script_loader.h"
 
 #include <cstdio>
@@ -38,74 +40,6 @@ static bool refuse_script_file(const char *reason) {
     show_error_message(text);
     free_script_data();
     return false;
-}
-
-// Opcodes of the flow commands and the argument that holds their target line
-// (or script); -1 when the line form decides.
-enum {
-    OPCODE_GOSUB = 2,
-    OPCODE_GOTO_RESET = 3,
-    OPCODE_IF = 5,
-    OPCODE_GOTO_SCRIPT = 7,
-    OPCODE_GOSUB_SCRIPT = 8,
-    OPCODE_ELSE = 25,
-    OPCODE_ELSE_IF = 26,
-    OPCODE_CASE = 30,
-    OPCODE_PERSISTENT_CASE = 31,
-    OPCODE_GOTO = 33,
-    OPCODE_WHILE = 132,
-    OPCODE_LOOP = 133
-};
-
-static int target_argument_of(int32_t opcode, int32_t argument_count) {
-    switch (opcode) {
-    case OPCODE_GOSUB:
-    case OPCODE_GOTO_RESET:
-    case OPCODE_GOTO:
-    case OPCODE_ELSE:
-        return 1;
-    case OPCODE_IF:
-    case OPCODE_ELSE_IF:
-        return 5;
-    case OPCODE_CASE:
-    case OPCODE_PERSISTENT_CASE:
-        return 2;
-    case OPCODE_WHILE:
-    case OPCODE_LOOP:
-        return argument_count == 2 ? 1 : 4;
-    default:
-        return -1;
-    }
-}
-
-// The value a constant argument has at run time; false for one read from an
-// entity, which only the interpreter can check.
-static bool constant_value(const ProgramArgument &argument, int32_t *value) {
-    if ((argument.B & ARG_DOTTED) || argument.T == LIST_VARIABLE) return false;
-    uint32_t v = (uint32_t)argument.V;
-    if (argument.B & ARG_NEGATE) v = 0u - v;
-    if (argument.B & ARG_INVERT) v = ~v;
-    *value = (int32_t)v;
-    return true;
-}
-
-// A jump target may be any program line, or the line count itself: a block
-// the compiler could not close jumps just past its script's last line.
-static const char *check_line_targets(const ProgramLine &line, int32_t L, int32_t S) {
-    int32_t opcode = get_line_opcode(line);
-    int32_t value = 0;
-    if (opcode == OPCODE_GOTO_SCRIPT || opcode == OPCODE_GOSUB_SCRIPT) {
-        if (line.argument_count < 2) return "a script jump without its script";
-        if (constant_value(line.arguments[1], &value) && (value < 0 || value >= S))
-            return "a script jump to a script outside the program";
-        return nullptr;
-    }
-    int target = target_argument_of(opcode, line.argument_count);
-    if (target < 0) return nullptr;
-    if (target >= line.argument_count) return "a jump without its target";
-    if (constant_value(line.arguments[target], &value) && (value < 0 || value > L))
-        return "a jump target outside the program";
-    return nullptr;
 }
 
 bool load_script_image(const unsigned char *bytes, long size) {
@@ -173,14 +107,6 @@ bool load_script_image(const unsigned char *bytes, long size) {
             argument.V = get_le32(triple + 4);
             argument.B = get_le32(triple + 8);
             if (argument.T == LIST_COMMAND) line.command_index = a;
-        }
-    }
-    for (int64_t l = 0; l < L; l++) {
-        const char *fault = check_line_targets(scr[l], (int32_t)L, (int32_t)S);
-        if (fault) {
-            char reason[128];
-            snprintf(reason, sizeof reason, "line %d holds %s", (int)l, fault);
-            return refuse_script_file(reason);
         }
     }
     program_line_count = (int32_t)L;

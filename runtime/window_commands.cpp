@@ -102,11 +102,13 @@ static void disable_secondary_colour_command(ScriptCall &call)
     disable_window_secondary_colour(own_window(call));
 }
 
-// Writes the counter directly, so the window number is checked here.
+// Writes the counter directly, so the window number is checked here, after
+// the count is read, as the window operations check theirs.
 static void skip_window_frames_command(ScriptCall &call)
 {
+    int count = read_call_value(call, 1);
     int window = own_window(call);
-    if (is_window_number_valid(window)) windows[window].skip_count = read_call_value(call, 1);
+    if (check_window_number(window)) windows[window].skip_count = count;
 }
 
 static void if_software_mode_command(ScriptCall &call)

@@ -24,7 +24,7 @@ bool is_window_number_valid(int window)
 
 // Scripts pass window numbers that nothing else checks; a bad one must not
 // write outside the table.
-static bool check_window_number(int window)
+bool check_window_number(int window)
 {
     if (is_window_number_valid(window))
         return true;
@@ -339,6 +339,19 @@ void sort_window_layers(int window)
             e = next;
         }
     }
+}
+
+void empty_window_queues(int window)
+{
+    if (!is_window_number_valid(window))
+        return;
+    Window &w = windows[window];
+    if (w.row_first != nullptr)
+        for (int row = 0; row < w.row_count; row++)
+            w.row_first[row] = w.row_last[row] = -1;
+    if (w.layer_first != nullptr)
+        for (int layer = 0; layer < w.layer_count; layer++)
+            w.layer_first[layer] = w.layer_last[layer] = -1;
 }
 
 void update_windows()

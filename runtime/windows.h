@@ -46,6 +46,8 @@ extern int window_count;
 
 // True when the number names an existing window (0 to window_count - 1).
 bool is_window_number_valid(int window);
+// The same test, with "Window number out of range!" when it fails.
+bool check_window_number(int window);
 
 void allocate_windows(int count);
 void free_windows();
@@ -71,3 +73,6 @@ void sort_window_layers(int window);
 // Empties every layer list of the window without drawing (the restart).
 void clear_window_layer_lists(int window);
 void update_windows();
+// Empties the row buckets and layer lists: the restart resets every entity,
+// and a queue left behind would name entities by links they no longer have.
+void empty_window_queues(int window);

@@ -51,7 +51,11 @@ int main(int argc, char **argv) {
         fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
+    // Every compiler failure is a message and the compile goes on; a program
+    // with a faulty line must not be started as if it were whole.
+    long messages_before = count_shown_messages();
     compile_scripts(LANGUAGE_FILE_NAME);
+    long compile_messages = count_shown_messages() - messages_before;
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
     load_parameter_lists();
@@ -66,5 +70,9 @@ int main(int argc, char **argv) {
     free_text_table();
     free_parameter_lists();
     free_script_listing();
-    return packed ? 0 : 1;
+    if (compile_messages > 0)
+        fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
+                compile_messages);
+    if (!packed) fprintf(stderr, "arcade_prepare: packing the datafiles of '%s' failed\n", name);
+    return compile_messages == 0 && packed ? 0 : 1;
 }

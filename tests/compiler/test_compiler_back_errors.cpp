@@ -112,3 +112,36 @@ TEST(CompilerBackErrors, MismatchedClosersOnlyLowerTheDepth) {
     EXPECT_EQ(1, scr[2].arguments[1].V);
     free_script_data();
 }
+
+// A line whose constant jump cannot work, or whose syntax lacks the jump flag
+// that gives it a target, is named at compile time; the program still loads,
+// so every other script runs, and the interpreter refuses the line itself.
+TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads) {
+    std::string language = back_language_text();
+    auto replace = [&](const std::string &from, const std::string &to) {
+        size_t at = language.find(from);
+        ASSERT_NE(std::string::npos, at) << from;
+        language.replace(at, from.size(), to);
+    };
+    replace("(<I>I@Q) COMMAND:ELSE[C]\n", "(<I>I) COMMAND:ELSE[C]\n");
+    replace("33 GOTO\n", "33 GOTO\n7 GOTO_SCRIPT\n");
+    replace("(G) COMMAND:GOTO[C] LABEL[L]\n", "(G) COMMAND:GOTO[C] LABEL[L]\n(G) COMMAND:GOTO_SCRIPT[C] SCRIPTS|NUMBER[P]\n");
+    TempFolder folder;
+    compile_back_project(folder,
+                         {{"A", "LET X = 1\nGOTO_SCRIPT B\n"},
+                          {"B", "GOTO_SCRIPT 99\nIF X = 1 THEN\nELSE\nEND_IF\nGOTO_SCRIPT 1\nEND_FRAME\n"}},
+                         language);
+    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP ON LINE 1 IN SCRIPT 'SCRIPTS/B.TXT'"))
+        << recorded_messages_text();
+    EXPECT_TRUE(has_message_containing("LINE 3 JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT'"))
+        << recorded_messages_text();
+    EXPECT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
+
+    clear_recorded_messages();
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    ASSERT_EQ(2, program_script_count);
+    ASSERT_EQ(8, program_line_count);
+    free_script_data();
+}
+

@@ -71,6 +71,18 @@ TEST(CompilerDatatables, SourcesCompileToTheFileAndReadBackEqual) {
     free_datatable_records();
 }
 
+// The row count written is the number of "#DATA" lines the label pass
+// counted, also when this pass took fewer of them as rows (one before the
+// "#SIZE" line); the rows not read hold 0.
+TEST(CompilerDatatables, TheRowCountIsTheCountedDataLines) {
+    TempFolder folder;
+    compile_datatables(folder, {{"EARLY", "#DATA 1 2\n#SIZE 2\n.L\n#DATA 3 4\n"}});
+    EXPECT_TRUE(has_message_containing("Attempting to read datatable data before line size has been set!"))
+        << recorded_messages_text();
+    const std::vector<int32_t> expected = {1 + 3 + 1 + 4, 1, 2, 2, 1, 0, 3, 4, 0, 0};
+    EXPECT_EQ(le32_bytes(expected), folder.read_file("proj/DATATABLE.DAT"));
+}
+
 TEST(CompilerDatatables, NoSourcesWriteAnEmptyTableFile) {
     TempFolder folder;
     folder.write_file("proj/DATATABLES/README.MD", "no tables yet");

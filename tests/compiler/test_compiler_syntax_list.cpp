@@ -63,6 +63,8 @@ TEST(SyntaxList, LinesWithoutAFlagGroupInheritTheKindOnly)
 TEST(SyntaxList, PositionsReadAlternativesNamesAndLetterMasks)
 {
     TempFolder folder;
+    debug_mode = 1;
+    start_log();
     run_syntax_lines(folder,
                      "(>I@Q) COMMAND:IF VARIABLE|NUMBER(LEFT)[CP] COMPARE_OPERATION:=|COMPARE_OPERATION:<[X] "
                      "COMMAND:IFF|NOWHERE:X|NOWHERE[] VARIABLE:Y(ONLY_Y)[VPO]\n");
@@ -105,11 +107,16 @@ TEST(SyntaxList, PositionsReadAlternativesNamesAndLetterMasks)
     EXPECT_EQ(8 | 2 | 64, p[4].letter_mask);
     EXPECT_EQ(variable, p[4].alternatives[0].list);
     EXPECT_EQ(1, p[4].alternatives[0].word);
-    const auto &messages = get_recorded_messages();
-    ASSERT_EQ(3u, messages.size());
-    EXPECT_EQ("COMMAND SYNTAX LIST: WORD 'IFF' NOT IN LIST 'COMMAND'; THE POSITION TAKES ANY WORD OF IT", messages[0]);
-    EXPECT_EQ("COMMAND SYNTAX LIST: WORD LIST 'NOWHERE' NOT FOUND IN 'NOWHERE:X'", messages[1]);
-    EXPECT_EQ("COMMAND SYNTAX LIST: WORD LIST 'NOWHERE' NOT FOUND IN 'NOWHERE'", messages[2]);
+    // The reader shows no boxes: in a real run each would be one to close.
+    // What it found goes to the log.
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    const std::string log = folder.read_file("logfile.txt");
+    debug_mode = 0;
+    EXPECT_NE(std::string::npos,
+              log.find("COMMAND SYNTAX LIST: WORD 'IFF' NOT IN LIST 'COMMAND'; THE POSITION TAKES ANY WORD OF IT\n"))
+        << log;
+    EXPECT_NE(std::string::npos, log.find("COMMAND SYNTAX LIST: WORD LIST 'NOWHERE' NOT FOUND IN 'NOWHERE:X'\n"));
+    EXPECT_NE(std::string::npos, log.find("COMMAND SYNTAX LIST: WORD LIST 'NOWHERE' NOT FOUND IN 'NOWHERE'\n"));
 }
 
 TEST(SyntaxList, EndLineMatchBufferAndReplacement)

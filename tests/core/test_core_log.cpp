@@ -79,3 +79,39 @@ TEST(ErrorBox, PercentShownLiterally)
     ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_EQ("100% done %s", get_recorded_messages()[0]);
 }
+
+// A fault a script repeats every frame opens one box; its repeats go to the
+// log with how often they came, so the log does not grow a line a frame.
+TEST(ErrorBox, RepeatedMessageShownOnceThenLoggedWithACount)
+{
+    TempFolder folder;
+    debug_mode = 1;
+    start_log();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    for (int frame = 0; frame < 100; frame++) {
+        show_error_message("Window number out of range!");
+        show_error_message("Script 99 is outside of the program!");
+    }
+    show_error_message("Something else");
+    ASSERT_EQ(3u, get_recorded_messages().size());
+    EXPECT_EQ("Window number out of range!", get_recorded_messages()[0]);
+    EXPECT_EQ("Script 99 is outside of the program!", get_recorded_messages()[1]);
+    EXPECT_EQ("Something else", get_recorded_messages()[2]);
+
+    std::string log = folder.read_file("logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("repeated 1 time: Window number out of range!"));
+    EXPECT_NE(std::string::npos, log.find("repeated 64 times: Window number out of range!"));
+    EXPECT_NE(std::string::npos, log.find("repeated 64 times: Script 99 is outside of the program!"));
+    EXPECT_EQ(std::string::npos, log.find("repeated 3 times"));  // only at doubling counts
+    EXPECT_EQ(std::string::npos, log.find("Something else"));
+    int lines = 0;
+    for (char c : log) lines += c == '\n';
+    EXPECT_LT(lines, 25);
+
+    // A test, or a new run, starts with nothing shown yet.
+    clear_recorded_messages();
+    show_error_message("Window number out of range!");
+    EXPECT_EQ(1u, get_recorded_messages().size());
+    debug_mode = 0;
+}

@@ -331,3 +331,35 @@ TEST_F(DataCompile, DescriptorLinesOnlyForArbSheets)
     EXPECT_EQ("dat " + gfx + " -a " + sprites + "hero.bmp' -k -t BMP -c0 || failed=1\n", lines[1]);
     EXPECT_EQ("dat " + gfx + " -a " + sprites + "name[arb].bmp' -k -t BMP -c0 || failed=1\n", lines[2]);
 }
+
+// A CRLF line whose text exactly fills the buffer lost nothing: only its
+// carriage return found no room, and that is its line end, not its text.
+TEST(TextLines, CarriageReturnAtAFullBufferIsNoCut)
+{
+    TempFolder folder;
+    struct Case {
+        int size;             // the reader's buffer
+        int text;             // characters of the line before its end
+        const char *line_end;
+        bool cut;
+    } cases[] = {
+        {512, 511, "\r\n", false}, {512, 511, "\n", false},
+        {512, 512, "\r\n", true},  {512, 510, "\r\n", false}, {512, 511, "\rX\n", true},
+        {128, 127, "\r\n", false}, {128, 128, "\n", true},
+    };
+    for (const Case &c : cases) {
+        std::string line(c.text, 'A');
+        folder.write_file("lines.txt", line + c.line_end + "NEXT\r\n");
+        TextSource source{};
+        ASSERT_TRUE(open_loose_text(&source, "lines.txt"));
+        std::vector<char> buffer(c.size);
+        bool cut = false;
+        ASSERT_TRUE(read_text_line(&source, buffer.data(), c.size, &cut));
+        EXPECT_EQ(c.cut, cut) << c.size << " " << c.text << " " << (int)strlen(c.line_end);
+        EXPECT_EQ(std::min(c.text, c.size - 1), (int)strspn(buffer.data(), "A"));
+        ASSERT_TRUE(read_text_line(&source, buffer.data(), c.size, &cut));
+        EXPECT_EQ(0, strncmp(buffer.data(), "NEXT", 4));
+        EXPECT_FALSE(cut);
+        close_text(&source);
+    }
+}

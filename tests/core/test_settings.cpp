@@ -151,12 +151,12 @@ TEST_F(Settings, ConfigWriterAndItsMisuse)
     write_config_line("#WINDOWED = FALSE");
     write_config_line("#COLOUR DEPTH = 32");
     close_config_file();
+    // Each text is shown once; its repeat goes to the log.
     const char *expected[] = {"Trying to write to 'config.txt' before opening it.",
-                              "Trying to write to 'config.txt' before opening it.",
                               "Trying to close 'config.txt' without opening it.",
                               "Trying to open 'config.txt' repeatedly"};
-    ASSERT_EQ(4u, get_recorded_messages().size());
-    for (int i = 0; i < 4; i++) EXPECT_EQ(expected[i], get_recorded_messages()[i]);
+    ASSERT_EQ(3u, get_recorded_messages().size());
+    for (int i = 0; i < 3; i++) EXPECT_EQ(expected[i], get_recorded_messages()[i]);
     EXPECT_EQ("#WINDOWED = FALSE\n#COLOUR DEPTH = 32\n#END OF FILE\n", folder.read_file("proj/config.txt"));
     EXPECT_EQ(nullptr, config_file);
     load_config();

@@ -15,6 +15,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
+#include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/script_loader.h"
 #include "tests/support/temp_folder.h"
@@ -73,13 +74,15 @@ inline void compile_test_scripts(TempFolder &folder,
 // The SCRIPTS value of a compiled script.
 inline int script_number(const char *name) { return get_parameter_value("SCRIPTS", name); }
 
-// Entity 0 made ready to run script s from its first line.
+// Entity 0 made ready to run script s from its first line, as the only
+// used entity. Its other slots keep the template's values.
 inline int start_test_entity(int script) {
     reset_entities_for_new_game();
     int e = 0;
+    take_free_entity(e);
     entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
+    link_used_entity(e, INSERT_AT_TAIL, -1, -1);
     entity_table[e].slots[SCRIPT] = script;
     entity_table[e].slots[RESUME_LINE] = scr_lookup[script];
-    entity_table[e].slots[SWITCH_LINE] = -1;
     return e;
 }

@@ -40,14 +40,12 @@ TEST(EntityCensus, OneGreenLinePerScriptInUseAndPerFlag) {
     reset_entities_for_new_game();
     int order[] = {10, 11, 12};
     int scripts[] = {2, 0, 2};
-    first_used_entity = 10;
-    last_used_entity = 12;
     for (int i = 0; i < 3; i++) {
+        ASSERT_TRUE(take_free_entity(order[i]));
         int32_t *s = entity_table[order[i]].slots;
         s[STATE] = ENTITY_STATE_ACTIVE;
         s[SCRIPT] = scripts[i];
-        s[LIST_PREV] = i > 0 ? order[i - 1] : -1;
-        s[LIST_NEXT] = i < 2 ? order[i + 1] : -1;
+        link_used_entity(order[i], INSERT_AT_TAIL, -1, -1);
     }
 
     clear_screen();

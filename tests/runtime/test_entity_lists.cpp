@@ -4,32 +4,53 @@
 
 #include "core/log.h"
 #include "runtime/entities.h"
+#include "runtime/entity_creation.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
 
 std::vector<int> walk(int first) {
     std::vector<int> order;
-    for (int e = first; e != -1 && order.size() <= MAX_ENTITIES; e = entity_table[e].slots[LIST_NEXT])
+    for (int e = first; e != -1 && order.size() <= MAX_ENTITIES; e = next_listed_entity(e))
         order.push_back(e);
     return order;
 }
 
-// Links the entities into the used list in the given order, as the creation
-// operations would.
+// Takes the entities out of the free list and links them into the used
+// list in the given order, as the creation operations would.
 void make_used_list(const std::vector<int> &order) {
-    first_used_entity = last_used_entity = -1;
     for (int e : order) {
-        int32_t *s = entity_table[e].slots;
-        s[STATE] = ENTITY_STATE_ACTIVE;
-        s[LIST_PREV] = last_used_entity;
-        s[LIST_NEXT] = -1;
-        if (last_used_entity == -1)
-            first_used_entity = e;
-        else
-            entity_table[last_used_entity].slots[LIST_NEXT] = e;
-        last_used_entity = e;
+        ASSERT_TRUE(take_free_entity(e)) << e;
+        entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
+        link_used_entity(e, INSERT_AT_TAIL, -1, -1);
     }
+}
+
+// Every entity is in exactly one list, each list's links agree both ways
+// and with its ends, and each list holds the states it is for.
+void expect_lists_whole(bool check_states = true) {
+    std::vector<int> seen(MAX_ENTITIES, 0);
+    struct List {
+        int first, last;
+        int min_state, max_state;
+    } lists[] = {{first_free_entity, last_free_entity, 0, 0},
+                 {first_used_entity, last_used_entity, 1, 3},
+                 {first_limbo_entity, last_limbo_entity, -ENTITY_LIMBO_FRAMES, -1}};
+    for (const List &l : lists) {
+        int prev = -1;
+        for (int e = l.first; e != -1; e = entity_list_next[e]) {
+            ASSERT_TRUE(is_entity_index(e)) << e;
+            ASSERT_EQ(0, seen[e]++) << "entity " << e << " is listed twice";
+            EXPECT_EQ(prev, entity_list_prev[e]) << e;
+            if (check_states) {
+                EXPECT_GE(entity_table[e].slots[STATE], l.min_state) << e;
+                EXPECT_LE(entity_table[e].slots[STATE], l.max_state) << e;
+            }
+            prev = e;
+        }
+        EXPECT_EQ(prev, l.last);
+    }
+    for (int e = 0; e < MAX_ENTITIES; e++) ASSERT_EQ(1, seen[e]) << "entity " << e << " is in no list";
 }
 
 int allocate() {
@@ -142,12 +163,11 @@ TEST_F(EntityLists, TemplateSitsAtIndexMinusOneAndSeedsNewEntities) {
 
 TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities) {
     make_used_list({1, 2, 3});
-    // 1, 2 and 3 are still threaded through the free list too; rebuild it
-    // without them, and leave 4 in no list at all.
-    first_free_entity = last_free_entity = -1;
-    for (int e = 6; e < MAX_ENTITIES; e++) push_free_entity(e);
+    // 0 and 4 are taken from the free list but put into no list.
+    ASSERT_TRUE(take_free_entity(0));
+    ASSERT_TRUE(take_free_entity(4));
+    ASSERT_TRUE(take_free_entity(5));
     entity_table[5].slots[STATE] = -3;
-    first_limbo_entity = last_limbo_entity = -1;
     push_limbo_entity(5);
     for (int e = 0; e < MAX_ENTITIES; e++) entity_table[e].slots[LIST_MARKER] = 9;
 
@@ -160,6 +180,72 @@ TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities) {
     EXPECT_EQ(3, entity_table[5].slots[LIST_MARKER]);
     EXPECT_EQ(1, entity_table[100].slots[LIST_MARKER]);
     EXPECT_EQ(0, entity_table[4].slots[LIST_MARKER]);
+}
+
+// LIST_PREV, LIST_NEXT and STATE are script variables like any other. What a
+// script writes there must not send the unlink, the limbo ageing, the
+// allocation or the links of creation outside the table or across lists.
+TEST_F(EntityLists, ScriptWrittenLinksLeaveTheListsWhole) {
+    ASSERT_TRUE(load_hand_program({{command_word(1)}}));
+    struct Case {
+        const char *what;
+        int slot, value;
+    } cases[] = {
+        {"next far outside", LIST_NEXT, 2000000000},
+        {"next just past the table", LIST_NEXT, MAX_ENTITIES},
+        {"prev far outside", LIST_PREV, -2000000000},
+        {"prev just before the template", LIST_PREV, -2},
+        {"next names a free entity", LIST_NEXT, 100},
+        {"prev names itself", LIST_PREV, 11},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_entities_for_new_game();
+        clear_recorded_messages();
+        make_used_list({10, 11, 12});
+        entity_table[11].slots[c.slot] = c.value;
+        entity_table[10].slots[c.slot] = c.value;
+        kill_entity(11);
+        for (int f = 0; f < ENTITY_LIMBO_FRAMES; f++) age_limbo_entities();
+        EXPECT_EQ(11, last_free_entity);
+        // The freed 11 comes back first; 12's links were written too.
+        entity_table[12].slots[c.slot] = c.value;
+        int a = create_child_entity(10, 0, 0, 0, INSERT_AFTER_CREATOR, -1);
+        int b = create_child_entity(12, 0, 0, 0, INSERT_BEFORE_CREATOR, -1);
+        EXPECT_EQ(11, a);
+        EXPECT_EQ((std::vector<int>{10, a, b, 12}), walk(first_used_entity));
+        expect_lists_whole();
+        EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    }
+}
+
+// A dotted write to STATE can make a free or limbo entity look alive. A kill
+// must not then unlink it from a list it is not in.
+TEST_F(EntityLists, AStateWrittenAliveDoesNotMakeAnEntityKillable) {
+    make_used_list({10});
+    int limbo = allocate();
+    entity_table[limbo].slots[STATE] = ENTITY_STATE_ACTIVE;
+    link_used_entity(limbo, INSERT_AT_TAIL, -1, -1);
+    kill_entity(limbo);
+    clear_recorded_messages();
+    for (int e : {7, limbo}) {
+        entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
+        kill_entity(e);
+        EXPECT_EQ(get_recorded_messages(), std::vector<std::string>{"You cannot kill what does not live!!!"}) << e;
+        clear_recorded_messages();
+    }
+    // The limbo entity whose state was written still leaves limbo.
+    age_limbo_entities();
+    EXPECT_EQ(ENTITY_STATE_FREE, entity_table[limbo].slots[STATE]);
+    expect_lists_whole(false);  // 7 is free with the state written into it
+    // Every free entity can be had, and each one only once.
+    std::vector<int> seen(MAX_ENTITIES, 0);
+    int allocated = 0;
+    while (allocate_entity()) {
+        ASSERT_EQ(0, seen[new_entity]++) << new_entity;
+        allocated++;
+    }
+    EXPECT_EQ(MAX_ENTITIES - 1, allocated);
 }
 
 TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate) {

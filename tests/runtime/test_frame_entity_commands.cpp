@@ -95,14 +95,24 @@ TEST_F(EntityCommandsTest, KillOfADeadOrOutOfRangeEntityLeavesThePassAlone)
     int dead = make_entity();
     int other = make_entity();
     kill_entity(dead);
-    next_entity_in_pass = other;
-    run_lines({{cmd(OP_KILL), num(dead)}, {cmd(OP_KILL), num(4096)}, {cmd(OP_KILL), num(-1)}}, self);
-    EXPECT_EQ(next_entity_in_pass, other);
-    EXPECT_EQ(entity_table[self].slots[STATE], ENTITY_STATE_ACTIVE);
-    const auto &m = get_recorded_messages();
-    ASSERT_EQ(m.size(), 3u);
-    EXPECT_EQ(m[0], "You cannot kill what does not live!!!");
-    EXPECT_NE(m[1].find("4096"), std::string::npos);
+    // -1 names the template, whose state is 0: it does not live.
+    struct Case {
+        int target;
+        const char *message;
+    } cases[] = {
+        {dead, "You cannot kill what does not live!!!"},
+        {-1, "You cannot kill what does not live!!!"},
+        {4096, "KILL: entity index 4096 outside of range!"},
+    };
+    for (const Case &c : cases) {
+        clear_recorded_messages();
+        next_entity_in_pass = other;
+        run_lines({{cmd(OP_KILL), num(c.target)}}, self);
+        EXPECT_EQ(next_entity_in_pass, other) << c.target;
+        EXPECT_EQ(entity_table[self].slots[STATE], ENTITY_STATE_ACTIVE);
+        EXPECT_EQ(entity_template.slots[STATE], 0);
+        EXPECT_EQ(get_recorded_messages(), std::vector<std::string>{c.message}) << c.target;
+    }
 }
 
 TEST_F(EntityCommandsTest, KillAndPauseWhereStopWhenTheCallerIsGone)

@@ -90,7 +90,9 @@ TEST_F(HelpersTest, DegenerateAnimationsNeverDivideByZero)
     compute_animation_frame(10, 8, 40, -2, 1, 5, 0, 0, 0);
     compute_animation_frame(10, 9, 40, 4, 1, 5, 0, 0, 0);
     EXPECT_EQ(e[FRAME], 3);
-    EXPECT_EQ(get_recorded_messages().size(), 5u);
+    // Each distinct text once: the count or delay, and the unknown mode.
+    EXPECT_EQ(get_recorded_messages(),
+              (std::vector<std::string>{"Animation with a frame count or ticks per frame below 1!", "Unknown animation mode!"}));
     // Mode 6 needs no delay.
     compute_animation_frame(10, 6, 40, 1, 0, 5, 0, 0, 0);
     EXPECT_EQ(e[FRAME], 40);
@@ -156,7 +158,8 @@ TEST_F(HelpersTest, PlacementFromAnEntityOutsideTheTableIsRefused)
     place_at_angle(10, 0, 10, 4096, 10000);
     place_at_angle(10, 0, 10, -2, 10000);
     EXPECT_EQ(e[X], 7);
-    EXPECT_EQ(get_recorded_messages().size(), 2u);
+    EXPECT_EQ(get_recorded_messages(),
+              std::vector<std::string>{"Placing an entity at an angle from a non-existant entity!"});
     entity_template.slots[X] = 30; // -1 reaches the template
     place_at_angle(10, 27000, 5, -1, 10000);
     EXPECT_EQ(e[X], 35);

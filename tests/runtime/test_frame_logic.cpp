@@ -266,14 +266,48 @@ TEST_F(LogicFrameTest, ALimboEntityInTheUsedListIsReportedAndPassed)
     EXPECT_EQ(next_entity_in_pass, -1);
 }
 
-TEST_F(LogicFrameTest, BrokenListLinkEndsThePassInsteadOfOverrunning)
+// The lists are the engine's: a script that writes a link slot changes
+// what it reads back, not the order the passes walk.
+TEST_F(LogicFrameTest, ScriptWrittenListLinkLeavesThePassAlone)
 {
     int a = make_entity(counter);
-    make_entity(counter);
+    int b = make_entity(counter);
     entity_table[a].slots[LIST_NEXT] = 99999;
+    entity_table[b].slots[LIST_PREV] = a + 1000;
     update_all_entities();
     EXPECT_EQ(runs[a], 1);
-    EXPECT_FALSE(get_recorded_messages().empty());
+    EXPECT_EQ(runs[b], 1);
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+} // namespace
+
+namespace {
+
+// Faults a script repeats every frame: a child given a missing script (and
+// that child's start outside the program) and a window command without a
+// window. Each shows its message once however many frames repeat it.
+TEST(RepeatedScriptFaults, AFaultOfEveryFrameShowsItsMessageOnce)
+{
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    reset_entities_for_new_game();
+    init_command_table();
+    TestProgram program;
+    int faulty = program.begin_script();
+    program.line({cmd(OP_CREATE_CHILD), num(99), num(0), num(0), num(INSERT_AT_TAIL)});
+    program.line({cmd(69), num(0), num(0)}); // REQUEST_WINDOW_SCROLL
+    program.line({cmd(OP_END_FRAME)});
+    ASSERT_TRUE(program.install());
+    int e = make_active_entity();
+    entity_table[e].slots[SCRIPT] = faulty;
+    entity_table[e].slots[RESUME_LINE] = get_script_first_line(faulty);
+    entity_table[e].slots[WINDOW] = -1;
+    for (int frame = 0; frame < 30; frame++)
+        update_all_entities();
+    EXPECT_EQ(get_recorded_messages(),
+              (std::vector<std::string>{"A new entity was given script 99, which does not exist!",
+                                        "Window number out of range!", "Script line 3 is outside of the program!"}));
 }
 
 } // namespace

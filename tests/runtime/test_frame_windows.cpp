@@ -189,17 +189,18 @@ TEST_F(WindowsTest, BadWindowNumbersAreReportedAndNotUsed)
     set_up_window(1, 0, 0, 10, 10, -6, 1, 4); // a rectangle turned inside out
 
     const std::vector<std::string> &m = get_recorded_messages();
-    ASSERT_EQ(m.size(), 12u);
+    // Each distinct text is shown once.
+    ASSERT_EQ(m.size(), 4u);
     EXPECT_EQ(m[0], "Trying to activate a window before setting it up!");
     EXPECT_EQ(m[1], "Trying to activate a non-existant window number!");
-    EXPECT_EQ(m[2], "Trying to activate a non-existant window number!");
-    EXPECT_EQ(m[3], "Trying to activate a non-existant window number!");
+    EXPECT_EQ(m[2], "Window number out of range!");
+    EXPECT_EQ(m[3], "Window set up with a size, margin, layer count or row shift out of range!");
     EXPECT_EQ(windows[1].active_requested, before.active_requested);
     EXPECT_EQ(windows[1].row_first, nullptr);
     EXPECT_EQ(windows[2].row_first, nullptr); // the spare record stays untouched
 
     set_up_window(1, 0, 0, 10, 10, -5, 1, 4); // a narrowing margin is fine
-    EXPECT_EQ(m.size(), 12u);
+    EXPECT_EQ(m.size(), 4u);
     EXPECT_EQ(windows[1].row_count, 1);
 }
 
@@ -216,6 +217,26 @@ TEST_F(WindowsTest, ReallocatingKeepsNothingOfTheOldSetUp)
     allocate_windows(0);
     EXPECT_EQ(window_count, 0);
     EXPECT_EQ(windows, nullptr);
+}
+
+// A restart resets every entity, links included; the row buckets must not
+// keep naming entities whose links are now the template's.
+TEST_F(WindowsTest, RestartEmptiesTheRowBucketsAndLayerLists)
+{
+    ASSERT_TRUE(load_hand_program({{cmd(OP_END_FRAME)}}));
+    int a = make_entity(200, 200);
+    int b = make_entity(200, 300);
+    add_entity_to_window(a);
+    add_entity_to_window(b);
+    restart_game(a, 0);
+    const Window &w = windows[0];
+    for (int row = 0; row < w.row_count; row++) {
+        EXPECT_EQ(-1, w.row_first[row]) << row;
+        EXPECT_EQ(-1, w.row_last[row]) << row;
+    }
+    sort_window_layers(0);
+    for (int layer = 0; layer < w.layer_count; layer++)
+        EXPECT_TRUE(window_layer_list(0, layer).empty()) << layer;
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST_F(BadInput, ScriptJumpsToMissingScriptsAreRefused) {
     slot(TEMP_A) = 7;  // one script only
     run_entity_script(e, -1);
     EXPECT_EQ(1, slot(COUNTER));  // the gosub went on, the goto ended the call
-    ASSERT_EQ(2u, messages().size());
+    ASSERT_EQ(1u, messages().size());  // the same text, shown once
     EXPECT_EQ("Script 7 is outside of the program!", messages()[0]);
 }
 

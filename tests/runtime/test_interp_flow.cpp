@@ -157,6 +157,24 @@ TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt) {
     EXPECT_TRUE(messages().empty());
 }
 
+// The start is written before the end and the step are read, so a loop
+// whose end or step is its own variable sees the start there.
+TEST_F(Flow, ForWritesItsStartBeforeReadingEndAndStep) {
+    compile("FOR TEMP_A = 0 TO TEMP_A STEP 1\n"
+            "  LET RESULT = RESULT + 1\n"
+            "NEXT\n"
+            "FOR TEMP_B = 2 TO 10 STEP TEMP_B\n"
+            "  LET TEMP_C = TEMP_C + 1\n"
+            "NEXT\n"
+            "END_FRAME\n");
+    slot(TEMP_A) = 3;
+    slot(TEMP_B) = 5;
+    frame();
+    EXPECT_EQ(1, slot(RESULT));  // the end is 0: the body runs once
+    EXPECT_EQ(5, slot(TEMP_C));  // the step is 2: 2, 4, 6, 8 and 10 (tested before the step)
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(Flow, NestedForLoopsKeepTheirOwnEntries) {
     compile("LET COUNTER = 0\n"
             "FOR TEMP_A = 0 TO 3\n"
@@ -242,6 +260,43 @@ TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared) {
     EXPECT_EQ(201, slot(RESULT));
     frame();
     EXPECT_EQ(202, slot(RESULT));
+}
+
+// A new entity's SWITCH_LINE is the template's 0, which is no line a
+// persistent case ever stored: the switch must not jump to just after line 0.
+TEST_F(Flow, PersistentSwitchOfAFreshEntityHasNoStoredLine) {
+    compile("SET_RESUME_LINE\n"
+            "PERSISTENT_SWITCH TEMP_A\n"
+            "PERSISTENT_CASE 1\n"
+            "  LET RESULT = RESULT + 1\n"
+            "END_CASE\n"
+            "END_SWITCH\n"
+            "END_FRAME\n");
+    ASSERT_EQ(0, slot(SWITCH_LINE));
+    slot(TEMP_A) = 1;
+    EXPECT_LT(frame(), 20);
+    EXPECT_EQ(1, slot(RESULT));
+    EXPECT_EQ(scr_lookup[script_number("FLOWTEST")] + 2, slot(SWITCH_LINE));
+    slot(TEMP_A) = 5;  // the stored case runs all the same
+    EXPECT_LT(frame(), 20);
+    EXPECT_EQ(2, slot(RESULT));
+    EXPECT_TRUE(messages().empty());
+}
+
+// A loop that never ends its frame stops at the line budget, with one
+// message naming the script and the line, however many frames it repeats.
+TEST_F(Flow, AFrameThatNeverEndsStopsAtTheLineBudget) {
+    compile("SET_RESUME_LINE\n"
+            "WHILE\n"
+            "  LET COUNTER = COUNTER + 1\n"
+            "LOOP\n"
+            "END_FRAME\n");
+    EXPECT_EQ(SCRIPT_LINE_BUDGET, frame());
+    EXPECT_EQ(SCRIPT_LINE_BUDGET, frame());
+    EXPECT_GT(slot(COUNTER), SCRIPT_LINE_BUDGET / 2);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("'FLOWTEST'")) << messages()[0];
+    EXPECT_NE(std::string::npos, messages()[0].find("line")) << messages()[0];
 }
 
 TEST_F(Flow, WhileAndLoopForms) {

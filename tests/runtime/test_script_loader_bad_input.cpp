@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "runtime/entities.h"
+#include "runtime/interpreter.h"
 #include "tests/compiler/back_fixture.h"
 
 namespace {
@@ -77,17 +79,6 @@ TEST(ScriptLoaderBadInput, DamagedImagesAreRefused) {
         {"a negative argument count", [](std::vector<int32_t> &i) { i[6] = 8; i[7] = -1; }, 0},
         {"a script start beyond the program", [](std::vector<int32_t> &i) { i[5] = 5; }, 0},
         {"script starts out of order", [](std::vector<int32_t> &i) { i[4] = 3; }, 0},
-        {"a jump target beyond the program", [](std::vector<int32_t> &i) { i[10 + 16] = 5; }, 0},
-        {"a negative jump target", [](std::vector<int32_t> &i) { i[10 + 16] = -1; }, 0},
-        {"a label beyond the program", [](std::vector<int32_t> &i) { i.back() = 0; i[i.size() - 2] = 9; }, 0},
-        {"a script jump to a missing script", [](std::vector<int32_t> &i) { i[10 + 25] = 2; }, 0},
-        {"an IF without its target argument",
-         [](std::vector<int32_t> &i) {
-             // Line 0 loses its last two arguments (the filler and the target).
-             i.erase(i.begin() + 10 + 12, i.begin() + 10 + 18);
-             i[6] = 4; i[3] = 9; i[0] = 2 + 4 + 27;
-         },
-         0},
     };
     for (const Damage &damage : damages) {
         reset_back_end();
@@ -101,6 +92,46 @@ TEST(ScriptLoaderBadInput, DamagedImagesAreRefused) {
         EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("'SCRIPTFILE.TSL' is damaged")) << damage.what;
         expect_no_program();
     }
+}
+
+// A bad constant in one line is no damage to the file: the program loads, and
+// the interpreter refuses the line when it runs, with a message and without
+// running anywhere else.
+TEST(ScriptLoaderBadInput, LineFaultsLoadAndAreLeftToTheInterpreter) {
+    struct Fault {
+        const char *what;
+        std::function<void(std::vector<int32_t> &)> apply;
+        int line;              // where the entity starts
+        const char *message;   // part of the run-time message
+    } faults[] = {
+        {"a negative jump target", [](std::vector<int32_t> &i) { i[10 + 16] = -1; }, 0, "outside of the program"},
+        {"a label beyond the program", [](std::vector<int32_t> &i) { i.back() = 0; i[i.size() - 2] = 9; }, 3,
+         "outside of the program"},
+        {"a script jump to a missing script", [](std::vector<int32_t> &i) { i[10 + 25] = 2; }, 2,
+         "Script 2 is outside of the program!"},
+        {"an IF without its target argument",
+         [](std::vector<int32_t> &i) {
+             // Line 0 loses its last two arguments (the filler and the target).
+             i.erase(i.begin() + 10 + 12, i.begin() + 10 + 18);
+             i[6] = 4; i[3] = 9; i[0] = 2 + 4 + 27;
+         },
+         0, "Missing argument 5 on line 0!"},
+    };
+    init_command_table();
+    for (const Fault &fault : faults) {
+        reset_back_end();
+        std::vector<int32_t> image = good_image();
+        fault.apply(image);
+        ASSERT_TRUE(load_image(le32_bytes(image))) << fault.what << "\n" << recorded_messages_text();
+        EXPECT_TRUE(get_recorded_messages().empty()) << fault.what << "\n" << recorded_messages_text();
+        ASSERT_EQ(4, program_line_count) << fault.what;
+        reset_entities_for_new_game();
+        entity_table[0].slots[RESUME_LINE] = fault.line;
+        // Slot 0 holds 0, so the IF's condition (slot 0 = 1) is false: it jumps.
+        EXPECT_LT(run_entity_script(0, -1), 10) << fault.what;
+        EXPECT_TRUE(has_message_containing(fault.message)) << fault.what << "\n" << recorded_messages_text();
+    }
+    free_script_data();
 }
 
 TEST(ScriptLoaderBadInput, TargetsMayEndTheProgramAndVariableOperandsAreLeftToRunTime) {

@@ -11,6 +11,7 @@
 #include "render/render_commands.h"
 #include "render/screen.h"
 #include "render/starfields.h"
+#include "runtime/command_groups.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
 #include "runtime/windows.h"
@@ -198,6 +199,53 @@ TEST_F(WindowCommands, SettingsQueriesConditionsAndSwitches) {
     // Two toggles leave the overlay as it was.
     EXPECT_EQ(0, show_debug_overlay);
     software_mode = 0;
+}
+
+// Hand-built lines of one command, run by entity 0 with the given window.
+std::vector<std::string> messages_of_line(const std::vector<ProgramArgument> &line, int window) {
+    EXPECT_TRUE(load_hand_program({line, {command_word(1)}}));
+    int e = start_test_entity(0);
+    entity_table[e].slots[WINDOW] = window;
+    clear_recorded_messages();
+    run_entity_script(e, -1);
+    return get_recorded_messages();
+}
+
+// The skip command writes the counter of the entity's window itself; with no
+// such window it reads its count and reports as the other window commands do.
+TEST(WindowCommandLines, SkipFramesWithABadWindowBehavesAsTheOthers) {
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    init_command_table();
+    allocate_windows(1);
+    const ProgramArgument empty{-1, 0, 0};
+    for (int window : {-1, 1}) {
+        std::vector<std::string> scroll = messages_of_line({command_word(69), empty, number(0)}, window);
+        std::vector<std::string> skip = messages_of_line({command_word(118), empty}, window);
+        ASSERT_EQ(2u, scroll.size());
+        EXPECT_EQ(scroll, skip) << window;
+    }
+    free_windows();
+}
+
+// A star count from a script is capped before anything is allocated.
+TEST(WindowCommandLines, StarfieldStarCountIsCapped) {
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    init_command_table();
+    std::vector<std::string> m = messages_of_line(
+        {command_word(146), number(5), number(2000000000), number(1), number(640), number(480), number(100),
+         number(500)},
+        -1);
+    ASSERT_EQ(0, find_starfield(5));
+    EXPECT_EQ(MAX_STARFIELD_STARS, starfields[0].star_count);
+    ASSERT_EQ(1u, m.size());
+    EXPECT_NE(std::string::npos, m[0].find(std::to_string(MAX_STARFIELD_STARS))) << m[0];
+    clear_starfields();
+    m = messages_of_line({command_word(146), number(5), number(MAX_STARFIELD_STARS), number(1), number(640),
+                          number(480), number(100), number(500)},
+                         -1);
+    EXPECT_TRUE(m.empty());
+    EXPECT_EQ(MAX_STARFIELD_STARS, starfields[0].star_count);
+    clear_starfields();
 }
 
 }  // namespace
