@@ -6,6 +6,11 @@
 // source run with output_datfiles writes at exit.
 //
 // Run from the working folder: arcade_prepare <project>
+#include <allegro.h>
+
+#include <cerrno>
+#include <cstdlib>
+
 #include <cstdio>
 #include <cstring>
 
@@ -65,6 +70,13 @@ int main(int argc, char **argv) {
     load_all_tilesets();
     save_tilesets_dat();
     destroy_all_tilesets();
+    // The images are checked and staged as Allegro bitmaps before they are
+    // packed, which needs Allegro's system driver (no screen).
+    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+        fprintf(stderr, "arcade_prepare: Allegro could not be started\n");
+        return 1;
+    }
+    set_color_depth(32);
     int packed = write_data_compile_batch();
 
     free_text_table();

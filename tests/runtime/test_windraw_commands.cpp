@@ -231,6 +231,7 @@ TEST(WindowCommandLines, SkipFramesWithABadWindowBehavesAsTheOthers) {
 TEST(WindowCommandLines, StarfieldStarCountIsCapped) {
     set_message_box_mode(MESSAGE_BOX_RECORD);
     init_command_table();
+    register_render_commands();
     std::vector<std::string> m = messages_of_line(
         {command_word(146), number(5), number(2000000000), number(1), number(640), number(480), number(100),
          number(500)},
