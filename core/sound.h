@@ -4,6 +4,9 @@
 // Volume factors for effects and music: value 0 to 10000 gives value / 10000.
 void set_effects_volume(int value);
 void set_music_volume(int value);
+// The factors back as 0 to 10000 (factor x 10000, truncated).
+int get_effects_volume();
+int get_music_volume();
 
 // Set-up and shutdown (loading sequence and shutdown).
 void init_sound();
