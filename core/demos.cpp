@@ -10,6 +10,20 @@
 
 DemoSlot demo_slots[DEMO_SLOT_COUNT];
 
+// The text of the last fault shown. A script that repeats a faulty demo
+// command every frame sees its message once; the repeats go to the log.
+static char last_fault[PROJECT_PATH_SIZE + 96] = "";
+
+static void report_demo_fault(const char *text)
+{
+    if (strcmp(text, last_fault) == 0) {
+        write_log_line(text);
+        return;
+    }
+    snprintf(last_fault, sizeof last_fault, "%s", text);
+    show_error_message(text);
+}
+
 static DemoSlot *demo_slot(int player)
 {
     return player >= 0 && player < DEMO_SLOT_COUNT ? &demo_slots[player] : nullptr;
@@ -27,6 +41,7 @@ void reset_demo_slots()
         free_demo_frames(slot);
         memset(&slot, 0, sizeof slot);
     }
+    last_fault[0] = '\0';
 }
 
 void request_demo_recording(int player)
@@ -98,7 +113,7 @@ static void step_demo_slot(DemoSlot &slot)
         if (!make_room_for_frame(slot)) {
             slot.frame_count--;
             slot.recording = 0;
-            show_error_message("Not enough memory to record the demo any longer: the recording stopped.");
+            report_demo_fault("Not enough memory to record the demo any longer: the recording stopped.");
         } else {
             memset(slot.frames + (size_t)slot.frame_count * DEMO_FRAME_SIZE, 0, DEMO_FRAME_SIZE);
         }
@@ -179,11 +194,11 @@ void save_demo(int player, const char *name)
     DemoSlot *slot = demo_slot(player);
     if (!slot) return;
     if (slot->recording || slot->playing) {
-        show_error_message("Trying to save demo before stopping recording or playing back!");
+        report_demo_fault("Trying to save demo before stopping recording or playing back!");
         return;
     }
     if (slot->frame_count < 1) {
-        show_error_message("Trying to save demo when no frames recorded!");
+        report_demo_fault("Trying to save demo when no frames recorded!");
     } else {
         char path[PROJECT_PATH_SIZE];
         make_demo_path(name, path, sizeof path);
@@ -217,7 +232,7 @@ static void report_damaged_demo(const char *path)
 {
     char message[PROJECT_PATH_SIZE + 96];
     snprintf(message, sizeof message, "Demo file '%s' is damaged: the demo was not loaded.", path);
-    show_error_message(message);
+    report_demo_fault(message);
 }
 
 void load_demo(int player, const char *name)

@@ -51,6 +51,8 @@ void save_all_demos(const char *stem);
 void load_demo(int player, const char *name);
 // 2 while playing, else 1 while recording, else 0.
 int get_demo_status(int player);
+// Every field of every slot to 0 (start-up); a fault message shown before
+// is shown again.
 void reset_demo_slots();
 // One step of every slot; called by update_input after the devices are polled.
 void update_demo_slots();

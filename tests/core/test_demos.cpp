@@ -205,17 +205,22 @@ TEST_F(Demos, DamagedFilesLeaveTheSlotAsItWas)
     steps(3);
     stop_demo_recording(4);
     unsigned char *own = demo_slots[4].frames;
+    int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         clear_recorded_messages();
-        folder.write_file("proj/bad.dem", c.bytes);
-        load_demo(4, "bad");
+        std::string name = "bad" + std::to_string(n++);
+        folder.write_file("proj/" + name + ".dem", c.bytes);
+        load_demo(4, name.c_str());
         ASSERT_EQ(1u, get_recorded_messages().size());
         EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("damaged"));
         EXPECT_EQ(own, demo_slots[4].frames);
         EXPECT_EQ(2, demo_slots[4].frame_count);
     }
+    // The same file again, as a script that loads it every frame would.
     clear_recorded_messages();
+    load_demo(4, ("bad" + std::to_string(n - 1)).c_str());
+    EXPECT_TRUE(get_recorded_messages().empty()) << "shown once, then logged";
     load_demo(4, "missing");
     EXPECT_TRUE(get_recorded_messages().empty());
     EXPECT_EQ(own, demo_slots[4].frames);
