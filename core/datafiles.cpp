@@ -74,6 +74,9 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
 {
     source->file = nullptr;
     source->pack = nullptr;
+    // Allegro's packed files crash before the library is installed (a tool
+    // or test run without the platform): there is no datafile to read then.
+    if (!system_driver) return false;
     char resolved[RESOLVED_PATH_SIZE];
     resolve_file_case(make_project_path(datafile_name), resolved, sizeof resolved);
     // pack_fopen would read a missing datafile's name as a plain file name.

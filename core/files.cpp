@@ -127,3 +127,25 @@ int folder_exists(const char *path)
     struct stat st;
     return stat(resolve_file_case(path, resolved, sizeof resolved), &st) == 0 && S_ISDIR(st.st_mode);
 }
+
+// The new content goes to a temporary file beside the old one; only a
+// complete write replaces it, so a failed save keeps the file it would have
+// replaced.
+FILE *open_replacement_file(const char *path, ReplacementFile *replacement)
+{
+    resolve_file_case(path, replacement->final_path, sizeof replacement->final_path);
+    snprintf(replacement->temp_path, sizeof replacement->temp_path, "%.1000s.new", replacement->final_path);
+    replacement->file = fopen(replacement->temp_path, "wb");
+    return replacement->file;
+}
+
+int commit_replacement_file(ReplacementFile *replacement)
+{
+    if (!replacement->file) return 0;
+    bool written = !ferror(replacement->file);
+    written = fclose(replacement->file) == 0 && written;
+    replacement->file = nullptr;
+    if (written && rename(replacement->temp_path, replacement->final_path) == 0) return 1;
+    remove(replacement->temp_path);
+    return 0;
+}

@@ -22,3 +22,14 @@ int file_exists(const char *path);
 int folder_exists(const char *path);
 // Something of that name exists: a file, a folder or anything else.
 int entry_exists(const char *path);
+
+// A file written under a temporary name and renamed over the old one when
+// complete (commit_replacement_file: 1 when the file was replaced; on any
+// failure the old file stays and the temporary one is removed).
+struct ReplacementFile {
+    char final_path[RESOLVED_PATH_SIZE];
+    char temp_path[RESOLVED_PATH_SIZE + 8];
+    FILE *file;
+};
+FILE *open_replacement_file(const char *path, ReplacementFile *replacement);
+int commit_replacement_file(ReplacementFile *replacement);

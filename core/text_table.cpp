@@ -1,7 +1,273 @@
 #include "core/text_table.h"
 
-// The text table comes with its own work; until then it stays empty.
-void load_text_files() {}
-void read_compiled_texts_packed() {}
-void write_compiled_texts() {}
-void free_text_table() {}
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "core/datafiles.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "core/word_lists.h"
+
+TextEntry *text_table = nullptr;
+int text_count = 0;
+
+static const char *INVALID_INDEX_TEXT = "INVALID INDEX!";
+static const char *EMPTY_LINE_TEXT = "EMPTY LINE!";
+static const char *COMPILED_TEXT_FILE = "cptf.txt";
+
+static char *copy_text(const char *text, int length)
+{
+    char *copy = static_cast<char *>(malloc((size_t)length + 1));
+    if (!copy) return nullptr;
+    memcpy(copy, text, (size_t)length);
+    copy[length] = '\0';
+    return copy;
+}
+
+void free_text_table()
+{
+    for (int i = 0; i < text_count; i++) free(text_table[i].text);
+    free(text_table);
+    text_table = nullptr;
+    text_count = 0;
+}
+
+// Sets an entry's text; a failed copy leaves "" so that no entry is ever
+// without a text.
+static void set_entry_text(TextEntry &entry, const char *text, int length)
+{
+    free(entry.text);
+    entry.text = copy_text(text, length);
+    entry.length = length;
+    if (!entry.text) {
+        entry.text = copy_text("", 0);
+        entry.length = 0;
+    }
+}
+
+// A fresh table of count entries, each with an empty text and no tag.
+static bool allocate_text_table(int count)
+{
+    free_text_table();
+    if (count <= 0) return true;
+    text_table = static_cast<TextEntry *>(calloc((size_t)count, sizeof(TextEntry)));
+    if (!text_table) {
+        show_error_message("Not enough memory for the text table!");
+        return false;
+    }
+    text_count = count;
+    for (int i = 0; i < count; i++) set_entry_text(text_table[i], "", 0);
+    return true;
+}
+
+// --- the sources ------------------------------------------------------------------
+
+static bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
+
+// Reads one source file into the entries from *next on. A line whose first
+// or second character is '/' is a comment; so is a line without a tag, as
+// the compiler's TEXT list skips it too and the indexes must agree.
+static void read_text_source(TextSource *source, const char *relative_name, int *next, bool *overflow_reported)
+{
+    static std::vector<char> line(TEXT_SOURCE_LINE_SIZE);
+    bool cut = false;
+    bool cut_reported = false;
+    while (read_text_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &cut)) {
+        if (cut && !cut_reported) {
+            char message[256];
+            snprintf(message, sizeof message, "A line of text file '%s' is longer than %d characters: its end was dropped.",
+                     relative_name, TEXT_SOURCE_LINE_SIZE - 1);
+            show_error_message(message);
+            cut_reported = true;
+        }
+        char *p = line.data();
+        cut_at_line_end(p);
+        if (p[0] == '\0' || p[0] == '/' || p[1] == '/') continue;
+        while (is_blank_or_tab(*p)) p++;
+        const char *tag = p;
+        while (*p && !is_blank_or_tab(*p)) p++;
+        int tag_length = (int)(p - tag);
+        if (tag_length == 0) continue;
+        while (is_blank_or_tab(*p)) p++;
+
+        if (*next >= text_count) {
+            if (!*overflow_reported) {
+                show_error_message("The text files hold more lines than the TEXT list has entries: the rest are ignored.");
+                *overflow_reported = true;
+            }
+            continue;
+        }
+        TextEntry &entry = text_table[*next];
+        snprintf(entry.tag, TEXT_TAG_SIZE, "%.*s", tag_length, tag);
+        for (char *c = entry.tag; *c; c++) *c = (char)toupper((unsigned char)*c);
+        if (*p)
+            set_entry_text(entry, p, (int)strlen(p));
+        else
+            set_entry_text(entry, EMPTY_LINE_TEXT, (int)strlen(EMPTY_LINE_TEXT));
+        (*next)++;
+    }
+}
+
+void load_text_files()
+{
+    if (!allocate_text_table(get_parameter_list_size("TEXT"))) return;
+    int first = -1, end = -1;
+    get_parameter_list_range("TEXTFILES", &first, &end);
+    const char *extension = get_parameter_list_extension("TEXTFILES");
+    int next = 0;
+    bool overflow_reported = false;
+    for (int i = first; i >= 0 && i < end; i++) {
+        char relative[TEXT_TAG_SIZE];
+        snprintf(relative, sizeof relative, "TEXTFILES/%s%s", get_parameter_entry_name(i), extension ? extension : "");
+        TextSource source;
+        if (!open_loose_text(&source, make_project_path(relative))) {
+            char message[256];
+            snprintf(message, sizeof message,
+                     "ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
+            show_error_message(message);
+            continue;
+        }
+        read_text_source(&source, relative, &next, &overflow_reported);
+        close_text(&source);
+    }
+}
+
+// --- the compiled file -----------------------------------------------------------------
+
+void write_compiled_texts()
+{
+    ReplacementFile out;
+    if (!open_replacement_file(make_project_path(COMPILED_TEXT_FILE), &out)) {
+        show_error_message("Cannot create 'cptf.txt'!");
+        return;
+    }
+    fprintf(out.file, "%i\n", text_count);
+    for (int i = 0; i < text_count; i++) fprintf(out.file, "%i\n%s\n", text_table[i].length, text_table[i].text);
+    if (!commit_replacement_file(&out)) show_error_message("Cannot write 'cptf.txt'!");
+}
+
+static void report_damaged_compiled_texts(int read, int count)
+{
+    char message[160];
+    snprintf(message, sizeof message, "'cptf.txt' is damaged: %i of its %i texts could be read.", read, count);
+    show_error_message(message);
+}
+
+// The count, then a length line and a text line per text. Nothing is
+// allocated ahead of what the file holds, so a count or length that runs
+// past its end only shortens the table.
+static void read_compiled_text_source(TextSource *source)
+{
+    free_text_table();
+    char number[COMPILED_TEXT_NUMBER_LINE_SIZE];
+    if (!read_text_line(source, number, sizeof number, nullptr)) {
+        report_damaged_compiled_texts(0, 0);
+        return;
+    }
+    int count = atoi(number);
+    if (count < 0) {
+        report_damaged_compiled_texts(0, count);
+        return;
+    }
+    static std::vector<char> line(TEXT_SOURCE_LINE_SIZE);
+    int capacity = 0;
+    for (int i = 0; i < count; i++) {
+        bool cut = false;
+        if (!read_text_line(source, number, sizeof number, nullptr) ||
+            !read_text_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &cut) || cut) {
+            report_damaged_compiled_texts(i, count);
+            return;
+        }
+        cut_at_line_end(number);
+        cut_at_line_end(line.data());
+        int length = atoi(number);
+        int actual = (int)strlen(line.data());
+        if (length < 0 || length > actual) {
+            report_damaged_compiled_texts(i, count);
+            return;
+        }
+        if (text_count == capacity) {
+            int grown = capacity ? capacity * 2 : 64;
+            void *table = realloc(text_table, sizeof(TextEntry) * (size_t)grown);
+            if (!table) {
+                show_error_message("Not enough memory for the text table!");
+                return;
+            }
+            text_table = static_cast<TextEntry *>(table);
+            capacity = grown;
+        }
+        TextEntry &entry = text_table[text_count];
+        memset(&entry, 0, sizeof entry);
+        set_entry_text(entry, line.data(), length);
+        text_count++;
+    }
+}
+
+void read_compiled_texts_packed()
+{
+    TextSource source;
+    if (!open_packed_text(&source, "data.dat", COMPILED_TEXT_FILE)) {
+        free_text_table();
+        show_error_message("Cannot read 'cptf.txt'!");
+        return;
+    }
+    read_compiled_text_source(&source);
+    close_text(&source);
+}
+
+void read_compiled_texts()
+{
+    TextSource source;
+    if (!open_loose_text(&source, make_project_path(COMPILED_TEXT_FILE))) {
+        free_text_table();
+        show_error_message("Cannot read 'cptf.txt'!");
+        return;
+    }
+    read_compiled_text_source(&source);
+    close_text(&source);
+}
+
+// --- lookups ----------------------------------------------------------------------
+
+static bool is_text_index(int index) { return index >= 0 && index < text_count; }
+
+const char *get_text(int index)
+{
+    static char invalid[32];
+    if (!is_text_index(index)) {
+        snprintf(invalid, sizeof invalid, "%s", INVALID_INDEX_TEXT);
+        return invalid;
+    }
+    return text_table[index].text;
+}
+
+int get_text_length(int index) { return is_text_index(index) ? text_table[index].length : 0; }
+
+int get_text_length_minus_one(int index) { return get_text_length(index) - 1; }
+
+int find_text_by_tag(char *tag)
+{
+    for (char *c = tag; *c; c++) *c = (char)toupper((unsigned char)*c);
+    for (int i = 0; i < text_count; i++)
+        if (text_table[i].tag[0] && strcmp(text_table[i].tag, tag) == 0) return i;
+    return -1;
+}
+
+const char *get_text_by_tag(char *tag)
+{
+    static char missing[TEXT_TAG_SIZE + 64];
+    int index = find_text_by_tag(tag);
+    if (index >= 0) return text_table[index].text;
+    snprintf(missing, sizeof missing, "TAG '%.*s' CANNOT BE FOUND!", TEXT_TAG_SIZE - 1, tag);
+    return missing;
+}
+
+int get_text_length_by_tag(char *tag)
+{
+    int index = find_text_by_tag(tag);
+    return index >= 0 ? text_table[index].length : 0;
+}

@@ -37,7 +37,7 @@ void start_game()
     outside_collision_handler = 1;
 }
 
-TEST(BootEntity, RunsTheSampleGamesStartupScript)
+TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
 {
     TempFolder folder(true);
     std::strcpy(project_name, "zentha");
@@ -53,8 +53,16 @@ TEST(BootEntity, RunsTheSampleGamesStartupScript)
     ASSERT_EQ(4095, boot);
     clear_recorded_messages();
 
+    // STARTUP sets the game up and restarts it with the round's boot entity.
     update_all_entities();
     std::vector<int> order = used_order();
+    ASSERT_EQ(1u, order.size());
+    boot = order[0];
+    EXPECT_EQ(script_number("ROUND"), slots(boot)[SCRIPT]);
+    EXPECT_TRUE(get_recorded_messages().empty());
+
+    update_all_entities();
+    order = used_order();
     ASSERT_EQ(5u, order.size());
     EXPECT_EQ(boot, order[0]);
     const char *children[] = {"BACKDROP", "PLAYER", "SPAWNER", "PANEL"};

@@ -1,0 +1,160 @@
+// The sample game played with input fed step by step, recorded by its own
+// round into a demo, then replayed by its attract mode: every slot of every
+// entity is the same at every step of the replay as in the game.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/demos.h"
+#include "core/input.h"
+#include "core/log.h"
+#include "core/maths.h"
+#include "core/player_controls.h"
+#include "core/run_flags.h"
+#include "core/text_table.h"
+#include "core/trig.h"
+#include "core/word_lists.h"
+#include "runtime/entities.h"
+#include "runtime/entity_creation.h"
+#include "runtime/interpreter.h"
+#include "runtime/logic_frame.h"
+#include "runtime/script_loader.h"
+#include "runtime/windows.h"
+#include "tests/runtime/interp_fixture.h"
+
+namespace {
+
+const int ROUND_FRAMES = 300;
+
+RawInput feed;
+
+// FNV-1a over every slot of every entity.
+uint64_t hash_entity_table()
+{
+    uint64_t h = 1469598103934665603ull;
+    for (int e = 0; e < MAX_ENTITIES; e++)
+        for (int s = 0; s < ENTITY_SLOT_COUNT; s++) {
+            uint32_t v = (uint32_t)entity_table[e].slots[s];
+            for (int b = 0; b < 4; b++) {
+                h ^= (v >> (8 * b)) & 0xFF;
+                h *= 1099511628211ull;
+            }
+        }
+    return h;
+}
+
+// The game step after the input update: window requests, then the frame.
+void game_step()
+{
+    update_input();
+    update_windows();
+    update_all_entities();
+    for (int w = 0; w < window_count; w++)
+        for (int l = 0; l < windows[w].layer_count; l++) windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
+}
+
+// The cursor keys and Space in a pattern of its own for every step.
+void feed_play_input(int step, unsigned seed)
+{
+    unsigned r = (unsigned)step * 2654435761u ^ seed;
+    r ^= r >> 13;
+    std::memset(feed.key_down, 0, sizeof feed.key_down);
+    int phase = (step / 20 + (int)(r & 1)) % 6;
+    feed.key_down[KEYCODE_LEFT] = phase == 0 || phase == 1;
+    feed.key_down[KEYCODE_RIGHT] = phase == 3 || phase == 4;
+    feed.key_down[KEYCODE_UP] = (r >> 3) % 7 == 0;
+    feed.key_down[KEYCODE_DOWN] = (r >> 5) % 9 == 0;
+    feed.key_down[KEYCODE_SPACE] = (step / 7) % 3 != 0;
+}
+
+int demo_status() { return get_demo_status(0); }
+
+TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
+{
+    TempFolder folder(true);
+    std::strcpy(project_name, "zentha");
+    // A shorter round than the game's, so that the test plays a whole one.
+    std::string round_path = "zentha/scripts/ROUND.TXT";
+    std::string round = folder.read_file(round_path);
+    size_t at = round.find("#DEFINE ROUND_FRAMES ");
+    ASSERT_NE(std::string::npos, at);
+    round.replace(at, round.find('\n', at) - at, "#DEFINE ROUND_FRAMES " + std::to_string(ROUND_FRAMES));
+    folder.write_file(round_path, round);
+    for (const char *sub : {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "prefabs", "datatables"})
+        folder.write_file(std::string("zentha/") + sub + "/.keep", "");
+    compile_scripts("scriptlanguage.txt");
+    load_parameter_lists();
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    load_text_files();
+    create_trig_tables(10000, 36000);
+    init_command_table();
+    clear_player_controls();
+    reset_demo_slots();
+    std::memset(&feed, 0, sizeof feed);
+    set_input_feed(&feed);
+    reset_key_states();
+    outside_collision_handler = 1;
+    reset_entities_for_new_game();
+    ASSERT_NE(-1, create_boot_entity("STARTUP", 0, 0, 1, 2, 0));
+    clear_recorded_messages();
+
+    // STARTUP binds the default keys, writes them into "config.txt" and
+    // starts the attract mode; Enter then starts a game, recorded.
+    game_step();
+    EXPECT_NE(std::string::npos, folder.read_file("zentha/config.txt").find("#PLAYER_INPUT 1 FIRE = (KEYBOARD)(SPACE)"));
+    game_step();
+    EXPECT_EQ(2, demo_status());
+    feed.key_down[KEYCODE_ENTER] = 1;
+    game_step();
+    feed.key_down[KEYCODE_ENTER] = 0;
+
+    const int player_script = script_number("PLAYER");
+    const int bullet_script = script_number("BULLET");
+    std::vector<uint64_t> played;
+    int bullets = 0, moved_by_hand = 0;
+    for (int step = 1; step < ROUND_FRAMES; step++) {
+        feed_play_input(step, 0x5EED);
+        game_step();
+        ASSERT_EQ(1, demo_status()) << "step " << step;
+        played.push_back(hash_entity_table());
+        for (int e = first_used_entity; e != -1; e = entity_table[e].slots[LIST_NEXT]) {
+            const int32_t *s = entity_table[e].slots;
+            if (s[SCRIPT] == bullet_script) bullets++;
+            if (s[SCRIPT] == player_script && s[get_parameter_value("VARIABLE", "MODE")] == 1) moved_by_hand++;
+        }
+    }
+    EXPECT_GT(bullets, 0);
+    EXPECT_GT(moved_by_hand, ROUND_FRAMES / 2);
+
+    // The round's last step saves its demo and starts the replay.
+    feed_play_input(ROUND_FRAMES, 0x5EED);
+    game_step();
+    std::string demo = folder.read_file("zentha/LAST_GAME.dem");
+    ASSERT_EQ((size_t)(DEMO_HEADER_SIZE + (ROUND_FRAMES - 1) * DEMO_FRAME_SIZE), demo.size());
+    EXPECT_EQ(0, demo_status()) << "asked to play from the next update";
+
+    // Other keys are pressed during the replay: the demo answers the controls.
+    for (int step = 1; step < ROUND_FRAMES; step++) {
+        feed_play_input(step, 0xD1FF);
+        game_step();
+        ASSERT_EQ(2, demo_status()) << "step " << step;
+        ASSERT_EQ(played[step - 1], hash_entity_table()) << "the replay parts from the game at step " << step;
+    }
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+
+    set_input_feed(nullptr);
+    reset_demo_slots();
+    clear_player_controls();
+    free_text_table();
+    free_windows();
+    free_script_data();
+    free_trig_tables();
+    init_command_table();
+}
+
+} // namespace
