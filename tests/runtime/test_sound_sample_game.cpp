@@ -57,10 +57,12 @@ TEST(SampleGameHeard, MusicFromTheStartAndTheShotsAreHeard)
         update_all_entities();
     };
     step();
-    int music = entity_table[boot].slots[get_parameter_value("VARIABLE", "TEMP_A")];
+    // STARTUP hands over to the round at once, so the music's channel is
+    // found where it was kept.
+    ASSERT_EQ(1, persistent_channel_count);
+    int music = persistent_channels[0];
     EXPECT_TRUE(is_sound_channel_playing(music));
     EXPECT_EQ(200, get_sound_channel_volume(music));
-    EXPECT_EQ(1, persistent_channel_count);
     EXPECT_GT(rms_level(capture_next(44100 / 2).right), 1000) << "the music";
 
     stop_stream(theme);
