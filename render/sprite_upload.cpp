@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "render/image_headers.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 
@@ -37,6 +38,16 @@ int add_sprite_set(const char *image_name) {
     } else {
         char resolved[RESOLVED_PATH_SIZE];
         resolve_file_case(image_name, resolved, sizeof resolved);
+        int width = 0, height = 0;
+        if (check_image_header(resolved, &width, &height) == IMAGE_HEADER_BAD) {
+            int index = append_empty_set();
+            char message[SPRITE_PATH_SIZE + 96];
+            std::snprintf(message, sizeof message,
+                          "Sprite image '%s' is damaged or too large (%i x %i)!", image_name, width,
+                          height);
+            show_error_message(message);
+            return index;
+        }
         image = load_bitmap(resolved, nullptr);
     }
     int index = append_empty_set();

@@ -37,6 +37,20 @@ static void report_line_outside(int line) {
     show_error_message(text);
 }
 
+static void report_line_limit(int entity, int line) {
+    static bool shown = false;
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "The script of entity %d ran %d lines without ending its frame: stopped at line %d.",
+                  entity, SCRIPT_CALL_LINE_LIMIT, line);
+    if (shown) {
+        write_log_line(text);
+        return;
+    }
+    shown = true;
+    show_error_message(text);
+}
+
 void continue_at_line(ScriptCall &call, int line) {
     // Up to one line past the program's end is a valid place to continue:
     // the call ends there (a block left open jumps just past its script).
@@ -137,6 +151,10 @@ int run_entity_script(int entity, int start_line) {
         line = static_cast<uint32_t>(call.line) + 1u;
         call.line = static_cast<int>(line);
         if (call.stop || line >= line_count) break;
+        if (__builtin_expect(executed >= SCRIPT_CALL_LINE_LIMIT, 0)) {
+            report_line_limit(entity, static_cast<int>(line));
+            break;
+        }
     }
     call.executed = executed;
     if (call.tracing) end_script_trace();

@@ -7,6 +7,10 @@
 #include "compiler/program_argument.h" // OPCODE_COUNT
 #include "runtime/operands.h"
 
+// Lines one call may run before it is ended: a script that loops without
+// ending its frame would otherwise hold the game in a single frame forever.
+#define SCRIPT_CALL_LINE_LIMIT 100000
+
 #define GOSUB_STACK_SIZE 10
 #define IF_STACK_SIZE 20
 #define FOR_STACK_SIZE 16
@@ -59,8 +63,10 @@ void init_command_table();
 
 // Runs entity's script. start_line -1 is the logic frame's call (honours a
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
-// a collision handler's call (starts there, leaves a wait pending). Returns
-// the number of lines executed.
+// a collision handler's call (starts there, leaves a wait pending). A call
+// that reaches SCRIPT_CALL_LINE_LIMIT lines is ended there (the message is
+// shown the first time, then logged); the entity starts where it started
+// this frame next time. Returns the number of lines executed.
 int run_entity_script(int entity, int start_line);
 
 // Comparison by the value of a COMPARE_OPERATION word (0 to 9); any other
