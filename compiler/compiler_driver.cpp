@@ -79,7 +79,7 @@ void run_language_directives()
     }
 }
 
-static void compile_one_script(int position)
+void compile_listed_script(int position)
 {
     const WordList &scripts = word_lists[scripts_list_index];
     // Joined with the platform's separator, where Windows used a backslash.
@@ -92,7 +92,7 @@ static void compile_one_script(int position)
     append_script_to_program();
 }
 
-bool compile_scripts(const char *language_file_path)
+bool load_language_file(const char *language_file_path)
 {
     remove_processed_listing();
     if (!check_file_exists(language_file_path)) return false;
@@ -104,13 +104,19 @@ bool compile_scripts(const char *language_file_path)
     set_current_script_name("LANGUAGE FILE");
     load_script_source(language_file_path, 0, 0);
     run_language_directives();
+    return true;
+}
+
+bool compile_scripts(const char *language_file_path)
+{
+    if (!load_language_file(language_file_path)) return false;
 
     // Without a SCRIPTS list the role would fall to the first list, whose
     // words are no scripts: compile none instead.
     if (find_word_list("SCRIPTS") < 0) {
         show_error_message("NO 'SCRIPTS' WORD LIST IN THE LANGUAGE FILE: NO SCRIPTS COMPILED");
     } else {
-        for (int s = 0; s < word_lists[scripts_list_index].count; s++) compile_one_script(s);
+        for (int s = 0; s < word_lists[scripts_list_index].count; s++) compile_listed_script(s);
     }
     write_script_file();
     free_source_lines();

@@ -10,6 +10,14 @@
 bool compile_scripts(const char *language_file_path);
 bool check_file_exists(const char *path);
 
+// compile_scripts in its two halves, for tools that compile one script
+// at a time. The first begins a compilation: the language file is read and
+// its directives run; false when the file is missing. The second compiles
+// the script at position of the SCRIPTS list and appends it to the program
+// that write_script_file then writes.
+bool load_language_file(const char *language_file_path);
+void compile_listed_script(int position);
+
 // Runs the directives of the loaded language file from line 0 up to
 // #INTERPRET_DIR, or to the last line when there is none.
 void run_language_directives();

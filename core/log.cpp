@@ -155,7 +155,7 @@ void show_error_message(const char *text)
     if (count_repeated_message(text)) return;
     switch (get_message_box_mode()) {
     case MESSAGE_BOX_RECORD:
-        recorded_messages.push_back(text);
+        if (recorded_messages.size() < RECORDED_MESSAGE_LIMIT) recorded_messages.push_back(text);
         break;
     case MESSAGE_BOX_STDERR:
         fprintf(stderr, "%s\n", text);

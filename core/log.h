@@ -24,7 +24,10 @@ const char *make_project_path(const char *file_name);
 // How show_error_message reports: the platform's box (the default), a record
 // kept for tests, or standard error for unattended runs. The environment
 // variable ARCADE_MESSAGES=stderr (or =record) chooses at the first message.
+// The record keeps the first RECORDED_MESSAGE_LIMIT messages since it was
+// last cleared, so that a fault repeated without end cannot exhaust memory.
 enum MessageBoxMode { MESSAGE_BOX_SHOW, MESSAGE_BOX_RECORD, MESSAGE_BOX_STDERR };
+#define RECORDED_MESSAGE_LIMIT 10000
 
 // Shows each distinct text once per run; later showings of the same text are
 // counted into "logfile.txt" instead (at the 1st, 2nd, 4th ... repeat).

@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -74,6 +75,16 @@ void create_starfield(int id, int star_count, int type, int width, int height, i
     field.in_use = 1;
     field.id = id;
     field.star_count = 0;
+    if (star_count > STARFIELD_STAR_LIMIT) {
+        static bool shown = false;
+        char text[128];
+        std::snprintf(text, sizeof text, "Starfield %d asks for %d stars: cut to %d.", id, star_count,
+                      STARFIELD_STAR_LIMIT);
+        if (shown) write_log_line(text);
+        else show_error_message(text);
+        shown = true;
+        star_count = STARFIELD_STAR_LIMIT;
+    }
     if (star_count > 0) {
         // Zeroed, so that the stars of an unknown type sit still at the corner.
         field.stars = (Star *)std::calloc((size_t)star_count, sizeof(Star));

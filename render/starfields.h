@@ -6,6 +6,9 @@
 
 #define MAX_STARFIELDS 16
 #define STARFIELD_RAMP_STEPS 256
+// More stars than this are cut to it: a script's count is outside input, and
+// a wild one would claim all memory for one backdrop.
+#define STARFIELD_STAR_LIMIT 65536
 
 enum StarfieldType {
     STARFIELD_LAYERED = 1,

@@ -1,0 +1,8 @@
+#!/bin/sh
+# Configures and builds into build-asan/ with clang, every library and test
+# under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzz targets.
+set -e
+cd "$(dirname "$0")/.."
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+    -DARCADE_BUILD_FUZZ=ON -DARCADE_BUILD_BENCH=OFF "$@" >/dev/null
+cmake --build build-asan -j"$(nproc)"

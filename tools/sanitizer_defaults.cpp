@@ -1,0 +1,17 @@
+// Default options of the sanitizers for every program of a sanitizer build,
+// so that a test run from CTest, from its discovery or by hand behaves alike
+// without the environment set. The environment's own options still win.
+extern "C" const char *__asan_default_options()
+{
+    return "detect_leaks=1:strict_string_checks=1";
+}
+
+extern "C" const char *__ubsan_default_options()
+{
+    return "print_stacktrace=1:halt_on_error=1";
+}
+
+extern "C" const char *__lsan_default_options()
+{
+    return "suppressions=" ARCADE_LSAN_SUPPRESSIONS;
+}
