@@ -18,6 +18,8 @@ int run(const std::string &command)
 
 TEST(ReadmeCommands, RunningTheGameFirstLeavesTheTestsCopyUnchanged)
 {
+    if (run("git -C '" ARCADE_SOURCE_DIR "' rev-parse --is-inside-work-tree >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the sources are no git clone";
     TempFolder folder;
     const std::string root = folder.path();
     ASSERT_EQ(0, run("git clone -q '" ARCADE_SOURCE_DIR "' '" + root + "/clone'"));
