@@ -57,7 +57,10 @@ TEST(SampleGameHeard, MusicFromTheStartAndTheShotsAreHeard)
         update_all_entities();
     };
     step();
-    int music = entity_table[boot].slots[get_parameter_value("VARIABLE", "TEMP_A")];
+    // The channel the boot script kept: its own slots are gone with the
+    // restart into the round that the same step makes.
+    ASSERT_EQ(1, persistent_channel_count);
+    int music = persistent_channels[0];
     EXPECT_TRUE(is_sound_channel_playing(music));
     EXPECT_EQ(200, get_sound_channel_volume(music));
     EXPECT_EQ(1, persistent_channel_count);
