@@ -47,7 +47,9 @@ TEST(LanguageFile, OpcodesWordsAndSyntaxesAgree)
         opcodes_with_word.insert(opcode);
     }
     for (int opcode = 0; opcode < OPCODE_COUNT; opcode++)
-        if (opcode_has_command(opcode)) EXPECT_TRUE(opcodes_with_word.count(opcode)) << "opcode " << opcode;
+        if (opcode_has_command(opcode)) {
+            EXPECT_TRUE(opcodes_with_word.count(opcode)) << "opcode " << opcode;
+        }
     EXPECT_EQ(208u, opcodes_with_word.size());
 }
 

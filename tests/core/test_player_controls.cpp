@@ -208,7 +208,9 @@ TEST_F(PlayerControls, QueriesAreRecordedAndPlayedBack)
     for (int f = 0; f < 5; f++) {
         EXPECT_EQ(expected[f], slot.frames[f * DEMO_FRAME_SIZE + 4]) << "frame " << f;
         for (int b = 0; b < DEMO_FRAME_SIZE; b++)
-            if (b != 4) EXPECT_EQ(0, slot.frames[f * DEMO_FRAME_SIZE + b]);
+            if (b != 4) {
+                EXPECT_EQ(0, slot.frames[f * DEMO_FRAME_SIZE + b]);
+            }
     }
 
     // The key is held all along the playback; the demo answers first.
