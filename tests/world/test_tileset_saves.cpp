@@ -58,8 +58,9 @@ TEST_F(TilesetSaves, OldFilesStayWhereTheyAreStillSomeTilesetsFile)
         int t = tileset_named(c.name, c.load_name, c.changed);
         save_all_tilesets();
         EXPECT_TRUE(file_exists((std::string("proj/tilesets/") + c.old_file).c_str())) << c.name << c.load_name;
-        if (strcasecmp(c.name, c.load_name) == 0)
+        if (strcasecmp(c.name, c.load_name) == 0) {
             EXPECT_EQ(format_tileset_text(t), folder.read_file(std::string("proj/tilesets/") + c.old_file));
+        }
         remove_file((std::string("proj/tilesets/") + c.old_file).c_str());
     }
     // Two tilesets that swapped names: each file is the other's now.

@@ -244,7 +244,9 @@ TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
             EXPECT_EQ(c.shape0, set.tiles[0].shape) << c.name;
             EXPECT_EQ(c.parameters0, set.tiles[0].parameter_count) << c.name;
         }
-        if (c.tiles > 1) EXPECT_EQ(c.shape1, set.tiles[1].shape) << c.name;
+        if (c.tiles > 1) {
+            EXPECT_EQ(c.shape1, set.tiles[1].shape) << c.name;
+        }
         EXPECT_TRUE(messages().empty()) << c.name;
     }
 }

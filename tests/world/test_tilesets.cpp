@@ -153,7 +153,9 @@ TEST_F(TilesetTest, AnImageLaysOutOneTilePerFrameWithTheSizeOfFrameZero)
         EXPECT_EQ(c.sprite, get_tileset_image_sprite(t)) << c.image;
         EXPECT_EQ(c.tile_size, get_tileset_tile_size(t)) << c.image;
         EXPECT_EQ(c.tile_count, get_tileset_tile_count(t)) << c.image;
-        if (c.tile_count > 0) EXPECT_EQ(9, tilesets[t].tiles[0].shape) << c.image;
+        if (c.tile_count > 0) {
+            EXPECT_EQ(9, tilesets[t].tiles[0].shape) << c.image;
+        }
     }
     // Without the rendering hooks every sprite set is unknown.
     world_hooks.sprite_frame_count = nullptr;
