@@ -5,6 +5,7 @@
 
 #include "core/demos.h"
 #include "core/input.h"
+#include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/sound.h"
@@ -21,6 +22,7 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
+#include "runtime/script_loader.h"
 #include "runtime/windows.h"
 
 unsigned char game_restart_pending = 1;
@@ -150,6 +152,7 @@ static void render_game_step(GameLoop *loop)
 
 bool run_game_loop_pass(GameLoop *loop)
 {
+    if (quit_requested) loop->quit = true;
     if (logic_ticks.load() > 0 && !loop->step_done) run_game_step(loop);
     if (loop->step_done) render_game_step(loop);
     return loop->quit;
@@ -157,6 +160,12 @@ bool run_game_loop_pass(GameLoop *loop)
 
 int run_game_loop()
 {
+    // The messages of the failed load are shown; a game without its program
+    // would be a window that nothing can close.
+    if (program_line_count == 0) {
+        write_log_line("No program loaded: the game cannot start.");
+        return 1;
+    }
     GameLoop loop;
     begin_game_loop(&loop);
     while (!run_game_loop_pass(&loop)) {
@@ -179,6 +188,7 @@ void begin_editor_loop(EditorLoop *loop)
 
 bool run_editor_loop_pass(EditorLoop *loop)
 {
+    if (quit_requested) return true;
     if (logic_ticks.load() > 0 && !loop->step_done) {
         update_input();
         frame_counter++;
