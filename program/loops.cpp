@@ -26,6 +26,7 @@
 #include "runtime/windows.h"
 
 unsigned char game_restart_pending = 1;
+static bool game_could_not_start = false;
 
 // Runs on the platform's timer thread; logic_ticks is the only value shared.
 void count_logic_tick()
@@ -63,8 +64,13 @@ void run_game_frame()
         // The first step only starts the game: the boot entity's script first
         // runs in the next step.
         reset_entities_for_new_game();
-        create_boot_entity("STARTUP", 0, 0, 1, 2, 0);
         game_restart_pending = 0;
+        // Its message is shown; without a boot entity nothing would ever
+        // run, nor close the window.
+        if (create_boot_entity("STARTUP", 0, 0, 1, 2, 0) == -1) {
+            program_mode = PROGRAM_MODE_QUIT;
+            game_could_not_start = true;
+        }
         return;
     }
     update_windows();
@@ -170,7 +176,7 @@ int run_game_loop()
     begin_game_loop(&loop);
     while (!run_game_loop_pass(&loop)) {
     }
-    return 0;
+    return game_could_not_start ? 1 : 0;
 }
 
 // --- the editor loop ----------------------------------------------------------
