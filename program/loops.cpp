@@ -67,10 +67,7 @@ void run_game_frame()
         game_restart_pending = 0;
         // Its message is shown; without a boot entity nothing would ever
         // run, nor close the window.
-        if (create_boot_entity("STARTUP", 0, 0, 1, 2, 0) == -1) {
-            program_mode = PROGRAM_MODE_QUIT;
-            game_could_not_start = true;
-        }
+        if (create_boot_entity("STARTUP", 0, 0, 1, 2, 0) == -1) game_could_not_start = true;
         return;
     }
     update_windows();
@@ -174,7 +171,8 @@ int run_game_loop()
     }
     GameLoop loop;
     begin_game_loop(&loop);
-    while (!run_game_loop_pass(&loop)) {
+    game_could_not_start = false;
+    while (!run_game_loop_pass(&loop) && !game_could_not_start) {
     }
     return game_could_not_start ? 1 : 0;
 }
