@@ -78,6 +78,20 @@ struct CannotStartCase {
     bool only_message;          // the only message of the run
 };
 
+// Every file and folder below the working folder but the run's own log and
+// its standard error.
+static std::string list_files(const TempFolder &folder)
+{
+    std::string command = "cd '" + folder.path() + "' && find . | grep -v -e '^./logfile.txt$' -e '^./stderr.txt$' | sort";
+    std::string listing;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return listing;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    pclose(pipe);
+    return listing;
+}
+
 static void cut_file(const TempFolder &folder, const char *relative, size_t keep)
 {
     std::string text = folder.read_file(relative);
@@ -122,6 +136,7 @@ TEST(Leaving, AStartThatCannotGoOnEndsByItselfWithItsMessages)
         TempFolder folder(true);
         ASSERT_TRUE(prepare_sample_project());
         test.spoil(folder);
+        std::string files_before = list_files(folder);
         pid_t pid = start_arcade();
         ASSERT_GT(pid, 0);
         int status = wait_for_arcade(pid, 30);
@@ -133,6 +148,8 @@ TEST(Leaving, AStartThatCannotGoOnEndsByItselfWithItsMessages)
         EXPECT_NE(std::string::npos, lines[0].find(test.first_message)) << lines[0];
         if (test.only_message) {
             EXPECT_EQ(1u, lines.size()) << folder.read_file("stderr.txt");
+            // Nothing is made in a folder that is not the project's.
+            EXPECT_EQ(files_before, list_files(folder));
         }
     }
 }
