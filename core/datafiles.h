@@ -16,9 +16,11 @@ extern DATAFILE *sfx_datafile;
 extern DATAFILE *gfx_datafile;
 extern DATAFILE *stream_datafile;
 
-// Loads the three media datafiles in the order sfx, gfx, stream; a file that
-// cannot be loaded stays null, silently.
+// Loads the three media datafiles in the order sfx, gfx, stream; a missing
+// file stays null, and so does a damaged one, with a message naming it.
 void load_media_datafiles();
+// True when every object of the datafile at path lies within the file.
+bool is_whole_datafile(const char *path);
 void unload_datafiles();
 
 // The data of the object of that name in "sfx.dat" (or "stream.dat"), with

@@ -14,6 +14,7 @@ int program_mode = 0;
 std::atomic<int> logic_ticks{0};
 int frame_counter = 0;
 int show_debug_overlay = 0;
+volatile sig_atomic_t quit_requested = 0;
 
 const char *get_project_name()
 {

@@ -2,6 +2,7 @@
 // (except the counters) and read everywhere.
 #pragma once
 #include <atomic>
+#include <csignal>
 
 enum ProgramMode {
     PROGRAM_MODE_TILEMAP_EDITOR = 1,
@@ -28,5 +29,9 @@ extern int program_mode;
 extern std::atomic<int> logic_ticks;
 extern int frame_counter;
 extern int show_debug_overlay;
+
+// Set by Ctrl+C, SIGTERM or the window's close button: the loops and menus
+// end at their next pass and the run goes through its normal shutdown.
+extern volatile sig_atomic_t quit_requested;
 
 const char *get_project_name();

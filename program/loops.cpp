@@ -5,6 +5,7 @@
 
 #include "core/demos.h"
 #include "core/input.h"
+#include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/sound.h"
@@ -21,9 +22,11 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
+#include "runtime/script_loader.h"
 #include "runtime/windows.h"
 
 unsigned char game_restart_pending = 1;
+static bool game_could_not_start = false;
 
 // Runs on the platform's timer thread; logic_ticks is the only value shared.
 void count_logic_tick()
@@ -61,8 +64,10 @@ void run_game_frame()
         // The first step only starts the game: the boot entity's script first
         // runs in the next step.
         reset_entities_for_new_game();
-        create_boot_entity("STARTUP", 0, 0, 1, 2, 0);
         game_restart_pending = 0;
+        // Its message is shown; without a boot entity nothing would ever
+        // run, nor close the window.
+        if (create_boot_entity("STARTUP", 0, 0, 1, 2, 0) == -1) game_could_not_start = true;
         return;
     }
     update_windows();
@@ -150,6 +155,7 @@ static void render_game_step(GameLoop *loop)
 
 bool run_game_loop_pass(GameLoop *loop)
 {
+    if (quit_requested) loop->quit = true;
     if (logic_ticks.load() > 0 && !loop->step_done) run_game_step(loop);
     if (loop->step_done) render_game_step(loop);
     return loop->quit;
@@ -157,11 +163,18 @@ bool run_game_loop_pass(GameLoop *loop)
 
 int run_game_loop()
 {
+    // The messages of the failed load are shown; a game without its program
+    // would be a window that nothing can close.
+    if (program_line_count == 0) {
+        write_log_line("No program loaded: the game cannot start.");
+        return 1;
+    }
     GameLoop loop;
     begin_game_loop(&loop);
-    while (!run_game_loop_pass(&loop)) {
+    game_could_not_start = false;
+    while (!run_game_loop_pass(&loop) && !game_could_not_start) {
     }
-    return 0;
+    return game_could_not_start ? 1 : 0;
 }
 
 // --- the editor loop ----------------------------------------------------------
@@ -179,6 +192,7 @@ void begin_editor_loop(EditorLoop *loop)
 
 bool run_editor_loop_pass(EditorLoop *loop)
 {
+    if (quit_requested) return true;
     if (logic_ticks.load() > 0 && !loop->step_done) {
         update_input();
         frame_counter++;

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 #include "compiler/compiler_driver.h"
 #include "compiler/listing.h"
@@ -21,6 +22,7 @@
 #include "editor/editor_menu.h"
 #include "program/loading.h"
 #include "program/loops.h"
+#include "program/quit_requests.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
@@ -139,7 +141,7 @@ static int choose_project()
     build_project_menu_text(text, sizeof text);
     show_text_screen(text);
     int chosen = -1;
-    while (chosen == -1) {
+    while (chosen == -1 && !quit_requested) {
         update_input();
         for (int n = 0; n < project_count; n++)
             if (is_key_pressed(n + 1)) chosen = n;
@@ -151,7 +153,7 @@ static int choose_build_mode()
 {
     show_build_mode_menu();
     int mode = -1;
-    while (mode == -1) {
+    while (mode == -1 && !quit_requested) {
         update_input();
         for (int n = 0; n < BUILD_MODE_COUNT; n++)
             if (is_key_pressed(KEYCODE_1 + n)) mode = n + 1;
@@ -162,7 +164,10 @@ static int choose_build_mode()
 const char *choose_project_and_build_mode()
 {
     int project = choose_project();
-    set_build_mode_flags(choose_build_mode());
+    if (project == -1) return nullptr;
+    int mode = choose_build_mode();
+    if (mode == -1) return nullptr;
+    set_build_mode_flags(mode);
     return project_names[project];
 }
 
@@ -199,7 +204,7 @@ bool run_mode_prompt_pass(ModePrompt *prompt)
         prompt->step_done = false;
         if (prompt->chosen) return true;
     }
-    return false;
+    return quit_requested != 0;
 }
 
 void run_mode_prompt()
@@ -248,9 +253,41 @@ void shut_down(int pack)
 
 // --- the whole run ----------------------------------------------------------------
 
+static int platform_result = -1;
+
 static void install_platform()
 {
-    install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+    platform_result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
+}
+
+// Without an X display the platform falls back to a driver with no keyboard
+// and no window, and the first input call would crash.
+static bool has_display()
+{
+    const char *display = getenv("DISPLAY");
+    if (display == nullptr || display[0] == '\0') return false;
+    return platform_result == 0 && system_driver != nullptr && system_driver->id != SYSTEM_NONE;
+}
+
+static void show_wrong_folder_message(const char *what)
+{
+    char folder[1024];
+    if (getcwd(folder, sizeof folder) == nullptr) snprintf(folder, sizeof folder, "?");
+    char message[1400];
+    snprintf(message, sizeof message, "%s in the folder '%s'. Run the program from the game/ folder.",
+             what, folder);
+    show_error_message(message);
+}
+
+// The chosen project has a folder of its own in the working folder. Checked
+// once here: each loading step would otherwise report its own missing file.
+static bool project_folder_found()
+{
+    if (project_name[0] != '\0' && folder_exists(project_name)) return true;
+    char what[PROJECT_NAME_SIZE + 64];
+    snprintf(what, sizeof what, "No project folder '%s'", project_name);
+    show_wrong_folder_message(what);
+    return false;
 }
 
 static void install_input_step()
@@ -292,15 +329,28 @@ int run_program(int argc, char **argv)
         if (argv[i] && strcmp(argv[i], "-debug") == 0) debug_mode = 1;
     start_log();
     run_logged_step("Initialised Allegro...", install_platform);
+    if (!has_display()) {
+        write_log_line("\tNo display!");
+        fprintf(stderr, "arcade: no usable display (DISPLAY %s); the program needs an X display.\n",
+                getenv("DISPLAY") && getenv("DISPLAY")[0] ? "cannot be opened" : "is not set");
+        return 1;
+    }
+    install_quit_signals();
     run_logged_step("Setting up control code...", install_input_step);
     find_projects();
     if (direct_start) {
         set_direct_start_flags();
     } else {
+        if (project_count == 0) {
+            show_wrong_folder_message("No project files (.prj)");
+            return 1;
+        }
         const char *chosen = choose_project_and_build_mode();
+        if (chosen == nullptr) return 0;  // left in the menus: nothing loaded yet
         snprintf(project_name, PROJECT_NAME_SIZE, "%s", chosen);
         run_logged_step("Setting graphics mode to text...", set_text_mode);
     }
+    if (!project_folder_found()) return 1;
     start_debug_trace_file();
     if (parse_scripts) run_logged_step("Parsing scripts...", compile_scripts_step);
     run_logged_step("Loading Project Settings...", load_project_settings_step);
@@ -313,6 +363,7 @@ int run_program(int argc, char **argv)
     system_font_sprite = get_parameter_value("SPRITES", system_font_name);
     run_logged_step("Loading Config...", load_config);
     set_up_graphics_mode(windowed, colour_depth);
+    install_close_button();
     if (load_from_datfiles) load_media_datafiles();
     run_logged_step("Setting up frame counter...", install_tick_step);
     load_resources();

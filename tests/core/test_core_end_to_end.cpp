@@ -15,6 +15,9 @@ TEST(EndToEnd, DirectStartLoadsAndKeepsRunningTheGameLoop)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
+    // Without its compiled program the run would end at once.
+    std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
+    ASSERT_EQ(0, system(prepare.c_str()));
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {

@@ -23,6 +23,9 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
+    // Without its compiled program the run would end at once.
+    std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
+    ASSERT_EQ(0, system(prepare.c_str()));
     folder.write_file("logfile.txt", "EARLIER RUN\n");
     direct_start = 1;
     debug_mode = 0;

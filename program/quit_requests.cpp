@@ -1,0 +1,33 @@
+#include "program/quit_requests.h"
+
+#include <allegro.h>
+#include <csignal>
+
+#include "core/run_flags.h"
+
+static void note_quit_signal(int)
+{
+    quit_requested = 1;
+}
+
+static void note_close_button()
+{
+    quit_requested = 1;
+}
+END_OF_FUNCTION(note_close_button)
+
+void install_quit_signals()
+{
+    struct sigaction action = {};
+    action.sa_handler = note_quit_signal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+void install_close_button()
+{
+    LOCK_FUNCTION(note_close_button);
+    set_close_button_callback(note_close_button);
+}

@@ -1,0 +1,155 @@
+// The real program is left from outside (Ctrl+C, SIGTERM) in the middle of
+// a game, and ends by itself when its start cannot go on.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/core/run_log_check.h"
+#include "tests/program/run_arcade.h"
+#include "tests/support/temp_folder.h"
+
+static const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
+
+static void remove_file(const TempFolder &folder, const char *relative)
+{
+    std::remove((folder.path() + "/" + relative).c_str());
+}
+
+static bool wait_for_log_line(const TempFolder &folder, pid_t pid, const std::string &line)
+{
+    for (int i = 0; i < 600; i++) {
+        if (folder.read_file("logfile.txt").find(line) != std::string::npos) return true;
+        int status;
+        if (waitpid(pid, &status, WNOHANG) == pid) return false;
+        usleep(50000);
+    }
+    return false;
+}
+
+TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    // Often enough to catch a shutdown that deadlocks or aborts now and then;
+    // the signal lands at a different point of a frame each time.
+    for (int run = 0; run < 10; run++) {
+        int signal_number = run % 2 == 0 ? SIGINT : SIGTERM;
+        SCOPED_TRACE(std::string("run ") + std::to_string(run) + (signal_number == SIGINT ? " SIGINT" : " SIGTERM"));
+        remove_file(folder, "logfile.txt");  // the last run's lines must not be taken for this one's
+        pid_t pid = start_arcade();
+        ASSERT_GT(pid, 0);
+        if (!wait_for_log_line(folder, pid, LAST_LOADING_STEP)) {
+            wait_for_arcade(pid, 0);
+            FAIL() << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+        }
+        usleep(200000 + 37000 * run);
+        kill(pid, signal_number);
+        int status = wait_for_arcade(pid, 20);
+        ASSERT_NE(-1, status) << "still running 20 s after the signal";
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
+        expect_log_lines_in_order(log, {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                                        "Removing frame counter...", "\tOK!", "Shutting down Allegro...", "\tOK!"});
+    }
+}
+
+TEST(Leaving, NoDisplayGivesOneLineAndAFailure)
+{
+    TempFolder folder(true);
+    pid_t pid = start_arcade(false);
+    ASSERT_GT(pid, 0);
+    int status = wait_for_arcade(pid, 20);
+    ASSERT_NE(-1, status);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(0, WEXITSTATUS(status));
+    std::vector<std::string> lines = own_error_lines(folder.read_file("stderr.txt"));
+    ASSERT_EQ(1u, lines.size()) << folder.read_file("stderr.txt");
+    EXPECT_NE(std::string::npos, lines[0].find("display"));
+}
+
+struct CannotStartCase {
+    const char *name;
+    void (*spoil)(const TempFolder &folder);
+    const char *first_message;  // a part of the first message
+    bool only_message;          // the only message of the run
+};
+
+// Every file and folder below the working folder but the run's own log and
+// its standard error.
+static std::string list_files(const TempFolder &folder)
+{
+    std::string command = "cd '" + folder.path() + "' && find . | grep -v -e '^./logfile.txt$' -e '^./stderr.txt$' | sort";
+    std::string listing;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe) return listing;
+    char buffer[512];
+    while (fgets(buffer, sizeof buffer, pipe)) listing += buffer;
+    pclose(pipe);
+    return listing;
+}
+
+static void cut_file(const TempFolder &folder, const char *relative, size_t keep)
+{
+    std::string text = folder.read_file(relative);
+    folder.write_file(relative, text.substr(0, keep < text.size() ? keep : text.size()));
+}
+
+static void remove_whole_folder(const TempFolder &folder, const char *relative)
+{
+    std::string command = "rm -rf '" + folder.path() + "/" + relative + "'";
+    ASSERT_EQ(0, system(command.c_str()));
+}
+
+static const CannotStartCase CANNOT_START_CASES[] = {
+    {"missing script file", [](const TempFolder &f) { remove_file(f, "zentha/scriptfile.tsl"); },
+     "'SCRIPTFILE.TSL' or 'SCRIPTS.TXT' not present!", false},
+    {"empty script file", [](const TempFolder &f) { f.write_file("zentha/scriptfile.tsl", ""); }, "", false},
+    {"damaged script file", [](const TempFolder &f) { cut_file(f, "zentha/scriptfile.tsl", 37); }, "", false},
+    {"missing data.dat", [](const TempFolder &f) { remove_file(f, "zentha/data.dat"); }, "", false},
+    {"cut gfx.dat and no program",
+     [](const TempFolder &f) {
+         cut_file(f, "zentha/gfx.dat", 3000);
+         remove_file(f, "zentha/scriptfile.tsl");
+     },
+     "The datafile 'zentha/gfx.dat' is damaged or cut short", false},
+    {"unknown project", [](const TempFolder &f) { remove_whole_folder(f, "zentha"); },
+     "No project folder 'zentha' in the folder '", true},
+    {"wrong working folder",
+     [](const TempFolder &f) {
+         remove_whole_folder(f, "zentha");
+         remove_whole_folder(f, "orbit");
+         remove_file(f, "zentha.prj");
+         remove_file(f, "orbit.prj");
+     },
+     "Run the program from the game/ folder.", true},
+};
+
+TEST(Leaving, AStartThatCannotGoOnEndsByItselfWithItsMessages)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    for (const CannotStartCase &test : CANNOT_START_CASES) {
+        SCOPED_TRACE(test.name);
+        TempFolder folder(true);
+        ASSERT_TRUE(prepare_sample_project());
+        test.spoil(folder);
+        std::string files_before = list_files(folder);
+        pid_t pid = start_arcade();
+        ASSERT_GT(pid, 0);
+        int status = wait_for_arcade(pid, 30);
+        ASSERT_NE(-1, status) << "still running after 30 s\n" << folder.read_file("logfile.txt");
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_NE(0, WEXITSTATUS(status));
+        std::vector<std::string> lines = own_error_lines(folder.read_file("stderr.txt"));
+        ASSERT_FALSE(lines.empty()) << "no message";
+        EXPECT_NE(std::string::npos, lines[0].find(test.first_message)) << lines[0];
+        if (test.only_message) {
+            EXPECT_EQ(1u, lines.size()) << folder.read_file("stderr.txt");
+            // Nothing is made in a folder that is not the project's.
+            EXPECT_EQ(files_before, list_files(folder));
+        }
+    }
+}
