@@ -147,7 +147,7 @@ void load_streams()
     }
 }
 
-void shutdown_sound()
+void free_sound_handles()
 {
     for (SoundSample *&sample : sample_handles) {
         free_sound_sample(sample);
@@ -157,6 +157,11 @@ void shutdown_sound()
         close_sound_stream(stream);
         stream = nullptr;
     }
+}
+
+void shutdown_sound()
+{
+    free_sound_handles();
     stop_sound_output();
     persistent_channel_count = 0;
     fader_channel_count = 0;

@@ -39,6 +39,8 @@ void init_sound();
 void load_sound_effects();
 void load_streams();
 void shutdown_sound();
+// Every loaded sample and stream freed, the output left running.
+void free_sound_handles();
 
 // Playing. The volume is scaled by the music factor when music is set, else
 // by the effects factor. The channel, or -1.

@@ -84,14 +84,7 @@ protected:
     }
     void TearDown() override
     {
-        for (SoundSample *&sample : sample_handles) {
-            free_sound_sample(sample);
-            sample = nullptr;
-        }
-        for (SoundStream *&stream : stream_handles) {
-            close_sound_stream(stream);
-            stream = nullptr;
-        }
+        free_sound_handles();
         set_effects_volume(10000);
         set_music_volume(10000);
     }

@@ -79,14 +79,7 @@ TEST(SampleGameHeard, MusicFromTheStartAndTheShotsAreHeard)
     // A shot every 12 frames: several bursts of a falling chirp.
     EXPECT_GE(count_sound_bursts(heard.left, 200), 3);
 
-    for (SoundSample *&sample : sample_handles) {
-        free_sound_sample(sample);
-        sample = nullptr;
-    }
-    for (SoundStream *&stream : stream_handles) {
-        close_sound_stream(stream);
-        stream = nullptr;
-    }
+    free_sound_handles();
     free_windows();
     free_script_data();
     free_trig_tables();
