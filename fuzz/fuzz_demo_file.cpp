@@ -5,33 +5,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/demos.h"
-#include "core/log.h"
 #include "core/player_controls.h"
-#include "core/run_flags.h"
+#include "fuzz/fuzz_support.h"
 
-static void enter_work_folder()
+FUZZ_TARGET
 {
-    static bool entered = false;
-    if (entered) return;
-    char pattern[] = "/tmp/fuzz_demo_file_XXXXXX";
-    const char *folder = mkdtemp(pattern);
-    if (!folder || chdir(folder) != 0) abort();
-    if (system("mkdir -p proj") != 0) abort();
-    strcpy(project_name, "proj");
-    set_message_box_mode(MESSAGE_BOX_RECORD);
-    entered = true;
-}
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
-{
-    enter_work_folder();
-    FILE *file = fopen("proj/fuzz.dem", "wb");
-    if (!file) return 0;
-    fwrite(data, 1, size, file);
-    fclose(file);
+    fuzz_write_input("zentha/fuzz.dem", data, size);
     reset_demo_slots();
     load_demo(0, "fuzz");
     const DemoSlot &slot = demo_slots[0];
@@ -49,6 +30,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     stop_demo_playback(0);
     save_demo(0, "fuzz_saved");
     reset_demo_slots();
-    clear_recorded_messages();
-    return 0;
 }
