@@ -101,6 +101,19 @@ TEST_F(WindowTilemaps, ALayerIsDrawnCellByCellFromTheScroll)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
+TEST_F(WindowTilemaps, TheMultitextureVariantDrawsTheSameLayer)
+{
+    begin_frame();
+    queue(0, 0, tilemap_entity(DRAW_MODE_TILEMAP, 0, 0, 0));
+    int line = tilemap_entity(DRAW_MODE_TILEMAP_LINE, 0, 0, 0);
+    slots(line)[Y] = 100;
+    queue(0, 1, line);
+    EXPECT_EQ(2, draw_window_contents_multitexture(0));
+    expect_pixel(3, 3, YELLOW);
+    expect_pixel(27, 11, YELLOW);
+    expect_pixel(17, 103, WHITE);
+}
+
 TEST_F(WindowTilemaps, TheWindowPlacesClipsAndZoomsTheLayer)
 {
     set_up_test_window(0, 100, 50, 12, 12);
