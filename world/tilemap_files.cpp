@@ -4,4 +4,3 @@
 void load_all_tilemaps() {}
 void load_tilemaps_dat() {}
 void save_all_tilemaps() {}
-void destroy_all_tilemaps() {}
