@@ -170,6 +170,8 @@ void BM_CollisionPass4096(benchmark::State &state)
     clear_recorded_messages();
     init_command_table();
     set_up_colliding_entities();
+    // As at start: a freed grid of the same size would stay off.
+    collision_grid = CollisionGrid{};
     request_collision_world_size(COLLISION_WORLD, COLLISION_WORLD, 6);
     request_collision_area(0, 0, COLLISION_WORLD, COLLISION_WORLD);
     long long pairs = 0, hits = 0, frames = 0;
