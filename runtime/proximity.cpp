@@ -304,6 +304,9 @@ int filter_collected_entities(int test, int slot, int value)
     return count;
 }
 
+static unsigned int projection_mark[MAX_ENTITIES];
+static unsigned int projection_walk = 0;
+
 void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int x_offset, int y_offset,
                           int base_layer, int layer_range, int distance)
 {
@@ -317,9 +320,15 @@ void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int 
                      {-sy, sx * cy, cx * cy}};
     int smallest = 0, largest = 0;
     bool any = false;
-    // The chain is walked a bounded number of steps: sibling links may loop.
+    // Sibling links may loop: each entity of the chain is taken once.
+    if (++projection_walk == 0) {
+        for (unsigned int &m : projection_mark) m = 0;
+        projection_walk = 1;
+    }
+    int chain_length = 0;
     int e = first;
-    for (int walked = 0; is_entity_index(e) && walked < MAX_ENTITIES; walked++) {
+    for (; is_entity_index(e) && projection_mark[e] != projection_walk; chain_length++) {
+        projection_mark[e] = projection_walk;
         int32_t *s = slots_of(e);
         float px = (float)s[DEPTH_X], py = (float)s[DEPTH_Y], pz = (float)s[DEPTH_Z];
         float tx = m[0][0] * px + m[0][1] * py + m[0][2] * pz;
@@ -342,7 +351,7 @@ void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int 
     }
     e = first;
     long long spread = (long long)largest - smallest;
-    for (int walked = 0; is_entity_index(e) && walked < MAX_ENTITIES; walked++) {
+    for (int walked = 0; walked < chain_length; walked++) {
         int32_t *s = slots_of(e);
         long long layer = base_layer;
         if (spread > 0) layer += ((long long)s[LAYER] - smallest) * layer_range / spread;
