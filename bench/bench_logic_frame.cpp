@@ -1,8 +1,11 @@
 // Whole logic frames of 4096 active entities that move, animate, run a
-// 20-line script and are queued into two windows.
+// 20-line script and are queued into two windows; and, in the same run, the
+// collision grid's refill and pass over 4096 moving entities.
 #include <benchmark/benchmark.h>
 
 #include "core/log.h"
+#include "core/maths.h"
+#include "runtime/collision.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
@@ -119,5 +122,79 @@ void BM_LogicFrame4096(benchmark::State &state) { run_frames(state, build_script
 void BM_LogicFrame4096_OneLineScript(benchmark::State &state) { run_frames(state, build_one_line_script); }
 BENCHMARK(BM_LogicFrame4096)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LogicFrame4096_OneLineScript)->Unit(benchmark::kMicrosecond);
+
+// 4096 entities of the four shapes, 8 to 16 pixels across, spread over a
+// world of 4096 pixels square in 64-pixel cells, all of it active; one in
+// ten looks for collisions. Each frame every entity moves (bouncing off the
+// world's edges), the grid is refilled and the pass runs. No collision
+// script is set, so the figure is the grid's and the shape tests' own.
+const int COLLISION_WORLD = 4096;
+
+void set_up_colliding_entities()
+{
+    reset_entities_for_new_game();
+    seed_random(7);
+    for (int i = 0; i < MAX_ENTITIES; i++) {
+        int e = make_active_entity();
+        int32_t *s = entity_table[e].slots;
+        s[X] = random_in_range(0, COLLISION_WORLD - 1);
+        s[Y] = random_in_range(0, COLLISION_WORLD - 1);
+        s[VEL_X] = random_in_range(-3, 3);
+        s[VEL_Y] = random_in_range(-3, 3);
+        s[COLLISION_SHAPE] = 1 + i % 4;
+        s[RADIUS] = random_in_range(4, 8);
+        s[BOX_LEFT] = s[BOX_RIGHT] = random_in_range(4, 8);
+        s[BOX_TOP] = s[BOX_BOTTOM] = random_in_range(4, 8);
+        s[ROTATION] = random_in_range(0, 35999);
+        s[COLLISION_TYPE] = 1 << (i % 3);
+        s[COLLIDES_WITH] = i % 10 == 0 ? 1 | 2 | 4 : -1;
+        s[COLLISION_LINE] = 0;
+        s[DAMAGE] = 1;
+    }
+}
+
+void move_colliding_entities()
+{
+    for (int e = first_used_entity; e != -1; e = next_listed_entity(e)) {
+        int32_t *s = entity_table[e].slots;
+        s[X] += s[VEL_X];
+        s[Y] += s[VEL_Y];
+        if (s[X] < 0 || s[X] >= COLLISION_WORLD) s[VEL_X] = -s[VEL_X];
+        if (s[Y] < 0 || s[Y] >= COLLISION_WORLD) s[VEL_Y] = -s[VEL_Y];
+    }
+}
+
+void BM_CollisionPass4096(benchmark::State &state)
+{
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    init_command_table();
+    set_up_colliding_entities();
+    // As at start: a freed grid of the same size would stay off.
+    collision_grid = CollisionGrid{};
+    request_collision_world_size(COLLISION_WORLD, COLLISION_WORLD, 6);
+    request_collision_area(0, 0, COLLISION_WORLD, COLLISION_WORLD);
+    long long pairs = 0, hits = 0, frames = 0;
+    for (auto _ : state) {
+        move_colliding_entities();
+        deactivate_collision_area();
+        adopt_collision_area();
+        update_collision_grid_size();
+        activate_collision_area();
+        for (int e = first_used_entity; e != -1; e = next_listed_entity(e)) insert_entity_collision_grid(e);
+        outside_collision_handler = 0;
+        run_collision_pass();
+        outside_collision_handler = 1;
+        pairs += actual_collision_count;
+        frames++;
+    }
+    for (int e = first_used_entity; e != -1; e = next_listed_entity(e))
+        if (entity_table[e].slots[LAST_COLLIDER] != 0) hits++;
+    state.counters["pairs_per_frame"] = frames ? static_cast<double>(pairs) / frames : 0;
+    state.counters["entities_hit"] = static_cast<double>(hits);
+    state.counters["messages"] = static_cast<double>(get_recorded_messages().size());
+    free_collision_grid();
+}
+BENCHMARK(BM_CollisionPass4096)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -40,4 +40,5 @@ void build_canyon_map_when_missing()
         for (int x = 0; x < right; x++)
             set_tile(map, 0, CANYON_WIDTH - 1 - x, y, x == right - 1 ? ROCK_EDGE : ROCK);
     }
+    add_canyon_waves(map);
 }

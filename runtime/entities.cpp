@@ -194,6 +194,7 @@ void reset_entities_for_new_game() {
     if (flag_values == nullptr) flag_value_count = 0;
     for (int i = 0; i < flag_value_count; i++) flag_values[i] = -1;
 
+    forget_collision_grid_entities();
     invert_tile_solid_sides();
     create_interaction_table();
 }
@@ -244,6 +245,8 @@ void restart_game(int entity, int script) {
     }
     destroy_all_entity_arrays();
     rebuild_free_list();
+    // The grid's lists name reset entities; a collision pass under way ends.
+    forget_collision_grid_entities();
     for (int w = 0; w < window_count; w++) empty_window_queues(w);
     // The pass under way would go on with a reset, free entity: end it. The
     // new boot entity first runs in the next frame.

@@ -6,6 +6,7 @@
 #include "runtime/command_helpers.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
+#include "runtime/proximity.h"
 #include "runtime/tile_mover.h"
 #include "runtime/windows.h"
 
@@ -102,11 +103,17 @@ static void fill_collision_grid()
     adopt_collision_area();
     update_collision_grid_size();
     activate_collision_area();
-    // The proximity grid would be refilled here for new and active entities;
-    // it is never enabled, so only the collision grid takes them.
+    // New and active entities are re-entered into the proximity grid (which
+    // nothing enables, so that upkeep returns at once); every used entity is
+    // offered to the collision grid.
     int entity = is_entity_index(first_used_entity) ? first_used_entity : -1;
     while (entity != -1) {
         int next = next_listed_entity(entity);
+        int state = entity_table[entity].slots[STATE];
+        if (state == ENTITY_STATE_NEW || state == ENTITY_STATE_ACTIVE) {
+            remove_entity_proximity_grid(entity);
+            insert_entity_proximity_grid(entity);
+        }
         insert_entity_collision_grid(entity);
         entity = is_entity_index(next) ? next : -1;
     }

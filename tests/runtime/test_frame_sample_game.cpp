@@ -157,8 +157,13 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
                     EXPECT_TRUE(listed.count(entry.first) || may_be_culled)
                         << "entity " << entry.first << " not queued, frame " << frame;
                 }
-                for (auto &entry : listed)
+                for (auto &entry : listed) {
+                    // Killed by the collision pass after it was queued: drawn
+                    // in this frame all the same.
+                    if (slots(entry.first)[STATE] == -ENTITY_LIMBO_FRAMES)
+                        continue;
                     EXPECT_EQ(expected[entry.first], entry.second) << "entity " << entry.first;
+                }
                 listed_total += static_cast<int>(listed.size());
             }
             windows_checked = true;
