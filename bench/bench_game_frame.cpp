@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <GL/gl.h>
+#include <allegro.h>
 #include <chrono>
 #include <cstring>
 
