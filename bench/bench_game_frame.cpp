@@ -1,7 +1,8 @@
 // Whole frames of the sample game `zentha` on the OpenGL screen (run under
 // Xvfb): one logic frame, then the render a game step draws (the windows,
 // then the statistics overlay of F1 when it is on), ended with glFinish so
-// that the rasteriser's work is counted. Argument: 1 with the overlay on.
+// that the rasteriser's work is counted. Argument: 1 with the overlay on, 2
+// as 1 in debug mode (the direct start's) with the trace file at its cap.
 // frames_per_second is what the frame cost alone would allow; the game
 // holds 60 while it stays above that.
 #include <benchmark/benchmark.h>
@@ -54,6 +55,7 @@ bool load_sample_game() {
     load_parameter_lists();
     reset_settings();
     load_project_settings();
+    system_font_sprite = get_parameter_value("SPRITES", system_font_name);
     load_resources();
     if (sprite_set_count == 0) return false;
     game_restart_pending = 1;
@@ -69,6 +71,8 @@ void BM_GameFrame(benchmark::State &state) {
         return;
     }
     const bool overlay = state.range(0) != 0;
+    debug_mode = state.range(0) == 2 ? 1 : 0;
+    trace_line_count = TRACE_LINE_LIMIT;
     double total = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
@@ -82,10 +86,11 @@ void BM_GameFrame(benchmark::State &state) {
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     double frame_ms = total / (double)state.iterations();
-    state.SetLabel(overlay ? "overlay on" : "overlay off");
+    debug_mode = 0;
+    state.SetLabel(state.range(0) == 2 ? "overlay on, debug mode" : overlay ? "overlay on" : "overlay off");
     state.counters["frame_ms"] = frame_ms;
     state.counters["frames_per_second"] = frame_ms > 0 ? 1000.0 / frame_ms : 0;
 }
-BENCHMARK(BM_GameFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_GameFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace
