@@ -23,6 +23,7 @@
 
 #include "core/log.h"
 #include "core/settings.h"
+#include "render/gl_filters.h"
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
@@ -279,6 +280,9 @@ void draw_bare_sprites(bool mixed) {
     glDisable(GL_BLEND);
     glDisable(GL_ALPHA_TEST);
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    // The filters were set behind the renderer's back: it must not trust
+    // what it remembers of the sheet's.
+    if (mixed) forget_texture_filters((unsigned)sprite_sets[sheet].texture);
 }
 
 // Texturing goes off at the first rectangle of a run and back on at the
