@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/settings.h"
 #include "render/gl_filters.h"
 #include "render/primitives.h"
@@ -435,6 +436,41 @@ void BM_EngineAgainstBareLoop(benchmark::State &state) {
     state.counters["bare_ms"] = bare / n;
     state.counters["ratio"] = bare > 0 ? engine / bare : 0;
 }
+
+// The submission of the uniform scene (the calls alone, the rasteriser's
+// work waited for outside the timing) in debug mode, the direct start's,
+// with the trace file at its cap, alternating with the same out of debug
+// mode: debug_over_plain is what a trace that can no longer be written costs.
+double submission_milliseconds() {
+    start_timing();
+    auto start = std::chrono::steady_clock::now();
+    queue_all_entities();
+    draw_window_contents(0);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    glFinish();
+    return ms;
+}
+
+void BM_DebugModeAgainstPlain(benchmark::State &state) {
+    if (!scene_ready(state, SCENE_UNIFORM)) return;
+    trace_line_count = TRACE_LINE_LIMIT;
+    double debug = 0, plain = 0;
+    bool debug_first = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; turn++) {
+            bool on = (turn == 0) == debug_first;
+            debug_mode = on ? 1 : 0;
+            (on ? debug : plain) += submission_milliseconds();
+        }
+        debug_first = !debug_first;
+    }
+    debug_mode = 0;
+    double n = (double)state.iterations();
+    state.counters["debug_ms"] = debug / n;
+    state.counters["plain_ms"] = plain / n;
+    state.counters["debug_over_plain"] = plain > 0 ? debug / plain : 0;
+}
+BENCHMARK(BM_DebugModeAgainstPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void scene_arguments(benchmark::internal::Benchmark *b) {
     for (int scene = 0; scene < SCENE_COUNT; scene++) {
