@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "render/gl_filters.h"
 
 int screen_width = 640;
 int screen_height = 480;
@@ -88,6 +89,7 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
     }
     write_log_line("\tOK!");
     screen_is_open = 1;
+    forget_all_texture_filters();
 
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_FLAT);

@@ -10,6 +10,7 @@
 #include "core/image_files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "render/gl_filters.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 
@@ -40,6 +41,7 @@ static int upload_masked_texture(BITMAP *image) {
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        note_texture_filters(texture, GL_NEAREST);
     }
     glBindTexture(GL_TEXTURE_2D, (GLuint)bound);
     return (int)texture;
@@ -103,6 +105,7 @@ void reset_sprite_sets() {
         if (set.texture && !software_mode && screen_is_open) {
             GLuint name = (GLuint)set.texture;
             glDeleteTextures(1, &name);
+            forget_texture_filters(name);
         }
         std::free(set.frames);
     }

@@ -29,9 +29,14 @@ void draw_text(int x, int y, const char *text, int r, int g, int b, int scale) {
     glLoadIdentity();
     glEnable(GL_TEXTURE_2D);
     bool have_font = is_valid_sprite_frame(system_font_sprite, 0);
-    if (have_font) glBindTexture(GL_TEXTURE_2D, (GLuint)sprite_sets[system_font_sprite].texture);
     glColor3f(r / 256.0f, g / 256.0f, b / 256.0f);
-    use_nearest_filters();
+    if (have_font) {
+        GLuint texture = (GLuint)sprite_sets[system_font_sprite].texture;
+        glBindTexture(GL_TEXTURE_2D, texture);
+        use_filters_on_texture(texture, GL_NEAREST);
+    } else {
+        use_nearest_filters();
+    }
     glEnable(GL_ALPHA_TEST);
     glAlphaFunc(GL_GREATER, 0.5f);
     // A scale of 0 or less would leave a singular or mirrored matrix behind.
@@ -42,24 +47,26 @@ void draw_text(int x, int y, const char *text, int r, int g, int b, int scale) {
         const SpriteSet &set = sprite_sets[system_font_sprite];
         const SpriteFrame &first = set.frames[0];
         int hx = first.handle_x, hy = first.handle_y, w = first.width, h = first.height;
-        for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
+        // One batch of quads: a matrix change between glyphs would end the
+        // driver's batch at every character. Each glyph sits at its pen
+        // position in font units, where a translation per glyph put it.
+        int pen = 0;
+        glBegin(GL_QUADS);
+        for (const unsigned char *c = (const unsigned char *)text; *c; c++, pen += w - hx) {
             // Characters the font has no frame for advance as blanks.
             int index = (int)*c - 32;
-            if (index >= 0 && index < set.frame_count) {
-                const SpriteFrame &f = set.frames[index];
-                glBegin(GL_QUADS);
-                glTexCoord2f(f.u_left, f.v_top);
-                glVertex2i(-hx, hy);
-                glTexCoord2f(f.u_left, f.v_bottom);
-                glVertex2i(-hx, hy - h);
-                glTexCoord2f(f.u_right, f.v_bottom);
-                glVertex2i(w - hx, hy - h);
-                glTexCoord2f(f.u_right, f.v_top);
-                glVertex2i(w - hx, hy);
-                glEnd();
-            }
-            glTranslatef((float)(w - hx), 0.0f, 0.0f);
+            if (index < 0 || index >= set.frame_count) continue;
+            const SpriteFrame &f = set.frames[index];
+            glTexCoord2f(f.u_left, f.v_top);
+            glVertex2i(pen - hx, hy);
+            glTexCoord2f(f.u_left, f.v_bottom);
+            glVertex2i(pen - hx, hy - h);
+            glTexCoord2f(f.u_right, f.v_bottom);
+            glVertex2i(pen + w - hx, hy - h);
+            glTexCoord2f(f.u_right, f.v_top);
+            glVertex2i(pen + w - hx, hy);
         }
+        glEnd();
     }
     glDisable(GL_ALPHA_TEST);
 }

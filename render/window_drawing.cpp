@@ -9,13 +9,12 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "render/gl_filters.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "render/window_drawing_state.h"
 #include "runtime/entities.h"
 #include "runtime/windows.h"
-
-void trace(const char *text) { write_debug_trace_line(text); }
 
 const char *entity_script_name(const int32_t *slots)
 {
@@ -52,11 +51,9 @@ static void set_secondary_colour(float red, float green, float blue)
 
 static bool secondary_colour_usable() { return secondary_colour_supported && secondary_colour_proc; }
 
-static void set_texture_filters(GLint filter)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-}
+// GL keeps filters per texture: the bound texture is given the filter only
+// when it holds the other one.
+static void set_texture_filters(GLint filter) { use_filters_on_bound_texture(filter); }
 
 void switch_texture_filtering(int new_flags, int old_flags)
 {
@@ -113,6 +110,7 @@ static void set_up_window_drawing(WindowDrawState &state, const Window &w)
 static void finish_window_drawing(WindowDrawState &state, const Window &w)
 {
     if (state.multitexture) finish_texture_units(state);
+    if (state.texturing_off) glEnable(GL_TEXTURE_2D);
     trace("Baxil has left the building...");
     if (secondary_colour_usable()) {
         set_secondary_colour(0.0f, 0.0f, 0.0f);
@@ -140,7 +138,7 @@ static void switch_blending(int flags, int previous, int bit, const char *text, 
     }
 }
 
-static void change_draw_flags(const WindowDrawState &state, int flags, int previous)
+static void change_draw_flags(int flags, int previous)
 {
     if (flags & DRAW_FLAG_FILTERED) {
         trace("About to filter sprite...");
@@ -152,15 +150,13 @@ static void change_draw_flags(const WindowDrawState &state, int flags, int previ
         trace("Non-filtered sprite...");
     }
 
-    bool reset = false;
-    if (!(flags & DRAW_FLAG_ROTATED) && (previous & DRAW_FLAG_ROTATED)) {
+    // Entities compose their rotation and scale into their own quads and
+    // never change the matrix, which holds the window transform throughout:
+    // there is nothing to reset, only the trace tells of it.
+    if (!(flags & DRAW_FLAG_ROTATED) && (previous & DRAW_FLAG_ROTATED))
         trace("Resetting Transform as previous entity was rotated and this one ain't.");
-        reset = true;
-    } else if (!(flags & DRAW_FLAG_SCALED) && (previous & DRAW_FLAG_SCALED)) {
+    else if (!(flags & DRAW_FLAG_SCALED) && (previous & DRAW_FLAG_SCALED))
         trace("Resetting Transform as previous entity was scaled and this one ain't.");
-        reset = true;
-    }
-    if (reset) load_window_transform(state);
 
     switch_blending(flags, previous, DRAW_FLAG_ADDITIVE, "Turn on additive blending.", GL_SRC_ALPHA,
                     GL_ONE);
@@ -257,7 +253,7 @@ static void check_scales(const int32_t *slots, int mode, int flags)
 
 static void trace_entity(int entity, const int32_t *slots)
 {
-    if (!debug_mode) return;
+    if (!trace_is_open()) return;
     char text[192];
     std::snprintf(text, sizeof text, "Entity %i = %s ", entity, entity_script_name(slots));
     trace(text);
@@ -286,9 +282,15 @@ static void draw_entity(WindowDrawState &state, const Window &w, int entity)
     if (sprite != state.last_set && sprite != -1 && is_valid_sprite_set(sprite))
         glBindTexture(GL_TEXTURE_2D, (GLuint)sprite_sets[sprite].texture);
 
-    if (flags != state.previous_flags) change_draw_flags(state, flags, state.previous_flags);
+    if (flags != state.previous_flags) change_draw_flags(flags, state.previous_flags);
     set_entity_colours(slots, flags);
 
+    // Texturing, switched off by a run of rectangles or a starfield, comes
+    // back on for the first entity that may need it.
+    if (state.texturing_off && !is_starfield_mode(mode) && mode != DRAW_MODE_SOLID_RECTANGLE) {
+        glEnable(GL_TEXTURE_2D);
+        state.texturing_off = false;
+    }
     trace("Entering main switch...");
     check_scales(slots, mode, flags);
     draw_entity_by_mode(state, w, slots, frame_ok);
@@ -302,7 +304,7 @@ int draw_window_layers(int window, bool multitexture)
 {
     if (!is_window_number_valid(window)) return 0;
     Window &w = windows[window];
-    if (debug_mode) {
+    if (trace_is_open()) {
         char text[128];
         std::snprintf(text, sizeof text, "Window number %i = %i %i ", window, w.width, w.height);
         trace(text);

@@ -146,11 +146,19 @@ static void draw_sprite_extra_transforms(const WindowDrawState &state, const Win
                      (flags & DRAW_FLAG_QUARTER_TURN) != 0);
 }
 
-static void draw_solid_rectangle(const WindowDrawState &state, const Window &w,
-                                 const int32_t *slots)
+// Texturing stays off behind a rectangle or a starfield until an entity
+// that may need it (window drawing turns it back on).
+static void switch_texturing_off(WindowDrawState &state)
+{
+    if (state.texturing_off) return;
+    glDisable(GL_TEXTURE_2D);
+    state.texturing_off = true;
+}
+
+static void draw_solid_rectangle(WindowDrawState &state, const Window &w, const int32_t *slots)
 {
     int flags = slots[DRAW_FLAGS];
-    glDisable(GL_TEXTURE_2D);
+    switch_texturing_off(state);
     switch_texture_filtering(flags, state.previous_flags);
     QuadTransform t = entity_quad_transform(w, slots, flags);
     float left = -(float)slots[BOX_LEFT], right = (float)slots[BOX_RIGHT];
@@ -161,20 +169,17 @@ static void draw_solid_rectangle(const WindowDrawState &state, const Window &w,
     emit_vertex(t, right, bottom);
     emit_vertex(t, right, top);
     glEnd();
-    glEnable(GL_TEXTURE_2D);
 }
 
-// Stars are placed from the window's corner and ignore its scroll.
-static void draw_starfield_entity(const WindowDrawState &state, int mode, int id)
+// Stars are placed from the window's corner and ignore its scroll: in the
+// window transform, which the matrix holds throughout the walk.
+static void draw_starfield_entity(WindowDrawState &state, int mode, int id)
 {
-    load_window_transform(state);
-    glDisable(GL_TEXTURE_2D);
+    switch_texturing_off(state);
     if (mode == DRAW_MODE_STARFIELD) draw_starfield_points(id);
     else if (mode == DRAW_MODE_STARFIELD_LINES) draw_starfield_lines(id);
     else if (mode == DRAW_MODE_STARFIELD_COLOUR) draw_starfield_coloured_points(id);
     else draw_starfield_coloured_lines(id);
-    glEnable(GL_TEXTURE_2D);
-    load_window_transform(state);
 }
 
 // The trace name of each draw mode; modes without a name draw nothing.

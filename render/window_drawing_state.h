@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/log.h"
+#include "core/run_flags.h"
+
 struct Window;
 struct SpriteFrame;
 
@@ -19,6 +22,7 @@ struct WindowDrawState {
     bool multitexture;   // drawing through both texture units
     bool unit1_on;       // texture unit 1 enabled
     int previous_flags_2;// DRAW_FLAGS_2 of the previous two-texture entity
+    bool texturing_off;  // a solid rectangle or a starfield switched texturing off
 };
 
 // A sprite's placement relative to the window's transform:
@@ -47,7 +51,13 @@ void load_window_transform(const WindowDrawState &state);
 bool check_sprite_frame(const int32_t *slots, int set, int frame);
 // The script name of an entity's SCRIPT, for messages and traces.
 const char *entity_script_name(const int32_t *slots);
-void trace(const char *text);
+// Whether a trace line can still be written: debug mode is on and the trace
+// file has not reached its cap. Nothing is formatted for the trace otherwise.
+inline bool trace_is_open() { return debug_mode && trace_line_count < TRACE_LINE_LIMIT; }
+inline void trace(const char *text)
+{
+    if (trace_is_open()) write_debug_trace_line(text);
+}
 
 // Draws one entity by its DRAW_MODE (window_drawing_modes.cpp); frame_ok
 // says whether its FRAME of SPRITE may be read.

@@ -3,6 +3,7 @@
 #include "runtime/interpreter.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/log.h"
 #include "core/word_lists.h"
@@ -15,6 +16,62 @@ static void do_nothing(ScriptCall &) {}
 
 CommandHandler command_table[OPCODE_COUNT];
 
+// The commands the interpreter runs itself, from the compact form each line
+// is decoded into at load: the assignment of plain operands, the plain IF
+// and the flow lines around loops and frames. They do what their handlers
+// do; a line of any other form, or one whose operands need the full rules
+// (dotted, negated or inverted, empty, out of range, a watched write, a
+// division by zero), goes through the command table.
+enum LineForm : uint8_t {
+    FORM_TABLE,           // through the command table
+    FORM_NO_COMMAND,      // no command word: nothing runs
+    FORM_COPY,            // LET d = a
+    FORM_OPERATION,       // LET d = a op b
+    FORM_IF,              // IF a comparison b, target
+    FORM_END_IF,
+    FORM_FOR,             // FOR v = a TO b [STEP c], v a slot of the running entity
+    FORM_NEXT,
+    FORM_END_FRAME,
+    FORM_SET_RESUME_LINE,
+    FORM_COUNT
+};
+
+enum InlinedOpcode {
+    OPCODE_SET_RESUME_LINE = 0,
+    OPCODE_END_FRAME = 1,
+    OPCODE_ASSIGN = 6,
+    OPCODE_FOR = 10,
+    OPCODE_NEXT = 11,
+    OPCODE_END_IF = 27
+};
+
+static const int FORM_OPCODES[FORM_COUNT] = {-1,        -1,          OPCODE_ASSIGN,   OPCODE_ASSIGN,
+                                             OPCODE_IF, OPCODE_END_IF, OPCODE_FOR, OPCODE_NEXT,
+                                             OPCODE_END_FRAME, OPCODE_SET_RESUME_LINE};
+
+// The handlers init_command_table put in place for the inlined forms: a
+// form runs inline only while its opcode's entry is still that handler, so
+// a command put in the table later is the one that runs.
+static CommandHandler form_handlers[FORM_COUNT];
+
+// One decoded line: 20 bytes, where the line itself is an array of triples.
+// An operand is a slot of the running entity when its flag is set, else a
+// constant.
+struct DecodedLine {
+    uint8_t form;
+    uint8_t code;     // the operator, the comparison, or the FOR's step kind
+    uint8_t a_is_slot;
+    uint8_t b_is_slot;
+    int32_t target;   // the written slot, the IF's target line, the FOR's variable
+    int32_t a, b, c;
+};
+
+// How a decoded FOR finds its step.
+enum { STEP_BY_ORDER = 0, STEP_CONSTANT = 1, STEP_SLOT = 2 };
+
+static DecodedLine *decoded_lines = nullptr;
+static const DecodedLine TABLE_LINE = {FORM_TABLE, 0, 0, 0, 0, 0, 0, 0};
+
 void init_command_table() {
     for (int op = 0; op < OPCODE_COUNT; op++) command_table[op] = do_nothing;
     register_flow_commands();
@@ -25,6 +82,121 @@ void init_command_table() {
     register_io_commands();
     register_data_commands();
     register_sound_commands();
+    for (int form = 0; form < FORM_COUNT; form++)
+        form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_table[FORM_OPCODES[form]];
+}
+
+static bool is_slot_index(int32_t v) { return static_cast<uint32_t>(v) < static_cast<uint32_t>(ENTITY_SLOT_COUNT); }
+
+// A plain operand, read as read_call_value reads it without a message: a
+// slot of the running entity, or a constant.
+static bool decode_operand(const ProgramLine &pl, int argument, int32_t &value, uint8_t &is_slot) {
+    if (argument >= pl.argument_count) return false;
+    const ProgramArgument &a = pl.arguments[argument];
+    if (a.B != 0 || a.T == -1) return false;
+    if (a.T == LIST_VARIABLE) {
+        if (!is_slot_index(a.V)) return false;
+        is_slot = 1;
+    } else {
+        is_slot = 0;
+    }
+    value = a.V;
+    return true;
+}
+
+static bool decode_constant(const ProgramLine &pl, int argument, int32_t &value) {
+    uint8_t is_slot = 0;
+    return decode_operand(pl, argument, value, is_slot) && !is_slot;
+}
+
+// The operators the interpreter computes itself; the rest go to the
+// assignment command.
+static bool is_inlined_operator(int32_t code) {
+    switch (code) {
+    case 1: case 2: case 3: case 4: case 5: case 6: case 16: case 18: case 19: case 20: case 21: case 22:
+        return true;
+    default:
+        return false;
+    }
+}
+
+static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
+    // The written argument: not dotted, negated or inverted, and a slot.
+    if (pl.argument_count < 2) return false;
+    const ProgramArgument &written = pl.arguments[1];
+    if (written.B != 0 || !is_slot_index(written.V)) return false;
+    d.target = written.V;
+    if (pl.argument_count == 4) {
+        d.form = FORM_COPY;
+        return decode_operand(pl, 3, d.a, d.a_is_slot);
+    }
+    if (pl.argument_count != 6 || pl.arguments[4].T != LIST_MATH_OPERATION) return false;
+    int32_t code;
+    if (!decode_constant(pl, 4, code) || !is_inlined_operator(code)) return false;
+    d.form = FORM_OPERATION;
+    d.code = static_cast<uint8_t>(code);
+    return decode_operand(pl, 3, d.a, d.a_is_slot) && decode_operand(pl, 5, d.b, d.b_is_slot);
+}
+
+static bool decode_if(const ProgramLine &pl, DecodedLine &d) {
+    int32_t code;
+    if (pl.argument_count < 6 || !decode_constant(pl, 2, code) || static_cast<uint32_t>(code) > 9u) return false;
+    d.form = FORM_IF;
+    d.code = static_cast<uint8_t>(code);
+    return decode_operand(pl, 1, d.a, d.a_is_slot) && decode_operand(pl, 3, d.b, d.b_is_slot) &&
+           decode_constant(pl, 5, d.target);
+}
+
+// The loop variable as the FOR command finds it, here only the running
+// entity's own slot; the start, end and step plain operands.
+static bool decode_for(const ProgramLine &pl, DecodedLine &d) {
+    if (pl.argument_count != 6 && pl.argument_count != 8) return false;
+    const ProgramArgument &variable = pl.arguments[1];
+    if (variable.T != LIST_VARIABLE || !is_slot_index(variable.V)) return false;
+    d.form = FORM_FOR;
+    d.target = variable.V;
+    if (!decode_operand(pl, 3, d.a, d.a_is_slot) || !decode_operand(pl, 5, d.b, d.b_is_slot)) return false;
+    d.code = STEP_BY_ORDER;
+    if (pl.argument_count == 8) {
+        uint8_t step_is_slot = 0;
+        if (!decode_operand(pl, 7, d.c, step_is_slot)) return false;
+        d.code = step_is_slot ? STEP_SLOT : STEP_CONSTANT;
+    }
+    return true;
+}
+
+static DecodedLine decode_line(const ProgramLine &pl) {
+    DecodedLine d = TABLE_LINE;
+    if (pl.command_index < 0) {
+        d.form = FORM_NO_COMMAND;
+        return d;
+    }
+    bool decoded = false;
+    switch (pl.arguments[pl.command_index].V) {
+    case OPCODE_ASSIGN: decoded = pl.command_index == 0 && decode_assignment(pl, d); break;
+    case OPCODE_IF: decoded = pl.command_index == 0 && decode_if(pl, d); break;
+    case OPCODE_END_IF: d.form = FORM_END_IF; decoded = true; break;
+    case OPCODE_FOR: decoded = pl.command_index == 0 && decode_for(pl, d); break;
+    case OPCODE_NEXT: d.form = FORM_NEXT; decoded = true; break;
+    case OPCODE_END_FRAME: d.form = FORM_END_FRAME; decoded = true; break;
+    case OPCODE_SET_RESUME_LINE: d.form = FORM_SET_RESUME_LINE; decoded = true; break;
+    default: break;
+    }
+    return decoded ? d : TABLE_LINE;
+}
+
+void free_decoded_program() {
+    std::free(decoded_lines);
+    decoded_lines = nullptr;
+}
+
+void decode_program() {
+    free_decoded_program();
+    if (program_line_count <= 0) return;
+    // Without the memory every line goes through the command table.
+    decoded_lines = static_cast<DecodedLine *>(std::malloc(sizeof(DecodedLine) * static_cast<size_t>(program_line_count)));
+    if (decoded_lines == nullptr) return;
+    for (int line = 0; line < program_line_count; line++) decoded_lines[line] = decode_line(scr[line]);
 }
 
 // A table nobody filled yet runs nothing rather than jumping through null.
@@ -102,6 +274,134 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl) {
     write_traced_script_line(traced_line, call.line);
 }
 
+// Whether every inlined form's opcode still has the handler the table
+// started with; a call checks it once, and line by line only when not.
+static inline bool runs_inline(int form) {
+    int opcode = FORM_OPCODES[form];
+    return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
+}
+
+static bool all_forms_inline() {
+    for (int form = FORM_COPY; form < FORM_COUNT; form++)
+        if (!runs_inline(form)) return false;
+    return true;
+}
+
+static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_slot) { return is_slot ? slots[v] : v; }
+
+// a op b as the assignment computes it: sums, differences and products wrap
+// in 32 bits, shift counts are masked to 0-31. False for a division or
+// remainder by zero, which the assignment command reports.
+static inline bool compute_operator(int code, int32_t a, int32_t b, int32_t &r) {
+    const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    switch (code) {
+    case 1: r = static_cast<int32_t>(ua + ub); return true;
+    case 2: r = static_cast<int32_t>(ua - ub); return true;
+    case 3: r = static_cast<int32_t>(ua * ub); return true;
+    case 4:
+        if (b == 0) return false;
+        r = b == -1 ? static_cast<int32_t>(0u - ua) : a / b;
+        return true;
+    case 5: r = static_cast<int32_t>(ua << (b & 31)); return true;
+    case 6: r = a >> (b & 31); return true;
+    case 16:
+        if (b == 0) return false;
+        r = b == -1 ? 0 : a % b;
+        return true;
+    case 18: r = (a != 0 && b != 0) ? 1 : 0; return true;
+    case 19: r = (a != 0 || b != 0) ? 1 : 0; return true;
+    case 20: r = a ^ b; return true;
+    case 21: r = a & b; return true;
+    case 22: r = a | b; return true;
+    default: return false;
+    }
+}
+
+// FOR as its command runs it: the start is written before the end and the
+// step are read; a positive step ends one short of the end; a full stack
+// drops its oldest entry.
+static inline void run_decoded_for(ScriptCall &call, const DecodedLine &d) {
+    int32_t *const slots = call.slots;
+    const int32_t start = operand_value(slots, d.a, d.a_is_slot);
+    slots[d.target] = start;
+    int32_t end = operand_value(slots, d.b, d.b_is_slot);
+    int32_t step;
+    if (d.code == STEP_BY_ORDER)
+        step = start > end ? -1 : 1;
+    else
+        step = d.code == STEP_SLOT ? slots[d.c] : d.c;
+    if (step > 0) end -= 1;
+    if (call.for_depth == FOR_STACK_SIZE) {
+        for (int i = 1; i < FOR_STACK_SIZE; i++) call.for_stack[i - 1] = call.for_stack[i];
+        call.for_depth--;
+    }
+    ForLoop &loop = call.for_stack[call.for_depth++];
+    loop.first_body_line = call.line + 1;
+    loop.entity = call.entity;
+    loop.slot = d.target;
+    loop.end = end;
+    loop.step = step;
+}
+
+// Runs a line of an inlined form at call.line; false when the line must go
+// through the command table instead (its handler then runs it, and reports
+// what it reports). Writes are plain: the caller knows no watch is set.
+static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d) {
+    int32_t *const slots = call.slots;
+    switch (d.form) {
+    case FORM_NO_COMMAND:
+        return true;
+    case FORM_COPY:
+        slots[d.target] = operand_value(slots, d.a, d.a_is_slot);
+        return true;
+    case FORM_OPERATION: {
+        int32_t r;
+        if (!compute_operator(d.code, operand_value(slots, d.a, d.a_is_slot), operand_value(slots, d.b, d.b_is_slot), r))
+            return false;
+        slots[d.target] = r;
+        return true;
+    }
+    case FORM_IF:
+        push_if_condition(call, compare_script_values(d.code, operand_value(slots, d.a, d.a_is_slot),
+                                                      operand_value(slots, d.b, d.b_is_slot)),
+                          d.target);
+        return true;
+    case FORM_END_IF:
+        if (call.if_depth > 0) call.if_depth--;
+        return true;
+    case FORM_FOR:
+        run_decoded_for(call, d);
+        return true;
+    case FORM_NEXT: {
+        if (call.for_depth == 0) return false;
+        ForLoop &loop = call.for_stack[call.for_depth - 1];
+        int32_t &variable = entity_table[loop.entity].slots[loop.slot];
+        bool again;
+        if (loop.step > 0)
+            again = variable < loop.end;
+        else if (loop.step < 0)
+            again = variable > loop.end;
+        else
+            return true; // a step of 0 neither repeats nor ends the loop
+        if (again) {
+            continue_at_line(call, loop.first_body_line);
+            variable = static_cast<int32_t>(static_cast<uint32_t>(variable) + static_cast<uint32_t>(loop.step));
+        } else {
+            call.for_depth--;
+        }
+        return true;
+    }
+    case FORM_END_FRAME:
+        call.stop = true;
+        return true;
+    case FORM_SET_RESUME_LINE:
+        slots[RESUME_LINE] = call.line;
+        return true;
+    default:
+        return false;
+    }
+}
+
 int run_entity_script(int entity, int start_line) {
     if (!is_entity_index(entity) || !command_table_ready()) return 0;
     int32_t *slots = entity_table[entity].slots;
@@ -132,28 +432,45 @@ int run_entity_script(int entity, int start_line) {
         return 0;
     }
 
-    // Running off the program's last line ends the call.
+    // Lines run inline while nothing is traced or watched and a program is
+    // decoded; everything else, and every line of another form, runs through
+    // the command table. Only a command run that way can start a trace or
+    // change the table and the watches, so the choice is made again after it.
     const ProgramLine *const program = scr;
-    uint32_t line = static_cast<uint32_t>(call.line);
+    const DecodedLine *const decoded = decoded_lines;
+    bool table_as_started = all_forms_inline();
+    bool inline_lines = decoded != nullptr && watch_count == 0;
+    // Running off the program's last line ends the call.
     int executed = 0;
     for (;;) {
-        const ProgramLine &pl = program[line];
-        call.argument_count = pl.argument_count;
-        call.arguments = pl.arguments;
-        call.command_line = static_cast<int>(line);
-        if (__builtin_expect(call.tracing, 0)) {
-            run_traced_line(call, pl);
-        } else if (pl.command_index >= 0) {
-            uint32_t opcode = static_cast<uint32_t>(pl.arguments[pl.command_index].V);
-            if (opcode < static_cast<uint32_t>(OPCODE_COUNT)) command_table[opcode](call);
+        const uint32_t line = static_cast<uint32_t>(call.line);
+        if (inline_lines) {
+            const DecodedLine &d = decoded[line];
+            if (d.form != FORM_TABLE && (table_as_started || runs_inline(d.form)) && run_decoded_line(call, d))
+                goto line_done;
         }
-        call.tracing = call.trace_requested;
+        {
+            const ProgramLine &pl = program[line];
+            call.argument_count = pl.argument_count;
+            call.arguments = pl.arguments;
+            call.command_line = static_cast<int>(line);
+            if (__builtin_expect(call.tracing, 0)) {
+                run_traced_line(call, pl);
+            } else if (pl.command_index >= 0) {
+                uint32_t opcode = static_cast<uint32_t>(pl.arguments[pl.command_index].V);
+                if (opcode < static_cast<uint32_t>(OPCODE_COUNT)) command_table[opcode](call);
+            }
+            call.tracing = call.trace_requested;
+            inline_lines = decoded != nullptr && watch_count == 0 && !call.tracing;
+            table_as_started = all_forms_inline();
+        }
+    line_done:
         executed += 1;
-        line = static_cast<uint32_t>(call.line) + 1u;
-        call.line = static_cast<int>(line);
-        if (call.stop || line >= line_count) break;
+        const uint32_t next = static_cast<uint32_t>(call.line) + 1u;
+        call.line = static_cast<int>(next);
+        if (call.stop || next >= line_count) break;
         if (__builtin_expect(executed == SCRIPT_LINE_BUDGET, 0)) {
-            report_line_budget_spent(static_cast<int>(line) - 1);
+            report_line_budget_spent(static_cast<int>(next) - 1);
             break;
         }
     }

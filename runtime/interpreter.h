@@ -60,6 +60,12 @@ extern CommandHandler command_table[OPCODE_COUNT];
 // command group put their handlers in place.
 void init_command_table();
 
+// The compact form of the loaded program's lines that the interpreter runs
+// its most common commands from: made when a program is loaded, dropped when
+// it is freed (the script loader calls both).
+void decode_program();
+void free_decoded_program();
+
 // Runs entity's script. start_line -1 is the logic frame's call (honours a
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
 // a collision handler's call (starts there, leaves a wait pending). Returns

@@ -13,6 +13,7 @@
 #include "core/log.h"
 #include "compiler/le32.h"
 #include "runtime/file_image.h"
+#include "runtime/interpreter.h"
 
 static int32_t no_script_lookup[1] = {0};
 
@@ -24,6 +25,7 @@ int32_t program_script_count = 0;
 static ProgramArgument *all_arguments = nullptr;
 
 void free_script_data() {
+    free_decoded_program();
     free(scr);
     free(all_arguments);
     if (scr_lookup != no_script_lookup) free(scr_lookup);
@@ -111,6 +113,7 @@ bool load_script_image(const unsigned char *bytes, long size) {
     }
     program_line_count = (int32_t)L;
     program_script_count = (int32_t)S;
+    decode_program();
     return true;
 }
 
