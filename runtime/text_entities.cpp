@@ -131,6 +131,3 @@ void update_number_letters(int first_letter, int number, int width, bool zeros)
 {
     update_text_entities(first_letter, format_padded_int(number, width, zeros));
 }
-
-// No text block is ever created, so there is nothing to free.
-void free_text_block(int entity) { (void)entity; }

@@ -51,5 +51,36 @@ int spawn_number_letters(bool include_blanks, int tag, int creator, int script, 
                          int y, int dx, int dy, int number, int width, bool zeros);
 void update_number_letters(int first_letter, int number, int width, bool zeros);
 
+// Text blocks: one word-wrapped layout per entity. Nothing creates them;
+// kill frees the entity's block.
+#define TEXT_BLOCK_TEXT_SIZE 512
+#define TEXT_BLOCK_LINE_LIMIT 64
+
+struct TextBlock {
+    bool active;
+    int alignment; // 1 left, 2 centre, 3 right, 4 justified
+    int sprite;    // the glyphs' sprite set
+    int glyph_width, glyph_height;
+    int width_limit;
+    int line_spacing, letter_spacing;
+    char text[TEXT_BLOCK_TEXT_SIZE]; // "|" forces a line break
+    int line_count;
+    int line_start[TEXT_BLOCK_LINE_LIMIT], line_length[TEXT_BLOCK_LINE_LIMIT];
+    int glyph_x[TEXT_BLOCK_TEXT_SIZE], glyph_y[TEXT_BLOCK_TEXT_SIZE]; // per character of text
+};
+
+// null for an entity without a block.
+extern TextBlock *text_blocks[];
+
+// Lays the text (cut to TEXT_BLOCK_TEXT_SIZE - 1 characters) out in lines
+// of at most width_limit pixels, glyphs of glyph_width pixels. A single-word
+// line and the last line of a justified block are placed left. False when
+// the entity is outside the table or there is no memory.
+bool create_text_block(int entity, const char *text, int sprite, int glyph_width, int glyph_height, int width_limit,
+                       int alignment, int letter_spacing, int line_spacing);
 // Frees the entity's text block; nothing for an entity without an active one.
 void free_text_block(int entity);
+// Every entry to no block, without freeing.
+void blank_text_blocks();
+// The glyphs back where the layout put them.
+void reset_text_block_glyphs(int entity);

@@ -170,6 +170,13 @@ TEST_F(DataCommands, DatatableValuesAndSizesAndMinusOneOutside)
     EXPECT_EQ(-1, value("HEALTH"));
     EXPECT_TRUE(get_recorded_messages().empty());
 
+    // A table as an array of the entity: width by rows, row after row.
+    copy_datatable_to_array(entity, 3, 0);
+    EXPECT_EQ(6, read_entity_array(entity, 3, 2, 1, 0));
+    EXPECT_EQ(2, read_entity_array(entity, 3, 1, 0, 0));
+    copy_datatable_to_array(entity, 4, 1);
+    EXPECT_EQ(1u, get_recorded_messages().size());
+
     // Without the file there are no tables.
     free_datatables();
     remove_file("interp/DATATABLE.DAT");
@@ -260,4 +267,30 @@ TEST_F(DataCommands, SpawningStopsWhenNoEntityIsFree)
     EXPECT_EQ(-1, spawn_text_entities(true, 0, "ABC", entity, 0, INSERT_AT_TAIL, 0, 0, 8, 0, 0, -1));
     EXPECT_EQ("AB", frames());
     EXPECT_EQ(1u, get_recorded_messages().size());
+}
+
+// Text blocks wrap at blanks and bars and place lines by alignment; the
+// entity's kill frees its block.
+TEST_F(DataCommands, TextBlocksWrapAlignAndDieWithTheirEntity)
+{
+    start("STARTUP");
+    // Glyphs 8 wide, no spacing: 40 pixels hold five characters.
+    ASSERT_TRUE(create_text_block(entity, "AB CD EFGHIJ|K", 0, 8, 8, 40, 4, 0, 2));
+    const TextBlock &b = *text_blocks[entity];
+    ASSERT_EQ(4, b.line_count);
+    EXPECT_EQ(5, b.line_length[0]) << "\"AB CD\"";
+    EXPECT_EQ(5, b.line_length[1]) << "the overlong word cut at the limit";
+    EXPECT_EQ(1, b.line_length[2]);
+    EXPECT_EQ(1, b.line_length[3]) << "after the bar";
+    EXPECT_EQ(24, b.glyph_x[3]) << "full line: no free width to share";
+    EXPECT_EQ(10, b.glyph_y[6]);
+
+    ASSERT_TRUE(create_text_block(entity, "A B", 0, 8, 8, 40, 3, 0, 0));
+    EXPECT_EQ(16, text_blocks[entity]->glyph_x[0]) << "right-aligned";
+    ASSERT_TRUE(create_text_block(entity, "A B|C", 0, 8, 8, 40, 4, 0, 0));
+    EXPECT_EQ(32, text_blocks[entity]->glyph_x[2]) << "justified: the gap takes the free width";
+    EXPECT_EQ(0, text_blocks[entity]->glyph_x[4]);
+
+    kill_entity(entity);
+    EXPECT_EQ(nullptr, text_blocks[entity]);
 }
