@@ -194,7 +194,13 @@ void reset_entities_for_new_game() {
     if (flag_values == nullptr) flag_value_count = 0;
     for (int i = 0; i < flag_value_count; i++) flag_values[i] = -1;
 
-    invert_tile_solid_sides();
+    // The tiles keep the inverted value from then on: a second game in the
+    // same run must not turn them back.
+    static bool tile_sides_inverted = false;
+    if (!tile_sides_inverted) {
+        invert_tile_solid_sides();
+        tile_sides_inverted = true;
+    }
     create_interaction_table();
 }
 
