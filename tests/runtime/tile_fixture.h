@@ -98,7 +98,7 @@ protected:
 
     // A map of one layer per group of rows, selected with its planes built
     // and the tables at 16 pixels, as a script sets it up.
-    int make_map(const std::vector<std::string> &rows, int layers = 1)
+    int make_map(const std::vector<std::string> &rows, int layers = 1, bool build = true)
     {
         int map = create_tilemap(false);
         int height = static_cast<int>(rows.size()) / layers;
@@ -109,9 +109,11 @@ protected:
             for (int y = 0; y < height; y++)
                 for (int x = 0; x < width; x++)
                     set_tile(map, l, x, y, tile_for_char(rows[static_cast<size_t>(l * height + y)][static_cast<size_t>(x)]));
-        build_all_collision_maps(true);
-        select_collision_tilemap(map);
-        build_shape_tables(16);
+        if (build) {
+            build_all_collision_maps(true);
+            select_collision_tilemap(map);
+            build_shape_tables(16);
+        }
         return map;
     }
 
