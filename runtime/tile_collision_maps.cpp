@@ -146,7 +146,10 @@ void select_collision_tilemap(int tilemap)
     current_tilemap = tilemap;
     collision_map = {-1, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, -1, -1};
     if (!is_map_index(tilemap)) {
-        if (tilemap != -1) show_error_message("Trying to select a collision tilemap that does not exist!");
+        // A project without maps has nothing to collide with; a number past
+        // the maps it has is a script's mistake.
+        if (tilemap != -1 && tilemap_count > 0)
+            show_error_message("Trying to select a collision tilemap that does not exist!");
         return;
     }
     const Tilemap &map = tilemaps[tilemap];
