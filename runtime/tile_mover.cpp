@@ -272,7 +272,9 @@ static void carry_velocity(int32_t *velocity, long long moved, int shift)
 
 int slide_along_slope(int entity, int slide_case, int corner, int rest_x, int rest_y)
 {
-    if (slide_case < 0 || slide_case > 3 || corner < 1 || corner > 2) return slide_case == 1 || slide_case == 3 ? rest_x : rest_y;
+    // Only the mover calls it, with a case and a corner from the table.
+    if (slide_case < 0 || slide_case > 3 || corner < 1 || corner > 2)
+        return slide_case == 1 || slide_case == 3 ? rest_x : rest_y;
     int32_t *e = entity_table[entity].slots;
     const SlideRule &rule = SLIDE_RULES[slide_case][corner - 1];
     const int layer = e[TILE_LAYER], mask = e[TILE_MASK];
@@ -420,7 +422,8 @@ void move_entity_with_tile_collision(int entity)
     e[FIXED_Y] = add_wrapped(e[FIXED_Y], pixels_to_fixed(a, shift), 0);
     e[Y] = e[FIXED_Y] >> shift;
     int rest = wrap_int32(static_cast<long long>(dy) - a);
-    if ((flags & TILE_COLLISION_SLIDE_Y) && corner != 0) rest = slide_along_slope(entity, rest < 0 ? 2 : 0, corner, 0, rest);
+    if ((flags & TILE_COLLISION_SLIDE_Y) && corner != 0)
+        rest = slide_along_slope(entity, rest < 0 ? 2 : 0, corner, 0, rest);
     if (rest != 0 && (e[TILE_COLLISION_FLAGS] & TILE_COLLISION_BOUNCE)) bounce(e, VEL_Y, BOUNCE_Y);
     run_tile_collision_handler(entity, dy > 0 ? 2 : 0, 1);
 }

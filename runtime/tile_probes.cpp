@@ -23,7 +23,8 @@ static inline bool query_forward(int direction) { return direction == 1 || direc
 // The probe's target: distance pixels beyond the edge in the direction.
 static inline int query_target(const ProbeSet &set, int distance)
 {
-    return clamp_tile_pixel(static_cast<long long>(set.edge) + (set.forward ? distance : -static_cast<long long>(distance)));
+    long long d = distance;
+    return clamp_tile_pixel(static_cast<long long>(set.edge) + (set.forward ? d : -d));
 }
 
 int probe_obstacle_distance(int entity, int direction, int distance, bool every_row, bool look_ahead,
