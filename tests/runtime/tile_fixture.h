@@ -132,8 +132,8 @@ protected:
         s[FIXED_SHIFT] = 8;
         s[X] = x;
         s[Y] = y;
-        s[FIXED_X] = x << 8;
-        s[FIXED_Y] = y << 8;
+        s[FIXED_X] = x * 256;
+        s[FIXED_Y] = y * 256;
         s[TILE_BOX_LEFT] = left;
         s[TILE_BOX_TOP] = top;
         s[TILE_BOX_RIGHT] = right;
