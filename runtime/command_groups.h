@@ -9,6 +9,7 @@ void register_entity_commands();
 void register_arithmetic_commands();
 void register_window_commands();
 void register_collision_commands();
+void register_tile_commands();
 void register_io_commands();
 void register_data_commands();
 void register_sound_commands();

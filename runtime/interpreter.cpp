@@ -79,6 +79,7 @@ void init_command_table() {
     register_arithmetic_commands();
     register_window_commands();
     register_collision_commands();
+    register_tile_commands();
     register_io_commands();
     register_data_commands();
     register_sound_commands();

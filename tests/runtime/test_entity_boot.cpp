@@ -65,10 +65,10 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
 
     update_all_entities();
     order = used_order();
-    ASSERT_EQ(6u, order.size());
+    ASSERT_EQ(9u, order.size());
     EXPECT_EQ(boot, order[0]);
-    const char *children[] = {"BACKDROP", "CANYON", "PLAYER", "SPAWNER", "PANEL"};
-    for (int i = 0; i < 5; i++) {
+    const char *children[] = {"BACKDROP", "CANYON", "OUTCROP", "BOULDER", "BOULDER", "PLAYER", "SPAWNER", "PANEL"};
+    for (int i = 0; i < 8; i++) {
         int c = order[1 + i];
         EXPECT_EQ(script_number(children[i]), slots(c)[SCRIPT]) << children[i];
         EXPECT_EQ(boot, slots(c)[PARENT]);
@@ -76,9 +76,10 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
         EXPECT_EQ(ENTITY_STATE_NEW, slots(c)[STATE]);
     }
     EXPECT_EQ(order[1], slots(boot)[FIRST_CHILD]);
-    EXPECT_EQ(order[5], slots(boot)[LAST_CHILD]);
-    EXPECT_EQ(320, slots(order[3])[X]);
-    EXPECT_EQ(360, slots(order[3])[Y]);
+    EXPECT_EQ(order[8], slots(boot)[LAST_CHILD]);
+    EXPECT_EQ(150, slots(order[4])[X]);
+    EXPECT_EQ(320, slots(order[6])[X]);
+    EXPECT_EQ(360, slots(order[6])[Y]);
 
     // The spawner waits 90 frames and then sends a wave at random places.
     for (int frame = 0; frame < 95; frame++) update_all_entities();

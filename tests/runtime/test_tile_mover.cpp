@@ -1,0 +1,385 @@
+// The tile-collision mover on small hand-made maps: falls, walls on every
+// side, corners, slides down slopes, climbing, bouncing, conveyors, the
+// look-ahead, tall boxes and moves that leave the map.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "runtime/logic_frame.h"
+#include "tests/runtime/tile_fixture.h"
+
+namespace {
+
+class TileMover : public TileMapTest {
+protected:
+    // Frames of the movement pass for entity 0 alone; fails the test when
+    // its box ever overlaps a solid pixel.
+    void run_frames(int e, int frames)
+    {
+        for (int i = 0; i < frames; i++) {
+            move_entity(e);
+            ASSERT_TRUE(box_is_free(e)) << "frame " << i << " at " << slots(e)[X] << ", " << slots(e)[Y];
+        }
+    }
+};
+
+const std::vector<std::string> ROOM = {
+    "########",
+    "#......#",
+    "#......#",
+    "#......#",
+    "########",
+};
+
+TEST_F(TileMover, FallsOntoTheFloorAndRestsOnItsTopPixel)
+{
+    make_map({"......", "......", "......", "......", "......", "######"});
+    int e = place_entity(40, 20, 4, 5, 4, 6, TILE_COLLISION_SLIDE_Y);
+    slots(e)[ACCEL_Y] = 64;
+    run_frames(e, 200);
+    EXPECT_EQ(79, slots(e)[Y] + slots(e)[TILE_BOX_BOTTOM]);  // the floor's top row is 80
+    EXPECT_EQ(40, slots(e)[X]);
+    // A blocked axis keeps its velocity: the entity keeps pressing.
+    EXPECT_GT(slots(e)[VEL_Y], 64 * 150);
+}
+
+TEST_F(TileMover, StopsAgainstTheWallOnEachSide)
+{
+    struct Case {
+        int vel_x, vel_y;
+        int expected_x, expected_y;
+    };
+    // Box 3 left, 4 up, 5 right, 6 down in a room whose inside spans pixels
+    // 16..111 across and 16..63 down.
+    const Case cases[] = {
+        {640, 0, 111 - 5, 40},  // right
+        {-640, 0, 16 + 3, 40},  // left
+        {0, -640, 64, 16 + 4},  // up
+        {0, 640, 64, 63 - 6},   // down
+        {640, 640, 106, 57},    // into the bottom-right corner
+        {-640, -640, 19, 20},   // into the top-left corner
+    };
+    make_map(ROOM);
+    for (const Case &c : cases) {
+        int e = place_entity(64, 40, 3, 4, 5, 6, 0x8000);  // a flag without meaning hands it to the mover
+        slots(e)[VEL_X] = c.vel_x;
+        slots(e)[VEL_Y] = c.vel_y;
+        run_frames(e, 60);
+        EXPECT_EQ(c.expected_x, slots(e)[X]) << c.vel_x << ", " << c.vel_y;
+        EXPECT_EQ(c.expected_y, slots(e)[Y]) << c.vel_x << ", " << c.vel_y;
+    }
+}
+
+TEST_F(TileMover, ClippingNamesTheCornerThatStoppedTheMove)
+{
+    // A block whose top-left pixel is (48, 48).
+    make_map({"......", "......", "......", "...#..", "......"});
+    int corner, free;
+    // Only the bottom-right corner meets the block: corner 2, clipped to
+    // the pixel before it.
+    int e = place_entity(40, 40, 2, 2, 2, 8, 1);
+    EXPECT_EQ(5, clip_move_x(e, 10, &corner, false, false, false, &free));
+    EXPECT_EQ(2, corner);
+    EXPECT_EQ(0, free);
+    // One pixel higher the box passes over it.
+    slots(e)[Y] = 39;
+    EXPECT_EQ(10, clip_move_x(e, 10, &corner, false, false, false, &free));
+    EXPECT_EQ(0, corner);
+    EXPECT_EQ(1, free);
+    // Moving up into the block from below, its top-left corner (the first)
+    // meets the block's bottom-right pixel (63, 63).
+    e = place_entity(66, 70, 3, 2, 3, 2, 1);
+    EXPECT_EQ(-4, clip_move_y(e, -10, &corner, false, false, false, &free));
+    EXPECT_EQ(1, corner);
+    // Both corners on it: the first wins the tie.
+    e = place_entity(56, 70, 2, 2, 2, 2, 1);
+    EXPECT_EQ(-4, clip_move_y(e, -10, &corner, false, false, false, &free));
+    EXPECT_EQ(1, corner);
+    // A box wider than the block: only the middle probe stops it, corner 0.
+    e = place_entity(56, 70, 10, 2, 10, 2, 1);
+    EXPECT_EQ(-4, clip_move_y(e, -10, &corner, false, false, false, &free));
+    EXPECT_EQ(0, corner);
+}
+
+TEST_F(TileMover, AnEmbeddedProbeLetsTheMoveThroughUnlessIgnored)
+{
+    make_map({"......", "..#...", "......"});
+    // The box's right edge starts inside the block (32..47).
+    int e = place_entity(30, 24, 2, 2, 4, 2, 1);
+    int corner, free;
+    EXPECT_EQ(6, clip_move_x(e, 6, &corner, false, false, false, &free));
+    EXPECT_EQ(1, free);
+    EXPECT_EQ(6, clip_move_x(e, 6, &corner, false, false, true, &free));
+    EXPECT_EQ(0, free);
+}
+
+struct SlideCase {
+    const char *slope_row;  // row 4; row 5 is floor
+    int start_x;
+    int foot_x;             // the box's left edge at rest, -1: anywhere downhill
+};
+
+TEST_F(TileMover, SlidesDownEachKindOfSlopeToItsFoot)
+{
+    const SlideCase cases[] = {
+        {"..\\.....", 36, 48},    // 45 degrees
+        {"..d.....", 36, 40},     // double gradient: the left half of the tile
+        {"..q.....", 44, 48},     // convex quarter circle, from its steep part
+        {"..c.....", 36, -1},     // concave quarter circle: comes to rest on its flat foot
+    };
+    for (const SlideCase &c : cases) {
+        SCOPED_TRACE(c.slope_row);
+        make_map({"........", "........", "........", "........", c.slope_row, "########"});
+        int e = place_entity(c.start_x, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y);
+        slots(e)[ACCEL_Y] = 32;
+        int last_x = slots(e)[X];
+        for (int i = 0; i < 240; i++) {
+            move_entity(e);
+            ASSERT_TRUE(box_is_free(e));
+            ASSERT_GE(slots(e)[X], last_x);  // only ever downhill
+            last_x = slots(e)[X];
+        }
+        int left = slots(e)[X] - 3, bottom = slots(e)[Y] + 3;
+        EXPECT_GT(slots(e)[X], c.start_x + 3);
+        // At rest: a bottom corner stands on a solid pixel.
+        EXPECT_TRUE(get_pixel_solid(0, left, bottom + 1, 1) || get_pixel_solid(0, left + 6, bottom + 1, 1));
+        if (c.foot_x != -1) {
+            EXPECT_EQ(c.foot_x, left);
+            EXPECT_EQ(79, bottom);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(TileMover, SlidesDownASlopeRisingToTheRightFromTheOtherCorner)
+{
+    make_map({"........", "........", "........", "........", "...../..", "########"});
+    int e = place_entity(92, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y);
+    slots(e)[ACCEL_Y] = 32;
+    run_frames(e, 240);
+    EXPECT_EQ(79, slots(e)[X] + 3);  // the slope's foot is column 80
+    EXPECT_EQ(79, slots(e)[Y] + 3);
+}
+
+TEST_F(TileMover, AHalfGradientHoldsAFallingEntityAndIsClimbedSideways)
+{
+    make_map({"........", "........", "........", "........", "..ab....", "########"});
+    int e = place_entity(44, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y);
+    slots(e)[ACCEL_Y] = 32;
+    run_frames(e, 120);
+    int x = slots(e)[X];
+    EXPECT_LE(x, 46);  // at most a pixel's slip
+    EXPECT_TRUE(get_pixel_solid(0, x - 3, slots(e)[Y] + 4, 1));
+
+    // Walking left up the same slope with sliding on x climbs it.
+    TearDown();
+    SetUp();
+    make_map({"........", "........", "........", "........", "..ab....", "########"});
+    e = place_entity(70, 76, 3, 3, 3, 3, TILE_COLLISION_SLIDE_X);
+    slots(e)[VEL_X] = -256;
+    run_frames(e, 30);
+    EXPECT_EQ(40, slots(e)[X]);
+    EXPECT_LT(slots(e)[Y], 66);
+}
+
+TEST_F(TileMover, SlidingOnXClimbsA45DegreeFloorPixelForPixel)
+{
+    make_map({"......", "......", "......", "../###", "######"});
+    // Bottom-right corner at (29, 63), just left of the slope's foot.
+    int e = place_entity(26, 60, 3, 3, 3, 3, TILE_COLLISION_SLIDE_X);
+    slots(e)[VEL_X] = 256;
+    for (int i = 1; i <= 10; i++) {
+        move_entity(e);
+        ASSERT_TRUE(box_is_free(e));
+        EXPECT_EQ(26 + i, slots(e)[X]);
+        // From the third pixel on the corner is on the slope (its foot
+        // column 32 holds only row 63).
+        EXPECT_EQ(i < 3 ? 60 : 60 - (i - 2), slots(e)[Y]) << i;
+    }
+    // Without sliding the same walk stops at the slope's foot.
+    TearDown();
+    SetUp();
+    make_map({"......", "......", "......", "../###", "######"});
+    e = place_entity(26, 60, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_X] = 256;
+    run_frames(e, 10);
+    EXPECT_EQ(28, slots(e)[X]);
+    EXPECT_EQ(60, slots(e)[Y]);
+}
+
+TEST_F(TileMover, BounceScalesTheVelocityOfTheBlockedAxis)
+{
+    make_map(ROOM);
+    for (int percent : {-50, 50}) {
+        int e = place_entity(100, 40, 3, 3, 3, 3, TILE_COLLISION_BOUNCE);
+        slots(e)[BOUNCE_X] = percent;
+        slots(e)[VEL_X] = 300;
+        int frames = 0;
+        while (slots(e)[VEL_X] == 300 && frames < 60) {
+            move_entity(e);
+            frames++;
+        }
+        EXPECT_EQ(percent * 3, slots(e)[VEL_X]) << percent;
+        EXPECT_EQ(108, slots(e)[X]);
+    }
+    // A ball dropped on the floor comes back up, lower each time.
+    int e = place_entity(64, 20, 3, 3, 3, 3, TILE_COLLISION_BOUNCE);
+    slots(e)[BOUNCE_Y] = -80;
+    slots(e)[ACCEL_Y] = 32;
+    int highest_after_bounce = 1000, bounces = 0;
+    for (int i = 0; i < 300; i++) {
+        int before = slots(e)[VEL_Y];
+        move_entity(e);
+        ASSERT_TRUE(box_is_free(e));
+        if (before > 0 && slots(e)[VEL_Y] < 0) bounces++;
+        if (bounces == 1 && slots(e)[Y] < highest_after_bounce) highest_after_bounce = slots(e)[Y];
+    }
+    EXPECT_GE(bounces, 2);
+    EXPECT_GT(highest_after_bounce, 20);
+    EXPECT_LT(highest_after_bounce, 60);
+}
+
+TEST_F(TileMover, AConveyorMovesAPixelAFrameUntilAWallStopsIt)
+{
+    make_map(ROOM);
+    int e = place_entity(100, 40, 3, 3, 3, 3, 0x8000);
+    slots(e)[CONVEYOR_X] = 256;
+    for (int i = 1; i <= 8; i++) {
+        move_entity(e);
+        EXPECT_EQ(std::min(100 + i, 108), slots(e)[X]);
+    }
+    EXPECT_EQ(108 << 8, slots(e)[FIXED_X]);
+}
+
+TEST_F(TileMover, AMoveLongerThanATileStopsAtTheWallItWouldLeap)
+{
+    // A one-tile wall at pixels 48..63; a box 16 pixels wide moves 40
+    // pixels in a frame to a free target beyond it, with the look-ahead
+    // and without: nothing is leapt either way.
+    make_map({"...#......", "...#......", "...#......"});
+    for (int flags : {static_cast<int>(TILE_COLLISION_LOOK_AHEAD), 0x8000}) {
+        int e = place_entity(24, 24, 8, 3, 7, 3, flags);
+        slots(e)[VEL_X] = 40 << 8;
+        move_entity(e);
+        EXPECT_EQ(40, slots(e)[X]) << flags;
+        e = place_entity(90, 24, 8, 3, 7, 3, flags);
+        slots(e)[VEL_X] = -(40 << 8);
+        move_entity(e);
+        EXPECT_EQ(72, slots(e)[X]) << flags;
+    }
+    // A fall faster than a tile a frame onto a floor one tile thick.
+    TearDown();
+    SetUp();
+    make_map({"......", "......", "......", "......", "......", "-.#..."});
+    int e = place_entity(8, 10, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_Y] = 80 << 8;
+    move_entity(e);
+    EXPECT_EQ(76, slots(e)[Y]);  // a top-half ledge: only its upper rows block
+    e = place_entity(40, 10, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_Y] = 100 << 8;
+    move_entity(e);
+    EXPECT_EQ(76, slots(e)[Y]);
+}
+
+TEST_F(TileMover, LookAheadChecksTheTileColumnsAShortMoveCrosses)
+{
+    // The right half of tile 2 is solid (pixels 40..47); a box whose right
+    // edge is at 36 moves 12 pixels to a free target in tile 3.
+    make_map({"......", "..r...", "......"});
+    for (bool look_ahead : {true, false}) {
+        int e = place_entity(33, 24, 3, 3, 3, 3, look_ahead ? TILE_COLLISION_LOOK_AHEAD : 0x8000);
+        slots(e)[VEL_X] = 12 << 8;
+        move_entity(e);
+        EXPECT_EQ(look_ahead ? 36 : 45, slots(e)[X]) << look_ahead;
+    }
+}
+
+TEST_F(TileMover, ABoxTallerThanThreeTilesFindsABlockBesideItsMiddle)
+{
+    // A single block at rows 16..31 beside a box 70 pixels tall whose
+    // centre is in row 3.
+    make_map({"......", "...#..", "......", "......", "......", "......"});
+    int e = place_entity(40, 60, 3, 58, 3, 12, 0x8000);
+    slots(e)[VEL_X] = 1024;
+    run_frames(e, 10);
+    EXPECT_EQ(44, slots(e)[X]);
+}
+
+TEST_F(TileMover, StopYAfterXHoldsTheVerticalMoveOfAClippedFrame)
+{
+    make_map(ROOM);
+    int e = place_entity(106, 40, 3, 3, 5, 3, TILE_COLLISION_STOP_Y_AFTER_X);
+    slots(e)[VEL_X] = 512;
+    slots(e)[VEL_Y] = 512;
+    move_entity(e);
+    EXPECT_EQ(40, slots(e)[Y]);
+    EXPECT_EQ(40 << 8, slots(e)[FIXED_Y]);
+}
+
+TEST_F(TileMover, MovesOutsideTheMapOrWithoutOneAreFreeAndEnd)
+{
+    make_map(ROOM);
+    // Far outside, with huge velocities and the look-ahead: no probe reads
+    // outside a plane and the frame ends.
+    int e = place_entity(-5000, 300000, 3, 3, 3, 3, TILE_COLLISION_LOOK_AHEAD | TILE_COLLISION_SLIDE_X);
+    slots(e)[FIXED_SHIFT] = 0;
+    slots(e)[FIXED_X] = -5000;
+    slots(e)[FIXED_Y] = 300000;
+    slots(e)[VEL_X] = 1 << 30;
+    slots(e)[VEL_Y] = -(1 << 29);
+    move_entity(e);
+    EXPECT_EQ(-5000 + (1 << 30), slots(e)[X]);
+    // Entering the map from far outside at speed, into the room's wall.
+    e = place_entity(-100000, 40, 3, 3, 3, 3, TILE_COLLISION_LOOK_AHEAD);
+    slots(e)[VEL_X] = 100100 << 8;
+    move_entity(e);
+    EXPECT_EQ(-4, slots(e)[X]);
+    // Huge box extents: every probe stays inside the plane.
+    e = place_entity(64, 40, 1 << 30, 1 << 30, 1 << 30, 1 << 30, TILE_COLLISION_SLIDE_X | TILE_COLLISION_SLIDE_Y);
+    slots(e)[VEL_X] = 512;
+    slots(e)[VEL_Y] = 512;
+    move_entity(e);
+    // No map selected: everything is free.
+    select_collision_tilemap(-1);
+    e = place_entity(64, 40, 3, 3, 3, 3, TILE_COLLISION_SLIDE_X);
+    slots(e)[VEL_X] = 100 << 8;
+    move_entity(e);
+    EXPECT_EQ(164, slots(e)[X]);
+}
+
+TEST_F(TileMover, TheMaskAndTheSidesDecideWhatBlocks)
+{
+    // A ghost block stops only mask 2; a ledge stops only downward moves.
+    make_map({"......", "..g...", "......", "..-...", "......"});
+    int e = place_entity(20, 24, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_X] = 1024;
+    run_frames(e, 10);
+    EXPECT_GT(slots(e)[X], 48);
+    e = place_entity(20, 24, 3, 3, 3, 3, 0x8000);
+    slots(e)[TILE_MASK] = 2;
+    slots(e)[VEL_X] = 1024;
+    run_frames(e, 10);
+    EXPECT_EQ(28, slots(e)[X]);
+    // Falling onto the ledge (rows 48..55) stops; rising through it does not.
+    e = place_entity(40, 30, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_Y] = 512;
+    run_frames(e, 20);
+    EXPECT_EQ(44, slots(e)[Y]);
+    e = place_entity(40, 70, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_Y] = -512;
+    for (int i = 0; i < 20; i++) move_entity(e);
+    EXPECT_LT(slots(e)[Y], 40);
+}
+
+TEST_F(TileMover, TileMoveOffHoldsTheEntity)
+{
+    make_map(ROOM);
+    int e = place_entity(64, 40, 3, 3, 3, 3, 0x8000);
+    slots(e)[TILE_MOVE_OFF] = 1;
+    slots(e)[VEL_X] = 512;
+    move_entity(e);
+    EXPECT_EQ(64, slots(e)[X]);
+}
+
+} // namespace
