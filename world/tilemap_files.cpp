@@ -318,7 +318,7 @@ static void read_gate_section(TextSource *source, Tilemap &map, int count, const
 static void make_remote(AiZoneRemote *remote)
 {
     memset(remote, 0, sizeof *remote);
-    remote->reserved_a = remote->reserved_b = -1;
+    remote->reserved_1 = remote->reserved_2 = -1;
     remote->direction = -1;
 }
 
@@ -333,7 +333,7 @@ static void read_remote_section(TextSource *source, Tilemap &map, int count, con
             select_record(&state, v);
             if (AiZoneRemote *remote =
                     reach_record(&map.ai_zone_remotes, &map.ai_zone_remote_count, state, make_remote)) {
-                remote->reserved_a = remote->reserved_b = -1;
+                remote->reserved_1 = remote->reserved_2 = -1;
             }
             continue;
         }

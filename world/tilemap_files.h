@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "world/tilemaps.h"
+
 #define TILEMAP_LINE_SIZE 1024
-// The most cells a map may have (layers x width x height): a file asking for
-// more is refused rather than allowed to exhaust memory.
-#define TILEMAP_CELL_LIMIT (1 << 22)
 // The most records a section of a map (zones, spawn points, gates, remote
 // connections, AI nodes) and the most parameters or connections one record
 // may hold.

@@ -120,8 +120,8 @@ static void append_remote(std::string *out, const AiZoneRemote &r)
     put_int(out, r.start_y);
     put_int(out, r.end_x);
     put_int(out, r.end_y);
-    put_int(out, r.reserved_a);
-    put_int(out, r.reserved_b);
+    put_int(out, r.reserved_1);
+    put_int(out, r.reserved_2);
     put_int(out, r.direction);
 }
 
@@ -145,7 +145,7 @@ static void append_ai_node(std::string *out, const AiNode &n)
     put_int(out, n.drag_x);
     put_int(out, n.drag_y);
     put_int(out, n.family);
-    put_int(out, n.distance);
+    put_int(out, n.scratch_distance);
 }
 
 static void append_spawn_point(std::string *out, const SpawnPoint &p)
@@ -392,8 +392,8 @@ static void read_remote(const unsigned char *p, AiZoneRemote &r)
     r.start_y = get_int(p + 4);
     r.end_x = get_int(p + 8);
     r.end_y = get_int(p + 12);
-    r.reserved_a = get_int(p + 16);
-    r.reserved_b = get_int(p + 20);
+    r.reserved_1 = get_int(p + 16);
+    r.reserved_2 = get_int(p + 20);
     r.direction = get_int(p + 24);
 }
 
@@ -412,7 +412,7 @@ static void read_ai_node(const unsigned char *p, AiNode &n)
     n.drag_x = get_int(p + 168);
     n.drag_y = get_int(p + 172);
     n.family = get_int(p + 176);
-    n.distance = get_int(p + 180);
+    n.scratch_distance = get_int(p + 180);
 }
 
 static void read_spawn_point(const unsigned char *p, SpawnPoint &s)

@@ -140,8 +140,8 @@ TEST_F(TilemapText, AHandWrittenFileLoadsEveryField)
     EXPECT_EQ(1, r.start_y);
     EXPECT_EQ(1, r.end_x);
     EXPECT_EQ(0, r.end_y);
-    EXPECT_EQ(-1, r.reserved_a);
-    EXPECT_EQ(-1, r.reserved_b);
+    EXPECT_EQ(-1, r.reserved_1);
+    EXPECT_EQ(-1, r.reserved_2);
 
     // Node 0's two connection lines are the next two lines whatever they
     // hold: the end key among them ends nothing and adds no connection.

@@ -72,7 +72,7 @@ protected:
         g->zone_a = 9, g->zone_b = 10;
         AiZoneRemote *r = grow_records(&map.ai_zone_remotes, &map.ai_zone_remote_count, 1);
         r->start_x = 1, r->start_y = 2, r->end_x = 3, r->end_y = 4;
-        r->reserved_a = r->reserved_b = -1;
+        r->reserved_1 = r->reserved_2 = -1;
         r->direction = 2;
         AiNode *n = grow_records(&map.ai_nodes, &map.ai_node_count, 1);
         n->x = 100, n->y = 200, n->uid = 3;
@@ -89,7 +89,7 @@ protected:
             n->connection_uids[j] = 30 + j;
             n->connection_values[j] = 40 + j;
         }
-        n->selection = 1, n->drag_x = 2, n->drag_y = 3, n->family = 4, n->distance = 5;
+        n->selection = 1, n->drag_x = 2, n->drag_y = 3, n->family = 4, n->scratch_distance = 5;
         SpawnPoint *p = grow_records(&map.spawn_points, &map.spawn_point_count, 1);
         strcpy(p->name, "DOOR000");
         p->x = 8, p->y = 9, p->uid = 10, p->flag = 11;

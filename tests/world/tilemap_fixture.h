@@ -153,7 +153,7 @@ inline int make_full_tilemap(int vertex_mode)
     r->start_y = 1;
     r->end_x = 2;
     r->end_y = 1;
-    r->reserved_a = r->reserved_b = -1;
+    r->reserved_1 = r->reserved_2 = -1;
     r->direction = 3;
     for (int k = 0; k < 3; k++) {
         AiNode *n = grow_records(&map.ai_nodes, &map.ai_node_count, 1);
@@ -292,8 +292,8 @@ inline void expect_same_tilemap(const Tilemap &a, const Tilemap &b, bool packed)
         EXPECT_EQ(x.end_x, y.end_x);
         EXPECT_EQ(x.end_y, y.end_y);
         EXPECT_EQ(x.direction, y.direction);
-        EXPECT_EQ(-1, y.reserved_a);
-        EXPECT_EQ(-1, y.reserved_b);
+        EXPECT_EQ(-1, y.reserved_1);
+        EXPECT_EQ(-1, y.reserved_2);
     }
     ASSERT_EQ(a.ai_node_count, b.ai_node_count);
     for (int k = 0; k < a.ai_node_count; k++) {
@@ -308,7 +308,7 @@ inline void expect_same_tilemap(const Tilemap &a, const Tilemap &b, bool packed)
             EXPECT_EQ(x.location, y.location);
             EXPECT_EQ(x.selection, y.selection);
             EXPECT_EQ(x.family, y.family);
-            EXPECT_EQ(x.distance, y.distance);
+            EXPECT_EQ(x.scratch_distance, y.scratch_distance);
         }
         ASSERT_EQ(x.connection_count, y.connection_count);
         for (int j = 0; j < x.connection_count; j++) {
