@@ -2,6 +2,7 @@
 // uids, read back from anywhere in the file, and bad lines reported.
 #include "tests/world/tilemap_fixture.h"
 
+#include "core/files.h"
 #include "world/flag_sections.h"
 
 namespace {

@@ -135,8 +135,7 @@ TEST_F(TilemapReport, TheBufferGrowsPast64LinesAndLongLinesAreCut)
     cross_reference_resources();
     // The heads, the map's line, two lines a point, then "ALL TILEMAPS PEACHY!" and the end.
     ASSERT_EQ(8 + 1 + 2 * 70 + 1 + 2, report_line_count);
-    EXPECT_STREQ("   TILEMAP 'LEVEL' SPAWN POINT 'P69' CANNOT FIND SCRIPT 'NOWHERE'.
-", report_buffer[147]);
+    EXPECT_STREQ("   TILEMAP 'LEVEL' SPAWN POINT 'P69' CANNOT FIND SCRIPT 'NOWHERE'.\n", report_buffer[147]);
     EXPECT_STREQ("ALL TILEMAPS PEACHY!\n", report_buffer[149]);
     EXPECT_EQ(report_line_count, report_lines_to_write);
     add_report_line(std::string(600, 'x').c_str());

@@ -4,6 +4,8 @@
 #include "tests/world/tilemap_fixture.h"
 
 #include <strings.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "core/files.h"
@@ -109,6 +111,30 @@ TEST_F(TilemapSaves, AReadOnlyFolderKeepsEveryOldFile)
     EXPECT_FALSE(file_exists("proj/tilemaps/LEVEL.txt.new"));
     ASSERT_EQ(2u, messages().size());
     EXPECT_EQ("Could not save map!", messages()[0]);
+}
+
+TEST_F(TilemapSaves, AWriteThatFailsHalfwayKeepsEveryOldFile)
+{
+    folder.write_file("proj/tilemaps/CAVE.txt", "old cave\n");
+    folder.write_file("proj/tilemaps.dat", "old dat");
+    int t = map_named("LEVEL", "CAVE", true);
+    resize_tilemap(t, 99, 99, 0);  // far more than the files may grow to
+    // Files may grow to 300 bytes: both writes fail part of the way through.
+    struct rlimit old_limit;
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &old_limit));
+    struct rlimit limit = old_limit;
+    limit.rlim_cur = 300;
+    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limit));
+    save_all_tilemaps();
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    signal(SIGXFSZ, old_handler);
+    EXPECT_EQ("old cave\n", folder.read_file("proj/tilemaps/CAVE.txt"));
+    EXPECT_FALSE(file_exists("proj/tilemaps/LEVEL.txt"));
+    EXPECT_FALSE(file_exists("proj/tilemaps/LEVEL.txt.new"));
+    EXPECT_EQ("old dat", folder.read_file("proj/tilemaps.dat"));
+    EXPECT_FALSE(file_exists("proj/tilemaps.dat.new"));
+    EXPECT_EQ((std::vector<std::string>{"Could not save map!", "Could not save tilemaps.dat!"}), messages());
 }
 
 TEST_F(TilemapSaves, UnchangedMapsKeepTheirTextFilesButAreAllPacked)

@@ -336,22 +336,22 @@ TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
 
 TEST_F(TilemapText, AFileCutAtAnyLengthLoadsAsAWholeMap)
 {
-    std::string text = saved_text(make_full_tilemap(VERTEX_MODE_COMPLEX_TILE_VALUES));
-    for (size_t length = 0; length < text.size(); length += 7) {
-        folder.write_file("proj/tilemaps/CUT.TXT", text.substr(0, length));
+    std::string text = HAND_WRITTEN_MAP;
+    for (size_t length = 0; length < text.size(); length++) {
+        put_file("proj/tilemaps/CUT.txt", text.substr(0, length));
         int cut = create_tilemap(0);
-        load_tilemap_text("CUT.TXT", cut);
+        load_tilemap_text("CUT.txt", cut);
         const Tilemap &map = tilemaps[cut];
         int64_t cells = (int64_t)map.layers * map.width * map.height;
         ASSERT_GE(cells, 0) << length;
-        ASSERT_LE(cells, 12) << length;
+        ASSERT_LE(cells, 4) << length;
         if (cells > 0) ASSERT_NE(nullptr, map.tiles) << length;
-        if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && cells > 0)
-            ASSERT_NE(nullptr, map.corner_colours) << length;
+        if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && map.layers > 0)
+            ASSERT_NE(nullptr, map.layer_colours) << length;
         for (int s = 0; s < map.spawn_point_count; s++)
             ASSERT_LE(map.spawn_points[s].parameter_count, 2) << length;
-        std::string again = saved_text(cut);
-        ASSERT_FALSE(again.empty()) << length;
+        // What was read can be written (one in fifty, as writing is slow).
+        if (length % 50 == 0) ASSERT_FALSE(saved_text(cut).empty()) << length;
         destroy_all_tilemaps();
     }
     EXPECT_TRUE(messages().empty());

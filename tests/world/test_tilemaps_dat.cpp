@@ -247,7 +247,7 @@ TEST_F(TilemapsDat, DamagedFilesAreRefusedWholeAndLeaveNoMaps)
     for (const Change &c : changes) {
         std::string bad = small;
         put_le32_at(&bad, c.at, c.value);
-        folder.write_file("proj/tilemaps.dat", bad);
+        put_file("proj/tilemaps.dat", bad);
         clear_recorded_messages();
         load_tilemaps_dat();
         EXPECT_EQ(0, tilemap_count) << c.at;

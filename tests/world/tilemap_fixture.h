@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -57,6 +58,15 @@ protected:
         world_hooks = WorldHooks();
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
+    // Replaces a file of a folder that exists, quickly (for loops over many
+    // variants of one file).
+    void put_file(const std::string &relative, const std::string &bytes) const
+    {
+        FILE *file = fopen((folder.path() + "/" + relative).c_str(), "wb");
+        ASSERT_NE(nullptr, file) << relative;
+        fwrite(bytes.data(), 1, bytes.size(), file);
+        fclose(file);
+    }
 };
 
 template <typename Record>
@@ -104,7 +114,7 @@ inline int make_full_tilemap(int vertex_mode)
     if (vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES) {
         free(map.corner_colours);
         map.corner_colours = (float *)malloc(12 * (size_t)cells * sizeof(float));
-        for (int n = 0; n < 12 * cells; n++) map.corner_colours[n] = 0.0078125f * (float)n;
+        for (int n = 0; n < 12 * cells; n++) map.corner_colours[n] = 0.015625f * (float)n;
     }
     for (int k = 0; k < 2; k++) {
         Zone *z = grow_records(&map.zones, &map.zone_count, 1);
@@ -314,7 +324,9 @@ inline void expect_same_tilemap(const Tilemap &a, const Tilemap &b, bool packed)
         for (int j = 0; j < x.connection_count; j++) {
             EXPECT_EQ(x.connection_uids[j], y.connection_uids[j]);
             EXPECT_EQ(x.connection_values[j], y.connection_values[j]);
-            if (packed) EXPECT_EQ(x.connection_indexes[j], y.connection_indexes[j]);
+            if (packed) {
+                EXPECT_EQ(x.connection_indexes[j], y.connection_indexes[j]);
+            }
         }
     }
 }
