@@ -12,6 +12,8 @@ struct WorldHooks {
     int (*sprite_frame_count)(int sprite_set);
     // Width of a frame the set holds.
     int (*sprite_frame_width)(int sprite_set, int frame);
+    // Width of the set's whole image, 0 for an unknown set.
+    int (*sprite_set_width)(int sprite_set);
     // Scripts of the loaded program, so that a SCRIPTS value from a word
     // list that has gone stale is not taken for a script.
     int (*script_count)();

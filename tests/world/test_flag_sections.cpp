@@ -1,19 +1,19 @@
 // The flag sections of save games: only non-zero flags written, keyed by
 // uids, read back from anywhere in the file, and bad lines reported.
-#include "tests/world/tilemap_fixture.h"
+#include "tests/world/tilemap_file_fixture.h"
 
 #include "core/files.h"
 #include "world/flag_sections.h"
 
 namespace {
 
-class FlagSections : public TilemapTest {
+class FlagSections : public TilemapFileTest {
 protected:
     // Two maps (uids 10 and 11), each with spawn points and zones whose uids
     // are 1, 2, and in the first map a second point with uid 2.
     void SetUp() override
     {
-        TilemapTest::SetUp();
+        TilemapFileTest::SetUp();
         for (int m = 0; m < 2; m++) {
             int t = create_tilemap(1);
             tilemaps[t].uid = 10 + m;

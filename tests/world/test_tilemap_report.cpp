@@ -1,13 +1,13 @@
 // The tilemap section of "report.txt": every name that did not resolve, in
 // the report's sections and texts, the marks it leaves, stale word-list
 // values, and the renames.
-#include "tests/world/tilemap_fixture.h"
+#include "tests/world/tilemap_file_fixture.h"
 
 #include "world/tilemap_report.h"
 
 namespace {
 
-class TilemapReport : public TilemapTest {
+class TilemapReport : public TilemapFileTest {
 protected:
     int map_with_tileset(const char *name, const char *tileset)
     {

@@ -1,7 +1,7 @@
 // Saving the tilemaps at exit: changed maps' text files and "tilemaps.dat"
 // through temporary files, renamed maps leaving no file under their old
 // names, and failed writes keeping the old files.
-#include "tests/world/tilemap_fixture.h"
+#include "tests/world/tilemap_file_fixture.h"
 
 #include <strings.h>
 #include <csignal>
@@ -12,7 +12,7 @@
 
 namespace {
 
-class TilemapSaves : public TilemapTest {
+class TilemapSaves : public TilemapFileTest {
 protected:
     int map_named(const char *name, const char *load_name, bool changed)
     {

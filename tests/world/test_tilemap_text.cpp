@@ -1,7 +1,7 @@
 // Tilemap text files: a file written by hand loads with every field, maps
 // round-trip through their text in every vertex mode, and damaged or
 // miscounted files are mended, never overrun.
-#include "tests/world/tilemap_fixture.h"
+#include "tests/world/tilemap_file_fixture.h"
 
 #include "core/files.h"
 
@@ -44,7 +44,7 @@ const char *HAND_WRITTEN_MAP =
     "#END OF FILE\n"
     "#MAP WIDTH = 9\n";
 
-class TilemapText : public TilemapTest {
+class TilemapText : public TilemapFileTest {
 protected:
     int load(const std::string &file_name, const std::string &text)
     {

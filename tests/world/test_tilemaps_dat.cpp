@@ -1,6 +1,6 @@
 // "tilemaps.dat": field by field at its offsets, round trips in every vertex
 // mode, and damaged files refused whole.
-#include "tests/world/tilemap_fixture.h"
+#include "tests/world/tilemap_file_fixture.h"
 
 #include "core/files.h"
 
@@ -25,7 +25,7 @@ void put_le32_at(std::string *bytes, size_t at, int32_t value)
     for (int i = 0; i < 4; i++) (*bytes)[at + (size_t)i] = (char)((uint32_t)value >> (8 * i) & 0xFF);
 }
 
-class TilemapsDat : public TilemapTest {
+class TilemapsDat : public TilemapFileTest {
 protected:
     std::string save()
     {
