@@ -1,9 +1,9 @@
 // Prepares a project for the direct start from its sources, with the
 // program's own code: the scripts are compiled as in a source run (the
 // tokenised script file, the word-list files and "DATATABLE.DAT"), the
-// tileset text files are written as "tilesets.dat", and the loose files are
-// then packed into the datafiles by the same batch file a
-// source run with output_datfiles writes at exit.
+// tileset and tilemap text files are written as "tilesets.dat" and
+// "tilemaps.dat", and the loose files are then packed into the datafiles by
+// the same batch file a source run with output_datfiles writes at exit.
 //
 // Run from the working folder: arcade_prepare <project>
 #include <allegro.h>
@@ -22,6 +22,7 @@
 #include "core/run_flags.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
+#include "world/tilemap_files.h"
 #include "world/tileset_files.h"
 
 static bool is_plain_project_name(const char *name) {
@@ -70,6 +71,10 @@ int main(int argc, char **argv) {
     load_all_tilesets();
     save_tilesets_dat();
     destroy_all_tilesets();
+    // And its tilemaps from "tilemaps.dat".
+    load_all_tilemaps();
+    save_tilemaps_dat();
+    destroy_all_tilemaps();
     // The images are checked and staged as Allegro bitmaps before they are
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {

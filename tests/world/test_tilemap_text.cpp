@@ -286,8 +286,12 @@ TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
             EXPECT_EQ(0, map.tiles[cells - 1]) << c.what;
             EXPECT_EQ(0, map.block_groups[cells - 1]) << c.what;
             EXPECT_EQ(0, map.helper_dy[cells - 1]) << c.what;
-            if (c.mode == 2) EXPECT_FLOAT_EQ(1.0f, map.tile_colours[3 * cells - 1]) << c.what;
-            if (c.mode == 3) EXPECT_FLOAT_EQ(1.0f, map.corner_colours[12 * cells - 1]) << c.what;
+            if (c.mode == 2) {
+                EXPECT_FLOAT_EQ(1.0f, map.tile_colours[3 * cells - 1]) << c.what;
+            }
+            if (c.mode == 3) {
+                EXPECT_FLOAT_EQ(1.0f, map.corner_colours[12 * cells - 1]) << c.what;
+            }
         } else {
             EXPECT_EQ(nullptr, map.tiles) << c.what;
         }
@@ -345,13 +349,19 @@ TEST_F(TilemapText, AFileCutAtAnyLengthLoadsAsAWholeMap)
         int64_t cells = (int64_t)map.layers * map.width * map.height;
         ASSERT_GE(cells, 0) << length;
         ASSERT_LE(cells, 4) << length;
-        if (cells > 0) ASSERT_NE(nullptr, map.tiles) << length;
-        if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && map.layers > 0)
+        if (cells > 0) {
+            ASSERT_NE(nullptr, map.tiles) << length;
+        }
+        if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && map.layers > 0) {
             ASSERT_NE(nullptr, map.layer_colours) << length;
-        for (int s = 0; s < map.spawn_point_count; s++)
+        }
+        for (int s = 0; s < map.spawn_point_count; s++) {
             ASSERT_LE(map.spawn_points[s].parameter_count, 2) << length;
+        }
         // What was read can be written (one in fifty, as writing is slow).
-        if (length % 50 == 0) ASSERT_FALSE(saved_text(cut).empty()) << length;
+        if (length % 50 == 0) {
+            ASSERT_FALSE(saved_text(cut).empty()) << length;
+        }
         destroy_all_tilemaps();
     }
     EXPECT_TRUE(messages().empty());
