@@ -457,6 +457,12 @@ static void clear_for_reading(Tilemap &map)
     map.ai_zone_remotes = nullptr;
     map.ai_zone_remote_count = 0;
     free_tilemap_planes(map);
+    free(map.shape_map);
+    free(map.sides_map);
+    free(map.mask_map);
+    free(map.empty_runs);
+    map.shape_map = map.sides_map = map.mask_map = nullptr;
+    map.empty_runs = nullptr;
     map.changed = 0;
     map.has_empty_runs = 0;
     copy_world_name(map.default_tileset_name, "UNSET");
