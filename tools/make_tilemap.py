@@ -1,61 +1,59 @@
 #!/usr/bin/env python3
-"""Writes the sample game's level, game/zentha/tilemaps/LEVEL.TXT: the play
-window's 40 by 26 cells of the ROCKS tileset in two layers, with its zones,
-spawn points and a pair of AI waypoints, in the tilemap text format exactly
-as the program itself saves it (so a load and a save give the file back).
+"""Writes the sample game's level, game/zentha/tilemaps/LEVEL.TXT: the canyon
+the play window scrolls through, 40 cells across (the window's 640 pixels in
+tiles of 16 of the ROCKS tileset) and 52 down, walls of rock on both sides
+whose width comes and goes, with its zones, spawn points and a pair of AI
+waypoints. Rows 26 to 51 repeat rows 0 to 25, so a scroll that jumps back by
+26 rows (416 pixels, the window's height) shows no seam. The file is in the
+tilemap text format exactly as the program itself saves it (a load and a
+save give the file back).
 
 Regenerate with:  python3 tools/make_tilemap.py [tilemap folder]
 (from the repository root; Python 3 standard library only).
-
-Tiles of ROCKS (tools/make_images.py): 0 empty, 1 rock, 2 and 3 the right
-and left slopes, 8 a ledge, 12 water, 13 a deadly tile, 14 a breakable rock.
 """
 
 import os
 import sys
 
-WIDTH, HEIGHT, LAYERS = 40, 26, 2
+WIDTH, HEIGHT, LAYERS = 40, 52, 1
+REPEAT = 26
 MAP_UID = 0
+ROCK = 1        # solid rock
+ROCK_EDGE = 9   # the dark stone facing the canyon
 
 
 def cell(x, y, layer):
     return x + WIDTH * (y + HEIGHT * layer)
 
 
+def wall_width(row, phase):
+    """Wall width in cells at a row: 1 to 4, rising and falling over 13 rows."""
+    step = (row + phase) % 13
+    return 1 + (step if step < 7 else 13 - step) // 2
+
+
 def make_tiles():
     tiles = [0] * (WIDTH * HEIGHT * LAYERS)
-    # Layer 0: a rocky floor under the player, rising into slopes at the
-    # sides, with a ledge of breakable rock in the middle.
-    for x in range(WIDTH):
-        tiles[cell(x, HEIGHT - 1, 0)] = 1
-    for x in range(6):
-        for y in range(HEIGHT - 2 - x // 2, HEIGHT - 1):
-            tiles[cell(x, y, 0)] = 1
-            tiles[cell(WIDTH - 1 - x, y, 0)] = 1
-    for x in range(6):
-        top = HEIGHT - 2 - x // 2
-        tiles[cell(x, top - 1, 0)] = 3 if x % 2 else 0
-        tiles[cell(WIDTH - 1 - x, top - 1, 0)] = 2 if x % 2 else 0
-    for x in range(17, 23):
-        tiles[cell(x, HEIGHT - 8, 0)] = 14 if x in (17, 22) else 8
-    # Layer 1: water pools in the floor and a deadly seam between them.
-    for x in range(8, 14):
-        tiles[cell(x, HEIGHT - 2, 1)] = 12
-        tiles[cell(WIDTH - 1 - x, HEIGHT - 2, 1)] = 12
-    for x in range(16, 24):
-        tiles[cell(x, HEIGHT - 2, 1)] = 13
+    for y in range(HEIGHT):
+        row = y % REPEAT
+        left, right = wall_width(row, 0), wall_width(row, 5)
+        for x in range(left):
+            tiles[cell(x, y, 0)] = ROCK_EDGE if x == left - 1 else ROCK
+        for x in range(right):
+            tiles[cell(WIDTH - 1 - x, y, 0)] = ROCK_EDGE if x == right - 1 else ROCK
     return tiles
 
 
 # name, x, y, width, height (cells), type, uid
 ZONES = [
-    ("UNSET", 0, 0, 40, 24, "PLAY_AREA", 0),
-    ("UNSET", 0, 24, 40, 2, "DANGER", 1),
-    ("UNSET", 17, 14, 6, 3, "BONUS", 2),
+    ("UNSET", 0, 0, 40, 52, "PLAY_AREA", 0),
+    ("UNSET", 0, 0, 4, 52, "DANGER", 1),
+    ("UNSET", 36, 0, 4, 52, "DANGER", 2),
+    ("UNSET", 17, 13, 6, 3, "BONUS", 3),
 ]
 
 # Five enemy starts across the top, each the next sibling of the one before;
-# a pickup start above the ledge, the child of the middle enemy start.
+# a pickup start in the bonus zone, the child of the middle enemy start.
 SPAWN_POINTS = []
 for k in range(5):
     SPAWN_POINTS.append({

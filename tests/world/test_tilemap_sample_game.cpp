@@ -34,15 +34,21 @@ void expect_level(const char *configuration)
     const Tilemap &map = tilemaps[0];
     EXPECT_STREQ("LEVEL", map.name);
     EXPECT_EQ(40, map.width);
-    EXPECT_EQ(26, map.height);
-    EXPECT_EQ(2, map.layers);
+    EXPECT_EQ(52, map.height);
+    EXPECT_EQ(1, map.layers);
     EXPECT_EQ(get_parameter_value("TILESETS", "ROCKS"), map.tileset);
-    EXPECT_EQ(1, get_tile(0, 0, 0, 25));        // the floor
-    EXPECT_EQ(12, get_tile(0, 1, 8, 24));       // a pool
-    EXPECT_EQ(0, get_tile(0, 0, 20, 10));       // open space
-    ASSERT_EQ(3, map.zone_count);
+    // Walls of rock faced with the dark edge stone, open in the middle; the
+    // lower half repeats the upper one, so the scroll shows no seam.
+    EXPECT_EQ(9, get_tile(0, 0, 0, 0));
+    EXPECT_EQ(1, get_tile(0, 0, 0, 3));
+    EXPECT_EQ(9, get_tile(0, 0, 1, 3));
+    EXPECT_EQ(0, get_tile(0, 0, 20, 10));
+    for (int y = 0; y < 26; y++)
+        for (int x = 0; x < 40; x++) ASSERT_EQ(get_tile(0, 0, x, y), get_tile(0, 0, x, y + 26)) << x << " " << y;
+    ASSERT_EQ(4, map.zone_count);
     EXPECT_EQ(get_parameter_value("ZONE_TYPES", "PLAY_AREA"), map.zones[0].type);
-    EXPECT_EQ(get_parameter_value("ZONE_TYPES", "BONUS"), map.zones[2].type);
+    EXPECT_EQ(get_parameter_value("ZONE_TYPES", "DANGER"), map.zones[2].type);
+    EXPECT_EQ(get_parameter_value("ZONE_TYPES", "BONUS"), map.zones[3].type);
     EXPECT_EQ(640, map.zones[0].pixel_width);  // cells of 16 pixels
     ASSERT_EQ(6, map.spawn_point_count);
     int enemy = get_parameter_value("SCRIPTS", "ENEMY");
@@ -62,6 +68,8 @@ void expect_level(const char *configuration)
     // above the window lie in none.
     ASSERT_EQ(1, map.zones[0].spawn_point_list_count);
     EXPECT_EQ(5, map.zones[0].spawn_point_list[0]);
+    ASSERT_EQ(1, map.zones[3].spawn_point_list_count);
+    EXPECT_EQ(0, map.zones[1].spawn_point_list_count);
     ASSERT_EQ(2, map.ai_node_count);
     EXPECT_EQ(1, map.ai_nodes[0].connection_uids[0]);
 }
