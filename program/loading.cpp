@@ -10,8 +10,6 @@
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
-#include "program/canyon_map.h"
-#include "program/level_rocks.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
 #include "render/render_commands.h"
@@ -65,12 +63,18 @@ static int checked_sprite_frame_count(int set)
     return set >= 0 && set < sprite_set_count ? get_sprite_set_frame_count(set) : -1;
 }
 
+static int loaded_script_count()
+{
+    return program_script_count;
+}
+
 static void install_world_hooks()
 {
     world_hooks.draw_loading_screen = draw_loading_screen;
     world_hooks.sprite_frame_count = checked_sprite_frame_count;
     world_hooks.sprite_frame_width = get_frame_width;
     world_hooks.sprite_set_width = get_sprite_set_width;
+    world_hooks.script_count = loaded_script_count;
 }
 
 void set_up_command_table()
@@ -115,8 +119,6 @@ void load_project_data()
         run_logged_step("Loading tilesets from verbose files...", load_all_tilesets);
         run_logged_step("Loading tilemaps from verbose files...", load_all_tilemaps);
     }
-    build_canyon_map_when_missing();
-    add_level_rocks_when_made_in_code();
     draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
     run_logged_step("Linking zone type indexes to names...", resolve_zone_types);
     draw_loading_screen("LINKING WAYPOINT INDEXES", 40);

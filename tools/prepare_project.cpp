@@ -1,10 +1,11 @@
 // Prepares a project for the direct start from its sources, with the
 // program's own code: the scripts are compiled as in a source run (the
 // tokenised script file, the word-list files and "DATATABLE.DAT"), the
-// tileset text files are written as "tilesets.dat", the prefab sources as
-// "prefabs.dat" (an editor run's shutdown writes it so), and the loose files are
-// then packed into the datafiles by the same batch file a
-// source run with output_datfiles writes at exit.
+// tileset and tilemap text files are written as "tilesets.dat" and
+// "tilemaps.dat", the prefab sources as "prefabs.dat" (an editor run's
+// shutdown writes them so), and the loose files are then packed into the
+// datafiles by the same batch file a source run with output_datfiles
+// writes at exit.
 //
 // Run from the working folder: arcade_prepare <project>
 #include <allegro.h>
@@ -24,6 +25,7 @@
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/prefabs.h"
+#include "world/tilemap_files.h"
 #include "world/tileset_files.h"
 
 static bool is_plain_project_name(const char *name) {
@@ -76,6 +78,10 @@ int main(int argc, char **argv) {
     load_prefab_sources();
     write_prefabs_dat();
     free_prefabs();
+    // And its tilemaps from "tilemaps.dat".
+    load_all_tilemaps();
+    save_tilemaps_dat();
+    destroy_all_tilemaps();
     // The images are checked and staged as Allegro bitmaps before they are
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {

@@ -31,6 +31,9 @@ struct AiNodeFamily {
     int32_t *distance;  // n * n, same indexing
 };
 
+// Every connection index found again from its uid; a uid naming no other
+// node loses its connection (the cross-reference report runs it per map).
+void resolve_ai_node_connections(int tilemap);
 void link_waypoint_indexes_to_names();
 void generate_ai_node_lookup_tables();
 void write_waypoint_lookup_tables();
