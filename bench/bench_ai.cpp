@@ -58,7 +58,7 @@ static int make_room_layout()
         for (int x = 0; x < size; x++) {
             bool wall = x % room == room - 1 || y % room == room - 1;
             bool pillar = x % 7 == 3 && y % 5 == 2;
-            if ((wall && x < 250 && y < 250) || pillar) solid(x, y);
+            if (wall || pillar) solid(x, y);
         }
     for (int row = 0; row < 10; row++)
         for (int column = 0; column < 10; column++) {

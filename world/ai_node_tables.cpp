@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "core/files.h"
@@ -139,15 +140,25 @@ int prepare_ai_node_families(int tilemap)
 void set_ai_node_scratch_distance(int tilemap, int first, int n, int target)
 {
     Tilemap *m = map_at(tilemap);
-    if (!m) return;
+    if (!node_at(tilemap, first) || n < 1 || n > m->ai_node_count - first || !node_at(tilemap, target)) return;
     for (int k = first; k < first + n; k++) m->ai_nodes[k].scratch_distance = AI_NODE_FAR_DISTANCE;
     m->ai_nodes[target].scratch_distance = 0;
+}
+
+// Whether the index is one of the family's nodes. Only they have a scratch
+// distance for the family's targets: a one-way link out of the family (a
+// file can hold one) is passed over like a link to nothing.
+static bool is_in_family(const AiNodeFamily *f, int index)
+{
+    return index >= f->first && index < f->first + f->n;
 }
 
 void fill_ai_node_table_entry(int tilemap, int family, int target, int node)
 {
     Tilemap *m = map_at(tilemap);
+    if (!m || !m->ai_node_families || family < 0 || family >= m->ai_node_family_count) return;
     AiNodeFamily *f = &m->ai_node_families[family];
+    if (!f->next_hop || !f->distance || !is_in_family(f, target) || !is_in_family(f, node)) return;
     size_t entry = (size_t)(target - f->first) * (size_t)f->n + (size_t)(node - f->first);
     if (node == target) {
         f->next_hop[entry] = -1;
@@ -158,10 +169,7 @@ void fill_ai_node_table_entry(int tilemap, int family, int target, int node)
     int hop = -1, distance = -1;
     for (int c = 0; c < k->connection_count; c++) {
         int next = k->connection_indexes[c];
-        // Only neighbours of the same family have a scratch distance for
-        // this target; a one-way link out of the family (a file can hold
-        // one) is passed over like a link to nothing.
-        if (next < f->first || next >= f->first + f->n) continue;
+        if (!is_in_family(f, next)) continue;
         int d = m->ai_nodes[next].scratch_distance;
         if (hop == -1 || d < distance) {
             hop = next;
@@ -186,13 +194,58 @@ static long long table_cells_of_other_maps(int tilemap)
     return cells;
 }
 
+// What set_ai_node_scratch_distance and fill_ai_node_table_entry give for
+// every target and node of the family, without reading n * n node records.
+// For a target j every scratch distance is 99999999 but j's own 0, so the
+// smallest (first on ties) among a node's links is j when j is among them,
+// else its first link: each entry is the node's default (first link and
+// 99999999, or -1 and -1 without links), overridden to (j, 0) for the nodes
+// that link to j and to (-1, 0) for j itself. The nodes are left with the
+// scratch distances of the last target, as the entry by entry fill leaves
+// them.
 static void fill_family_tables(int tilemap, int family)
 {
-    AiNodeFamily *f = &map_at(tilemap)->ai_node_families[family];
-    for (int j = f->first; j < f->first + f->n; j++) {
-        set_ai_node_scratch_distance(tilemap, f->first, f->n, j);
-        for (int k = f->first; k < f->first + f->n; k++) fill_ai_node_table_entry(tilemap, family, j, k);
+    Tilemap *m = map_at(tilemap);
+    AiNodeFamily *f = &m->ai_node_families[family];
+    int n = f->n;
+    std::vector<int> default_hop((size_t)n, -1), default_distance((size_t)n, -1);
+    std::vector<int> linking_start((size_t)n + 1, 0), linking;
+    for (int k = 0; k < n; k++) {
+        const AiNode *node = &m->ai_nodes[f->first + k];
+        for (int c = 0; c < node->connection_count; c++) {
+            int next = node->connection_indexes[c];
+            if (!is_in_family(f, next)) continue;
+            if (default_hop[(size_t)k] == -1) {
+                default_hop[(size_t)k] = next;
+                default_distance[(size_t)k] = AI_NODE_FAR_DISTANCE;
+            }
+            linking_start[(size_t)(next - f->first) + 1]++;
+        }
     }
+    // Who links to each node, in node order (a node linking twice counts
+    // once per entry; both give the same override).
+    for (int k = 0; k < n; k++) linking_start[(size_t)k + 1] += linking_start[(size_t)k];
+    linking.resize((size_t)linking_start[(size_t)n]);
+    std::vector<int> filled(linking_start.begin(), linking_start.end() - 1);
+    for (int k = 0; k < n; k++) {
+        const AiNode *node = &m->ai_nodes[f->first + k];
+        for (int c = 0; c < node->connection_count; c++) {
+            int next = node->connection_indexes[c];
+            if (is_in_family(f, next)) linking[(size_t)filled[(size_t)(next - f->first)]++] = k;
+        }
+    }
+    for (int j = 0; j < n; j++) {
+        int *hops = f->next_hop + (size_t)j * n, *distances = f->distance + (size_t)j * n;
+        memcpy(hops, default_hop.data(), sizeof(int) * (size_t)n);
+        memcpy(distances, default_distance.data(), sizeof(int) * (size_t)n);
+        for (int c = linking_start[(size_t)j]; c < linking_start[(size_t)j + 1]; c++) {
+            hops[linking[(size_t)c]] = f->first + j;
+            distances[linking[(size_t)c]] = 0;
+        }
+        hops[j] = -1;
+        distances[j] = 0;
+    }
+    set_ai_node_scratch_distance(tilemap, f->first, n, f->first + n - 1);
 }
 
 void build_ai_node_family_tables(int tilemap, int family_count)

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "core/log.h"
 #include "core/run_flags.h"
@@ -106,7 +107,7 @@ protected:
         return first;
     }
     // Replaces the node's connections by entries naming these uids.
-    static void set_connection_uids(int map, int k, std::initializer_list<int> uids)
+    static void set_connection_uids(int map, int k, const std::vector<int> &uids)
     {
         free_ai_node_connections(map, k);
         AiNode &n = node(map, k);

@@ -453,3 +453,41 @@ TEST_F(AiNodes, ALongChainSpreadsWithoutRecursion)
     EXPECT_EQ("Waypoint Lookup Tables\n\nTilemap 0 : 1 Family...\n\n\tFamily Number 0\n\n\n",
               folder.read_file("proj/waypoint_lookup_tables.txt"));
 }
+
+// The build fills its tables from packed copies of the links; entry by entry
+// through the named steps must give the same tables and leave the same
+// scratch distances, on graphs with links to nothing and one-way links.
+TEST_F(AiNodes, TablesMatchTheEntryByEntryFill)
+{
+    unsigned state = 99;
+    auto below = [&state](int n) {
+        state = state * 1103515245u + 12345u;
+        return (int)((state >> 8) % (unsigned)n);
+    };
+    for (int round = 0; round < 40; round++) {
+        free_test_maps();
+        int map = add_map(4, 4);
+        int count = 1 + below(40);
+        add_nodes(map, count);
+        for (int k = 0; k < count; k++) {
+            std::vector<int> uids;
+            for (int c = below(4); c > 0; c--) uids.push_back(below(6) == 0 ? -1 : below(count + 2));
+            set_connection_uids(map, k, uids);
+        }
+        build_tables(map);
+        const Tilemap &m = tilemaps[map];
+        std::vector<int> built_scratch;
+        for (int k = 0; k < count; k++) built_scratch.push_back(m.ai_nodes[k].scratch_distance);
+        for (int fi = 0; fi < m.ai_node_family_count; fi++) {
+            AiNodeFamily &f = m.ai_node_families[fi];
+            std::vector<int> hops(f.next_hop, f.next_hop + f.n * f.n), distances(f.distance, f.distance + f.n * f.n);
+            for (int j = f.first; j < f.first + f.n; j++) {
+                set_ai_node_scratch_distance(map, f.first, f.n, j);
+                for (int k = f.first; k < f.first + f.n; k++) fill_ai_node_table_entry(map, fi, j, k);
+            }
+            ASSERT_EQ(hops, std::vector<int>(f.next_hop, f.next_hop + f.n * f.n)) << round << " family " << fi;
+            ASSERT_EQ(distances, std::vector<int>(f.distance, f.distance + f.n * f.n)) << round;
+        }
+        for (int k = 0; k < count; k++) ASSERT_EQ(built_scratch[k], m.ai_nodes[k].scratch_distance) << round;
+    }
+}
