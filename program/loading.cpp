@@ -68,6 +68,7 @@ static void install_world_hooks()
     world_hooks.draw_loading_screen = draw_loading_screen;
     world_hooks.sprite_frame_count = checked_sprite_frame_count;
     world_hooks.sprite_frame_width = get_frame_width;
+    world_hooks.sprite_set_width = get_sprite_set_width;
 }
 
 void set_up_command_table()

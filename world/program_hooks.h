@@ -11,6 +11,8 @@ struct WorldHooks {
     int (*sprite_frame_count)(int sprite_set);
     // Width of a frame the set holds.
     int (*sprite_frame_width)(int sprite_set, int frame);
+    // Width of the set's whole image, 0 for an unknown set.
+    int (*sprite_set_width)(int sprite_set);
 };
 
 extern WorldHooks world_hooks;

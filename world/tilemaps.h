@@ -25,7 +25,7 @@ enum VertexMode {
 
 // No map may hold more cells than this: a plane of int16 tiles and the
 // colour planes must stay allocatable, and every index must fit 32 bits.
-#define TILEMAP_CELL_LIMIT (16 * 1024 * 1024)
+#define TILEMAP_CELL_LIMIT (4 * 1024 * 1024)
 
 // Every plane holds layers * width * height elements; cell (x, y) of layer l
 // is element x + width * (y + height * l). The map owns all its planes and
@@ -69,8 +69,9 @@ struct Tilemap {
 extern Tilemap *tilemaps;
 extern int tilemap_count;
 extern int next_map_uid;
-// The map whose zones and spawn points scripts read (the one selected for
-// tile collision); -1 when the project has none.
+// The map whose zones and spawn points scripts read: the one selected for
+// tile collision, 0 until a script selects one. Every reader checks it, as
+// a project may have no map at all.
 extern int current_tilemap;
 
 // Store.
