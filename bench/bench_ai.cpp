@@ -1,6 +1,12 @@
 // The AI zone editor recomputes the zones after every change, so a
 // recompute must fit in one editor frame (16 ms); the AI node tables are
 // built at every start-up. Both on the sizes a large map has.
+//
+// Both allocate their memory afresh each time, and on a virtual machine whose
+// page faults are slow the first touch of it can cost more than the work
+// (the 1,000-node tables are 8 MB). Run with
+// MALLOC_TRIM_THRESHOLD_=1000000000 MALLOC_MMAP_THRESHOLD_=1000000000 to
+// keep freed memory in the process and measure the work alone.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
