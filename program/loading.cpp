@@ -10,6 +10,7 @@
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "program/canyon_map.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
 #include "render/render_commands.h"
@@ -113,6 +114,7 @@ void load_project_data()
         run_logged_step("Loading tilesets from verbose files...", load_all_tilesets);
         run_logged_step("Loading tilemaps from verbose files...", load_all_tilemaps);
     }
+    build_canyon_map_when_missing();
     draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
     run_logged_step("Linking zone type indexes to names...", resolve_zone_types);
     draw_loading_screen("LINKING WAYPOINT INDEXES", 40);

@@ -229,9 +229,10 @@ void draw_entity_by_mode(WindowDrawState &state, const Window &w, const int32_t 
         draw_starfield_entity(state, mode, slots[STARFIELD]);
         break;
     case DRAW_MODE_TILEMAP:
+        draw_tilemap_layer(state, w, slots);
+        break;
     case DRAW_MODE_TILEMAP_LINE:
-        // World data has no tilemaps and tilesets to read yet: nothing to draw.
-        switch_texture_filtering(slots[DRAW_FLAGS], state.previous_flags);
+        draw_tilemap_line(state, w, slots);
         break;
     default:
         // The two-texture modes: only the multitexture variant draws them.

@@ -54,6 +54,12 @@ void trace(const char *text);
 void draw_entity_by_mode(WindowDrawState &state, const Window &window, const int32_t *slots,
                          bool frame_ok);
 
+// The tilemap modes (window_drawing_tilemaps.cpp): a layer of the entity's
+// TILEMAP over the window by its own tilemap scroll, and the tile row under
+// its Y by the window's scroll.
+void draw_tilemap_layer(const WindowDrawState &state, const Window &window, const int32_t *slots);
+void draw_tilemap_line(const WindowDrawState &state, const Window &window, const int32_t *slots);
+
 // The two-texture variant's steps (window_drawing_multitexture.cpp).
 bool is_two_texture_entity(const int32_t *slots);
 void prepare_texture_units(WindowDrawState &state, const int32_t *slots);

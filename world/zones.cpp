@@ -16,6 +16,12 @@ int zone_grid_cell_size = ZONE_GRID_CELL_SIZE_DEFAULT;
 // A grid larger than this is not built: its map has no zone lookup.
 #define ZONE_GRID_CELL_LIMIT (1024 * 1024)
 
+// The cell side in use: the global, unless something set it below one pixel.
+static int grid_cell_size()
+{
+    return zone_grid_cell_size >= 1 ? zone_grid_cell_size : ZONE_GRID_CELL_SIZE_DEFAULT;
+}
+
 static Zone *zone_at(int map, int zone)
 {
     Tilemap *m = get_tilemap(map);
@@ -239,7 +245,7 @@ static void build_zone_grid(int map_index)
 {
     free_zone_grid(map_index);
     Tilemap &map = tilemaps[map_index];
-    int64_t t = get_tilemap_tile_size(map_index), g = zone_grid_cell_size;
+    int64_t t = get_tilemap_tile_size(map_index), g = grid_cell_size();
     int64_t columns = t * map.width / g + 1, rows = t * map.height / g + 1;
     if (columns < 1 || rows < 1 || columns * rows > ZONE_GRID_CELL_LIMIT) {
         char text[160];
@@ -283,7 +289,7 @@ ZoneGridCell *get_zone_grid_cell(int map, int x, int y)
 {
     Tilemap *m = get_tilemap(map);
     if (!m || !m->zone_grid || m->zone_grid_columns < 1) return nullptr;
-    int g = zone_grid_cell_size;
+    int g = grid_cell_size();
     int column = x / g, row = y / g;
     int rows = m->zone_grid_cell_count / m->zone_grid_columns;
     if (column < 0 || column >= m->zone_grid_columns || row < 0 || row >= rows) return nullptr;

@@ -63,10 +63,10 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
 
     update_all_entities();
     order = used_order();
-    ASSERT_EQ(5u, order.size());
+    ASSERT_EQ(6u, order.size());
     EXPECT_EQ(boot, order[0]);
-    const char *children[] = {"BACKDROP", "PLAYER", "SPAWNER", "PANEL"};
-    for (int i = 0; i < 4; i++) {
+    const char *children[] = {"BACKDROP", "CANYON", "PLAYER", "SPAWNER", "PANEL"};
+    for (int i = 0; i < 5; i++) {
         int c = order[1 + i];
         EXPECT_EQ(script_number(children[i]), slots(c)[SCRIPT]) << children[i];
         EXPECT_EQ(boot, slots(c)[PARENT]);
@@ -74,9 +74,9 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
         EXPECT_EQ(ENTITY_STATE_NEW, slots(c)[STATE]);
     }
     EXPECT_EQ(order[1], slots(boot)[FIRST_CHILD]);
-    EXPECT_EQ(order[4], slots(boot)[LAST_CHILD]);
-    EXPECT_EQ(320, slots(order[2])[X]);
-    EXPECT_EQ(360, slots(order[2])[Y]);
+    EXPECT_EQ(order[5], slots(boot)[LAST_CHILD]);
+    EXPECT_EQ(320, slots(order[3])[X]);
+    EXPECT_EQ(360, slots(order[3])[Y]);
 
     // The spawner waits 90 frames and then sends a wave at random places.
     for (int frame = 0; frame < 95; frame++) update_all_entities();

@@ -66,7 +66,7 @@ protected:
         destroy_all_tilesets();
         free_report_lines();
         clear_parameter_lists();
-        world_hooks = WorldHooks{nullptr, nullptr, nullptr};
+        world_hooks = WorldHooks{nullptr, nullptr, nullptr, nullptr};
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
 };
