@@ -31,9 +31,71 @@ struct AiNodeFamily {
     int32_t *distance;  // n * n, same indexing
 };
 
-// Every connection index found again from its uid; a uid naming no other
-// node loses its connection (the cross-reference report runs it per map).
+
+// The value a new link gives its connection-values entry; nothing reads it.
+#define AI_NODE_CONNECTION_VALUE 0
+// The distance the table build starts every node at, and the one a node
+// two or more steps from its target keeps.
+#define AI_NODE_FAR_DISTANCE 99999999
+// Table cells (n * n a family) all maps may hold at once: a family too big
+// for what is left gets no tables and a line in the log, so that a damaged
+// or monstrous map file cannot exhaust memory or the start-up's time.
+#define AI_NODE_TABLE_CELL_LIMIT (1LL << 24)
+
+// ---- Nodes and connections (map by index, node by index in its array;
+// an index out of range does nothing)
+int allocate_ai_node_uid(int tilemap);
+// The new node's index, -1 when memory runs out.
+int add_ai_node(int tilemap, int x, int y);
+void swap_ai_nodes(int tilemap, int a, int b);
+void free_ai_node_connections(int tilemap, int node);
+// Other nodes keep the deleted uid until their connections are resolved.
+void delete_ai_node(int tilemap, int node);
+// A copy one pixel to the right with the same names; link mode 1 links it
+// with the source. The copy's index, -1 when none was made.
+int duplicate_ai_node(int tilemap, int node, int link_mode);
+void link_ai_nodes(int tilemap, int a, int b);
+// One direction: every entry of node naming other's uid.
+void unlink_ai_node_from(int tilemap, int node, int other);
+void remove_ai_node_connection(int tilemap, int node, int k);
+void remove_duplicate_ai_node_connections(int tilemap, int node);
+void resolve_ai_node_connection_uids(int tilemap, int node);
 void resolve_ai_node_connections(int tilemap);
+// Loading step: type and location names to AI_NODE_TYPES and LOCATION_TYPES
+// values, -1 for "UNSET" or a missing name.
 void link_waypoint_indexes_to_names();
+void free_ai_node_families(int tilemap);
+
+// ---- Selection for the waypoint editor
+// Mode 0 new selection, 1 add, 2 remove; a band younger than 5 frames takes
+// only the first node it changes.
+void select_ai_nodes_in_rect(int tilemap, int x1, int y1, int x2, int y2, float zoom, int mode, int band_age);
+// -1 none selected, the node when one is, -2 several.
+int commit_ai_node_selection(int tilemap);
+void clear_ai_node_selection(int tilemap);
+void store_ai_node_drag_origins(int tilemap);
+// With snap the reference node lands on a multiple of the grid and the
+// others keep their distances to it.
+void move_selected_ai_nodes(int tilemap, int dx, int dy, int reference_node, int grid, bool snap);
+
+// ---- Families and tables
+// The family count; each family's nodes are then one run of the array.
+int number_ai_node_families(int tilemap);
+void sort_ai_nodes_by_family(int tilemap);
+int find_first_ai_node_of_family(int tilemap, int family);
+int count_ai_nodes_in_family(int tilemap, int family);
+int prepare_ai_node_families(int tilemap);
+void set_ai_node_scratch_distance(int tilemap, int first, int n, int target);
+void fill_ai_node_table_entry(int tilemap, int family, int target, int node);
+void build_ai_node_family_tables(int tilemap, int family_count);
+// Loading steps: every map's families and tables, then
+// "waypoint_lookup_tables.txt" (the next hops).
 void generate_ai_node_lookup_tables();
 void write_waypoint_lookup_tables();
+// Entry (target - first) * n + (node - first) of the node's family; -1 when
+// the two are not of one family with tables.
+int get_ai_node_next_hop(int tilemap, int node, int target);
+int get_ai_node_distance(int tilemap, int node, int target);
+// The node of the family with that location index nearest by table
+// distance (the first on ties), -1 when none.
+int find_nearest_ai_node_of_location(int tilemap, int node, int location_index);
