@@ -14,6 +14,7 @@
 static void do_nothing(ScriptCall &) {}
 
 CommandHandler command_table[OPCODE_COUNT];
+int script_line_budget = SCRIPT_LINE_BUDGET;
 
 void init_command_table() {
     for (int op = 0; op < OPCODE_COUNT; op++) command_table[op] = do_nothing;
@@ -47,7 +48,7 @@ static void report_line_budget_spent(int line) {
     char text[PARAMETER_NAME_SIZE + 160];
     std::snprintf(text, sizeof text,
                   "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
-                  get_parameter_entry_name_at("SCRIPTS", script), SCRIPT_LINE_BUDGET,
+                  get_parameter_entry_name_at("SCRIPTS", script), script_line_budget,
                   program_script_count > 0 ? line - scr_lookup[script] : line, line);
     show_error_message(text);
 }
@@ -136,6 +137,7 @@ int run_entity_script(int entity, int start_line) {
     const ProgramLine *const program = scr;
     uint32_t line = static_cast<uint32_t>(call.line);
     int executed = 0;
+    const int budget = script_line_budget;
     for (;;) {
         const ProgramLine &pl = program[line];
         call.argument_count = pl.argument_count;
@@ -152,7 +154,7 @@ int run_entity_script(int entity, int start_line) {
         line = static_cast<uint32_t>(call.line) + 1u;
         call.line = static_cast<int>(line);
         if (call.stop || line >= line_count) break;
-        if (__builtin_expect(executed == SCRIPT_LINE_BUDGET, 0)) {
+        if (__builtin_expect(executed == budget, 0)) {
             report_line_budget_spent(static_cast<int>(line) - 1);
             break;
         }
