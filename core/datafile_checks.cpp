@@ -81,14 +81,18 @@ static bool datafile_objects_are_whole(PACKFILE *file)
     return true;
 }
 
+// The bytes a pixel takes in a bitmap object: 32-bit pixels are stored as
+// their three colours, and only those with alpha (a negative depth) keep
+// the fourth byte.
 static int bytes_per_pixel(int bits)
 {
     switch (bits) {
     case 8: return 1;
     case 15:
     case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
+    case 24:
+    case 32: return 3;
+    case -32: return 4;
     default: return 0;
     }
 }
@@ -102,8 +106,6 @@ static bool image_header_fits(PACKFILE *chunk, long unpacked, bool rle)
     if (!read_packed_short(chunk, &bits) || !read_packed_short(chunk, &width) ||
         !read_packed_short(chunk, &height))
         return false;
-    // A negative depth marks 32-bit pixels with alpha.
-    if (bits == -32) bits = 32;
     int bytes = bytes_per_pixel(bits);
     // The words are read back as unsigned sizes.
     long w = width & 0xFFFF, h = height & 0xFFFF;

@@ -13,7 +13,7 @@ extern "C" const char *__ubsan_default_options()
 
 extern "C" const char *__lsan_default_options()
 {
-    return "suppressions=" ARCADE_LSAN_SUPPRESSIONS;
+    return "print_suppressions=0:suppressions=" ARCADE_LSAN_SUPPRESSIONS;
 }
 
 // The leak check runs at exit, after the GL driver and the sound library's
