@@ -15,70 +15,22 @@ DATAFILE *sfx_datafile = nullptr;
 DATAFILE *gfx_datafile = nullptr;
 DATAFILE *stream_datafile = nullptr;
 
-// Reads and drops count bytes; false when the file ends first.
-static bool skip_packed_bytes(PACKFILE *file, long count)
-{
-    static unsigned char buffer[4096];
-    while (count > 0) {
-        long part = count < (long)sizeof buffer ? count : (long)sizeof buffer;
-        if (pack_fread(buffer, part, file) != part) return false;
-        count -= part;
-    }
-    return true;
-}
-
-// A big-endian long of the datafile; false when the file ends first.
-static bool read_packed_long(PACKFILE *file, long *value)
-{
-    unsigned char bytes[4];
-    if (pack_fread(bytes, 4, file) != 4) return false;
-    *value = (long)(int32_t)((uint32_t)bytes[0] << 24 | (uint32_t)bytes[1] << 16 | (uint32_t)bytes[2] << 8 | bytes[3]);
-    return true;
-}
-
-// Walks the objects of the datafile open at file (after its "ALL." mark),
-// nested datafiles as whole chunks: every property and every chunk lies
-// within the file. Allegro's own loader reads past the end of a cut file and
-// calls through a null pointer.
-static bool datafile_objects_are_whole(PACKFILE *file)
-{
-    long count, type, ignored, stored;
-    if (!read_packed_long(file, &count) || count < 0) return false;
-    for (long i = 0; i < count; i++) {
-        if (!read_packed_long(file, &type)) return false;
-        while (type == DAT_PROPERTY) {
-            long length;
-            if (!read_packed_long(file, &ignored) || !read_packed_long(file, &length)) return false;
-            if (length < 0 || !skip_packed_bytes(file, length)) return false;
-            if (!read_packed_long(file, &type)) return false;
-        }
-        // The stored size is negative for a compressed chunk; the unpacked size follows.
-        if (!read_packed_long(file, &stored) || !read_packed_long(file, &ignored)) return false;
-        if (stored == INT32_MIN || !skip_packed_bytes(file, stored < 0 ? -stored : stored)) return false;
-    }
-    return true;
-}
-
-bool is_whole_datafile(const char *path)
-{
-    // As Allegro's loader opens it: packed or not, the mark read.
-    PACKFILE *file = pack_fopen(path, F_READ_PACKED);
-    if (file == nullptr) return false;
-    long magic;
-    bool whole = read_packed_long(file, &magic) && magic == DAT_MAGIC && datafile_objects_are_whole(file);
-    pack_fclose(file);
-    return whole;
-}
-
 static DATAFILE *load_project_datafile(const char *file_name)
 {
     char resolved[RESOLVED_PATH_SIZE];
     resolve_file_case(make_project_path(file_name), resolved, sizeof resolved);
     if (!file_exists(resolved)) return nullptr;
-    DATAFILE *datafile = is_whole_datafile(resolved) ? load_datafile(resolved) : nullptr;
+    char kind[5];
+    int check = check_datafile(resolved, kind);
+    DATAFILE *datafile = check == DATAFILE_FIT ? load_datafile(resolved) : nullptr;
     if (datafile == nullptr) {
-        char message[RESOLVED_PATH_SIZE + 96];
-        snprintf(message, sizeof message, "The datafile '%s' is damaged or cut short: it is not loaded.", resolved);
+        char message[RESOLVED_PATH_SIZE + 128];
+        if (check == DATAFILE_UNREAD_KIND)
+            snprintf(message, sizeof message,
+                     "The datafile '%s' holds an object of a kind the program does not read ('%s'): it is not loaded.",
+                     resolved, kind);
+        else
+            snprintf(message, sizeof message, "The datafile '%s' is damaged or cut short: it is not loaded.", resolved);
         show_error_message(message);
     }
     return datafile;

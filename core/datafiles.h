@@ -19,6 +19,15 @@ extern DATAFILE *stream_datafile;
 // Loads the three media datafiles in the order sfx, gfx, stream; a missing
 // file stays null, and so does a damaged one, with a message naming it.
 void load_media_datafiles();
+// What check_datafile finds of the datafile at path before Allegro's loader
+// may read it (core/datafile_checks.cpp). FIT: every object lies within the
+// file and each image's header matches its data. DAMAGED: cut short, or an
+// object whose contents would make the loader read or allocate past it.
+// UNREAD_KIND: an object of a kind the program never reads and whose
+// loader trusts its contents (nested datafiles, fonts, samples, MIDI,
+// patches); its four-letter kind is put in kind (5 bytes).
+enum DatafileCheck { DATAFILE_FIT = 0, DATAFILE_DAMAGED, DATAFILE_UNREAD_KIND };
+int check_datafile(const char *path, char *kind);
 // True when every object of the datafile at path lies within the file.
 bool is_whole_datafile(const char *path);
 void unload_datafiles();

@@ -11,10 +11,14 @@
 #include "runtime/windows.h"
 
 #define FUZZ_FRAMES 8
+// Far more than a frame of the sample game runs, and little enough that a
+// runaway loop ends well inside the fuzzer's limit for one input.
+#define FUZZ_LINE_BUDGET 5000
 
 // What start-up has done before the game loop begins.
 FUZZ_SET_UP
 {
+    script_line_budget = FUZZ_LINE_BUDGET;
     load_parameter_lists();
     create_trig_tables(10000, 36000);
     init_command_table();

@@ -1,17 +1,16 @@
-// libFuzzer target for the sound readers: the input is taken as a WAV or Ogg
+// libFuzzer target of the sound readers: the input is taken as a WAV or Ogg
 // Vorbis file, read as a sample and as a stream, from a file and from
 // memory, and every stream that opens is decoded to its end (looping once),
 // as the stream thread would while it plays.
-#include <cstdint>
-#include <cstdio>
-#include <unistd.h>
-
+#include "fuzz/fuzz_support.h"
 #include "platform/sound_internal.h"
 #include "platform/sound_layer.h"
 
+#define FUZZ_SOUND "zentha/sound_fx/FUZZ.WAV"
+
 static void decode_to_end(SoundStream *stream)
 {
-    short frames[4096 * 2];
+    static short frames[4096 * 2];
     char why[SOUND_REASON_SIZE];
     for (int pass = 0; pass < 2; pass++) {
         long total = 0;
@@ -24,28 +23,20 @@ static void decode_to_end(SoundStream *stream)
     }
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+// fuzz-seed: zentha/sound_fx/*.WAV
+// fuzz-seed: zentha/streams/*.OGG
+FUZZ_TARGET
 {
-    char path[] = "/tmp/fuzz_sound_XXXXXX";
-    int fd = mkstemp(path);
-    if (fd < 0) return 0;
-    if (write(fd, data, size) != (ssize_t)size) {
-        close(fd);
-        unlink(path);
-        return 0;
-    }
-    close(fd);
+    fuzz_write_input(FUZZ_SOUND, data, size);
     char why[SOUND_REASON_SIZE];
-    free_sound_sample(load_sound_sample_file(path, why));
+    free_sound_sample(load_sound_sample_file(FUZZ_SOUND, why));
     free_sound_sample(load_sound_sample_memory(data, (long)size, why));
     for (int from_memory = 0; from_memory < 2; from_memory++) {
         SoundStream *stream = from_memory ? open_sound_stream_memory(data, (long)size, why)
-                                          : open_sound_stream_file(path, why);
+                                          : open_sound_stream_file(FUZZ_SOUND, why);
         if (stream) {
             decode_to_end(stream);
             close_sound_stream(stream);
         }
     }
-    unlink(path);
-    return 0;
 }

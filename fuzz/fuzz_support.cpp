@@ -45,11 +45,38 @@ static void make_folder()
     snprintf(project_name, sizeof project_name, "%s", "zentha");
 }
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***)
+// A crash or a hang is written out while the input runs, that is inside the
+// working folder, which is removed at exit: the artifact prefix is made
+// absolute (the starting folder when none is given) before the fuzzer reads
+// its flags.
+static void anchor_artifact_prefix(int *argc, char ***argv)
+{
+    static std::vector<std::string> kept;
+    static std::vector<char *> arguments;
+    const std::string flag = "-artifact_prefix=";
+    bool given = false;
+    for (int i = 0; i < *argc; i++) {
+        std::string argument = (*argv)[i];
+        if (argument.compare(0, flag.size(), flag) == 0) {
+            given = true;
+            if (argument.size() > flag.size() && argument[flag.size()] != '/')
+                argument = flag + starting_folder + "/" + argument.substr(flag.size());
+        }
+        kept.push_back(argument);
+    }
+    if (!given) kept.push_back(flag + starting_folder + "/");
+    for (std::string &argument : kept) arguments.push_back(&argument[0]);
+    arguments.push_back(nullptr);
+    *argc = (int)kept.size();
+    *argv = arguments.data();
+}
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     char buffer[4096];
     if (!getcwd(buffer, sizeof buffer)) abort();
     starting_folder = buffer;
+    anchor_artifact_prefix(argc, argv);
     make_folder();
     fuzz_begin_input();
     if (fuzz_set_up) fuzz_set_up();

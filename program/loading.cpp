@@ -83,61 +83,68 @@ void set_up_command_table()
     register_render_commands();
 }
 
+// Ctrl+C, SIGTERM or the close button while loading: the steps left are
+// skipped and the run goes to its shutdown (program/startup.cpp).
+static void loading_step(const char *text, void (*step)(), const char *closing = "\tOK!")
+{
+    if (!quit_requested) run_logged_step(text, step, closing);
+}
+
 void load_resources()
 {
     set_up_command_table();
-    run_logged_step("Loading tokenised script file...", load_script_step);
+    loading_step("Loading tokenised script file...", load_script_step);
     if (load_from_datfiles)
-        run_logged_step("Loading compiled text files from datafile...", read_compiled_texts_packed);
+        loading_step("Loading compiled text files from datafile...", read_compiled_texts_packed);
     else
-        run_logged_step("Loading text files...", load_text_files);
-    run_logged_step("Loading graphics...", load_sprites_from_parameter_list);
+        loading_step("Loading text files...", load_text_files);
+    loading_step("Loading graphics...", load_sprites_from_parameter_list);
     draw_loading_screen("", 0);
-    run_logged_step("Setting up sound...", init_sound);
-    run_logged_step("Loading sound effects...", load_sound_effects);
-    run_logged_step("Opening sound streams...", load_streams);
-    if (parse_scripts) run_logged_step("Loading editor icons...", load_editor_icons, "\tOK!\n");
-    run_logged_step("Blanking entity data tables...", blank_second_array_table, "\tOK!\n");
-    run_logged_step("Creating trigonometry tables...", create_trig_step, "\tOK!\n");
+    loading_step("Setting up sound...", init_sound);
+    loading_step("Loading sound effects...", load_sound_effects);
+    loading_step("Opening sound streams...", load_streams);
+    if (parse_scripts) loading_step("Loading editor icons...", load_editor_icons, "\tOK!\n");
+    loading_step("Blanking entity data tables...", blank_second_array_table, "\tOK!\n");
+    loading_step("Creating trigonometry tables...", create_trig_step, "\tOK!\n");
     if (load_from_datfiles)
-        run_logged_step("Loading compiled prefabs...", read_prefabs_dat, "\tOK!\n");
+        loading_step("Loading compiled prefabs...", read_prefabs_dat, "\tOK!\n");
     else
-        run_logged_step("Loading prefabs...", load_prefab_sources, "\tOK!\n");
-    run_logged_step("Loading datatables...", read_datatables, "\tOK!\n");
+        loading_step("Loading prefabs...", load_prefab_sources, "\tOK!\n");
+    loading_step("Loading datatables...", read_datatables, "\tOK!\n");
     load_project_data();
 }
 
 void load_project_data()
 {
     install_world_hooks();
-    run_logged_step("Loading game descriptor file...", load_game_descriptor);
-    run_logged_step("Loading editor settings file...", load_editor_settings);
+    loading_step("Loading game descriptor file...", load_game_descriptor);
+    loading_step("Loading editor settings file...", load_editor_settings);
     if (load_from_datfiles) {
-        run_logged_step("Loading tilesets from data files...", load_tilesets_dat);
-        run_logged_step("Loading tilemaps from data files...", load_tilemaps_dat);
+        loading_step("Loading tilesets from data files...", load_tilesets_dat);
+        loading_step("Loading tilemaps from data files...", load_tilemaps_dat);
     } else {
-        run_logged_step("Loading tilesets from verbose files...", load_all_tilesets);
-        run_logged_step("Loading tilemaps from verbose files...", load_all_tilemaps);
+        loading_step("Loading tilesets from verbose files...", load_all_tilesets);
+        loading_step("Loading tilemaps from verbose files...", load_all_tilemaps);
     }
     draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
-    run_logged_step("Linking zone type indexes to names...", resolve_zone_types);
+    loading_step("Linking zone type indexes to names...", resolve_zone_types);
     draw_loading_screen("LINKING WAYPOINT INDEXES", 40);
-    run_logged_step("Linking waypoint indexes to names...", link_waypoint_indexes_to_names);
+    loading_step("Linking waypoint indexes to names...", link_waypoint_indexes_to_names);
     draw_loading_screen("LINKING SPAWN POINTS", 50);
-    run_logged_step("Linking spawn points together...", resolve_all_spawn_points);
+    loading_step("Linking spawn points together...", resolve_all_spawn_points);
     draw_loading_screen("LOADING PATHS", 60);
-    run_logged_step("Loading paths...", load_all_paths);
+    loading_step("Loading paths...", load_all_paths);
     draw_loading_screen("CROSS-REFERENCING RESOURCES", 70);
-    run_logged_step("Cross referencing resources...", cross_reference_step);
-    run_logged_step("Outputting report...", write_report);
-    run_logged_step("Setting up Simple GUI code...", delete_all_buttons);
+    loading_step("Cross referencing resources...", cross_reference_step);
+    loading_step("Outputting report...", write_report);
+    loading_step("Setting up Simple GUI code...", delete_all_buttons);
     draw_loading_screen("SETTING UP ZONE SHORTCUT LISTS", 80);
-    run_logged_step("Setting up zone shortcut lists...", zone_shortcut_step);
+    loading_step("Setting up zone shortcut lists...", zone_shortcut_step);
     draw_loading_screen("SETTING UP LOCALISED ZONE LISTS", 90);
-    run_logged_step("Setting up localised zone lists...", build_zone_grids);
+    loading_step("Setting up localised zone lists...", build_zone_grids);
     draw_loading_screen("GENERATING AI NODE LOOKUP TABLES", 100);
-    run_logged_step("Generating AI node lookup tables...", generate_ai_node_lookup_tables);
-    run_logged_step("Outputting AI node lookup tables...", write_waypoint_lookup_tables);
+    loading_step("Generating AI node lookup tables...", generate_ai_node_lookup_tables);
+    loading_step("Outputting AI node lookup tables...", write_waypoint_lookup_tables);
 }
 
 static int clamp_to_int(long long value)

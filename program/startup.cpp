@@ -323,6 +323,51 @@ static void install_tick_step()
     install_logic_tick();
 }
 
+// What the start came to before the loops.
+enum StartResult { START_LOADED, START_LEFT, START_NO_SCREEN };
+
+// Ctrl+C, SIGTERM or the close button while loading: nothing more is loaded,
+// and the run goes straight to its shutdown.
+static bool left_while_loading()
+{
+    if (!quit_requested) return false;
+    write_log_line("Left while loading.");
+    return true;
+}
+
+static bool parameter_lists_loaded = false;
+
+static int load_run()
+{
+    start_debug_trace_file();
+    if (parse_scripts) run_logged_step("Parsing scripts...", compile_scripts_step);
+    if (left_while_loading()) return START_LEFT;
+    run_logged_step("Loading Project Settings...", load_project_settings_step);
+    run_logged_step("Installing timer...", install_timer_step);
+    if (load_from_datfiles)
+        run_logged_step("Loading global parameter lists from packfile...", load_parameter_lists_from_packfile);
+    else
+        run_logged_step("Loading global parameter lists...", load_parameter_lists);
+    parameter_lists_loaded = true;
+    load_watch_list();
+    system_font_sprite = get_parameter_value("SPRITES", system_font_name);
+    run_logged_step("Loading Config...", load_config);
+    if (left_while_loading()) return START_LEFT;
+    set_up_graphics_mode(windowed, colour_depth);
+    // Its message is shown; a run without a window would go on unseen,
+    // with nothing to close.
+    if (!screen_is_open) {
+        write_log_line("No screen: the run cannot go on.");
+        return START_NO_SCREEN;
+    }
+    install_close_button();
+    if (load_from_datfiles) load_media_datafiles();
+    run_logged_step("Setting up frame counter...", install_tick_step);
+    load_resources();
+    close_loading_bar();
+    return left_while_loading() ? START_LEFT : START_LOADED;
+}
+
 int run_program(int argc, char **argv)
 {
     for (int i = 0; i < argc; i++)
@@ -351,34 +396,22 @@ int run_program(int argc, char **argv)
         run_logged_step("Setting graphics mode to text...", set_text_mode);
     }
     if (!project_folder_found()) return 1;
-    start_debug_trace_file();
-    if (parse_scripts) run_logged_step("Parsing scripts...", compile_scripts_step);
-    run_logged_step("Loading Project Settings...", load_project_settings_step);
-    run_logged_step("Installing timer...", install_timer_step);
-    if (load_from_datfiles)
-        run_logged_step("Loading global parameter lists from packfile...", load_parameter_lists_from_packfile);
-    else
-        run_logged_step("Loading global parameter lists...", load_parameter_lists);
-    load_watch_list();
-    system_font_sprite = get_parameter_value("SPRITES", system_font_name);
-    run_logged_step("Loading Config...", load_config);
-    set_up_graphics_mode(windowed, colour_depth);
-    install_close_button();
-    if (load_from_datfiles) load_media_datafiles();
-    run_logged_step("Setting up frame counter...", install_tick_step);
-    load_resources();
-    close_loading_bar();
 
-    int result;
-    if (parse_scripts) {
-        run_mode_prompt();
-        result = editor_chosen == 0 ? run_game_loop() : run_editor_loop();
-    } else {
-        draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE);  // leaves text drawing's state set
-        result = run_game_loop();
+    int start = load_run();
+    int result = start == START_NO_SCREEN ? 1 : 0;
+    if (start == START_LOADED) {
+        if (parse_scripts) {
+            run_mode_prompt();
+            result = editor_chosen == 0 ? run_game_loop() : run_editor_loop();
+        } else {
+            draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE);  // leaves text drawing's state set
+            result = run_game_loop();
+        }
     }
 
-    shut_down(output_datfiles);
+    // The batch file packs the loose files the lists name: without the
+    // lists it would have nothing to pack.
+    shut_down(parameter_lists_loaded ? output_datfiles : 0);
     destroy_graphics();
     shutdown_sound();
     unload_datafiles();

@@ -15,6 +15,7 @@
 static void do_nothing(ScriptCall &) {}
 
 CommandHandler command_table[OPCODE_COUNT];
+int script_line_budget = SCRIPT_LINE_BUDGET;
 
 // The commands the interpreter runs itself, from the compact form each line
 // is decoded into at load: the assignment of plain operands, the plain IF
@@ -220,7 +221,7 @@ static void report_line_budget_spent(int line) {
     char text[PARAMETER_NAME_SIZE + 160];
     std::snprintf(text, sizeof text,
                   "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
-                  get_parameter_entry_name_at("SCRIPTS", script), SCRIPT_LINE_BUDGET,
+                  get_parameter_entry_name_at("SCRIPTS", script), script_line_budget,
                   program_script_count > 0 ? line - scr_lookup[script] : line, line);
     show_error_message(text);
 }
@@ -443,6 +444,7 @@ int run_entity_script(int entity, int start_line) {
     bool inline_lines = decoded != nullptr && watch_count == 0;
     // Running off the program's last line ends the call.
     int executed = 0;
+    const int budget = script_line_budget;
     for (;;) {
         const uint32_t line = static_cast<uint32_t>(call.line);
         if (inline_lines) {
@@ -470,7 +472,7 @@ int run_entity_script(int entity, int start_line) {
         const uint32_t next = static_cast<uint32_t>(call.line) + 1u;
         call.line = static_cast<int>(next);
         if (call.stop || next >= line_count) break;
-        if (__builtin_expect(executed == SCRIPT_LINE_BUDGET, 0)) {
+        if (__builtin_expect(executed == budget, 0)) {
             report_line_budget_spent(static_cast<int>(next) - 1);
             break;
         }

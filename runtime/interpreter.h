@@ -14,6 +14,10 @@
 // Lines one call may run. A frame of a real game runs a few thousand; a loop
 // that never ends its frame is stopped here rather than hang the game.
 #define SCRIPT_LINE_BUDGET 10000000
+// The budget in force: SCRIPT_LINE_BUDGET in the game. A harness that runs
+// untrusted programs many times a second lowers it so that a runaway loop
+// ends in a fraction of the time.
+extern int script_line_budget;
 
 // One open FOR loop: its first body line, where its variable lives (entity
 // and slot, fixed for the whole loop), the end value and the step.
@@ -69,7 +73,7 @@ void free_decoded_program();
 // Runs entity's script. start_line -1 is the logic frame's call (honours a
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
 // a collision handler's call (starts there, leaves a wait pending). Returns
-// the number of lines executed. A call that runs SCRIPT_LINE_BUDGET lines
+// the number of lines executed. A call that runs script_line_budget lines
 // ends there, with a message.
 int run_entity_script(int entity, int start_line);
 

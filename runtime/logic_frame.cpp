@@ -72,11 +72,19 @@ static void run_movement_pass()
 static void run_script_pass()
 {
     int entity = is_entity_index(first_used_entity) ? first_used_entity : -1;
+    bool frame_budget_told = false;
     while (entity != -1) {
         int32_t *e = entity_table[entity].slots;
         next_entity_in_pass = next_listed_entity(entity);
         int state = e[STATE];
-        if (state == ENTITY_STATE_ACTIVE) {
+        if (state == ENTITY_STATE_ACTIVE && executed_line_count >= script_line_budget) {
+            // Every entity stuck in a loop would spend a call's whole budget,
+            // and 4096 of them would hold one frame for hours: once the frame
+            // has run a call's budget, the scripts left wait for the next.
+            if (!frame_budget_told)
+                show_error_message("The scripts ran too many lines in one frame! The entities left wait for the next frame.");
+            frame_budget_told = true;
+        } else if (state == ENTITY_STATE_ACTIVE) {
             scripted_entity_count++;
             executed_line_count += run_entity_script(entity, -1);
         } else if (state < 1) {

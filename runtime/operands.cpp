@@ -15,7 +15,7 @@ static inline bool is_slot_number(int32_t slot) {
 
 // -1 (the template) is a valid target of a dotted access.
 static inline bool is_dotted_target(int32_t entity) {
-    return static_cast<uint32_t>(entity + 1) <= static_cast<uint32_t>(MAX_ENTITIES);
+    return static_cast<uint32_t>(entity) + 1u <= static_cast<uint32_t>(MAX_ENTITIES);
 }
 
 static void report_variable_range() { show_error_message("Variable outside of range!"); }

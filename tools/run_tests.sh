@@ -1,23 +1,46 @@
 #!/bin/sh
 # Installs, builds and runs every test (under a virtual X server when there
-# is no display), then builds everything again with clang under
+# is no display); then builds everything again with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
-# the whole suite there once more, with every fuzz target for a short while.
-# Any failure, and any sanitizer report, fails the run.
+# the whole suite there once more; then runs every fuzz target for a short
+# while (ARCADE_FUZZ_SECONDS each, 10 by default). Any failure, and any
+# sanitizer report (of a test, of a program a test starts or of a fuzz
+# target), fails the run.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install_packages.sh
 sh tools/build.sh
-# The sanitizer pass is not yet clean (leak reports from an unloaded GL
-# driver module in the drawing tests); ARCADE_SANITIZER_PASS=1 runs it.
-if [ "$ARCADE_SANITIZER_PASS" = 1 ]; then sh tools/build_sanitized.sh; fi
+sh tools/build_sanitized.sh ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS}
 export ARCADE_MESSAGES=record
+
+# Every sanitizer report is also written to a file of its own, so that a
+# report of a program whose failure a test expects still fails the run.
+reports="$(pwd)/build-asan/sanitizer_reports"
+rm -rf "$reports"
+mkdir -p "$reports"
+export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:log_path=$reports/asan"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
+export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan_suppressions.txt:print_suppressions=0"
+
 run_ctest() {
+    folder=$1
+    shift
     if [ -z "$DISPLAY" ]; then
-        (cd "$1" && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j"$(nproc)" --output-on-failure)
+        (cd "$folder" && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j"$(nproc)" --output-on-failure "$@")
     else
-        (cd "$1" && ctest -j"$(nproc)" --output-on-failure)
+        (cd "$folder" && ctest -j"$(nproc)" --output-on-failure "$@")
     fi
 }
-run_ctest build
-if [ "$ARCADE_SANITIZER_PASS" = 1 ]; then run_ctest build-asan; fi
+status=0
+run_ctest build || status=1
+run_ctest build-asan -LE fuzz || status=1
+run_ctest build-asan -L fuzz || status=1
+if [ -n "$(ls "$reports")" ]; then
+    echo "Sanitizer reports:" >&2
+    for report in "$reports"/*; do
+        echo "== $report" >&2
+        cat "$report" >&2
+    done
+    status=1
+fi
+exit $status

@@ -13,5 +13,14 @@ extern "C" const char *__ubsan_default_options()
 
 extern "C" const char *__lsan_default_options()
 {
-    return "suppressions=" ARCADE_LSAN_SUPPRESSIONS;
+    return "print_suppressions=0:suppressions=" ARCADE_LSAN_SUPPRESSIONS;
+}
+
+// The leak check runs at exit, after the GL driver and the sound library's
+// plugins have been unloaded: their frames would show as an unknown module,
+// which no suppression can name, and a leak of ours below them could not be
+// told apart. In a sanitizer build a loaded library therefore stays loaded.
+extern "C" int dlclose(void *)
+{
+    return 0;
 }

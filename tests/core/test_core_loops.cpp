@@ -121,6 +121,30 @@ TEST_F(LoopTest, EditorLoopStepsThenFlipsAndQuitsAStepLater)
     EXPECT_EQ(3, loop.renders_run);
 }
 
+TEST_F(LoopTest, EscapeInTheEditorMenuLeavesTheEditor)
+{
+    EditorLoop loop;
+    begin_editor_loop(&loop);
+    for (int i = 0; i < 10; i++) count_logic_tick();
+    // The opening call ignores keys; a quiet step stays in the menu.
+    devices.key_down[KEYCODE_ESCAPE] = 1;
+    EXPECT_FALSE(run_editor_loop_pass(&loop));
+    EXPECT_FALSE(run_editor_loop_pass(&loop));
+    EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
+    devices.key_down[KEYCODE_ESCAPE] = 0;
+    EXPECT_FALSE(run_editor_loop_pass(&loop));
+    EXPECT_FALSE(run_editor_loop_pass(&loop));
+    EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
+
+    devices.key_down[KEYCODE_ESCAPE] = 1;
+    EXPECT_FALSE(run_editor_loop_pass(&loop));  // the step that reads it
+    EXPECT_EQ(PROGRAM_MODE_QUIT, program_mode);
+    EXPECT_EQ(1, loop.first_call);
+    bool left = false;
+    for (int pass = 0; pass < 4 && !left; pass++) left = run_editor_loop_pass(&loop);
+    EXPECT_TRUE(left);
+}
+
 TEST_F(LoopTest, ModePromptWorksOffPendingTicksOneStepAndRenderAtATime)
 {
     struct Case {

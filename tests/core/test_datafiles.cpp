@@ -118,6 +118,77 @@ TEST_F(Datafiles, MissingDatafilesAnswerAsMissingObjects)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
+// Where the first object of the given four-letter type starts in a datafile
+// packed without compression: its type, then its stored and unpacked sizes
+// (equal), then its data.
+static size_t find_object(const std::string &bytes, const char *type)
+{
+    for (size_t at = bytes.find(type); at != std::string::npos; at = bytes.find(type, at + 1)) {
+        if (at + 12 > bytes.size()) break;
+        if (bytes.compare(at + 4, 4, bytes, at + 8, 4) == 0) return at;
+    }
+    return std::string::npos;
+}
+
+static void put_word(std::string &bytes, size_t at, unsigned value)
+{
+    bytes[at] = (char)(value >> 8);
+    bytes[at + 1] = (char)value;
+}
+
+// A datafile can be whole, every object within the file, and still hold an
+// image header that Allegro's loader would trust into a huge allocation or
+// a colour depth it has no code for; or an object of a kind whose loader
+// trusts its counts. Such files are refused with a message naming them.
+TEST_F(Datafiles, WholeDatafilesWithDamagedContentsAreRefused)
+{
+    strcpy(project_name, "p");
+    write_bmp("p/a.bmp");
+    ASSERT_EQ(0, run("cd p && dat plain.dat -a a.bmp -k -t BMP -c0 >/dev/null"));
+    ASSERT_EQ(0, run("cd p && dat packed.dat -a a.bmp -k -t BMP -c2 >/dev/null"));
+    const std::string plain = folder.read_file("p/plain.dat");
+    const size_t bmp = find_object(plain, "BMP ");
+    ASSERT_NE(std::string::npos, bmp);
+    struct Case {
+        const char *name;
+        std::string bytes;
+        const char *message;  // none: it loads
+    };
+    std::vector<Case> cases;
+    cases.push_back({"as packed", plain, nullptr});
+    cases.push_back({"compressed", folder.read_file("p/packed.dat"), nullptr});
+    std::string huge = plain;
+    put_word(huge, bmp + 14, 0xFFFF);
+    put_word(huge, bmp + 16, 0xFFFF);
+    cases.push_back({"image larger than its object", huge, "is damaged or cut short"});
+    std::string depth = plain;
+    put_word(depth, bmp + 12, 7);
+    cases.push_back({"unknown colour depth", depth, "is damaged or cut short"});
+    std::string unpacked = plain;
+    unpacked.replace(bmp + 8, 4, std::string("\x7f\xff\xff\xf0", 4));
+    cases.push_back({"unpacked size beyond the stored one", unpacked, "is damaged or cut short"});
+    std::string font = plain;
+    font.replace(bmp, 4, "FONT");
+    cases.push_back({"a font object", font, "holds an object of a kind the program does not read ('FONT')"});
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clear_recorded_messages();
+        folder.write_file("p/gfx.dat", c.bytes);
+        load_media_datafiles();
+        if (c.message == nullptr) {
+            EXPECT_NE(nullptr, gfx_datafile);
+            EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+        } else {
+            EXPECT_EQ(nullptr, gfx_datafile);
+            ASSERT_EQ(1u, get_recorded_messages().size());
+            EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("'p/gfx.dat'")) << get_recorded_messages()[0];
+            EXPECT_NE(std::string::npos, get_recorded_messages()[0].find(c.message)) << get_recorded_messages()[0];
+        }
+        unload_datafiles();
+    }
+}
+
 // A project whose folder name and entry names would be shell syntax if they
 // reached a shell unquoted; the folders on disk are lower case while the
 // lists are upper case.

@@ -2,6 +2,10 @@
 // a game, and ends by itself when its start cannot go on.
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -55,6 +59,116 @@ TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
         expect_log_lines_in_order(log, {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
                                         "Removing frame counter...", "\tOK!", "Shutting down Allegro...", "\tOK!"});
     }
+}
+
+// The top-level window of the process pid (by _NET_WM_PID, or by the
+// program's name, its window's title, when the platform does not set it),
+// or 0.
+static Window find_arcade_window(Display *display, pid_t pid)
+{
+    Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root_return, parent_return, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent_return, &children, &count)) return 0;
+    Window found = 0, named = 0;
+    for (unsigned int i = 0; i < count && !found; i++) {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char *value = nullptr;
+        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &after, &value) == Success && value) {
+            if (items == 1 && *(unsigned long *)value == (unsigned long)pid) found = children[i];
+            XFree(value);
+        }
+        char *name = nullptr;
+        if (!found && XFetchName(display, children[i], &name) && name) {
+            if (std::string(name) == "arcade") named = children[i];
+            XFree(name);
+        }
+    }
+    if (children) XFree(children);
+    return found ? found : named;
+}
+
+// What a window manager sends when the user clicks the close button.
+static void send_close_request(Display *display, Window window)
+{
+    XEvent event = {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+}
+
+// Not yet passing: the close request does not reach the window that listens
+// for it (the platform makes two windows of that title).
+TEST(Leaving, DISABLED_TheCloseButtonEndsTheGameThroughTheNormalShutdown)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    Display *display = XOpenDisplay(nullptr);
+    ASSERT_NE(nullptr, display);
+    pid_t pid = start_arcade();
+    ASSERT_GT(pid, 0);
+    bool loaded = wait_for_log_line(folder, pid, LAST_LOADING_STEP);
+    Window window = loaded ? find_arcade_window(display, pid) : 0;
+    if (window == 0) {
+        wait_for_arcade(pid, 0);
+        XCloseDisplay(display);
+        FAIL() << "no game window\n" << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+    }
+    usleep(300000);
+    send_close_request(display, window);
+    int status = wait_for_arcade(pid, 20);
+    XCloseDisplay(display);
+    ASSERT_NE(-1, status) << "still running 20 s after the close request";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    expect_log_lines_in_order(split_log_lines(folder.read_file("logfile.txt")),
+                              {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                               "Shutting down Allegro...", "\tOK!"});
+}
+
+TEST(Leaving, ASignalWhileLoadingSkipsTheRestOfTheLoadingAndShutsDown)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    // The signal lands at once after the input is set up, which is well
+    // before the loading ends; a slow machine may still be past it now and
+    // then, so a few runs must show it.
+    int left_while_loading = 0;
+    for (int run = 0; run < 4; run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        remove_file(folder, "logfile.txt");
+        pid_t pid = start_arcade();
+        ASSERT_GT(pid, 0);
+        bool reached = false;
+        for (int i = 0; i < 20000 && !reached; i++) {
+            reached = folder.read_file("logfile.txt").find("Loading Config...") != std::string::npos;
+            if (!reached) usleep(1000);
+        }
+        kill(pid, SIGINT);
+        int status = wait_for_arcade(pid, 20);
+        ASSERT_TRUE(reached) << folder.read_file("stderr.txt");
+        ASSERT_NE(-1, status) << "still running 20 s after the signal";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        std::string log = folder.read_file("logfile.txt");
+        expect_log_lines_in_order(split_log_lines(log), {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                                                         "Shutting down Allegro...", "\tOK!"});
+        if (log.find("Left while loading.") != std::string::npos) {
+            left_while_loading++;
+            EXPECT_EQ(std::string::npos, log.find(LAST_LOADING_STEP)) << log;
+        }
+    }
+    EXPECT_GT(left_while_loading, 0);
 }
 
 TEST(Leaving, NoDisplayGivesOneLineAndAFailure)

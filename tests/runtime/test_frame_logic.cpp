@@ -153,6 +153,22 @@ TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
     EXPECT_EQ(runs.count(e1) + runs.count(e3) + runs.count(e6) + runs.count(e7), 0u);
 }
 
+// However many entities loop without ending their frame, a frame runs
+// little more than one call's budget of lines: the rest wait.
+TEST_F(LogicFrameTest, AFrameStopsRunningScriptsOnceItHasRunACallsLineBudget)
+{
+    std::vector<int> made;
+    for (int i = 0; i < 6; i++) made.push_back(make_entity(counter));
+    script_line_budget = 5;  // the counter script runs 2 lines a call
+    update_all_entities();
+    update_all_entities();
+    script_line_budget = SCRIPT_LINE_BUDGET;
+    std::map<int, int> expected = {{made[0], 2}, {made[1], 2}, {made[2], 2}};
+    EXPECT_EQ(runs, expected);
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("too many lines in one frame"));
+}
+
 TEST_F(LogicFrameTest, MovementInFixedPointWithThePreviousFramesVelocity)
 {
     int mover = make_entity(counter);

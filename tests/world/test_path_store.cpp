@@ -24,7 +24,8 @@ TEST_F(PathStore, NewPathsAndMadeUpNames)
 
     free_all_paths();
     set_path_name(add_path(false), "PATH_0001");
-    EXPECT_STREQ("PATH_0000", paths[add_path(true)].name);
+    made = add_path(true);  // before paths is read: adding moves the store
+    EXPECT_STREQ("PATH_0000", paths[made].name);
 
     // A later path taking the candidate makes the search pass again.
     free_all_paths();
