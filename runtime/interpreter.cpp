@@ -25,6 +25,7 @@ void init_command_table() {
     register_io_commands();
     register_data_commands();
     register_sound_commands();
+    register_hiscore_commands();
 }
 
 // A table nobody filled yet runs nothing rather than jumping through null.
