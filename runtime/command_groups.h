@@ -13,6 +13,7 @@ void register_io_commands();
 void register_data_commands();
 void register_sound_commands();
 void register_hiscore_commands();
+void register_debug_commands();
 
 // The star count a script may ask of CREATE_STARFIELD: far above any
 // backdrop, far below what a stray value would make the allocation ask for.

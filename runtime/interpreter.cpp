@@ -26,6 +26,7 @@ void init_command_table() {
     register_data_commands();
     register_sound_commands();
     register_hiscore_commands();
+    register_debug_commands();
 }
 
 // A table nobody filled yet runs nothing rather than jumping through null.
