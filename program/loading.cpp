@@ -63,11 +63,18 @@ static int checked_sprite_frame_count(int set)
     return set >= 0 && set < sprite_set_count ? get_sprite_set_frame_count(set) : -1;
 }
 
+static int loaded_script_count()
+{
+    return program_script_count;
+}
+
 static void install_world_hooks()
 {
     world_hooks.draw_loading_screen = draw_loading_screen;
     world_hooks.sprite_frame_count = checked_sprite_frame_count;
     world_hooks.sprite_frame_width = get_frame_width;
+    world_hooks.sprite_set_width = get_sprite_set_width;
+    world_hooks.script_count = loaded_script_count;
 }
 
 void set_up_command_table()

@@ -1,6 +1,6 @@
 #include "world/program_hooks.h"
 
-WorldHooks world_hooks = {nullptr, nullptr, nullptr};
+WorldHooks world_hooks = {nullptr, nullptr, nullptr, nullptr, nullptr};
 
 void show_world_loading_screen(const char *caption, int percent)
 {

@@ -1,0 +1,169 @@
+// The tilemap section of "report.txt": every name that did not resolve, in
+// the report's sections and texts, the marks it leaves, stale word-list
+// values, and the renames.
+#include "tests/world/tilemap_file_fixture.h"
+
+#include "world/tilemap_report.h"
+
+namespace {
+
+class TilemapReport : public TilemapFileTest {
+protected:
+    int map_with_tileset(const char *name, const char *tileset)
+    {
+        int t = create_tilemap(1);
+        strcpy(tilemaps[t].name, name);
+        strcpy(tilemaps[t].default_tileset_name, tileset);
+        return t;
+    }
+    SpawnPoint &add_point(int t, const char *name, const char *script)
+    {
+        SpawnPoint *p = grow_records(&tilemaps[t].spawn_points, &tilemaps[t].spawn_point_count, 1);
+        strcpy(p->name, name);
+        strcpy(p->script_name, script);
+        strcpy(p->type_name, "UNSET");
+        p->script = p->type = -1;
+        return *p;
+    }
+    Parameter &add_parameter(SpawnPoint &p, const char *variable, const char *list, const char *value)
+    {
+        Parameter *q = grow_records(&p.parameters, &p.parameter_count, 1);
+        strcpy(q->variable_name, variable);
+        strcpy(q->list_name, list);
+        strcpy(q->value_name, value);
+        q->variable = q->value = -1;
+        return *q;
+    }
+    std::string tilemap_section()
+    {
+        std::string text;
+        for (int n = 0; n < report_line_count; n++) text += report_buffer[n];
+        size_t start = text.find("TILEMAP REPORTS\n---------------\n\n");
+        EXPECT_NE(std::string::npos, start);
+        size_t end = text.find("\n\n\nEND OF REPORT\n");
+        EXPECT_NE(std::string::npos, end);
+        return text.substr(start + 33, end - start - 33);
+    }
+};
+
+TEST_F(TilemapReport, AProjectWithoutTilemapsHasNothingToProcess)
+{
+    EXPECT_TRUE(cross_reference_resources());
+    EXPECT_EQ("NO TILEMAPS TO PROCESS...\n", tilemap_section());
+    write_report();
+    std::string report = folder.read_file("proj/report.txt");
+    EXPECT_EQ("TILESET REPORTS\n---------------\n\nNO TILESETS TO PROCESS...\n\n\n\nTILEMAP REPORTS\n"
+              "---------------\n\nNO TILEMAPS TO PROCESS...\n\n\n\nEND OF REPORT\n",
+              report);
+}
+
+TEST_F(TilemapReport, EveryMissingNameGetsItsLineAndItsMark)
+{
+    create_tileset(true);
+    create_tileset(true);  // ROCKS = 1 has a tileset
+    int good = map_with_tileset("LEVEL", "ROCKS");
+    SpawnPoint &fine = add_point(good, "DOOR000", "PLAYER");
+    add_parameter(fine, "SCORE", "NUMBER", "50");
+    int unset = map_with_tileset("CAVE", "UNSET");
+    add_point(unset, "A", "UNSET");
+    add_point(unset, "B", "ENEMY");
+    int bad = map_with_tileset("ROOM", "MARBLE");
+    SpawnPoint &lost = add_point(bad, "LOST", "NOWHERE");
+    add_parameter(lost, "SCORE", "SPRITES", "TANK");
+    add_parameter(lost, "X", "WEAPONS", "LASER");
+    add_parameter(lost, "X", "SPRITES", "SHIP");
+    add_point(bad, "FOUND", "ENEMY");
+
+    EXPECT_FALSE(cross_reference_resources());
+    EXPECT_EQ("'LEVEL' HAS A TILESET ASSIGNED.\n"
+              "ALL SPAWN POINTS IN TILEMAP 'LEVEL' ARE OKAY.\n"
+              "'CAVE' STILL NEEDS TILESET ASSIGNED.\n"
+              "ALL SPAWN POINTS IN TILEMAP 'CAVE' ARE OKAY.\n"
+              "'ROOM' CANNOT FIND TILESET 'MARBLE'.\n"
+              "   TILEMAP 'ROOM' SPAWN POINT 'LOST' CANNOT FIND SCRIPT 'NOWHERE'.\n"
+              "   TILEMAP 'ROOM' SPAWN POINT 'LOST' PARAMETER 0 = 'SCORE' CANNOT FIND 'TANK' IN WORD LIST 'SPRITES'.\n"
+              "   TILEMAP 'ROOM' SPAWN POINT 'LOST' PARAMETER 1 = 'X' CANNOT FIND WORD LIST 'WEAPONS'.\n",
+              tilemap_section());
+    EXPECT_EQ(1, tilemaps[good].tileset);
+    EXPECT_EQ(1, tilemaps[good].spawn_points[0].script);
+    EXPECT_EQ(50, tilemaps[good].spawn_points[0].parameters[0].value);
+    EXPECT_EQ(-1, tilemaps[unset].tileset);
+    EXPECT_EQ(-1, tilemaps[unset].spawn_points[0].script);
+    EXPECT_EQ(0, tilemaps[unset].spawn_points[1].script);
+    EXPECT_EQ(-1, tilemaps[bad].tileset);
+    const SpawnPoint &marked = tilemaps[bad].spawn_points[0];
+    EXPECT_EQ(-2, marked.script);
+    EXPECT_EQ(0, marked.parameters[0].value);
+    EXPECT_EQ(0, marked.parameters[1].value);
+    EXPECT_EQ(0, marked.parameters[2].value);  // SHIP is SPRITES 0
+    EXPECT_EQ(0, tilemaps[bad].spawn_points[1].script);
+}
+
+TEST_F(TilemapReport, AStaleWordListValueIsTakenForAMissingName)
+{
+    // ROCKS is TILESETS 1 but only one tileset exists; PLAYER is SCRIPTS 1
+    // but the program holds one script; SHIP names no sprite set.
+    create_tileset(true);
+    world_hooks.script_count = [] { return 1; };
+    world_hooks.sprite_frame_count = [](int) { return -1; };
+    int t = map_with_tileset("LEVEL", "ROCKS");
+    SpawnPoint &p = add_point(t, "DOOR000", "PLAYER");
+    add_parameter(p, "X", "SPRITES", "SHIP");
+    add_parameter(p, "SCORE", "NUMBER", "7");
+    add_point(t, "DOOR001", "ENEMY");
+    EXPECT_FALSE(cross_reference_resources());
+    EXPECT_EQ("'LEVEL' CANNOT FIND TILESET 'ROCKS'.\n"
+              "   TILEMAP 'LEVEL' SPAWN POINT 'DOOR000' CANNOT FIND SCRIPT 'PLAYER'.\n"
+              "   TILEMAP 'LEVEL' SPAWN POINT 'DOOR000' PARAMETER 0 = 'X' CANNOT FIND 'SHIP' IN WORD LIST 'SPRITES'.\n",
+              tilemap_section());
+    EXPECT_EQ(-1, tilemaps[t].tileset);
+    EXPECT_EQ(-2, tilemaps[t].spawn_points[0].script);
+    EXPECT_EQ(0, tilemaps[t].spawn_points[0].parameters[0].value);
+    EXPECT_EQ(7, tilemaps[t].spawn_points[0].parameters[1].value);
+    EXPECT_EQ(0, tilemaps[t].spawn_points[1].script);
+}
+
+TEST_F(TilemapReport, TheBufferGrowsPast64LinesAndLongLinesAreCut)
+{
+    int t = map_with_tileset("LEVEL", "UNSET");
+    for (int n = 0; n < 70; n++) {
+        char name[16];
+        snprintf(name, sizeof name, "P%02d", n);
+        SpawnPoint &p = add_point(t, name, "NOWHERE");
+        add_parameter(p, "X", "WEAPONS", "LASER");
+    }
+    cross_reference_resources();
+    // The heads, the map's line, two lines a point, then "ALL TILEMAPS PEACHY!" and the end.
+    ASSERT_EQ(8 + 1 + 2 * 70 + 1 + 2, report_line_count);
+    EXPECT_STREQ("   TILEMAP 'LEVEL' SPAWN POINT 'P69' CANNOT FIND SCRIPT 'NOWHERE'.\n", report_buffer[147]);
+    EXPECT_STREQ("ALL TILEMAPS PEACHY!\n", report_buffer[149]);
+    EXPECT_EQ(report_line_count, report_lines_to_write);
+    add_report_line(std::string(600, 'x').c_str());
+    EXPECT_EQ(std::string(REPORT_LINE_SIZE - 1, 'x'), report_buffer[report_line_count - 1]);
+}
+
+TEST_F(TilemapReport, RenamesReachEveryMapAndSpawnPoint)
+{
+    int a = map_with_tileset("LEVEL", "ROCKS");
+    int b = map_with_tileset("CAVE", "ROCKS");
+    strcpy(tilemaps[a].load_name, "LEVEL");
+    SpawnPoint &p = add_point(a, "DOOR000", "ENEMY");
+    add_parameter(p, "X", "PATHS", "SWOOP");
+    add_parameter(p, "SCORE", "SPRITES", "SWOOP");
+    add_point(b, "DOOR000", "ENEMY");
+    rename_tilemap("LEVEL", "ARENA");
+    rename_default_tilesets("ROCKS", "STONES");
+    rename_spawn_point_scripts("ENEMY", "SAUCER");
+    rename_spawn_point_parameter_values("PATHS", "SWOOP", "DIVE");
+    EXPECT_STREQ("ARENA", tilemaps[a].name);
+    EXPECT_STREQ("LEVEL", tilemaps[a].load_name);
+    EXPECT_STREQ("CAVE", tilemaps[b].name);
+    EXPECT_STREQ("STONES", tilemaps[a].default_tileset_name);
+    EXPECT_STREQ("STONES", tilemaps[b].default_tileset_name);
+    EXPECT_STREQ("SAUCER", tilemaps[a].spawn_points[0].script_name);
+    EXPECT_STREQ("SAUCER", tilemaps[b].spawn_points[0].script_name);
+    EXPECT_STREQ("DIVE", tilemaps[a].spawn_points[0].parameters[0].value_name);
+    EXPECT_STREQ("SWOOP", tilemaps[a].spawn_points[0].parameters[1].value_name);
+}
+
+}  // namespace

@@ -1,0 +1,360 @@
+// Tilemap text files: a file written by hand loads with every field, maps
+// round-trip through their text in every vertex mode, and damaged or
+// miscounted files are mended, never overrun.
+#include "tests/world/tilemap_file_fixture.h"
+
+#include "core/files.h"
+
+namespace {
+
+// Written as the file's description gives it: 2 x 2 x 1 cells, vertex mode 1,
+// one of each record. Lower case in the head is read as upper case, names in
+// the sections keep theirs.
+const char *HAND_WRITTEN_MAP =
+    "#default tile set = rocks\n\n"
+    "#MAP WIDTH = 2\n#MAP HEIGHT = 2\n#MAP LAYERS = 1\n#MAP UID = 77\n"
+    "#MAP SPAWN POINT NEXT UID = 6\n#MAP WAYPOINT NEXT UID = 8\n#MAP ZONE NEXT UID = 4\n"
+    "#RLE MAP = TRUE\n\n"
+    "#VERTEX_MODE_SINGLE_MAP_VALUE#MAP DEFAULT VERTEX COLOUR\n0.250000,0.500000,0.750000\n\n"
+    "#MAP TILE DATA\n3,-1,\n1200,0\n\n"
+    "#MAP GROUP DATA\n2,8,-1,99\n\n"
+    "#MAP HELPER TAG DATA\n1,-2,3,0,0,0,5,6,-7,255,127,-128\n\n"
+    "#ZONE DATA = 1\n\n"
+    "\t#ZONE NUMBER = 0\n\t\t#NAME = Hall\n\t\t#X POS = 1\n\t\t#Y POS = 0\n\t\t#WIDTH = 1\n\t\t#HEIGHT = 2\n"
+    "\t\t#ID TYPE = BONUS\n\t\t#UID = 3\n\n"
+    "#END OF ZONE DATA\n\n"
+    "#SPAWN POINT DATA = 1\n"
+    "\t#SPAWN POINT NUMBER = 0\n\t#UNIQUE IDENTIFIER NUMBER = 5\n\t#PARENT UID = -1\n\t#NEXT SIBLING UID = 2\n"
+    "\t\t#NAME = Door000\n\t\t#SCRIPT = ENEMY\n\t\t#X POS = 24\n\t\t#Y POS = -8\n\t\t#ID TYPE = ENEMY_START\n"
+    "\t\t#PARAMETERS = 2\n\t\t\t#PARAMETER SCORE=NUMBER:50\n\t\t\t#PARAMETER X=SPRITES:SHIP\n\n"
+    "#END OF SPAWN POINT DATA\n\n"
+    "#AI ZONE GATE DATA = 1\n\n"
+    "\t#GATE NUMBER = 0\n\t#START X = 1\n\t#START Y = 0\n\t#END X = 1\n\t#END Y = 2\n\n"
+    "#END OF AI ZONE GATE DATA\n\n"
+    "#AI ZONE REMOTE DATA = 1\n\n"
+    "\t#REMOTE CONNECTION NUMBER = 0\n\t#CONNECTIVE DIRECTION = 2\n\t#START X = 0\n\t#START Y = 1\n"
+    "\t#END X = 1\n\t#END Y = 0\n\n"
+    "#END OF AI ZONE REMOTE DATA\n\n"
+    "#AI NODE DATA = 2\n\n"
+    "\t#WAYPOINT NUMBER = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 6\n\t\t#X POS = 8\n\t\t#Y POS = 9\n"
+    "\t\t#ID TYPE: PATROL\n\t\t#LOCATION TYPE: CORRIDOR\n\t\t#CONNECTIONS = 2\n"
+    "\t\t\t#CONNECTION (0) = 7(12)\n#END OF AI NODE DATA\n\n"
+    "\t#WAYPOINT NUMBER = 1\n\t\t#UNIQUE IDENTIFIER NUMBER = 7\n\t\t#CONNECTIONS = 0\n\n"
+    "#END OF AI NODE DATA\n\n"
+    "#END OF FILE\n"
+    "#MAP WIDTH = 9\n";
+
+class TilemapText : public TilemapFileTest {
+protected:
+    int load(const std::string &file_name, const std::string &text)
+    {
+        folder.write_file("proj/tilemaps/" + file_name, text);
+        int t = create_tilemap(0);
+        load_tilemap_text(file_name.c_str(), t);
+        return t;
+    }
+    std::string saved_text(int t)
+    {
+        EXPECT_TRUE(save_tilemap_text(t));
+        return folder.read_file(std::string("proj/tilemaps/") + tilemaps[t].name + ".txt");
+    }
+};
+
+TEST_F(TilemapText, AHandWrittenFileLoadsEveryField)
+{
+    int t = load("level.txt", HAND_WRITTEN_MAP);
+    ASSERT_TRUE(messages().empty()) << messages()[0];
+    const Tilemap &map = tilemaps[t];
+    EXPECT_STREQ("LEVEL", map.name);
+    EXPECT_STREQ("LEVEL", map.load_name);
+    EXPECT_STREQ("ROCKS", map.default_tileset_name);
+    EXPECT_EQ(0, map.changed);
+    EXPECT_EQ(2, map.width);  // the line after "#END OF FILE" is not read
+    EXPECT_EQ(2, map.height);
+    EXPECT_EQ(1, map.layers);
+    EXPECT_EQ(77, map.uid);
+    EXPECT_EQ(6, map.next_spawn_point_uid);
+    EXPECT_EQ(8, map.next_ai_node_uid);
+    EXPECT_EQ(4, map.next_zone_uid);
+    EXPECT_EQ(VERTEX_MODE_SINGLE_MAP_VALUE, map.vertex_mode);
+    ASSERT_NE(nullptr, map.layer_colours);
+    EXPECT_FLOAT_EQ(0.25f, map.layer_colours[0]);
+    EXPECT_FLOAT_EQ(0.75f, map.layer_colours[2]);
+    EXPECT_EQ(nullptr, map.tile_colours);
+    EXPECT_EQ(nullptr, map.corner_colours);
+    const int16_t tiles[4] = {3, -1, 1200, 0};
+    const uint8_t groups[4] = {2, 8, 255, 99};
+    for (int n = 0; n < 4; n++) {
+        EXPECT_EQ(tiles[n], map.tiles[n]) << n;
+        EXPECT_EQ(groups[n], map.block_groups[n]) << n;
+    }
+    EXPECT_EQ(1, map.helper_tags[0]);
+    EXPECT_EQ(-2, map.helper_dx[0]);
+    EXPECT_EQ(3, map.helper_dy[0]);
+    EXPECT_EQ(255, map.helper_tags[3]);
+    EXPECT_EQ(127, map.helper_dx[3]);
+    EXPECT_EQ(-128, map.helper_dy[3]);
+
+    ASSERT_EQ(1, map.zone_count);
+    const Zone &z = map.zones[0];
+    EXPECT_STREQ("Hall", z.name);
+    EXPECT_EQ(1, z.x);
+    EXPECT_EQ(0, z.y);
+    EXPECT_EQ(1, z.width);
+    EXPECT_EQ(2, z.height);
+    EXPECT_STREQ("BONUS", z.type_name);
+    EXPECT_EQ(3, z.uid);
+    EXPECT_EQ(-1, z.name_index);
+    EXPECT_EQ(0, z.flag);
+
+    ASSERT_EQ(1, map.spawn_point_count);
+    const SpawnPoint &p = map.spawn_points[0];
+    EXPECT_EQ(5, p.uid);
+    EXPECT_EQ(-1, p.parent_uid);
+    EXPECT_EQ(2, p.next_sibling_uid);
+    EXPECT_STREQ("Door000", p.name);
+    EXPECT_STREQ("ENEMY", p.script_name);
+    EXPECT_EQ(24, p.x);
+    EXPECT_EQ(-8, p.y);
+    EXPECT_STREQ("ENEMY_START", p.type_name);
+    EXPECT_EQ(-1, p.last_spawn_frame);
+    EXPECT_EQ(-1, p.last_spawn_entity);
+    ASSERT_EQ(2, p.parameter_count);
+    EXPECT_STREQ("SCORE", p.parameters[0].variable_name);
+    EXPECT_STREQ("NUMBER", p.parameters[0].list_name);
+    EXPECT_STREQ("50", p.parameters[0].value_name);
+    EXPECT_STREQ("X", p.parameters[1].variable_name);
+    EXPECT_STREQ("SPRITES", p.parameters[1].list_name);
+    EXPECT_STREQ("SHIP", p.parameters[1].value_name);
+
+    ASSERT_EQ(1, map.ai_zone_gate_count);
+    EXPECT_EQ(1, map.ai_zone_gates[0].start_x);
+    EXPECT_EQ(0, map.ai_zone_gates[0].start_y);
+    EXPECT_EQ(1, map.ai_zone_gates[0].end_x);
+    EXPECT_EQ(2, map.ai_zone_gates[0].end_y);
+    EXPECT_EQ(-1, map.ai_zone_gates[0].zone_a);
+    ASSERT_EQ(1, map.ai_zone_remote_count);
+    const AiZoneRemote &r = map.ai_zone_remotes[0];
+    EXPECT_EQ(2, r.direction);
+    EXPECT_EQ(0, r.start_x);
+    EXPECT_EQ(1, r.start_y);
+    EXPECT_EQ(1, r.end_x);
+    EXPECT_EQ(0, r.end_y);
+    EXPECT_EQ(-1, r.reserved_1);
+    EXPECT_EQ(-1, r.reserved_2);
+
+    // Node 0's two connection lines are the next two lines whatever they
+    // hold: the end key among them ends nothing and adds no connection.
+    ASSERT_EQ(2, map.ai_node_count);
+    const AiNode &n = map.ai_nodes[0];
+    EXPECT_EQ(6, n.uid);
+    EXPECT_EQ(8, n.x);
+    EXPECT_EQ(9, n.y);
+    EXPECT_STREQ("PATROL", n.type_name);
+    EXPECT_STREQ("CORRIDOR", n.location_name);
+    ASSERT_EQ(1, n.connection_count);
+    EXPECT_EQ(7, n.connection_uids[0]);
+    EXPECT_EQ(12, n.connection_values[0]);
+    EXPECT_EQ(7, map.ai_nodes[1].uid);
+    EXPECT_EQ(0, map.ai_nodes[1].connection_count);
+}
+
+TEST_F(TilemapText, MapsRoundTripThroughTheirTextInEveryVertexMode)
+{
+    for (int mode = 0; mode < 4; mode++) {
+        destroy_all_tilemaps();
+        int t = make_full_tilemap(mode);
+        std::string text = saved_text(t);
+        int again = create_tilemap(0);
+        load_tilemap_text("LEVEL.txt", again);
+        ASSERT_TRUE(messages().empty()) << messages()[0];
+        SCOPED_TRACE(mode);
+        expect_same_tilemap(tilemaps[t], tilemaps[again], false);
+        EXPECT_STREQ("LEVEL", tilemaps[again].load_name);
+        EXPECT_EQ(text, saved_text(again));
+    }
+}
+
+TEST_F(TilemapText, TheFileIsWrittenInTheOrderAndWithTheTextsOfItsDescription)
+{
+    int t = make_full_tilemap(VERTEX_MODE_SIMPLE_TILE_VALUES);
+    std::string text = saved_text(t);
+    const char *expected_in_order[] = {
+        "#DEFAULT TILE SET = ROCKS\n\n#MAP WIDTH = 3\n#MAP HEIGHT = 2\n#MAP LAYERS = 2\n#MAP UID = 41\n"
+        "#MAP SPAWN POINT NEXT UID = 12\n#MAP WAYPOINT NEXT UID = 14\n#MAP ZONE NEXT UID = 13\n#RLE MAP = FALSE\n\n"
+        "#VERTEX_MODE_SIMPLE_TILE_VALUES#MAP TILE DATA\n1000,-3,1002,-5,1004,-7,1006,-9,1008,-11,1010,-13\n\n"
+        "#MAP GROUP DATA\n99,1,2,99,4,5,99,7,8,99,10,11\n\n#MAP HELPER TAG DATA\n-56,0,0,-55,-1,3,",
+        "\n\n#MAP VERTEX DATA\n0.500000,0.484375,",
+        "\n\n#ZONE DATA = 2\n\n\t#ZONE NUMBER = 0\n\t\t#NAME = Zone0\n\t\t#X POS = 1\n\t\t#Y POS = 2\n"
+        "\t\t#WIDTH = 3\n\t\t#HEIGHT = 4\n\t\t#ID TYPE = ARENA\n\t\t#UID = 7\n\n\t#ZONE NUMBER = 1\n",
+        "#END OF ZONE DATA\n\n#SPAWN POINT DATA = 2\n\t#SPAWN POINT NUMBER = 0\n\t#UNIQUE IDENTIFIER NUMBER = 20\n"
+        "\t#PARENT UID = -1\n\t#NEXT SIBLING UID = 21\n\t\t#NAME = Door000\n\t\t#SCRIPT = ENEMY\n\t\t#X POS = 5\n"
+        "\t\t#Y POS = -3\n\t\t#ID TYPE = ENEMY_START\n\t\t#PARAMETERS = 1\n\t\t\t#PARAMETER SCORE=SPRITES:SHIP\n\n",
+        "\t\t#PARAMETERS = 2\n\t\t\t#PARAMETER SCORE=SPRITES:SHIP\n\t\t\t#PARAMETER X=NUMBER:-12\n\n"
+        "#END OF SPAWN POINT DATA\n\n#AI ZONE GATE DATA = 2\n\n\t#GATE NUMBER = 0\n\t#START X = 1\n\t#START Y = 0\n"
+        "\t#END X = 1\n\t#END Y = 2\n\n",
+        "#END OF AI ZONE GATE DATA\n\n#AI ZONE REMOTE DATA = 1\n\n\t#REMOTE CONNECTION NUMBER = 0\n"
+        "\t#CONNECTIVE DIRECTION = 3\n\t#START X = 0\n\t#START Y = 1\n\t#END X = 2\n\t#END Y = 1\n\n"
+        "#END OF AI ZONE REMOTE DATA\n\n#AI NODE DATA = 3\n\n\t#WAYPOINT NUMBER = 0\n"
+        "\t\t#UNIQUE IDENTIFIER NUMBER = 30\n\t\t#X POS = 0\n\t\t#Y POS = 20\n\t\t#ID TYPE: UNSET\n"
+        "\t\t#LOCATION TYPE: UNSET\n\t\t#CONNECTIONS = 2\n\t\t\t#CONNECTION (0) = 31(5)\n"
+        "\t\t\t#CONNECTION (1) = 32(4)\n\n",
+        "#END OF AI NODE DATA\n\n#END OF FILE\n"};
+    size_t at = 0;
+    for (const char *part : expected_in_order) {
+        size_t found = text.find(part, at);
+        ASSERT_NE(std::string::npos, found) << part << "\n--- in ---\n" << text.substr(at);
+        at = found + strlen(part);
+    }
+    EXPECT_EQ(text.size(), at);
+}
+
+TEST_F(TilemapText, LongPlanesAreWrittenInLinesShorterThan1024AndReadBack)
+{
+    int t = create_tilemap(1);
+    strcpy(tilemaps[t].name, "WIDE");
+    resize_tilemap(t, 29, 19, 0);  // 30 x 20 = 600 cells
+    for (int n = 0; n < 600; n++) tilemaps[t].tiles[n] = (int16_t)(1000 + n * 7 % 9000);
+    std::string text = saved_text(t);
+    size_t plane = text.find("#MAP TILE DATA\n") + 15;
+    size_t end = text.find("\n\n", plane);
+    int lines = 0;
+    for (size_t at = plane; at < end;) {
+        size_t line_end = text.find('\n', at);
+        EXPECT_LT(line_end - at, 1024u);
+        lines++;
+        at = line_end + 1;
+    }
+    EXPECT_GE(lines, 3);
+    int again = create_tilemap(0);
+    load_tilemap_text("WIDE.txt", again);
+    for (int n = 0; n < 600; n++) ASSERT_EQ(tilemaps[t].tiles[n], tilemaps[again].tiles[n]) << n;
+}
+
+TEST_F(TilemapText, EveryTilemapsEntryIsReadInListOrderWithItsLoadingCaption)
+{
+    static std::vector<std::string> captions;
+    captions.clear();
+    world_hooks.draw_loading_screen = [](const char *caption, int percent) {
+        captions.push_back(std::string(caption) + " " + std::to_string(percent));
+    };
+    folder.write_file("proj/tilemaps/LEVEL.TXT", "#MAP WIDTH = 2\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#END OF FILE\n");
+    load_all_tilemaps();  // CAVE has no file
+    ASSERT_EQ(2, tilemap_count);
+    EXPECT_EQ((std::vector<std::string>{"LOADING TILEMAP : CAVE 20", "LOADING TILEMAP : LEVEL 20"}), captions);
+    EXPECT_STREQ("TILEMAP_#000", tilemaps[0].name);
+    EXPECT_EQ(0, tilemaps[0].width);
+    EXPECT_EQ(0, tilemaps[0].layers);
+    EXPECT_STREQ("LEVEL", tilemaps[1].name);
+    EXPECT_EQ(2, tilemaps[1].width);
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
+{
+    struct Case {
+        const char *what, *text;
+        int cells;       // layers x width x height after reading
+        int mode;
+        int tile_1;      // tile 1 after reading
+    } cases[] = {
+        {"no planes at all", "#MAP WIDTH = 2\n#MAP HEIGHT = 2\n#MAP LAYERS = 1\n#VERTEX_MODE_COMPLEX_TILE_VALUES\n", 4,
+         3, 0},
+        {"short planes", "#MAP WIDTH = 3\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#VERTEX_MODE_SIMPLE_TILE_VALUES\n"
+                         "#MAP TILE DATA\n5,6\n", 3, 2, 6},
+        {"a size changed after the planes", "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n4,9\n\n"
+                                            "#MAP WIDTH = 4\n", 4, 0, 0},
+        {"a negative size", "#MAP WIDTH = -2\n#MAP HEIGHT = 3\n#MAP LAYERS = 1\n#MAP TILE DATA\n1,2\n", 0, 0, -1},
+        {"too many cells", "#MAP WIDTH = 100000\n#MAP HEIGHT = 100000\n#MAP LAYERS = 100000\n#MAP TILE DATA\n1,2\n", 0,
+         0, -1},
+        {"a width past 32 bits", "#MAP WIDTH = 99999999999\n#MAP HEIGHT = 0\n#MAP LAYERS = 0\n", 0, 0, -1},
+        {"layer colours without a plane", "#MAP WIDTH = 0\n#MAP HEIGHT = 0\n#MAP LAYERS = 3\n"
+                                          "#VERTEX_MODE_SINGLE_MAP_VALUE\n", 0, 1, -1},
+    };
+    for (const Case &c : cases) {
+        destroy_all_tilemaps();
+        clear_recorded_messages();
+        int t = load("case.txt", c.text);
+        const Tilemap &map = tilemaps[t];
+        int cells = map.layers * map.width * map.height;
+        EXPECT_EQ(c.cells, cells) << c.what;
+        EXPECT_EQ(c.mode, map.vertex_mode) << c.what;
+        if (cells > 0) {
+            ASSERT_NE(nullptr, map.tiles) << c.what;
+            ASSERT_NE(nullptr, map.helper_dy) << c.what;
+            EXPECT_EQ(c.tile_1, map.tiles[1]) << c.what;
+            EXPECT_EQ(0, map.tiles[cells - 1]) << c.what;
+            EXPECT_EQ(0, map.block_groups[cells - 1]) << c.what;
+            EXPECT_EQ(0, map.helper_dy[cells - 1]) << c.what;
+            if (c.mode == 2) EXPECT_FLOAT_EQ(1.0f, map.tile_colours[3 * cells - 1]) << c.what;
+            if (c.mode == 3) EXPECT_FLOAT_EQ(1.0f, map.corner_colours[12 * cells - 1]) << c.what;
+        } else {
+            EXPECT_EQ(nullptr, map.tiles) << c.what;
+        }
+        if (c.mode == 1) {
+            ASSERT_NE(nullptr, map.layer_colours) << c.what;
+            EXPECT_FLOAT_EQ(1.0f, map.layer_colours[3 * map.layers - 1]) << c.what;
+        }
+        bool refused = c.tile_1 == -1 && c.mode == 0;
+        EXPECT_EQ(refused ? 1u : 0u, messages().size()) << c.what;
+        // What was read writes out and reads back the same.
+        std::string text = saved_text(t);
+        int again = create_tilemap(0);
+        load_tilemap_text("case.txt", again);
+        EXPECT_EQ(text, saved_text(again)) << c.what;
+    }
+}
+
+TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
+{
+    int t = load("sections.txt",
+                 "#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
+                 "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
+                 "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
+                 "\t\t#NAME = " + std::string(100, 'N') + "\n"
+                 "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
+                 "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
+                 "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
+                 "#END OF FILE\n");
+    const Tilemap &map = tilemaps[t];
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("only the first 65536 are kept")) << messages()[0];
+    ASSERT_EQ(1, map.zone_count);
+    EXPECT_EQ(5, map.zones[0].uid);
+    // Record 0 takes the lines before the first numbering line; record 7 is
+    // outside the count of 3 and its lines are ignored.
+    ASSERT_EQ(2, map.spawn_point_count);
+    EXPECT_STREQ("BeforeTheFirstNumber", map.spawn_points[0].name);
+    EXPECT_EQ(std::string(63, 'N'), map.spawn_points[1].name);
+    // The parameter count swallowed the rest of the file but made only the
+    // one parameter it found.
+    ASSERT_EQ(1, map.spawn_points[1].parameter_count);
+    EXPECT_STREQ("C", map.spawn_points[1].parameters[0].value_name);
+    EXPECT_EQ(0, map.ai_node_count);
+    EXPECT_EQ(0, map.ai_zone_gate_count);
+}
+
+TEST_F(TilemapText, AFileCutAtAnyLengthLoadsAsAWholeMap)
+{
+    std::string text = HAND_WRITTEN_MAP;
+    for (size_t length = 0; length < text.size(); length++) {
+        put_file("proj/tilemaps/CUT.txt", text.substr(0, length));
+        int cut = create_tilemap(0);
+        load_tilemap_text("CUT.txt", cut);
+        const Tilemap &map = tilemaps[cut];
+        int64_t cells = (int64_t)map.layers * map.width * map.height;
+        ASSERT_GE(cells, 0) << length;
+        ASSERT_LE(cells, 4) << length;
+        if (cells > 0) ASSERT_NE(nullptr, map.tiles) << length;
+        if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && map.layers > 0)
+            ASSERT_NE(nullptr, map.layer_colours) << length;
+        for (int s = 0; s < map.spawn_point_count; s++)
+            ASSERT_LE(map.spawn_points[s].parameter_count, 2) << length;
+        // What was read can be written (one in fifty, as writing is slow).
+        if (length % 50 == 0) ASSERT_FALSE(saved_text(cut).empty()) << length;
+        destroy_all_tilemaps();
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+}  // namespace
