@@ -184,6 +184,8 @@ static void rebuild_free_list() {
 
 void reset_entities_for_new_game() {
     clear_entity_template();
+    // A game before this one (a test, a second start) may have left arrays.
+    destroy_all_entity_arrays();
     rebuild_free_list();
     next_entity_in_pass = -1;
     exit_game_requested = 0;

@@ -1,9 +1,273 @@
 #include "runtime/prefabs.h"
 
-// Prefabs come with their own work; until then there are none.
-void load_prefab_sources() {}
-void read_prefabs_dat() {}
-void write_prefabs_dat() {}
-void free_prefabs() {}
-void apply_prefab_to_template(int prefab) { (void)prefab; }
-void apply_prefab_to_entity(int prefab, int entity) { (void)prefab; (void)entity; }
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "compiler/le32.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "core/word_lists.h"
+#include "runtime/entities.h"
+#include "runtime/file_image.h"
+
+Prefab *prefabs = nullptr;
+int prefab_count = 0;
+
+#define PREFAB_FILE "prefabs.dat"
+// Per prefab in the header: the pair count and two fields nothing reads.
+#define PREFAB_HEADER_FIELDS 3
+
+void free_prefabs()
+{
+    free(prefabs);
+    prefabs = nullptr;
+    prefab_count = 0;
+}
+
+// Count fresh, empty prefabs; false when there is no memory for them.
+static bool make_prefabs(int count)
+{
+    free_prefabs();
+    if (count <= 0) return true;
+    prefabs = static_cast<Prefab *>(calloc((size_t)count, sizeof(Prefab)));
+    if (prefabs == nullptr) {
+        show_error_message("Could not allocate memory for the prefabs.");
+        return false;
+    }
+    prefab_count = count;
+    return true;
+}
+
+// --- the text sources -------------------------------------------------------------------
+
+// One line of the file into line (at most size - 1 characters, without its
+// line end); the rest of a longer line is dropped. False at the end.
+static bool read_prefab_line(FILE *file, char *line, int size)
+{
+    int c = fgetc(file);
+    if (c == EOF) return false;
+    int n = 0;
+    while (c != EOF && c != '\n') {
+        if (n < size - 1) line[n++] = (char)c;
+        c = fgetc(file);
+    }
+    line[n] = 0;
+    return true;
+}
+
+static bool is_one_of(char c, const char *set) { return c != 0 && strchr(set, c) != nullptr; }
+
+// A decimal term, or else a CONSTANT word; a word found in no list counts
+// as -1. Numbers beyond 32 bits are held at the nearest end.
+static int32_t term_value(const char *term)
+{
+    if (is_number_text(term)) {
+        errno = 0;
+        long long v = strtoll(term, nullptr, 10);
+        if (v > INT_MAX) v = INT_MAX;
+        if (v < INT_MIN) v = INT_MIN;
+        return (int32_t)v;
+    }
+    return get_parameter_value("CONSTANT", term);
+}
+
+// The terms of a line after its variable word: separated by commas, line
+// ends, tabs and "|", each without the blanks around it. False when the
+// line holds none.
+static bool sum_terms(char *text, int32_t *sum)
+{
+    bool any = false;
+    uint32_t total = 0;
+    for (char *term = strtok(text, ",\r\t\n|"); term != nullptr; term = strtok(nullptr, ",\r\t\n|")) {
+        trim_whitespace(term);
+        if (term[0] == 0) continue;
+        total += (uint32_t)term_value(term);
+        any = true;
+    }
+    *sum = (int32_t)total;
+    return any;
+}
+
+static void parse_prefab_line(char *line, const char *name, Prefab *prefab)
+{
+    char *word = line;
+    while (*word == ' ' || *word == '\t') word++;
+    char *end = word;
+    while (*end && !is_one_of(*end, " \r\t\n|")) end++;
+    if (end == word) return;
+    char *rest = end;
+    if (*rest) *rest++ = 0;
+    int32_t value = 0;
+    if (!sum_terms(rest, &value)) return;
+
+    char text[PREFAB_LINE_SIZE + 160];
+    int slot = get_parameter_value("VARIABLE", word);
+    if (slot < 0 || slot >= ENTITY_SLOT_COUNT) {
+        snprintf(text, sizeof text, "Prefab '%s': '%s' is no entity variable. That line is skipped.", name, word);
+        show_error_message(text);
+        return;
+    }
+    if (prefab->count >= PREFAB_PAIR_LIMIT) {
+        snprintf(text, sizeof text, "Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.",
+                 name, PREFAB_PAIR_LIMIT, word);
+        show_error_message(text);
+        return;
+    }
+    prefab->slots[prefab->count] = slot;
+    prefab->values[prefab->count] = value;
+    prefab->count++;
+}
+
+void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
+{
+    prefab->count = 0;
+    FILE *file = open_file(path, "rb");
+    if (file == nullptr) return;
+    char line[PREFAB_LINE_SIZE];
+    bool started = false;
+    while (read_prefab_line(file, line, sizeof line)) {
+        if (!started) {
+            started = strstr(line, "#START") != nullptr;
+            continue;
+        }
+        if (strstr(line, "#END") != nullptr) break;
+        parse_prefab_line(line, name, prefab);
+    }
+    fclose(file);
+}
+
+void load_prefab_sources()
+{
+    int count = get_parameter_list_size("PREFABS");
+    if (!make_prefabs(count)) return;
+    const char *extension = get_parameter_list_extension("PREFABS");
+    for (int p = 0; p < prefab_count; p++) {
+        const char *entry = get_parameter_entry_name_at("PREFABS", p);
+        char relative[PARAMETER_NAME_SIZE * 2 + 16];
+        snprintf(relative, sizeof relative, "prefabs/%s%s", entry, extension ? extension : "");
+        char path[PROJECT_PATH_SIZE];
+        snprintf(path, sizeof path, "%s", make_project_path(relative));
+        parse_prefab_source(path, entry, &prefabs[p]);
+    }
+}
+
+// --- "prefabs.dat" ------------------------------------------------------------------------
+
+static bool refuse_prefabs_file(const char *why)
+{
+    char text[160];
+    snprintf(text, sizeof text, "'%s' is damaged (%s). No prefab is loaded.", PREFAB_FILE, why);
+    show_error_message(text);
+    free_prefabs();
+    return false;
+}
+
+bool load_prefabs_image(const unsigned char *bytes, long size)
+{
+    free_prefabs();
+    if (size < 4) return refuse_prefabs_file("shorter than its count");
+    int64_t count = get_le32(bytes);
+    if (count < 0 || 4 + count * 4 * PREFAB_HEADER_FIELDS > (int64_t)size)
+        return refuse_prefabs_file("a prefab count beyond its size");
+    // Every count is checked against the bytes left before anything is kept.
+    const unsigned char *headers = bytes + 4;
+    int64_t body = 0;
+    for (int64_t p = 0; p < count; p++) {
+        int32_t pairs = get_le32(headers + p * 4 * PREFAB_HEADER_FIELDS);
+        if (pairs < 0 || pairs > PREFAB_PAIR_LIMIT) return refuse_prefabs_file("a pair count out of range");
+        body += 8 * (int64_t)pairs;
+    }
+    const unsigned char *at = headers + count * 4 * PREFAB_HEADER_FIELDS;
+    if (body != (int64_t)size - (at - bytes)) return refuse_prefabs_file("its counts disagree with its size");
+    const unsigned char *check = at;
+    for (int64_t p = 0; p < count; p++) {
+        int32_t pairs = get_le32(headers + p * 4 * PREFAB_HEADER_FIELDS);
+        for (int32_t i = 0; i < pairs; i++) {
+            int32_t slot = get_le32(check + 4 * i);
+            if (slot < 0 || slot >= ENTITY_SLOT_COUNT) return refuse_prefabs_file("a slot out of range");
+        }
+        check += 8 * pairs;
+    }
+
+    if (!make_prefabs((int)count)) return false;
+    for (int p = 0; p < prefab_count; p++) {
+        Prefab &prefab = prefabs[p];
+        prefab.count = get_le32(headers + p * 4 * PREFAB_HEADER_FIELDS);
+        for (int i = 0; i < prefab.count; i++, at += 4) prefab.slots[i] = get_le32(at);
+        for (int i = 0; i < prefab.count; i++, at += 4) prefab.values[i] = get_le32(at);
+    }
+    return true;
+}
+
+void read_prefabs_dat()
+{
+    free_prefabs();
+    unsigned char *bytes = nullptr;
+    long size = 0;
+    FileImageResult result = read_project_file_image(PREFAB_FILE, &bytes, &size);
+    if (result == FILE_IMAGE_MISSING) return;
+    if (result == FILE_IMAGE_FAILED) {
+        show_error_message("'prefabs.dat' cannot be read. No prefab is loaded.");
+        return;
+    }
+    load_prefabs_image(bytes, size);
+    free(bytes);
+}
+
+static void write_le32(FILE *file, int32_t value)
+{
+    unsigned char bytes[4];
+    put_le32(bytes, value);
+    fwrite(bytes, 1, 4, file);
+}
+
+void write_prefabs_dat()
+{
+    ReplacementFile out;
+    if (!open_replacement_file(make_project_path(PREFAB_FILE), &out)) {
+        show_error_message("Cannot create 'prefabs.dat'!");
+        return;
+    }
+    write_le32(out.file, prefab_count);
+    for (int p = 0; p < prefab_count; p++) {
+        write_le32(out.file, prefabs[p].count);
+        write_le32(out.file, 0);
+        write_le32(out.file, 0);
+    }
+    for (int p = 0; p < prefab_count; p++) {
+        for (int i = 0; i < prefabs[p].count; i++) write_le32(out.file, prefabs[p].slots[i]);
+        for (int i = 0; i < prefabs[p].count; i++) write_le32(out.file, prefabs[p].values[i]);
+    }
+    if (!commit_replacement_file(&out)) show_error_message("Cannot write 'prefabs.dat'!");
+}
+
+// --- applying -------------------------------------------------------------------------------
+
+static const Prefab *find_prefab(int prefab)
+{
+    if (prefabs != nullptr && prefab >= 0 && prefab < prefab_count) return &prefabs[prefab];
+    show_error_message("Prefab number out of range! Nothing was applied.");
+    return nullptr;
+}
+
+static void apply_prefab_to_slots(const Prefab &prefab, int32_t *slots)
+{
+    for (int i = 0; i < prefab.count; i++)
+        if (prefab.slots[i] >= 0 && prefab.slots[i] < ENTITY_SLOT_COUNT) slots[prefab.slots[i]] = prefab.values[i];
+}
+
+void apply_prefab_to_template(int prefab)
+{
+    const Prefab *p = find_prefab(prefab);
+    if (p) apply_prefab_to_slots(*p, entity_template.slots);
+}
+
+void apply_prefab_to_entity(int prefab, int entity)
+{
+    const Prefab *p = find_prefab(prefab);
+    if (p && is_entity_index(entity)) apply_prefab_to_slots(*p, entity_table[entity].slots);
+}

@@ -1,11 +1,37 @@
-// Prefabs: named sets of entity slot values applied to entities or the
-// template.
+// Prefabs: named sets of entity slot values applied to an entity or to the
+// template. One per entry of the PREFABS word list, in its order; read from
+// the text sources of the folder "prefabs" in the source configuration and
+// from "prefabs.dat" otherwise.
 #pragma once
+#include <cstdint>
+
+#define PREFAB_PAIR_LIMIT 256
+// Source lines are read up to this many characters; the rest of a longer
+// line is dropped.
+#define PREFAB_LINE_SIZE 512
+
+struct Prefab {
+    int count;
+    int32_t slots[PREFAB_PAIR_LIMIT];  // VARIABLE values, each 0 to 255
+    int32_t values[PREFAB_PAIR_LIMIT];
+};
+
+extern Prefab *prefabs;
+extern int prefab_count;
 
 void load_prefab_sources();
+// One source file into the prefab; a missing file gives an empty prefab.
+// name is what the messages call it.
+void parse_prefab_source(const char *path, const char *name, Prefab *prefab);
+// The whole "prefabs.dat"; a missing file leaves no prefabs, a damaged one
+// is refused whole with a message.
 void read_prefabs_dat();
+// Unpacks an image of "prefabs.dat" into the table after checking every
+// count against its size; false (with a message, no prefabs) when damaged.
+bool load_prefabs_image(const unsigned char *bytes, long size);
 void write_prefabs_dat();
 void free_prefabs();
-// Each pair of the prefab: the template's (or the entity's) slot := value.
+// Each pair in order: the template's (or the entity's) slot := value. A
+// later pair for the same slot wins.
 void apply_prefab_to_template(int prefab);
 void apply_prefab_to_entity(int prefab, int entity);

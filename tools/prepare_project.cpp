@@ -1,7 +1,8 @@
 // Prepares a project for the direct start from its sources, with the
 // program's own code: the scripts are compiled as in a source run (the
 // tokenised script file, the word-list files and "DATATABLE.DAT"), the
-// tileset text files are written as "tilesets.dat", and the loose files are
+// tileset text files are written as "tilesets.dat", the prefab sources as
+// "prefabs.dat" (an editor run's shutdown writes it so), and the loose files are
 // then packed into the datafiles by the same batch file a
 // source run with output_datfiles writes at exit.
 //
@@ -22,6 +23,7 @@
 #include "core/run_flags.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
+#include "runtime/prefabs.h"
 #include "world/tileset_files.h"
 
 static bool is_plain_project_name(const char *name) {
@@ -70,6 +72,10 @@ int main(int argc, char **argv) {
     load_all_tilesets();
     save_tilesets_dat();
     destroy_all_tilesets();
+    // And its prefabs from "prefabs.dat".
+    load_prefab_sources();
+    write_prefabs_dat();
+    free_prefabs();
     // The images are checked and staged as Allegro bitmaps before they are
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {

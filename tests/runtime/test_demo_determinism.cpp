@@ -23,6 +23,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/prefabs.h"
 #include "runtime/script_loader.h"
 #include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
@@ -89,6 +90,7 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
         folder.write_file(std::string("zentha/") + sub + "/.keep", "");
     compile_scripts("scriptlanguage.txt");
     load_parameter_lists();
+    load_prefab_sources(); // the letters' look
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     load_text_files();
     create_trig_tables(10000, 36000);

@@ -12,6 +12,7 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
+#include "runtime/prefabs.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
@@ -46,6 +47,7 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
         folder.write_file(std::string("zentha/") + sub + "/.keep", "");
     compile_scripts("scriptlanguage.txt");
     load_parameter_lists();
+    load_prefab_sources(); // the letters' look
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     ASSERT_GT(program_script_count, 0);
     start_game();

@@ -21,6 +21,7 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 #include "runtime/logic_frame.h"
+#include "runtime/prefabs.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/gl_screen.h"
@@ -47,6 +48,7 @@ protected:
             folder.write_file(std::string("zentha/") + sub + "/.keep", "");
         compile_scripts("scriptlanguage.txt");
         load_parameter_lists();
+        load_prefab_sources(); // the letters' look
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
         create_trig_tables(10000, 36000);
         init_command_table();

@@ -16,6 +16,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/prefabs.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/sound_capture.h"
@@ -33,6 +34,7 @@ TEST(SampleGameHeard, MusicFromTheStartAndTheShotsAreHeard)
         folder.write_file(std::string("zentha/") + sub + "/.keep", "");
     compile_scripts("scriptlanguage.txt");
     load_parameter_lists();
+    load_prefab_sources(); // the letters' look
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     clear_recorded_messages();
     load_sound_effects();

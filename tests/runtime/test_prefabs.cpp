@@ -1,0 +1,192 @@
+// Prefabs: their text sources, "prefabs.dat" written and read back, and
+// applying them to entities and to the template.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "compiler/le32.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/word_lists.h"
+#include "runtime/entities.h"
+#include "runtime/entity_creation.h"
+#include "runtime/interpreter.h"
+#include "runtime/prefabs.h"
+#include "tests/runtime/interp_fixture.h"
+
+namespace {
+
+std::vector<std::pair<int, int>> pairs_of(const Prefab &prefab)
+{
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < prefab.count; i++) pairs.push_back({prefab.slots[i], prefab.values[i]});
+    return pairs;
+}
+
+std::string le32_text(const std::vector<int32_t> &values)
+{
+    std::string bytes;
+    for (int32_t v : values) {
+        unsigned char b[4];
+        put_le32(b, v);
+        bytes.append((const char *)b, 4);
+    }
+    return bytes;
+}
+
+int slot(const char *name) { return get_parameter_value("VARIABLE", name); }
+
+class Prefabs : public ::testing::Test {
+protected:
+    TempFolder folder;
+    void SetUp() override
+    {
+        folder.write_file("interp/prefabs/HERO.TXT", "the lines before the start are not read\n"
+                                                     "X 99\n"
+                                                     "#START\n"
+                                                     "X 10, 5\n"
+                                                     "LAYER 2\n"
+                                                     "\n"
+                                                     "SPEED 3\n"
+                                                     "WINDOW\n"
+                                                     "#END\n"
+                                                     "Y 7\n");
+        folder.write_file("interp/prefabs/ODD.TXT", "#START\r\n"
+                                                    "SCORE 10,NO_SUCH_WORD\r\n"
+                                                    "\tLIVES TRUE|TRUE | 3\r\n"
+                                                    "NOT_A_SLOT 4\r\n"
+                                                    "X 1\r\n"
+                                                    "X 2\r\n"
+                                                    "#END\r\n");
+        std::string many = "#START\n";
+        for (int i = 0; i < 300; i++) many += "TIMER " + std::to_string(i) + "\n";
+        folder.write_file("interp/prefabs/MANY.TXT", many + "#END\n");
+        folder.write_file("interp/prefabs/LONG.TXT",
+                          "#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n");
+        compile_test_scripts(folder, {{"STARTUP", "APPLY_PREFAB ODD\nCREATE_CHILD STARTUP 0 0 INSERT_AT_TAIL\n"
+                                                  "SET_RESUME_LINE\nEND_FRAME\n"},
+                                      {"TEMPLATE", "PREFAB_TO_TEMPLATE HERO\nCREATE_CHILD STARTUP 0 0 "
+                                                   "INSERT_AT_TAIL\nEND_FRAME\n"}});
+        init_command_table();
+        reset_entities_for_new_game();
+        clear_recorded_messages();
+        load_prefab_sources();
+    }
+    void TearDown() override { free_prefabs(); }
+    const Prefab &prefab(const char *name) { return prefabs[get_parameter_value("PREFABS", name)]; }
+};
+
+} // namespace
+
+TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
+{
+    ASSERT_EQ(4, prefab_count);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 15}, {LAYER, 2}, {slot("SPEED"), 3}}), pairs_of(prefab("HERO")));
+    // A CONSTANT word adds its value, a word in no list -1.
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{slot("SCORE"), 9}, {slot("LIVES"), 5}, {X, 1}, {X, 2}}),
+              pairs_of(prefab("ODD")));
+    EXPECT_EQ(PREFAB_PAIR_LIMIT, prefab("MANY").count);
+    EXPECT_EQ(PREFAB_PAIR_LIMIT - 1, prefab("MANY").values[PREFAB_PAIR_LIMIT - 1]);
+    // The long line is cut at 511 characters; the line after it still counts.
+    ASSERT_EQ(2, prefab("LONG").count);
+    EXPECT_EQ(slot("HEALTH"), prefab("LONG").slots[1]);
+    EXPECT_EQ(6, prefab("LONG").values[1]);
+
+    const std::vector<std::string> &messages = get_recorded_messages();
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("'TIMER'")) << messages[0];
+    EXPECT_NE(std::string::npos, messages[1].find("'NOT_A_SLOT'")) << messages[1];
+}
+
+// Later pairs win; the template's values reach the entities allocated after
+// it, but creation still sets what it sets.
+TEST_F(Prefabs, AppliedToTheEntityOrToTheTemplate)
+{
+    int e = create_boot_entity("STARTUP", 0, 0, 0, 0, 0);
+    run_entity_script(e, -1);
+    EXPECT_EQ(2, entity_table[e].slots[X]);
+    EXPECT_EQ(9, entity_table[e].slots[slot("SCORE")]);
+    int child = entity_table[e].slots[LAST_CHILD];
+    EXPECT_EQ(0, entity_table[child].slots[slot("SCORE")]) << "an entity's prefab changes no other";
+
+    reset_entities_for_new_game();
+    int boot = create_boot_entity("TEMPLATE", 0, 0, 0, 0, 0);
+    int before = create_child_entity(boot, 0, 0, 0, INSERT_AT_TAIL, -1);
+    run_entity_script(boot, -1);
+    EXPECT_EQ(2, entity_template.slots[LAYER]);
+    EXPECT_EQ(15, entity_template.slots[X]);
+    int after = entity_table[boot].slots[LAST_CHILD];
+    ASSERT_NE(before, after);
+    EXPECT_EQ(0, entity_table[before].slots[LAYER]) << "an existing entity keeps its values";
+    EXPECT_EQ(0, entity_table[after].slots[LAYER]) << "creation takes the creator's layer";
+    EXPECT_EQ(entity_table[boot].slots[X], entity_table[after].slots[X]) << "and its position";
+    EXPECT_EQ(3, entity_table[after].slots[slot("SPEED")]) << "what creation does not set comes from the template";
+    EXPECT_EQ(0, entity_table[before].slots[slot("SPEED")]);
+    ASSERT_TRUE(allocate_entity());
+    int fresh = new_entity;
+    EXPECT_EQ(2, entity_table[fresh].slots[LAYER]);
+    EXPECT_EQ(15, entity_table[fresh].slots[X]);
+
+    clear_recorded_messages();
+    apply_prefab_to_entity(prefab_count, boot);
+    apply_prefab_to_template(-1);
+    EXPECT_EQ(1u, get_recorded_messages().size());
+}
+
+TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
+{
+    std::vector<std::vector<std::pair<int, int>>> written;
+    for (int p = 0; p < prefab_count; p++) written.push_back(pairs_of(prefabs[p]));
+    write_prefabs_dat();
+    free_prefabs();
+    std::string bytes = folder.read_file("interp/prefabs.dat");
+    EXPECT_EQ(le32_text({4}), bytes.substr(0, 4));
+    read_prefabs_dat();
+    ASSERT_EQ(4, prefab_count);
+    for (int p = 0; p < prefab_count; p++) EXPECT_EQ(written[p], pairs_of(prefabs[p]));
+
+    // The header of HERO (the second in list order) and its pairs.
+    int hero = get_parameter_value("PREFABS", "HERO");
+    EXPECT_EQ(le32_text({3, 0, 0}), bytes.substr(4 + 12 * hero, 12));
+}
+
+// A damaged file is refused whole; a missing one leaves no prefabs.
+TEST_F(Prefabs, DamagedCompiledFilesAreRefusedWhole)
+{
+    const std::vector<std::vector<int32_t>> damaged = {
+        {},
+        {-1},
+        {2, 1, 0, 0},
+        {1, 1, 0, 0, X},
+        {1, 1, 0, 0, X, 5, 99},
+        {1, -1, 0, 0},
+        {1, 257, 0, 0},
+        {1, 1, 0, 0, 256, 5},
+        {1, 1, 0, 0, -1, 5},
+        {0x40000000},
+    };
+    for (const auto &file : damaged) {
+        clear_recorded_messages();
+        folder.write_file("interp/prefabs.dat", le32_text(file));
+        read_prefabs_dat();
+        EXPECT_EQ(0, prefab_count);
+        EXPECT_EQ(nullptr, prefabs);
+        EXPECT_EQ(1u, get_recorded_messages().size());
+    }
+    folder.write_file("interp/prefabs.dat", le32_text({2, 1, 7, 7, 0, 0, 0, X, 5}) + std::string("\x01", 1));
+    read_prefabs_dat();
+    EXPECT_EQ(0, prefab_count);
+
+    folder.write_file("interp/prefabs.dat", le32_text({2, 1, 7, 7, 0, 0, 0, X, 5}));
+    read_prefabs_dat();
+    ASSERT_EQ(2, prefab_count);
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 5}}), pairs_of(prefabs[0]));
+    EXPECT_EQ(0, prefabs[1].count);
+
+    remove_file("interp/prefabs.dat");
+    clear_recorded_messages();
+    read_prefabs_dat();
+    EXPECT_EQ(0, prefab_count);
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
