@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 #include "core/text_table.h"
 
 HiscoreTable *hiscore_tables = nullptr;
@@ -188,22 +189,9 @@ const char *get_hiscore_line(int id, int entry, bool zero_fill, bool name_first,
 
 void compute_hiscore_check_code(int id, const char *name, int score, char code[HISCORE_CHECK_CODE_SIZE + 1])
 {
-    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     char text[HISCORE_MAX_NAME_SIZE + 32];
     snprintf(text, sizeof text, "%i%s%i", id, name ? name : "", score);
-    // FNV-1a over the text, then mixed so that a change of any character
-    // changes every character of the code.
-    uint64_t hash = 1469598103934665603ull;
-    for (const char *c = text; *c; c++) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
-    hash ^= hash >> 33;
-    hash *= 0xff51afd7ed558ccdull;
-    hash ^= hash >> 33;
-    for (int i = 0; i < HISCORE_CHECK_CODE_SIZE; i++) {
-        code[i] = DIGITS[hash % 62];
-        hash /= 62;
-        hash = hash * 0x9E3779B97F4A7C15ull + (uint64_t)i;
-    }
-    code[HISCORE_CHECK_CODE_SIZE] = 0;
+    make_check_code(text, code);
 }
 
 // A file named by a text entry stays in the project folder: no separators,
@@ -211,9 +199,7 @@ void compute_hiscore_check_code(int id, const char *name, int score, char code[H
 static const char *hiscore_file_path(int text_index)
 {
     const char *name = get_text(text_index);
-    bool plain = name[0] && strlen(name) < 128 && !strchr(name, '/') && !strchr(name, '\\') &&
-                 !strstr(name, "..") && !strchr(name, ':');
-    if (!plain) {
+    if (!is_plain_file_name(name)) {
         char message[200];
         snprintf(message, sizeof message, "Hiscore file name '%.128s' is not allowed!", name);
         show_error_message(message);

@@ -27,6 +27,7 @@ void init_command_table() {
     register_sound_commands();
     register_hiscore_commands();
     register_debug_commands();
+    register_save_game_commands();
 }
 
 // A table nobody filled yet runs nothing rather than jumping through null.
