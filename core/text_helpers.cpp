@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -352,4 +353,28 @@ const char *find_next_file(bool upper_case)
     if (upper_case) name = upper_text(name);
     snprintf(listing_name, sizeof listing_name, "%s", name.c_str());
     return listing_name;
+}
+
+void make_check_code(const char *text, char code[CHECK_CODE_SIZE + 1])
+{
+    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // FNV-1a over the text, then mixed so that a change of any character
+    // changes every character of the code.
+    uint64_t hash = 1469598103934665603ull;
+    for (const char *c = text; *c; c++) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    for (int i = 0; i < CHECK_CODE_SIZE; i++) {
+        code[i] = DIGITS[hash % 62];
+        hash /= 62;
+        hash = hash * 0x9E3779B97F4A7C15ull + (uint64_t)i;
+    }
+    code[CHECK_CODE_SIZE] = 0;
+}
+
+bool is_plain_file_name(const char *name)
+{
+    return name && name[0] && strlen(name) < 128 && !strchr(name, '/') && !strchr(name, '\\') &&
+           !strchr(name, ':') && !strstr(name, "..");
 }

@@ -25,6 +25,13 @@ void replace_char(char *text, char old_char, char new_char);
 // would grow it past that stops the replacing.
 void replace_all_in_place(char *text, const char *pattern, const char *replacement);
 const char *format_padded_int(int value, int width, bool zeros);
+// Eight letters and digits from the text, changing when any character of it
+// changes: the tamper codes of hiscore entries and save files.
+#define CHECK_CODE_SIZE 8
+void make_check_code(const char *text, char code[CHECK_CODE_SIZE + 1]);
+// A name a project file may have: not empty, shorter than 128 characters,
+// and with no separator, drive colon or "..", so it stays in its folder.
+bool is_plain_file_name(const char *name);
 void reverse_text(char *text);
 int count_char(const char *text, char c);
 int count_words(const char *text);

@@ -13,6 +13,9 @@ void register_tile_commands();
 void register_io_commands();
 void register_data_commands();
 void register_sound_commands();
+void register_hiscore_commands();
+void register_debug_commands();
+void register_save_game_commands();
 
 // The star count a script may ask of CREATE_STARFIELD: far above any
 // backdrop, far below what a stray value would make the allocation ask for.

@@ -1,4 +1,402 @@
 #include "runtime/hiscores.h"
 
-// Hiscore tables come with their own work; until then there are none.
-void destroy_hiscore_tables() {}
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/files.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "core/text_table.h"
+
+HiscoreTable *hiscore_tables = nullptr;
+int hiscore_table_count = 0;
+char hiscore_web_page[128] = "http://www.example.com/hiscores/";
+
+// Names the upload codes as this game's, for the score web page.
+#define HISCORE_GAME_NUMBER 0x5A454E54u
+
+static char text_buffer[HISCORE_LINE_SIZE];
+
+int find_hiscore_table(int id)
+{
+    for (int i = 0; i < hiscore_table_count; i++)
+        if (hiscore_tables[i].unique_id == id) return i;
+    char message[96];
+    snprintf(message, sizeof message, "Invalid unique id %i for hiscore table!", id);
+    show_error_message(message);
+    return -1;
+}
+
+// The same search without the message, for the create that must know
+// whether the id is in use.
+static int look_up_table(int id)
+{
+    for (int i = 0; i < hiscore_table_count; i++)
+        if (hiscore_tables[i].unique_id == id) return i;
+    return -1;
+}
+
+static void free_entries(HiscoreTable &table)
+{
+    for (int i = 0; i < table.entry_count; i++) free(table.entries[i].name);
+    free(table.entries);
+    table.entries = nullptr;
+    table.entry_count = 0;
+}
+
+static bool within(int value, int low, int high) { return value >= low && value <= high; }
+
+void create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size)
+{
+    if (!within(entry_count, 1, HISCORE_MAX_ENTRIES) || !within(name_size, 1, HISCORE_MAX_NAME_SIZE) ||
+        !within(score_size, 1, HISCORE_MAX_SCORE_SIZE)) {
+        char message[160];
+        snprintf(message, sizeof message,
+                 "Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!",
+                 id, entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE,
+                 HISCORE_MAX_SCORE_SIZE);
+        show_error_message(message);
+        return;
+    }
+    HiscoreEntry *entries = (HiscoreEntry *)calloc((size_t)entry_count, sizeof(HiscoreEntry));
+    if (!entries) return;
+    for (int i = 0; i < entry_count; i++) {
+        entries[i].name = (char *)calloc((size_t)name_size + 1, 1);
+        if (!entries[i].name) {
+            for (int j = 0; j < i; j++) free(entries[j].name);
+            free(entries);
+            return;
+        }
+    }
+    int index = look_up_table(id);
+    if (index < 0) {
+        HiscoreTable *grown =
+            (HiscoreTable *)realloc(hiscore_tables, sizeof(HiscoreTable) * (size_t)(hiscore_table_count + 1));
+        if (!grown) {
+            for (int i = 0; i < entry_count; i++) free(entries[i].name);
+            free(entries);
+            return;
+        }
+        hiscore_tables = grown;
+        index = hiscore_table_count++;
+    } else {
+        free_entries(hiscore_tables[index]);
+    }
+    HiscoreTable &table = hiscore_tables[index];
+    table.unique_id = id;
+    table.table_type = type;
+    table.entry_count = entry_count;
+    table.name_size = name_size;
+    table.score_size = score_size;
+    table.entries = entries;
+}
+
+static void copy_name(HiscoreTable &table, char *to, const char *name)
+{
+    snprintf(to, (size_t)table.name_size + 1, "%s", name ? name : "");
+}
+
+int insert_hiscore_entry(int id, const char *name, int score)
+{
+    int index = find_hiscore_table(id);
+    if (index < 0) return -1;
+    HiscoreTable &table = hiscore_tables[index];
+    int position = 0;
+    while (position < table.entry_count && table.entries[position].score > score) position++;
+    if (position == table.entry_count) return position;
+    // The last entry drops out; its name buffer is reused at the position.
+    HiscoreEntry dropped = table.entries[table.entry_count - 1];
+    memmove(&table.entries[position + 1], &table.entries[position],
+            sizeof(HiscoreEntry) * (size_t)(table.entry_count - 1 - position));
+    table.entries[position] = dropped;
+    copy_name(table, table.entries[position].name, name);
+    table.entries[position].score = score;
+    return position;
+}
+
+int get_hiscore_score(int id, int entry)
+{
+    int index = find_hiscore_table(id);
+    if (index < 0) return -1;
+    HiscoreTable &table = hiscore_tables[index];
+    if (entry == -1) entry = table.entry_count - 1;
+    if (entry < 0 || entry >= table.entry_count) return -1;
+    return table.entries[entry].score;
+}
+
+// The entry, or null with the Part's message when it lies outside; its
+// table through *owner.
+static HiscoreEntry *find_entry(int id, int entry, HiscoreTable **owner)
+{
+    int index = find_hiscore_table(id);
+    if (index < 0) return nullptr;
+    HiscoreTable &table = hiscore_tables[index];
+    *owner = &table;
+    if (entry < 0 || entry >= table.entry_count) {
+        char message[128];
+        snprintf(message, sizeof message, "Entry %i wrong, table %i has %i entries!", entry, id,
+                 table.entry_count);
+        show_error_message(message);
+        return nullptr;
+    }
+    return &table.entries[entry];
+}
+
+void set_hiscore_name(int id, int entry, const char *name)
+{
+    HiscoreTable *table;
+    HiscoreEntry *found = find_entry(id, entry, &table);
+    if (found) copy_name(*table, found->name, name);
+}
+
+const char *get_hiscore_name(int id, int entry)
+{
+    HiscoreTable *table;
+    HiscoreEntry *found = find_entry(id, entry, &table);
+    return found ? found->name : nullptr;
+}
+
+static void format_score(const HiscoreTable &table, int score, bool zero_fill, char *out, size_t size)
+{
+    snprintf(out, size, zero_fill ? "%0*d" : "%*d", (int)table.score_size, score);
+}
+
+const char *get_hiscore_score_text(int id, int entry, bool zero_fill)
+{
+    HiscoreTable *table;
+    HiscoreEntry *found = find_entry(id, entry, &table);
+    if (!found) return nullptr;
+    format_score(*table, found->score, zero_fill, text_buffer, sizeof text_buffer);
+    return text_buffer;
+}
+
+const char *get_hiscore_line(int id, int entry, bool zero_fill, bool name_first, int gap)
+{
+    HiscoreTable *table;
+    HiscoreEntry *found = find_entry(id, entry, &table);
+    if (!found) return nullptr;
+    char score[64];
+    format_score(*table, found->score, zero_fill, score, sizeof score);
+    if (gap < 0) gap = 0;
+    if (gap > HISCORE_LINE_SIZE / 2) gap = HISCORE_LINE_SIZE / 2;
+    const char *first = name_first ? found->name : score;
+    const char *second = name_first ? score : found->name;
+    snprintf(text_buffer, sizeof text_buffer, "%s%*s%s", first, gap, "", second);
+    return text_buffer;
+}
+
+void compute_hiscore_check_code(int id, const char *name, int score, char code[HISCORE_CHECK_CODE_SIZE + 1])
+{
+    char text[HISCORE_MAX_NAME_SIZE + 32];
+    snprintf(text, sizeof text, "%i%s%i", id, name ? name : "", score);
+    make_check_code(text, code);
+}
+
+// A file named by a text entry stays in the project folder: no separators,
+// no "..", and a length that fits the path.
+static const char *hiscore_file_path(int text_index)
+{
+    const char *name = get_text(text_index);
+    if (!is_plain_file_name(name)) {
+        char message[200];
+        snprintf(message, sizeof message, "Hiscore file name '%.128s' is not allowed!", name);
+        show_error_message(message);
+        return nullptr;
+    }
+    return make_project_path(name);
+}
+
+// Brackets would end the saved field early, so they (and the escape
+// itself) are written as two characters that read back the same.
+static void write_escaped_name(FILE *file, const char *name)
+{
+    for (const char *c = name; *c; c++) {
+        if (*c == '[') fputs("\\(", file);
+        else if (*c == ']') fputs("\\)", file);
+        else if (*c == '\\') fputs("\\\\", file);
+        else fputc(*c, file);
+    }
+}
+
+void save_hiscore_table(int id, int text_index)
+{
+    int index = find_hiscore_table(id);
+    if (index < 0) return;
+    const char *path = hiscore_file_path(text_index);
+    if (!path) return;
+    HiscoreTable &table = hiscore_tables[index];
+    ReplacementFile replacement;
+    FILE *file = open_replacement_file(path, &replacement);
+    if (!file) {
+        char message[RESOLVED_PATH_SIZE + 64];
+        snprintf(message, sizeof message, "Could not save hiscore table to '%s'!", replacement.final_path);
+        show_error_message(message);
+        return;
+    }
+    fprintf(file, "#HI-SCORE TABLE SIZE = %i\n", table.entry_count);
+    fprintf(file, "#HI-SCORE NAME SIZE = %i\n", table.name_size);
+    fprintf(file, "#HI-SCORE SCORE SIZE = %i\n", table.score_size);
+    fprintf(file, "#HI-SCORE TABLE TYPE = %i\n", table.table_type);
+    fprintf(file, "#HI-SCORE UNIQUE ID = %i\n\n", table.unique_id);
+    fprintf(file, "#ENTRIES\n");
+    for (int i = 0; i < table.entry_count; i++) {
+        char code[HISCORE_CHECK_CODE_SIZE + 1];
+        compute_hiscore_check_code(id, table.entries[i].name, table.entries[i].score, code);
+        fputs("\t[", file);
+        write_escaped_name(file, table.entries[i].name);
+        fprintf(file, "][%i][%s]\n", table.entries[i].score, code);
+    }
+    fprintf(file, "#END OF FILE\n");
+    if (!commit_replacement_file(&replacement)) {
+        char message[RESOLVED_PATH_SIZE + 64];
+        snprintf(message, sizeof message, "Could not save hiscore table to '%s'!", replacement.final_path);
+        show_error_message(message);
+    }
+}
+
+// The next bracketed field from *cursor: its text (unescaped, cut to size)
+// into out; false when the line holds no further '['.
+static bool read_field(const char **cursor, char *out, int size)
+{
+    const char *c = strchr(*cursor, '[');
+    if (!c) return false;
+    c++;
+    int length = 0;
+    while (*c && *c != ']') {
+        char value = *c;
+        if (value == '\\' && c[1]) {
+            c++;
+            value = *c == '(' ? '[' : *c == ')' ? ']' : *c;
+        }
+        if (length < size - 1) out[length++] = value;
+        c++;
+    }
+    out[length] = 0;
+    *cursor = *c ? c + 1 : c;
+    return true;
+}
+
+static bool read_header_value(const char *line, const char *key, int *value)
+{
+    const char *found = strstr(line, key);
+    if (!found) return false;
+    *value = atoi(found + strlen(key));
+    return true;
+}
+
+bool load_hiscore_table(int text_index)
+{
+    const char *path = hiscore_file_path(text_index);
+    if (!path) return false;
+    FILE *file = open_file(path, "r");
+    if (!file) return false;
+    static const char *KEYS[5] = {"#HI-SCORE TABLE SIZE = ", "#HI-SCORE NAME SIZE = ", "#HI-SCORE SCORE SIZE = ",
+                                  "#HI-SCORE TABLE TYPE = ", "#HI-SCORE UNIQUE ID = "};
+    int values[5] = {0, 0, 0, 0, 0};
+    bool found[5] = {false, false, false, false, false};
+    char line[HISCORE_LINE_SIZE];
+    bool loaded = false;
+    while (fgets(line, sizeof line, file)) {
+        if (strstr(line, "#ENTRIES")) {
+            for (int k = 0; k < 5; k++)
+                if (!found[k]) {
+                    fclose(file);
+                    return false;
+                }
+            int id = values[4];
+            create_hiscore_table(id, values[3], values[0], values[1], values[2]);
+            if (look_up_table(id) < 0) break;
+            while (fgets(line, sizeof line, file) && !strstr(line, "#END OF FILE")) {
+                char name[HISCORE_MAX_NAME_SIZE + 1], score_text[32], code[32];
+                const char *cursor = line;
+                if (!read_field(&cursor, name, sizeof name)) continue;
+                if (!read_field(&cursor, score_text, sizeof score_text)) score_text[0] = 0;
+                if (!read_field(&cursor, code, sizeof code)) code[0] = 0;
+                int score = atoi(score_text);
+                char expected[HISCORE_CHECK_CODE_SIZE + 1];
+                compute_hiscore_check_code(id, name, score, expected);
+                if (strcmp(code, expected) != 0) score = 0;
+                insert_hiscore_entry(id, name, score);
+            }
+            loaded = true;
+            break;
+        }
+        for (int k = 0; k < 5; k++)
+            if (read_header_value(line, KEYS[k], &values[k])) found[k] = true;
+    }
+    fclose(file);
+    return loaded;
+}
+
+void destroy_hiscore_tables()
+{
+    for (int i = 0; i < hiscore_table_count; i++) free_entries(hiscore_tables[i]);
+    free(hiscore_tables);
+    hiscore_tables = nullptr;
+    hiscore_table_count = 0;
+}
+
+void ensure_hiscore_upload_file()
+{
+    const char *path = make_project_path(HISCORE_UPLOAD_FILE_NAME);
+    if (file_exists(path)) return;
+    FILE *file = open_file(path, "w");
+    if (!file) return;
+    fputs("Hiscore Upload Code List\n------------------------\n\n", file);
+    fputs("This contains a chronological list of all the hiscores you've ever achieved,\n", file);
+    fputs("so the newest ones will always be at the bottom.\n\n", file);
+    fputs("To use a code, simply copy everything between the []'s from the appropriate\n", file);
+    fprintf(file, "line and then paste it into the box on our webpage (%s).\n\n", hiscore_web_page);
+    fclose(file);
+}
+
+const char *build_hiscore_upload_code(int score, int64_t time)
+{
+    // Twelve bytes (time, game, score, little-endian), scrambled so that a
+    // code is not read at a glance, then six bits a character with a check
+    // character at the end.
+    static const char DIGITS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    uint32_t words[3] = {(uint32_t)time, HISCORE_GAME_NUMBER, (uint32_t)score};
+    unsigned char bytes[12];
+    for (int w = 0; w < 3; w++)
+        for (int b = 0; b < 4; b++) bytes[w * 4 + b] = (unsigned char)(words[w] >> (8 * b));
+    unsigned char key = 0xA7;
+    for (int i = 0; i < 12; i++) {
+        bytes[i] ^= key;
+        key = (unsigned char)(key * 13 + bytes[i]);
+    }
+    int length = 0;
+    unsigned check = 0;
+    for (int i = 0; i < 12; i += 3) {
+        uint32_t group = (uint32_t)bytes[i] << 16 | (uint32_t)bytes[i + 1] << 8 | bytes[i + 2];
+        for (int shift = 18; shift >= 0; shift -= 6) {
+            unsigned digit = (group >> shift) & 63;
+            check += digit;
+            text_buffer[length++] = DIGITS[digit];
+        }
+    }
+    text_buffer[length++] = DIGITS[check & 63];
+    text_buffer[length] = 0;
+    return text_buffer;
+}
+
+void log_hiscore_upload_code(int id, int score)
+{
+    find_hiscore_table(id);
+    ensure_hiscore_upload_file();
+    time_t now = time(nullptr);
+    char when[64];
+    snprintf(when, sizeof when, "%s", asctime(localtime(&now)));
+    char *start = when;
+    while (*start == ' ') start++;
+    size_t length = strlen(start);
+    while (length > 0 && (start[length - 1] == '\n' || start[length - 1] == ' ' || start[length - 1] == '\r'))
+        start[--length] = 0;
+    const char *code = build_hiscore_upload_code(score, (int64_t)now);
+    FILE *file = open_file(make_project_path(HISCORE_UPLOAD_FILE_NAME), "a");
+    if (!file) return;
+    fprintf(file, "Hi-score %i scored on %s = [%s]\n", score, start, code);
+    fclose(file);
+}

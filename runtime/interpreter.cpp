@@ -84,6 +84,9 @@ void init_command_table() {
     register_io_commands();
     register_data_commands();
     register_sound_commands();
+    register_hiscore_commands();
+    register_debug_commands();
+    register_save_game_commands();
     for (int form = 0; form < FORM_COUNT; form++)
         form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_table[FORM_OPCODES[form]];
 }

@@ -212,13 +212,6 @@ static void report_unsaved_path(const char *name, const char *why)
     show_error_message(message);
 }
 
-// A name that becomes a file of the paths folder and nothing else.
-static bool is_plain_file_name(const char *name)
-{
-    if (!name[0] || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
-    return !strchr(name, '/') && !strchr(name, '\\');
-}
-
 static std::string paths_folder()
 {
     char resolved[RESOLVED_PATH_SIZE];

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "tests/runtime/interp_fixture.h"
@@ -138,13 +140,18 @@ TEST_F(EntityLists, UnlinkingKeepsTheRestOfTheUsedListInOrder) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(EntityLists, UnlinkingTheOnlyUsedEntityWarnsOnceAndEmptiesTheList) {
+TEST_F(EntityLists, UnlinkingTheOnlyUsedEntityWarnsOnceDumpsAndEmptiesTheList) {
+    TempFolder folder;
+    std::strcpy(project_name, "lists");
+    folder.write_file("lists/.keep", "");
     make_used_list({5});
     unlink_used_entity(5);
     ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_EQ("Deleting last Entity! Nobody is left alive! You fooooool!", get_recorded_messages()[0]);
     EXPECT_EQ(-1, first_used_entity);
     EXPECT_EQ(-1, last_used_entity);
+    // The dump shows the entity as it was before it went.
+    EXPECT_EQ(0u, folder.read_file("lists/entity_dump.txt").find("Entity #5 = "));
 }
 
 TEST_F(EntityLists, TemplateSitsAtIndexMinusOneAndSeedsNewEntities) {

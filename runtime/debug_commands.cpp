@@ -1,0 +1,73 @@
+// Flag and debugging commands of the interpreter: the global flags, the
+// entity dump, the script trace and the watch list.
+#include "core/log.h"
+#include "runtime/command_groups.h"
+#include "runtime/debug_outputs.h"
+#include "runtime/entities.h"
+#include "runtime/interpreter.h"
+#include "runtime/operands.h"
+
+enum DebugOpcode {
+    OP_SET_FLAG = 13,
+    OP_GET_FLAG = 14,
+    OP_CLEAR_WATCH_LIST = 243,
+    OP_WRITE_ENTITY_DUMP = 247,
+    OP_CLEAR_TRACE_FILE = 254,
+    OP_START_TRACE = 255,
+    OP_STOP_TRACE = 256
+};
+
+static bool is_flag(int flag) { return flag_values && flag >= 0 && flag < flag_value_count; }
+
+static void report_flag_range(int flag)
+{
+    char message[96];
+    snprintf(message, sizeof message, "Flag %i is outside the flag list (%i flags)!", flag, flag_value_count);
+    show_error_message(message);
+}
+
+static void set_flag_command(ScriptCall &call)
+{
+    int flag = read_call_value(call, 1);
+    if (is_flag(flag)) flag_values[flag] = read_call_value(call, 2);
+    else report_flag_range(flag);
+}
+
+static void get_flag_command(ScriptCall &call)
+{
+    int flag = read_call_value(call, 4);
+    if (is_flag(flag)) {
+        write_call_variable(call, 1, flag_values[flag]);
+    } else {
+        report_flag_range(flag);
+        write_call_variable(call, 1, 0);
+    }
+}
+
+static void clear_watch_list_command(ScriptCall &) { free_watch_list(); }
+static void write_entity_dump_command(ScriptCall &) { write_entity_dump(); }
+static void clear_trace_file_command(ScriptCall &) { clear_script_trace(); }
+
+static void start_trace_command(ScriptCall &call)
+{
+    if (call.tracing || call.trace_requested) return;
+    write_script_trace_header(call.entity);
+    call.trace_requested = true;
+}
+
+static void stop_trace_command(ScriptCall &call)
+{
+    call.trace_requested = false;
+    end_script_trace();
+}
+
+void register_debug_commands()
+{
+    command_table[OP_SET_FLAG] = set_flag_command;
+    command_table[OP_GET_FLAG] = get_flag_command;
+    command_table[OP_CLEAR_WATCH_LIST] = clear_watch_list_command;
+    command_table[OP_WRITE_ENTITY_DUMP] = write_entity_dump_command;
+    command_table[OP_CLEAR_TRACE_FILE] = clear_trace_file_command;
+    command_table[OP_START_TRACE] = start_trace_command;
+    command_table[OP_STOP_TRACE] = stop_trace_command;
+}
