@@ -71,8 +71,9 @@ ZONES = [
     ("UNSET", 17, 13, 6, 3, "BONUS", 3),
 ]
 
-# Five enemy starts across the top, each the next sibling of the one before;
-# a pickup start in the bonus zone, the child of the middle enemy start.
+# Five enemy starts across the top, each the next sibling of the one before,
+# so a wave spawns them together; a pickup start in the bonus zone, on its
+# own (it has no script yet, and a child would be spawned with its parent).
 SPAWN_POINTS = []
 for k in range(5):
     SPAWN_POINTS.append({
@@ -81,7 +82,7 @@ for k in range(5):
         "type": "ENEMY_START", "parameters": [("LAYER", "NUMBER", "1")],
     })
 SPAWN_POINTS.append({
-    "uid": 5, "parent": 2, "next": -1, "name": "PICKUP000", "script": "UNSET", "x": 320, "y": 232,
+    "uid": 5, "parent": -1, "next": -1, "name": "PICKUP000", "script": "UNSET", "x": 320, "y": 232,
     "type": "PICKUP_START", "parameters": [("SPRITE", "SPRITES", "BULLET[SET][8][16][4][8]"),
                                            ("TIMER", "NUMBER", "0")],
 })

@@ -21,6 +21,7 @@
 #include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
 #include "world/spawn_points.h"
+#include "runtime/prefabs.h"
 #include "world/tilemaps.h"
 #include "world/zones.h"
 
@@ -39,6 +40,7 @@ protected:
         set_message_box_mode(MESSAGE_BOX_RECORD);
         compile_scripts("scriptlanguage.txt");
         load_parameter_lists();
+        load_prefab_sources(); // the letters' look
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
         create_trig_tables(10000, 36000);
         init_command_table();

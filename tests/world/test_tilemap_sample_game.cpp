@@ -35,7 +35,10 @@ void expect_level(const char *configuration)
     EXPECT_STREQ("LEVEL", map.name);
     EXPECT_EQ(40, map.width);
     EXPECT_EQ(52, map.height);
-    EXPECT_EQ(1, map.layers);
+    EXPECT_EQ(2, map.layers);
+    // Layer 1 holds the rocks things collide with: a slope on a ridge.
+    EXPECT_EQ(2, get_tile(0, 1, 6, 16));
+    EXPECT_EQ(1, get_tile(0, 1, 12, 22));
     EXPECT_EQ(get_parameter_value("TILESETS", "ROCKS"), map.tileset);
     // Walls of rock faced with the dark edge stone, open in the middle; the
     // lower half repeats the upper one, so the scroll shows no seam.
@@ -59,15 +62,14 @@ void expect_level(const char *configuration)
     }
     const SpawnPoint &pickup = map.spawn_points[5];
     EXPECT_EQ(-1, pickup.script);
-    EXPECT_EQ(2, pickup.parent);
+    EXPECT_EQ(-1, pickup.parent);
     EXPECT_EQ(get_parameter_value("SPAWN_POINT_TYPES", "PICKUP_START"), pickup.type);
     ASSERT_EQ(2, pickup.parameter_count);
     EXPECT_EQ(get_parameter_value("VARIABLE", "SPRITE"), pickup.parameters[0].variable);
     EXPECT_EQ(get_parameter_value("SPRITES", "BULLET[SET][8][16][4][8]"), pickup.parameters[0].value);
-    // The pickup lies in the play area and the bonus zone; the enemy starts
-    // above the window lie in none.
-    ASSERT_EQ(1, map.zones[0].spawn_point_list_count);
-    EXPECT_EQ(5, map.zones[0].spawn_point_list[0]);
+    // Every start lies in the play area; the pickup also in the bonus zone.
+    ASSERT_EQ(6, map.zones[0].spawn_point_list_count);
+    EXPECT_EQ(5, map.zones[0].spawn_point_list[5]);
     ASSERT_EQ(1, map.zones[3].spawn_point_list_count);
     EXPECT_EQ(0, map.zones[1].spawn_point_list_count);
     ASSERT_EQ(2, map.ai_node_count);
