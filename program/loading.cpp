@@ -114,6 +114,7 @@ void load_project_data()
         run_logged_step("Loading tilesets from verbose files...", load_all_tilesets);
         run_logged_step("Loading tilemaps from verbose files...", load_all_tilemaps);
     }
+    raise_next_map_uid_past_loaded_maps();
     build_canyon_map_when_missing();
     draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
     run_logged_step("Linking zone type indexes to names...", resolve_zone_types);
