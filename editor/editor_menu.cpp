@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/input.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/maths.h"
 #include "core/run_flags.h"
@@ -56,8 +57,11 @@ static int load_icon_sheet(const char *folder_name, const char *datafile_name, c
     return set;
 }
 
+// The sheets come with the icon tool: until they are in game/editor/, the
+// editors draw without icons rather than report three missing images.
 void load_editor_icons()
 {
+    if (!load_from_datfiles && !file_exists("editor/editor_gui.bmp")) return;
     editor_icons = load_icon_sheet("editor_gui.bmp", "editor_gui.bmp", "ICON");
     editor_bitmask_icons = load_icon_sheet("editor_bitmask.bmp", "editor_bitmask.bmp", "BITMASK");
     editor_side_icons = load_icon_sheet("editor_object_sides.bmp", "editor_object_sides.bmp", "EDGE_BITMASK");
