@@ -1,22 +1,254 @@
+// The editor menu, the editor icons and the editor settings.
 #include "editor/editor_menu.h"
 
-#include "core/input.h"
-#include "core/run_flags.h"
-#include "render/screen.h"
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
-// The editor menu's lists and buttons come with their own work; until then
-// the menu draws an empty screen, and Escape leaves the editor as it will.
-void load_editor_icons() {}
-void load_editor_settings() {}
-void save_editor_settings() {}
+#include "core/input.h"
+#include "core/files.h"
+#include "core/log.h"
+#include "core/maths.h"
+#include "core/run_flags.h"
+#include "core/text_helpers.h"
+#include "core/word_lists.h"
+#include "editor/map_editor.h"
+#include "editor/simple_gui.h"
+#include "editor/tileset_editor.h"
+#include "editor/word_list_column.h"
+#include "render/primitives.h"
+#include "render/screen.h"
+#include "render/sprite_sets.h"
+#include "world/tilemaps.h"
+#include "world/tilesets.h"
+
+int editor_icons = -1;
+int editor_bitmask_icons = -1;
+int editor_side_icons = -1;
+int menu_tilemap_scroll = 0;
+int menu_tileset_scroll = 0;
+int room_width = 40;
+int room_height = 26;
+
+#define MENU_GROUP 1
+#define MENU_TILEMAP_SCROLLBAR 0
+#define MENU_TILESET_SCROLLBAR 1
+
+// --- icons ---------------------------------------------------------------------
+
+static int load_icon_sheet(const char *folder_name, const char *datafile_name, const char *base_name)
+{
+    char path[256];
+    if (load_from_datfiles)
+        snprintf(path, sizeof path, "%s", datafile_name);
+    else
+        snprintf(path, sizeof path, "editor/%s", folder_name);
+    int set = add_sprite_set(path);
+    cut_sprite_set_into_grid(set, base_name, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE, 0, 0);
+    // Every editor draws frames up to the last of the grid: a sheet that
+    // stops short is reported here rather than showing holes later.
+    if (get_sprite_set_frame_count(set) < EDITOR_ICON_COUNT) {
+        char message[512];
+        snprintf(message, sizeof message,
+                 "The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!",
+                 path, EDITOR_ICON_COUNT, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE);
+        show_error_message(message);
+    }
+    return set;
+}
+
+// The sheets come with the icon tool: until they are in game/editor/, the
+// editors draw without icons rather than report three missing images.
+void load_editor_icons()
+{
+    if (!load_from_datfiles && !file_exists("editor/editor_gui.bmp")) return;
+    editor_icons = load_icon_sheet("editor_gui.bmp", "editor_gui.bmp", "ICON");
+    editor_bitmask_icons = load_icon_sheet("editor_bitmask.bmp", "editor_bitmask.bmp", "BITMASK");
+    editor_side_icons = load_icon_sheet("editor_object_sides.bmp", "editor_object_sides.bmp", "EDGE_BITMASK");
+}
+
+// --- settings --------------------------------------------------------------------
+
+#define EDITOR_SETTINGS_LINE_SIZE 1024
+
+static void read_setting(const char *line, const char *key, int *value, int lowest)
+{
+    const char *after = find_after(line, key);
+    if (!after) return;
+    int read = atoi(after);
+    if (read >= lowest) *value = read;
+}
+
+void load_editor_settings()
+{
+    FILE *file = fopen(make_project_path("editor_settings.txt"), "r");
+    if (!file) return;
+    char line[EDITOR_SETTINGS_LINE_SIZE + 2];
+    while (fgets(line, sizeof line, file)) {
+        cut_at_line_end(line);
+        for (char *c = line; *c; c++)
+            if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
+        // The room guides divide by the room size: below 1 keeps the start value.
+        read_setting(line, "#DEFAULT_ROOM_WIDTH = ", &room_width, 1);
+        read_setting(line, "#DEFAULT_ROOM_HEIGHT = ", &room_height, 1);
+        read_setting(line, "#NEXT_MAP_UID = ", &next_map_uid, 0);
+        if (strstr(line, "#END_OF_FILE")) break;
+    }
+    fclose(file);
+}
+
+void save_editor_settings()
+{
+    FILE *file = fopen(make_project_path("editor_settings.txt"), "w");
+    if (!file) {
+        show_error_message("Cannot save editor settings!");
+        return;
+    }
+    fprintf(file, "#DEFAULT_ROOM_WIDTH = %i\n", room_width);
+    fprintf(file, "#DEFAULT_ROOM_HEIGHT = %i\n", room_height);
+    fprintf(file, "#NEXT_MAP_UID = %i\n", next_map_uid);
+    fprintf(file, "#END_OF_FILE\n");
+    if (fclose(file) != 0) show_error_message("Cannot save editor settings!");
+}
+
+void raise_next_map_uid_past_loaded_maps()
+{
+    for (int m = 0; m < tilemap_count; m++)
+        if (tilemaps[m].uid >= next_map_uid) next_map_uid = tilemaps[m].uid + 1;
+}
+
+// --- the menu ----------------------------------------------------------------------
+
+// The lowest "PREFIX_#nnn" that no record and no word-list entry has, so
+// that a new record never shares the name (and file) of another.
+static void make_free_name(char *buffer, size_t size, const char *prefix, const char *list_name,
+                           bool is_map, int self)
+{
+    for (int counter = 0; counter < 1000000; counter++) {
+        char candidate[WORLD_NAME_SIZE];
+        snprintf(candidate, sizeof candidate, "%s_#%03d", prefix, counter);
+        bool taken = find_parameter_entry_in_list(list_name, candidate) != -1;
+        int count = is_map ? tilemap_count : tileset_count;
+        // The new record holds a default name already: it does not count.
+        for (int i = 0; i < count && !taken; i++) {
+            if (i == self) continue;
+            const char *other = is_map ? tilemaps[i].name : tilesets[i].name;
+            if (strcmp(other, candidate) == 0) taken = true;
+        }
+        if (!taken) {
+            snprintf(buffer, size, "%s", candidate);
+            return;
+        }
+    }
+}
+
+static void refresh_column_scrollbar(int id, int count, int x, int *scroll)
+{
+    if (count <= MENU_LIST_ROWS) return;
+    delete_button(MENU_GROUP, id);
+    create_vertical_scrollbar(MENU_GROUP, id, scroll, x, 64, 32, 416, 0, count - MENU_LIST_ROWS, 10, 64, 0);
+}
+
+static void create_tilemap_from_menu()
+{
+    int m = create_tilemap(true);
+    if (m < 0) return;
+    make_free_name(tilemaps[m].name, sizeof tilemaps[m].name, "TILEMAP", "TILEMAPS", true, m);
+    insert_parameter_entry_sorted("TILEMAPS", tilemaps[m].name, m);
+    refresh_column_scrollbar(MENU_TILEMAP_SCROLLBAR, tilemap_count, 288, &menu_tilemap_scroll);
+}
+
+static void create_tileset_from_menu()
+{
+    int t = create_tileset(true);
+    Tileset *tileset = get_tileset(t);
+    if (!tileset) return;
+    make_free_name(tileset->name, sizeof tileset->name, "TILESET", "TILESETS", false, t);
+    snprintf(tileset->load_name, sizeof tileset->load_name, "%s", tileset->name);
+    insert_parameter_entry_sorted("TILESETS", tileset->name, t);
+    refresh_column_scrollbar(MENU_TILESET_SCROLLBAR, tileset_count, 608, &menu_tileset_scroll);
+}
+
+// The record a hovered row names: its entry's value, checked against the
+// store (a word-list value comes from a file).
+static int hovered_record(const char *list_name, int row)
+{
+    int first = -1, end = -1;
+    get_parameter_list_range(list_name, &first, &end);
+    if (row < 0 || first < 0 || first + row >= end) return -1;
+    return get_parameter_entry_value(first + row);
+}
+
+static void draw_menu_frame()
+{
+    draw_rect(0, 0, 319, 479, 0, 0, 255);
+    draw_rect(320, 0, 639, 479, 0, 0, 255);
+    draw_rect(0, 32, 319, 64, 0, 0, 255);
+    draw_rect(320, 32, 639, 64, 0, 0, 255);
+    for (int i = 0; i < 4; i++) draw_rect(160 * i, 0, 160 * i + 159, 31, 0, 0, 255);
+    draw_text_centred(80, 8, "CREATE", 0, 255, 255);
+    draw_text_centred(80, 16, "TILEMAP!", 0, 255, 255);
+    draw_text_centred(240, 8, "CREATE", 0, 255, 255);
+    draw_text_centred(240, 16, "TILESET!", 0, 255, 255);
+    draw_text_centred(400, 8, "RELOAD", 0, 255, 255);
+    draw_text_centred(400, 16, "SYSTEM", 0, 255, 255);
+    draw_text_centred(560, 8, "EXIT", 0, 255, 255);
+    draw_text_centred(560, 16, "EDITOR", 0, 255, 255);
+    draw_text_centred(160, 44, "----TILEMAPS----", 0, 255, 255);
+    draw_text_centred(480, 44, "----TILESETS----", 0, 255, 0);
+}
+
+// The four header boxes share their edges: half-open, so one click is one box.
+static bool in_header_box(int i, int mx, int my)
+{
+    return mx >= 160 * i && mx < 160 * (i + 1) && my >= 0 && my <= 32;
+}
 
 unsigned char run_editor_menu(unsigned char first_call)
 {
-    if (first_call) return 0;
+    if (first_call) {
+        menu_tilemap_scroll = 0;
+        menu_tileset_scroll = 0;
+        return 0;
+    }
+    // Back from an editor: the columns' scrollbars were hidden over its view.
+    show_button_group(MENU_GROUP);
+    int mx = get_mouse_x(), my = get_mouse_y();
     clear_screen();
+    update_buttons();
+    draw_buttons(-1, 0);
+    draw_menu_frame();
+    int map_row = draw_parameter_list_column("TILEMAPS", 8, 72, 256, 400, menu_tilemap_scroll, mx, my, 1,
+                                             8, 0, 192, 192);
+    int set_row = draw_parameter_list_column("TILESETS", 328, 72, 256, 400, menu_tileset_scroll, mx, my, 1,
+                                             8, 0, 192, 0);
+    unsigned char result = 0;
+    if (is_mouse_button_pressed(0)) {
+        int map = hovered_record("TILEMAPS", map_row);
+        int set = hovered_record("TILESETS", set_row);
+        if (map_row != -1 && is_tilemap_index(map)) {
+            tilemaps[map].changed = 1;
+            hide_button_group(MENU_GROUP);
+            result = run_map_editor(1, map);
+            program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
+        } else if (set_row != -1 && get_tileset(set)) {
+            get_tileset(set)->changed = 1;
+            hide_button_group(MENU_GROUP);
+            result = run_tileset_editor(1, set);
+            program_mode = PROGRAM_MODE_TILESET_EDITOR;
+        } else if (in_header_box(0, mx, my)) {
+            create_tilemap_from_menu();
+        } else if (in_header_box(1, mx, my)) {
+            create_tileset_from_menu();
+        } else if (in_header_box(3, mx, my)) {
+            program_mode = PROGRAM_MODE_QUIT;
+        }
+    }
+    if (is_valid_sprite_frame(editor_icons, EDITOR_CURSOR_FRAME))
+        draw_masked_frame(editor_icons, EDITOR_CURSOR_FRAME, mx, my, 255, 255, 255);
     if (is_key_pressed(KEYCODE_ESCAPE)) {
         program_mode = PROGRAM_MODE_QUIT;
         return 1;
     }
-    return 0;
+    return result;
 }

@@ -1,7 +1,24 @@
 // The editor menu, the editor icons and the editor settings.
 #pragma once
 
+// Every icon sheet is a grid of 32 by 32 icons, 16 by 16 of them.
+#define EDITOR_ICON_SIZE 32
+#define EDITOR_ICON_COUNT 256
+#define EDITOR_CURSOR_FRAME 183
+#define MENU_LIST_ROWS 50
+
+extern int editor_icons;
+extern int editor_bitmask_icons;
+extern int editor_side_icons;
+extern int menu_tilemap_scroll;
+extern int menu_tileset_scroll;
+extern int room_width;
+extern int room_height;
+
 void load_editor_icons();
 void load_editor_settings();
 void save_editor_settings();
+// After the maps load: next_map_uid above every uid loaded, so that a new
+// map never takes the uid of one in the files.
+void raise_next_map_uid_past_loaded_maps();
 unsigned char run_editor_menu(unsigned char first_call);

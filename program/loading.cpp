@@ -126,6 +126,7 @@ void load_project_data()
         loading_step("Loading tilesets from verbose files...", load_all_tilesets);
         loading_step("Loading tilemaps from verbose files...", load_all_tilemaps);
     }
+    raise_next_map_uid_past_loaded_maps();
     draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
     loading_step("Linking zone type indexes to names...", resolve_zone_types);
     draw_loading_screen("LINKING WAYPOINT INDEXES", 40);

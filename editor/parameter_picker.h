@@ -1,0 +1,16 @@
+// The modal word-list picker with which the editors choose a word-list entry
+// or a number.
+#pragma once
+
+#define PICKER_ROWS 45
+
+extern int picker_list_scroll;
+extern int picker_entry_scroll;
+extern unsigned char picker_number_mode;
+extern int picker_number;
+
+// list and entry are buffers of PARAMETER_NAME_SIZE (64) characters. Returns
+// 1 while the picker is open and 0 in the step it closes; the buffers then
+// hold the choice. A step in which the caller does not call it ends the
+// session: the next call starts afresh.
+unsigned char run_parameter_picker(int x, int y, char *list, char *entry, unsigned char locked);
