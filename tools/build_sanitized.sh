@@ -4,5 +4,5 @@
 set -e
 cd "$(dirname "$0")/.."
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    -DARCADE_BUILD_FUZZ=ON -DARCADE_BUILD_BENCH=OFF "$@" >/dev/null
+    -DARCADE_BUILD_FUZZ=ON -DARCADE_BUILD_BENCH=OFF -DARCADE_TEST_TIMEOUT=1500 "$@" >/dev/null
 cmake --build build-asan -j"$(nproc)"
