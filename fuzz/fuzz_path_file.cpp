@@ -16,7 +16,9 @@ FUZZ_TARGET
     compute_path_bounds(path);
     int length = bake_path(path);
     PathStep step;
-    step_along_path(path, length / 3, length * 2 + 7, &step, 1.0f, 1.0f);
+    // A long path's length doubled would pass the int range.
+    int far = length < 0x3FFFFFF0 ? length * 2 + 7 : length;
+    step_along_path(path, length / 3, far, &step, 1.0f, 1.0f);
     float x, y;
     int segment;
     get_path_point_at(path, -length - 1, &x, &y, 1.0f, 1.0f, &segment);
