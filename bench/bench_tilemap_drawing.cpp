@@ -25,12 +25,7 @@
 
 namespace {
 
-const int SPRITE_COUNT = MAX_ENTITIES;
-const int FRAME_SIZE = 32;
-int sheet = -1;
-
-// The screen, one 64 by 32 sheet of two 32 by 32 frames (a disc in the mask
-// colour's surround), one full-screen window and 4096 sprites spread over it.
+// The screen and one full-screen window.
 bool set_up_scene() {
     static bool done = false, ok = false;
     if (done) return ok;
@@ -41,36 +36,11 @@ bool set_up_scene() {
     set_up_graphics_mode(1, 32);
     if (!screen_is_open) return false;
 
-    BITMAP *b = create_bitmap_ex(32, FRAME_SIZE * 2, FRAME_SIZE);
-    clear_to_color(b, makecol32(255, 0, 255));
-    circlefill(b, 15, 15, 14, makecol32(200, 120, 40));
-    circlefill(b, 47, 15, 14, makecol32(40, 120, 200));
-    char folder[] = "/tmp/bench_window_drawing_XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    std::string path = std::string(folder) + "/sheet.bmp";
-    save_bitmap(path.c_str(), b, nullptr);
-    destroy_bitmap(b);
-    sheet = add_sprite_set(path.c_str());
-    cut_sprite_set_into_grid(sheet, "BENCH", FRAME_SIZE, FRAME_SIZE, 16, 16);
-    std::remove(path.c_str());
-    rmdir(folder);
-
     allocate_windows(1);
     set_up_window(0, 0, 0, 640, 480, 0, 1, 5);
     update_windows();
     base_width = screen_width;
     base_height = screen_height;
-    for (int e = 0; e < SPRITE_COUNT; e++) {
-        int32_t *s = entity_table[e].slots;
-        std::memset(s, 0, sizeof(Entity));
-        s[X] = (e * 37) % 640;
-        s[Y] = (e * 53) % 480;
-        s[SPRITE] = sheet;
-        s[FRAME] = e & 1;
-        s[DRAW_MODE] = DRAW_MODE_SPRITE;
-        s[DRAW_FLAGS] = DRAW_FLAG_MASKED;
-        s[SCRIPT] = -1;
-    }
     ok = true;
     return ok;
 }

@@ -149,3 +149,11 @@ int commit_replacement_file(ReplacementFile *replacement)
     remove(replacement->temp_path);
     return 0;
 }
+
+bool read_rest_of_file(FILE *file, std::string *bytes)
+{
+    char chunk[65536];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
+    return ferror(file) == 0;
+}

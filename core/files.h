@@ -5,6 +5,7 @@
 // making a second one beside it.
 #pragma once
 #include <cstdio>
+#include <string>
 
 #define RESOLVED_PATH_SIZE 1024
 
@@ -33,3 +34,7 @@ struct ReplacementFile {
 };
 FILE *open_replacement_file(const char *path, ReplacementFile *replacement);
 int commit_replacement_file(ReplacementFile *replacement);
+
+// Appends everything from the file's position to its end; false on a read
+// error.
+bool read_rest_of_file(FILE *file, std::string *bytes);

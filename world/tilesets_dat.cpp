@@ -215,10 +215,7 @@ void load_tilesets_dat()
         return;
     }
     std::string bytes;
-    char chunk[65536];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, got);
-    bool failed = ferror(file) != 0;
+    bool failed = !read_rest_of_file(file, &bytes);
     fclose(file);
     const char *problem = "it could not be read";
     if (!failed && read_tilesets_dat_bytes((const unsigned char *)bytes.data(), bytes.size(), &problem)) return;
