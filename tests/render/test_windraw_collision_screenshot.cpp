@@ -24,6 +24,7 @@
 #include "runtime/logic_frame.h"
 #include "runtime/windows.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -71,17 +72,7 @@ TEST(GameScreenshot, AShotSaucerBurstsWhereTheShotMetIt)
 {
     TempFolder folder(true);
     open_gl_test_screen();
-    std::strcpy(project_name, "zentha");
-    parse_scripts = 1;
-    load_from_datfiles = 0;
-    debug_mode = 0;
-    clear_recorded_messages();
-    compile_scripts("scriptlanguage.txt");
-    clear_parameter_lists();
-    load_parameter_lists();
-    reset_settings();
-    load_project_settings();
-    load_resources();
+    load_sample_game_from_sources();
     ASSERT_GT(sprite_set_count, 0);
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     const int blast = get_parameter_value("SCRIPTS", "EXPLOSION");

@@ -23,6 +23,7 @@
 #include "runtime/entities.h"
 #include "runtime/tile_collision_maps.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "world/tilemaps.h"
 
@@ -49,17 +50,7 @@ TEST(GameSlopes, BouldersSlideDownOneSlopeAndRestOnTheOther)
 {
     TempFolder folder(true);
     open_gl_test_screen();
-    std::strcpy(project_name, "zentha");
-    parse_scripts = 1;
-    load_from_datfiles = 0;
-    debug_mode = 0;
-    clear_recorded_messages();
-    compile_scripts("scriptlanguage.txt");
-    clear_parameter_lists();
-    load_parameter_lists();
-    reset_settings();
-    load_project_settings();
-    load_resources();
+    load_sample_game_from_sources();
     ASSERT_EQ(1, tilemap_count);
     ASSERT_EQ(2, tilemaps[0].layers);
 

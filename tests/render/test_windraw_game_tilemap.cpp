@@ -21,6 +21,7 @@
 #include "render/window_drawing.h"
 #include "runtime/logic_frame.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "world/tilemaps.h"
 
@@ -52,17 +53,7 @@ TEST(GameTilemap, ThePlayWindowScrollsTheCanyonDown)
 {
     TempFolder folder(true);
     open_gl_test_screen();
-    std::strcpy(project_name, "zentha");
-    parse_scripts = 1;
-    load_from_datfiles = 0;
-    debug_mode = 0;
-    clear_recorded_messages();
-    compile_scripts("scriptlanguage.txt");
-    clear_parameter_lists();
-    load_parameter_lists();
-    reset_settings();
-    load_project_settings();
-    load_resources();
+    load_sample_game_from_sources();
     ASSERT_EQ(1, tilemap_count);
     ASSERT_NE(-1, tilemaps[0].tileset);
 
