@@ -1,6 +1,5 @@
 #include "editor/panel_modes.h"
 
-#include "core/maths.h"
 #include "editor/editor_menu.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
@@ -17,11 +16,8 @@ void set_up_panel_mode_view(PanelModeView *view, int tilemap, int scroll_x, int 
                             int mouse_x, int mouse_y, float zoom, int panel_height,
                             unsigned char shown)
 {
-    view->tile_size = get_tilemap_tile_size(tilemap);
-    // The modes divide by the cell size: a tiny tile at the smallest zoom
-    // still covers one pixel.
-    view->cell_pixels = truncate_to_int((double)view->tile_size * zoom);
-    if (view->cell_pixels < 1) view->cell_pixels = 1;
+    view->tile_size = get_view_tile_size(tilemap);
+    view->cell_pixels = get_view_cell_size(view->tile_size, zoom);
     view->screen_cell_x = mouse_x / view->cell_pixels;
     view->screen_cell_y = mouse_y / view->cell_pixels;
     view->cell_x = view->screen_cell_x + scroll_x;
