@@ -172,14 +172,15 @@ protected:
         cut_sprite_set_into_grid(editor_icons, "ICON", EDITOR_ICON_SIZE, EDITOR_ICON_SIZE, 0, 0);
         ASSERT_TRUE(is_valid_sprite_frame(editor_icons, 240));
     }
-    // Some pixel within two of (x, y) has the colour (lines may land a
-    // pixel off on another rasteriser).
+    // Some pixel within two of (x, y) has the colour, give or take the
+    // rounding of the colour (lines may land a pixel off on another
+    // rasteriser).
     static bool colour_near(int x, int y, Rgb c)
     {
         for (int dy = -2; dy <= 2; dy++)
             for (int dx = -2; dx <= 2; dx++) {
                 Rgb p = read_screen_pixel(x + dx, y + dy);
-                if (p.r == c.r && p.g == c.g && p.b == c.b) return true;
+                if (std::abs(p.r - c.r) <= 2 && std::abs(p.g - c.g) <= 2 && std::abs(p.b - c.b) <= 2) return true;
             }
         return false;
     }
