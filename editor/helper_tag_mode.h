@@ -1,0 +1,10 @@
+// The map editor's helper tag mode: tags and their vectors on the editing
+// layer.
+#pragma once
+
+// The tag, 1 to 14, that a click sets.
+extern int current_helper_tag;
+// A vector drag is in progress, from the press to the release.
+extern unsigned char helper_tag_drag;
+// The cell whose vector is being dragged.
+extern int helper_tag_drag_x, helper_tag_drag_y;
