@@ -107,7 +107,7 @@ static void send_close_request(Display *display, Window window)
 
 // Not yet passing: the close request does not reach the window that listens
 // for it (the platform makes two windows of that title).
-TEST(Leaving, DISABLED_TheCloseButtonEndsTheGameThroughTheNormalShutdown)
+TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
