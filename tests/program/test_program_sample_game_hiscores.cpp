@@ -3,7 +3,8 @@
 // (the score rises), is then steered into them until its last life is gone,
 // and the game-over screen takes a name typed on the keys into the hiscore
 // table, saves "hiscores.txt" and shows the table as letter entities. The
-// picture of that screen is kept as "artefacts/zentha_hiscores.png".
+// pictures of that screen are kept as "artefacts/zentha_name_entry.png" and
+// "artefacts/zentha_hiscores.png".
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -56,6 +57,20 @@ void step()
 {
     step_sample_game();
     frames_run++;
+}
+
+// One game step with its render, as the game loop draws it; the picture.
+std::vector<unsigned char> step_and_draw()
+{
+    update_input();
+    frame_counter++;
+    run_game_frame();
+    frames_run++;
+    glScissor(0, 0, screen_width, screen_height);
+    clear_screen();
+    draw_text(0, 0, "", 0, 0, 0, 10000);  // texturing on, as the game loop leaves it
+    draw_all_windows();
+    return read_screen_rgb();
 }
 
 void press(int key)
@@ -188,6 +203,10 @@ TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
         press(key);
     std::string shown = letters_of(entry[0]);
     EXPECT_EQ("PILOT[7]", shown.substr(shown.size() - 8)) << "the ninth key finds the name full";
+    std::vector<unsigned char> typing = step_and_draw();
+    ASSERT_TRUE(write_png(artefacts_folder() + "zentha_name_entry.png", screen_width, screen_height, typing));
+    EXPECT_GT(lit_pixels(typing, 140, 120, 500, 127), 200) << "the prompt";
+    EXPECT_GT(lit_pixels(typing, 270, 144, 370, 151), 60) << "the name";
     press(KEYCODE_ENTER);
     step();
     EXPECT_TRUE(entities_of("NAME_ENTRY").empty());
@@ -221,13 +240,7 @@ TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
     EXPECT_NE(std::string::npos, letters.find("050000ZENTHA")) << letters;
 
     // The screen as drawn.
-    update_input();
-    run_game_frame();
-    glScissor(0, 0, screen_width, screen_height);
-    clear_screen();
-    draw_text(0, 0, "", 0, 0, 0, 10000);
-    draw_all_windows();
-    std::vector<unsigned char> rgb = read_screen_rgb();
+    std::vector<unsigned char> rgb = step_and_draw();
     ASSERT_TRUE(write_png(artefacts_folder() + "zentha_hiscores.png", screen_width, screen_height, rgb));
     // Each of the eight rows shows its glyphs in the row's band, the table's
     // left column starting at x 252; nothing of a row reaches left of it
