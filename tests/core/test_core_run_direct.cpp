@@ -41,7 +41,9 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     EXPECT_EQ(1, load_from_datfiles);
     EXPECT_EQ(0, parse_scripts);
     EXPECT_TRUE(file_exists("the_last_thing_i_did.txt"));
-    // The watch list the run read is freed with the rest of its data.
+    // The watch list the run read (its report shows it was in use) is freed
+    // with the rest of its data.
+    EXPECT_NE(std::string::npos, folder.read_file("watched_variable_report.txt").find("The variable LIVES"));
     EXPECT_EQ(0, watch_count);
     EXPECT_EQ(nullptr, watch_scripts);
     EXPECT_EQ(nullptr, watch_slots);
