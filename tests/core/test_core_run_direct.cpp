@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "program/startup.h"
+#include "runtime/debug_outputs.h"
 #include "tests/core/run_log_check.h"
 #include "tests/support/temp_folder.h"
 
@@ -27,6 +28,7 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
     ASSERT_EQ(0, system(prepare.c_str()));
     folder.write_file("logfile.txt", "EARLIER RUN\n");
+    folder.write_file("watch_list.txt", "#WATCH = PLAYER LIVES\n");
     direct_start = 1;
     debug_mode = 0;
     set_input_feed_function(end_game_after_a_few_frames);
@@ -39,6 +41,12 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     EXPECT_EQ(1, load_from_datfiles);
     EXPECT_EQ(0, parse_scripts);
     EXPECT_TRUE(file_exists("the_last_thing_i_did.txt"));
+    // The watch list the run read (its report shows it was in use) is freed
+    // with the rest of its data.
+    EXPECT_NE(std::string::npos, folder.read_file("watched_variable_report.txt").find("The variable LIVES"));
+    EXPECT_EQ(0, watch_count);
+    EXPECT_EQ(nullptr, watch_scripts);
+    EXPECT_EQ(nullptr, watch_slots);
 
     std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
     ASSERT_GE(log.size(), 3u);

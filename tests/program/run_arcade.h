@@ -4,9 +4,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 // Compiles and packs the sample project in the working folder.
 inline bool prepare_sample_project()
@@ -16,8 +18,9 @@ inline bool prepare_sample_project()
 }
 
 // Starts "arcade -debug" with messages on standard error (kept in
-// "stderr.txt"). keep_display false starts it with DISPLAY unset.
-inline pid_t start_arcade(bool keep_display = true)
+// "stderr.txt"). keep_display false starts it with DISPLAY unset; a display
+// name starts it on that display.
+inline pid_t start_arcade(bool keep_display = true, const char *display = nullptr)
 {
     pid_t pid = fork();
     if (pid != 0) return pid;
@@ -26,6 +29,7 @@ inline pid_t start_arcade(bool keep_display = true)
     signal(SIGTERM, SIG_DFL);
     setenv("ARCADE_MESSAGES", "stderr", 1);
     if (!keep_display) unsetenv("DISPLAY");
+    if (display) setenv("DISPLAY", display, 1);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
     execl(ARCADE_BINARY, ARCADE_BINARY, "-debug", (char *)nullptr);
@@ -60,4 +64,63 @@ inline std::vector<std::string> own_error_lines(const std::string &text)
         at = end + 1;
     }
     return lines;
+}
+
+// An X server of the test's own: Xvfb on a display it picks free. The
+// tests share one display otherwise, where another test's run makes
+// windows of the same name at the same time.
+struct OwnDisplay {
+    pid_t pid = -1;
+    std::string name;  // ":N"; empty when the server did not start
+};
+
+// The extra arguments go to Xvfb (such as "-extension", "GLX").
+inline OwnDisplay start_own_display(const std::vector<std::string> &extra = {})
+{
+    OwnDisplay own;
+    int fds[2];
+    if (pipe(fds) != 0) return own;
+    pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        int quiet = open("/dev/null", O_WRONLY);
+        if (quiet >= 0) {
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+        }
+        std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                          "-screen", "0", "1024x768x24"};
+        words.insert(words.end(), extra.begin(), extra.end());
+        std::vector<char *> argv;
+        for (std::string &w : words) argv.push_back(&w[0]);
+        argv.push_back(nullptr);
+        execvp("Xvfb", argv.data());
+        _exit(127);
+    }
+    close(fds[1]);
+    if (pid < 0) {
+        close(fds[0]);
+        return own;
+    }
+    own.pid = pid;
+    // The server writes its display number and a line end once it listens.
+    std::string number;
+    struct pollfd wait_for = {fds[0], POLLIN, 0};
+    while (poll(&wait_for, 1, 20000) > 0) {
+        char c;
+        if (read(fds[0], &c, 1) != 1 || c == '\n') break;
+        number += c;
+    }
+    close(fds[0]);
+    if (!number.empty()) own.name = ":" + number;
+    return own;
+}
+
+inline void stop_own_display(OwnDisplay &own)
+{
+    if (own.pid <= 0) return;
+    kill(own.pid, SIGTERM);
+    int status;
+    waitpid(own.pid, &status, 0);
+    own.pid = -1;
 }

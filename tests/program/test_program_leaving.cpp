@@ -1,5 +1,5 @@
-// The real program is left from outside (Ctrl+C, SIGTERM) in the middle of
-// a game, and ends by itself when its start cannot go on.
+// The real program is left from outside (Ctrl+C, SIGTERM, the close button)
+// in the middle of a game, and ends by itself when its start cannot go on.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -61,34 +61,30 @@ TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
     }
 }
 
-// The top-level window of the process pid (by _NET_WM_PID, or by the
-// program's name, its window's title, when the platform does not set it),
-// or 0.
-static Window find_arcade_window(Display *display, pid_t pid)
+// The window a user closes: the mapped top-level window of the program
+// that takes WM_DELETE_WINDOW (the platform makes a second window of the
+// same name that is never mapped), or 0. Allegro sets no _NET_WM_PID, so
+// the window is known by being on the test's own display.
+static Window find_close_target(Display *display)
 {
-    Atom pid_atom = XInternAtom(display, "_NET_WM_PID", False);
+    Atom delete_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
     Window root_return, parent_return, *children = nullptr;
     unsigned int count = 0;
     if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent_return, &children, &count)) return 0;
-    Window found = 0, named = 0;
+    Window found = 0;
     for (unsigned int i = 0; i < count && !found; i++) {
-        Atom type;
-        int format;
-        unsigned long items, after;
-        unsigned char *value = nullptr;
-        if (XGetWindowProperty(display, children[i], pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &items,
-                               &after, &value) == Success && value) {
-            if (items == 1 && *(unsigned long *)value == (unsigned long)pid) found = children[i];
-            XFree(value);
-        }
-        char *name = nullptr;
-        if (!found && XFetchName(display, children[i], &name) && name) {
-            if (std::string(name) == "arcade") named = children[i];
-            XFree(name);
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
+        Atom *protocols = nullptr;
+        int protocol_count = 0;
+        if (XGetWMProtocols(display, children[i], &protocols, &protocol_count)) {
+            for (int p = 0; p < protocol_count; p++)
+                if (protocols[p] == delete_atom) found = children[i];
+            XFree(protocols);
         }
     }
     if (children) XFree(children);
-    return found ? found : named;
+    return found;
 }
 
 // What a window manager sends when the user clicks the close button.
@@ -105,33 +101,64 @@ static void send_close_request(Display *display, Window window)
     XFlush(display);
 }
 
-// Not yet passing: the close request does not reach the window that listens
-// for it (the platform makes two windows of that title).
-TEST(Leaving, DISABLED_TheCloseButtonEndsTheGameThroughTheNormalShutdown)
+TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
     ASSERT_TRUE(prepare_sample_project());
-    Display *display = XOpenDisplay(nullptr);
+    OwnDisplay own = start_own_display();
+    ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
+    Display *display = XOpenDisplay(own.name.c_str());
     ASSERT_NE(nullptr, display);
-    pid_t pid = start_arcade();
-    ASSERT_GT(pid, 0);
-    bool loaded = wait_for_log_line(folder, pid, LAST_LOADING_STEP);
-    Window window = loaded ? find_arcade_window(display, pid) : 0;
-    if (window == 0) {
-        wait_for_arcade(pid, 0);
-        XCloseDisplay(display);
-        FAIL() << "no game window\n" << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+    // Repeated, the request landing at another point of a frame each time.
+    for (int run = 0; run < 5 && !HasFatalFailure(); run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        remove_file(folder, "logfile.txt");
+        pid_t pid = start_arcade(true, own.name.c_str());
+        ASSERT_GT(pid, 0);
+        bool loaded = wait_for_log_line(folder, pid, LAST_LOADING_STEP);
+        Window window = loaded ? find_close_target(display) : 0;
+        if (window == 0) {
+            wait_for_arcade(pid, 0);
+            ADD_FAILURE() << "no game window\n" << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+            break;
+        }
+        usleep(100000 + 43000 * run);
+        send_close_request(display, window);
+        int status = wait_for_arcade(pid, 20);
+        ASSERT_NE(-1, status) << "still running 20 s after the close request";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status));
+        expect_log_lines_in_order(split_log_lines(folder.read_file("logfile.txt")),
+                                  {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                                   "Shutting down Allegro...", "\tOK!"});
     }
-    usleep(300000);
-    send_close_request(display, window);
-    int status = wait_for_arcade(pid, 20);
     XCloseDisplay(display);
-    ASSERT_NE(-1, status) << "still running 20 s after the close request";
+    stop_own_display(own);
+}
+
+// A server without GLX cannot give the OpenGL screen: the run says why and
+// ends by itself through its shutdown, without a window to close.
+TEST(Leaving, AGraphicsModeThatCannotBeSetGivesItsMessageAndEnds)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    OwnDisplay own = start_own_display({"-extension", "GLX"});
+    ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
+    pid_t pid = start_arcade(true, own.name.c_str());
+    ASSERT_GT(pid, 0);
+    int status = wait_for_arcade(pid, 30);
+    stop_own_display(own);
+    ASSERT_NE(-1, status) << "still running after 30 s\n" << folder.read_file("logfile.txt");
     ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_NE(0, WEXITSTATUS(status));
+    std::vector<std::string> lines = own_error_lines(folder.read_file("stderr.txt"));
+    ASSERT_FALSE(lines.empty()) << "no message";
+    EXPECT_EQ("Error setting OpenGL graphics mode:", lines[0]) << folder.read_file("stderr.txt");
     expect_log_lines_in_order(split_log_lines(folder.read_file("logfile.txt")),
-                              {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                              {"Setting up AllegroGL graphics & screen mode...", "\tFAILED!",
+                               "No screen: the run cannot go on.", "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
                                "Shutting down Allegro...", "\tOK!"});
 }
 

@@ -1,6 +1,7 @@
 // The sample game played with input fed step by step, recorded by its own
-// round into a demo, then replayed by its attract mode: every slot of every
-// entity is the same at every step of the replay as in the game.
+// round into a demo, then, past the game-over screen, replayed by its
+// attract mode: every slot of every entity is the same at every step of the
+// replay as in the game.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -133,11 +134,35 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     EXPECT_GT(bullets, 0);
     EXPECT_GT(moved_by_hand, ROUND_FRAMES / 2);
 
-    // The round's last step saves its demo and starts the replay.
+    // The round's last step saves its demo and shows the game-over screen;
+    // Enter ends the name entry, when the score made the table, and then
+    // leaves the table for the replay.
     feed_play_input(ROUND_FRAMES, 0x5EED);
     game_step();
     std::string demo = folder.read_file("zentha/LAST_GAME.dem");
     ASSERT_EQ((size_t)(DEMO_HEADER_SIZE + (ROUND_FRAMES - 1) * DEMO_FRAME_SIZE), demo.size());
+    EXPECT_EQ(0, demo_status());
+    std::memset(feed.key_down, 0, sizeof feed.key_down);
+    auto shown = [&](const char *script) {
+        for (int e = first_used_entity; e != -1; e = entity_table[e].slots[LIST_NEXT])
+            if (entity_table[e].slots[SCRIPT] == script_number(script) && entity_table[e].slots[STATE] > 0)
+                return true;
+        return false;
+    };
+    EXPECT_TRUE(shown("GAME_OVER"));
+    auto press_enter = [&]() {
+        feed.key_down[KEYCODE_ENTER] = 1;
+        game_step();
+        feed.key_down[KEYCODE_ENTER] = 0;
+    };
+    if (shown("NAME_ENTRY")) {
+        game_step();
+        press_enter();
+        EXPECT_FALSE(shown("NAME_ENTRY"));
+    }
+    for (int i = 0; i < 40; i++) game_step();
+    press_enter();
+    EXPECT_FALSE(shown("GAME_OVER"));
     EXPECT_EQ(0, demo_status()) << "asked to play from the next update";
 
     // Other keys are pressed during the replay: the demo answers the controls.

@@ -6,8 +6,11 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
+#include "core/input.h"
 #include "core/word_lists.h"
 #include "program/loading.h"
+#include "program/loops.h"
+#include "runtime/windows.h"
 
 void load_sample_game_from_sources()
 {
@@ -22,4 +25,12 @@ void load_sample_game_from_sources()
     reset_settings();
     load_project_settings();
     load_resources();
+}
+
+void step_sample_game()
+{
+    update_input();
+    frame_counter++;  // spawn points spawn once a frame, by its number
+    run_game_frame();
+    for (int w = 0; w < window_count; w++) empty_window_queues(w);
 }

@@ -5,3 +5,8 @@
 #pragma once
 
 void load_sample_game_from_sources();
+
+// One step of the game loop without its render: the input update (a feed
+// set with set_input_feed drives it), the frame counter, the game step, and the window queues
+// emptied as drawing empties them.
+void step_sample_game();
