@@ -79,13 +79,17 @@ static int count_text_rows(const std::string &rgb, int width, int left, int top,
 
 TEST(EditorWholeRun, ATilemapCreatedFromTheMenuIsSavedWithItsWordListEntry)
 {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
     TempFolder folder(true);
     std::string key = project_key("zentha.prj");
     ASSERT_FALSE(key.empty());
     ProgramDriver program;
     ASSERT_TRUE(program.start());
-    auto failure = [&]() { return folder.read_file("logfile.txt") + folder.read_file("stderr.txt"); };
+    auto failure = [&]() {
+        return std::string(program.running() ? "(running)\n" : "(ended)\n") + folder.read_file("logfile.txt") +
+               folder.read_file("stderr.txt");
+    };
 
     ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
     ASSERT_TRUE(program.press_key(key));
