@@ -2,7 +2,11 @@
 // the grid, the room guides with the map's border, and the framed label.
 #include "editor/map_editor.h"
 
+#include <cstddef>
+#include <vector>
+
 #include "editor/editor_menu.h"
+#include "render/frame_grids.h"
 #include "render/primitives.h"
 #include "render/sprite_sets.h"
 #include "world/tilemaps.h"
@@ -36,15 +40,11 @@ static int to_screen(double v)
     return (int)v;
 }
 
-static void draw_one_tile(const TileImage &image, int tile, int x, int y, float zoom)
+// A tile past the tileset's end shows as a red outline of the cell.
+static void draw_unknown_tile(const TileImage &image, int x, int y, float zoom)
 {
-    if (tile <= 0) return;
-    if (tile < image.tile_count) {
-        draw_scaled_masked_frame(image.sprite_set, tile, x, y, zoom, 255, 255, 255);
-    } else {
-        int size = (int)(zoom * (float)image.tile_size);
-        draw_rect(x, y, x + size, y + size, 255, 0, 0);
-    }
+    int size = (int)(zoom * (float)image.tile_size);
+    draw_rect(x, y, x + size, y + size, 255, 0, 0);
 }
 
 // Cells of the view across (or down): trunc((view / T) / zoom).
@@ -54,6 +54,9 @@ static int count_view_cells(int view_size, int tile_size, float zoom)
     return (int)((float)(view_size / tile_size) / zoom);
 }
 
+// The frames of the cells drawn, -1 where a cell shows nothing.
+static std::vector<int> view_frames;
+
 void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll_x, int scroll_y,
                          int view_width, int view_height, float zoom, int vertex_display_mode)
 {
@@ -62,14 +65,26 @@ void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll
     if (!get_tile_image(tilemap, &image)) return;
     int columns = count_view_cells(view_width, image.tile_size, zoom);
     int rows = count_view_cells(view_height, image.tile_size, zoom);
+    if (columns < 1 || rows < 1) return;
     float step = zoom * (float)image.tile_size;
-    for (int layer = first_layer; layer < end_layer; layer++)
+    view_frames.assign((size_t)columns * (size_t)rows, -1);
+    for (int layer = first_layer; layer < end_layer; layer++) {
+        bool unknown = false;
         for (int j = 0; j < rows; j++)
             for (int i = 0; i < columns; i++) {
                 int tile = get_tile(tilemap, layer, scroll_x + i, scroll_y + j);
-                if (tile == 0) continue;
-                draw_one_tile(image, tile, (int)(step * (float)i), (int)(step * (float)j), zoom);
+                int &frame = view_frames[(size_t)i + (size_t)columns * j];
+                frame = tile > 0 && tile < image.tile_count ? tile : -1;
+                if (tile >= image.tile_count) unknown = true;
             }
+        draw_scaled_masked_frame_grid(image.sprite_set, view_frames.data(), columns, rows, 0, 0,
+                                      step, zoom);
+        if (!unknown) continue;
+        for (int j = 0; j < rows; j++)
+            for (int i = 0; i < columns; i++)
+                if (get_tile(tilemap, layer, scroll_x + i, scroll_y + j) >= image.tile_count)
+                    draw_unknown_tile(image, (int)(step * (float)i), (int)(step * (float)j), zoom);
+    }
 }
 
 void draw_editing_layers(int tilemap, int scroll_x, int scroll_y, int which, int layer, float zoom,
@@ -91,19 +106,46 @@ void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, i
 {
     TileImage image;
     if (!brush || !get_tile_image(tilemap, &image)) return;
-    int columns = count_view_cells(view_width, image.tile_size, zoom);
-    int rows = count_view_cells(view_height, image.tile_size, zoom);
+    int columns = count_view_cells(view_width, image.tile_size, zoom) - cell_x;
+    int rows = count_view_cells(view_height, image.tile_size, zoom) - cell_y;
+    if (columns > width) columns = width;
+    if (rows > height) rows = height;
+    if (columns < 1 || rows < 1) return;
     float step = zoom * (float)image.tile_size;
-    for (int i = 0; cell_x + i < columns && i < width; i++)
-        for (int j = 0; cell_y + j < rows && j < height; j++)
-            draw_one_tile(image, brush[j + height * i], (int)(step * (float)(cell_x + i)),
-                          (int)(step * (float)(cell_y + j)), zoom);
+    view_frames.assign((size_t)columns * (size_t)rows, -1);
+    bool unknown = false;
+    for (int i = 0; i < columns; i++)
+        for (int j = 0; j < rows; j++) {
+            int tile = brush[j + height * i];
+            view_frames[(size_t)i + (size_t)columns * j] =
+                tile > 0 && tile < image.tile_count ? tile : -1;
+            if (tile >= image.tile_count) unknown = true;
+        }
+    draw_scaled_masked_frame_grid(image.sprite_set, view_frames.data(), columns, rows, cell_x,
+                                  cell_y, step, zoom);
+    if (!unknown) return;
+    for (int i = 0; i < columns; i++)
+        for (int j = 0; j < rows; j++)
+            if (brush[j + height * i] >= image.tile_count)
+                draw_unknown_tile(image, (int)(step * (float)(cell_x + i)),
+                                  (int)(step * (float)(cell_y + j)), zoom);
+}
+
+// The grid and guide lines are all level or upright: a one-pixel filled
+// rectangle lights the same pixels as the line, both ends included, and
+// costs one quad instead of a point a pixel.
+static void draw_straight_line(int x0, int y0, int x1, int y1, int r, int g, int b)
+{
+    if (x0 == x1 || y0 == y1) fill_rect(x0, y0, x1, y1, r, g, b);
+    else draw_line(x0, y0, x1, y1, r, g, b);
 }
 
 static void draw_grid_lines(int step, int r, int g, int b)
 {
-    for (int x = 0; x < editor_view_width; x += step) draw_line(x, 0, x, editor_view_height, r, g, b);
-    for (int y = 0; y < editor_view_height; y += step) draw_line(0, y, editor_view_width, y, r, g, b);
+    for (int x = 0; x < editor_view_width; x += step)
+        draw_straight_line(x, 0, x, editor_view_height, r, g, b);
+    for (int y = 0; y < editor_view_height; y += step)
+        draw_straight_line(0, y, editor_view_width, y, r, g, b);
 }
 
 void draw_editor_grid(float zoom, int grid)
@@ -128,8 +170,8 @@ static void draw_room_guide_lines(bool vertical, int scroll, int tile_size, floa
     for (long long v = 0; v < limit; v += spacing) {
         int at = to_screen((double)zoom * (double)(v - phase));
         if (at >= view) continue;
-        if (vertical) draw_line(at, 0, at, other - 1, 64, 64, 64);
-        else draw_line(0, at, other - 1, at, 64, 64, 64);
+        if (vertical) draw_straight_line(at, 0, at, other - 1, 64, 64, 64);
+        else draw_straight_line(0, at, other - 1, at, 64, 64, 64);
     }
 }
 
@@ -147,10 +189,10 @@ void draw_room_guides(int tilemap, int scroll_x, int scroll_y, int tile_size, fl
     int x1 = to_screen(zoom * ((double)m->width * tile_size - sx));
     int y0 = to_screen(zoom * -sy);
     int y1 = to_screen(zoom * ((double)m->height * tile_size - sy));
-    if (x0 >= 0) draw_line(x0, y0, x0, y1, 255, 0, 0);
-    if (x1 < editor_view_width) draw_line(x1, y0, x1, y1, 255, 0, 0);
-    if (y0 >= 0) draw_line(x0, y0, x1, y0, 255, 0, 0);
-    if (y1 < editor_view_height) draw_line(x0, y1, x1, y1, 255, 0, 0);
+    if (x0 >= 0) draw_straight_line(x0, y0, x0, y1, 255, 0, 0);
+    if (x1 < editor_view_width) draw_straight_line(x1, y0, x1, y1, 255, 0, 0);
+    if (y0 >= 0) draw_straight_line(x0, y0, x1, y0, 255, 0, 0);
+    if (y1 < editor_view_height) draw_straight_line(x0, y1, x1, y1, 255, 0, 0);
 }
 
 void draw_label_box(int x, int y, int width, int height, const char *text, int r, int g, int b)

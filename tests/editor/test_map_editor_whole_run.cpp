@@ -1,0 +1,173 @@
+// The map editor run as a user runs it: the real program with its menus,
+// the sample game's LEVEL map opened from the editor menu, a few tiles
+// painted with mouse clicks in the tile mode, Escape twice. The map's text
+// file then holds the tiles, and the game loaded afresh plays with them.
+// The map editor's screen is kept as "artefacts/map_editor_painted.png".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "runtime/logic_frame.h"
+#include "program/loops.h"
+#include "tests/support/gl_screen.h"
+#include "tests/support/program_driver.h"
+#include "tests/support/sample_game_run.h"
+#include "tests/support/temp_folder.h"
+#include "world/tilemaps.h"
+
+namespace {
+
+const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
+const int LEVEL_WIDTH = 40, LEVEL_HEIGHT = 52;
+
+std::string upper(std::string text)
+{
+    for (char &c : text) c = (char)std::toupper((unsigned char)c);
+    return text;
+}
+
+// The project menu's letter of a project file (byte order of upper-cased names).
+std::string project_key(const std::string &file)
+{
+    std::vector<std::string> names;
+    DIR *folder = opendir(".");
+    if (!folder) return "";
+    while (dirent *entry = readdir(folder)) {
+        std::string name = upper(entry->d_name);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    auto at = std::find(names.begin(), names.end(), upper(file));
+    if (at == names.end()) return "";
+    return std::string(1, (char)('a' + (at - names.begin())));
+}
+
+// The tile numbers after "#MAP TILE DATA" of a map's text file.
+std::vector<int> read_tile_plane(const std::string &text)
+{
+    std::vector<int> tiles;
+    size_t at = text.find("#MAP TILE DATA");
+    if (at == std::string::npos) return tiles;
+    at = text.find('\n', at);
+    std::string numbers = text.substr(at + 1);
+    for (char &c : numbers)
+        if (c == ',' || c == '\n' || c == '\r') c = ' ';
+    std::istringstream in(numbers);
+    int v;
+    while ((size_t)tiles.size() < (size_t)LEVEL_WIDTH * LEVEL_HEIGHT * 2 && in >> v) tiles.push_back(v);
+    return tiles;
+}
+
+// Lit (not black) pixels inside a cell of the map editor's view, from a
+// screenshot of the whole X screen.
+int lit_pixels_in_cell(const std::string &rgb, int width, int left, int top, int cx, int cy)
+{
+    int lit = 0;
+    for (int y = cy * 16 + 2; y < cy * 16 + 14; y++)
+        for (int x = cx * 16 + 2; x < cx * 16 + 14; x++) {
+            size_t at = ((size_t)(top + y) * width + left + x) * 3;
+            if (at + 2 >= rgb.size()) continue;
+            if (rgb[at] + rgb[at + 1] + rgb[at + 2] > 60) lit++;
+        }
+    return lit;
+}
+
+struct Cell {
+    int x, y;
+};
+
+TEST(MapEditorWholeRun, TilesPaintedWithTheMouseAreSavedAndPlayed)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    std::vector<int> before = read_tile_plane(folder.read_file("zentha/tilemaps/LEVEL.TXT"));
+    ASSERT_EQ((size_t)LEVEL_WIDTH * LEVEL_HEIGHT * 2, before.size());
+    // Empty cells of layer 0 inside the first screen.
+    std::vector<Cell> cells;
+    for (int y = 4; y < 20 && cells.size() < 4; y += 3)
+        for (int x = 10; x < 30 && cells.size() < 4; x += 5)
+            if (before[x + LEVEL_WIDTH * y] == 0) cells.push_back({x, y});
+    ASSERT_EQ(4u, cells.size());
+    Cell untouched = {-1, -1};
+    for (int x = 12; x < 30 && untouched.x < 0; x++)
+        if (before[x + LEVEL_WIDTH * 2] == 0) untouched = {x, 2};
+    ASSERT_GE(untouched.x, 0);
+
+    std::string key = project_key("zentha.prj");
+    ASSERT_FALSE(key.empty());
+    ProgramDriver program;
+    ASSERT_TRUE(program.start());
+    auto failure = [&]() { return folder.read_file("logfile.txt") + folder.read_file("stderr.txt"); };
+    ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
+    ASSERT_TRUE(program.press_key(key));
+    program.wait_frames(10);
+    ASSERT_TRUE(program.press_key("2")) << "build mode 2, Parse, debug";
+    ASSERT_TRUE(program.wait_for_log_text(LAST_LOADING_STEP, 120)) << failure();
+    ASSERT_TRUE(program.wait_for_window(640, 480)) << "no game window\n" << failure();
+    program.wait_frames(20);
+    ASSERT_TRUE(program.press_key("2")) << "2 = EDITOR";
+    program.wait_frames(30);
+
+    ASSERT_TRUE(program.click(40, 76)) << "the LEVEL row of the TILEMAPS column";
+    program.wait_frames(20);
+    ASSERT_TRUE(program.press_key("F3"));
+    program.wait_frames(5);
+    ASSERT_TRUE(program.press_key("w")) << "the brush steps from tile 0 to tile 1";
+    program.wait_frames(5);
+    for (const Cell &c : cells) {
+        ASSERT_TRUE(program.click(c.x * 16 + 8, c.y * 16 + 8));
+        program.wait_frames(5);
+    }
+    ASSERT_TRUE(program.move_mouse(620, 470));
+    program.wait_frames(10);
+
+    std::string shot = program.screenshot("map_editor_painted.png");
+    ASSERT_FALSE(shot.empty()) << "import failed";
+    int left = 0, top = 0, w = 0, h = 0;
+    ASSERT_TRUE(program.window_box(&left, &top, &w, &h));
+    int width = 0, height = 0;
+    std::string rgb = read_png_rgb(shot, &width, &height);
+    ASSERT_FALSE(rgb.empty());
+    for (const Cell &c : cells)
+        EXPECT_GT(lit_pixels_in_cell(rgb, width, left, top, c.x, c.y), 100) << c.x << "," << c.y;
+    EXPECT_EQ(0, lit_pixels_in_cell(rgb, width, left, top, untouched.x, untouched.y));
+
+    ASSERT_TRUE(program.press_key("Escape")) << "back to the editor menu";
+    program.wait_frames(20);
+    ASSERT_TRUE(program.press_key("Escape")) << "out of the editor";
+    int status = program.wait_for_end(60);
+    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
+    ASSERT_TRUE(WIFEXITED(status)) << failure();
+    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+
+    std::vector<int> after = read_tile_plane(folder.read_file("zentha/tilemaps/LEVEL.TXT"));
+    ASSERT_EQ(before.size(), after.size());
+    int changed = 0;
+    for (size_t i = 0; i < after.size(); i++) changed += after[i] != before[i];
+    EXPECT_EQ((int)cells.size(), changed);
+    for (const Cell &c : cells) EXPECT_EQ(1, after[c.x + LEVEL_WIDTH * c.y]) << c.x << "," << c.y;
+
+    // The next run of the game loads the map with the new tiles and plays.
+    open_gl_test_screen();
+    load_sample_game_from_sources();
+    ASSERT_EQ(1, tilemap_count);
+    for (const Cell &c : cells) EXPECT_EQ(1, get_tile(0, 0, c.x, c.y));
+    game_restart_pending = 1;
+    program_mode = PROGRAM_MODE_GAME;
+    for (int step = 0; step < 60; step++) run_game_frame();
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    EXPECT_EQ(PROGRAM_MODE_GAME, program_mode);
+}
+
+}  // namespace
