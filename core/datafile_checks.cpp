@@ -139,6 +139,10 @@ static int check_object_contents(PACKFILE *file, char *kind)
     if (!read_packed_long(file, &count)) return DATAFILE_DAMAGED;
     for (long i = 0; i < count; i++) {
         if (!skip_properties(file, &type)) return DATAFILE_DAMAGED;
+        // Allegro's table of object kinds ends its used entries with this
+        // type and no loader: an object of this type would be loaded by a
+        // call through a null pointer.
+        if (type == DAT_END) return DATAFILE_DAMAGED;
         if (is_unread_kind(type)) {
             name_kind(type, kind);
             return DATAFILE_UNREAD_KIND;

@@ -1,13 +1,12 @@
 #!/bin/sh
 # Installs, builds and runs every test (under a virtual X server when there
-# is no display). With ARCADE_SANITIZER_PASS=1 it then builds everything
-# again with clang under AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ and runs the whole suite there once more, then every fuzz
-# target for a short while (ARCADE_FUZZ_SECONDS each, 10 by default). Any
-# failure, and any sanitizer report (of a test, of a program a test starts
-# or of a fuzz target), fails the run. The pass is not yet steady on a loaded
-# machine (LeakSanitizer's own tracer can crash at a program's exit, and a
-# fuzz input can pass the one-second limit), so the default run leaves it out.
+# is no display), then builds everything again with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
+# the whole suite there once more, then every fuzz target for a short while
+# (ARCADE_FUZZ_SECONDS each, 10 by default). Any failure, and any sanitizer
+# report (of a test, of a program a test starts or of a fuzz target), fails
+# the run. ARCADE_SANITIZER_PASS=0 leaves the sanitizer pass out, for a quick
+# run by hand.
 set -e
 cd "$(dirname "$0")/.."
 sh tools/install_packages.sh
@@ -34,7 +33,7 @@ run_ctest() {
 }
 status=0
 run_ctest build || status=1
-if [ "$ARCADE_SANITIZER_PASS" != 1 ]; then exit $status; fi
+if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then exit $status; fi
 sh tools/build_sanitized.sh ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS}
 run_ctest build-asan -LE fuzz || status=1
 run_ctest build-asan -L fuzz || status=1

@@ -1,9 +1,20 @@
 // Default options of the sanitizers for every program of a sanitizer build,
 // so that a test run from CTest, from its discovery or by hand behaves alike
 // without the environment set. The environment's own options still win.
+// A fuzz target frees memory between inputs millions of times. The
+// allocator's periodic hand-back of free pages to the system (every 5 s by
+// default) and the recycling of a large quarantine then land in whichever
+// input runs at that moment, and on a loaded machine pass the fuzzer's
+// one-second limit for an input that itself takes milliseconds.
+#ifdef ARCADE_FUZZ_TARGET
+#define ARCADE_FUZZ_ALLOCATOR_OPTIONS ":allocator_release_to_os_interval_ms=-1:quarantine_size_mb=64"
+#else
+#define ARCADE_FUZZ_ALLOCATOR_OPTIONS ""
+#endif
+
 extern "C" const char *__asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1";
+    return "detect_leaks=1:strict_string_checks=1" ARCADE_FUZZ_ALLOCATOR_OPTIONS;
 }
 
 extern "C" const char *__ubsan_default_options()

@@ -109,6 +109,19 @@ struct PointBuffer {
     int capacity;
 };
 
+// The bake knows its point count before the first point, so the array is
+// made once at that size (rounded up to the growth step). Growing it a step
+// at a time copies it again whenever realloc cannot extend it in place (a
+// sanitizer build's never does), which made a long path's bake quadratic.
+static bool reserve_points(PointBuffer *buffer, long long count)
+{
+    long long capacity = (count + PATH_POINT_GROWTH - 1) / PATH_POINT_GROWTH * PATH_POINT_GROWTH;
+    buffer->points = (PathPoint *)malloc(sizeof(PathPoint) * (size_t)capacity);
+    if (!buffer->points) return false;
+    buffer->capacity = (int)capacity;
+    return true;
+}
+
 static bool append_point(PointBuffer *buffer, int x, int y, int speed, unsigned char flag_on, int flag_value)
 {
     if (buffer->count == buffer->capacity) {
@@ -184,12 +197,10 @@ int bake_path(int path)
     if (!p) return 0;
     int n = p->node_count;
     int segment_count = p->looped ? n : n - 1;
-    if (n > 0) {
-        long long total = count_baked_points(p, segment_count);
-        if (total > PATH_POINT_LIMIT) {
-            report_refused_bake(p, total);
-            return p->length;
-        }
+    long long total = n > 0 ? count_baked_points(p, segment_count) : 0;
+    if (total > PATH_POINT_LIMIT) {
+        report_refused_bake(p, total);
+        return p->length;
     }
     free(p->points);
     p->points = nullptr;
@@ -200,7 +211,7 @@ int bake_path(int path)
 
     PointBuffer buffer = {nullptr, 0, 0};
     const PathNode &first = p->nodes[0];
-    bool made = append_point(&buffer, first.x, first.y, node_speed(first), 0, -1);
+    bool made = reserve_points(&buffer, total) && append_point(&buffer, first.x, first.y, node_speed(first), 0, -1);
     for (int i = 0; made && i < segment_count; i++) made = bake_segment(path, i, &buffer);
     if (!made) {
         free(buffer.points);

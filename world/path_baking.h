@@ -3,10 +3,13 @@
 // distance covered from point 0 and the piece's direction. Also the
 // operations that move along a baked path by distance.
 #pragma once
+#include "world/paths.h"
 
 // Files are outside input: a bake that would make more points than this is
-// refused (the path keeps what it had) with a message.
-#define PATH_POINT_LIMIT 262144
+// refused (the path keeps what it had) with a message. The most nodes a file
+// may give, each with the editor's default segments, stay inside it; a bake
+// at the limit takes a fraction of a second even in a sanitizer build.
+#define PATH_POINT_LIMIT (PATH_NODE_LIMIT * PATH_NODE_DEFAULT_SEGMENTS + 1)
 #define PATH_POINT_GROWTH 32
 
 // Rebuilds the path's points; stores and returns the total length. A path

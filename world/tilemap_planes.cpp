@@ -11,7 +11,11 @@ int64_t count_tilemap_cells(const Tilemap &map)
     if (map.layers < 0 || map.width < 0 || map.height < 0) return -1;
     if (map.layers > TILEMAP_CELL_LIMIT || map.width > TILEMAP_CELL_LIMIT || map.height > TILEMAP_CELL_LIMIT)
         return -1;
-    int64_t cells = (int64_t)map.layers * map.width * map.height;
+    // Each factor may be at the limit, whose cube passes 64 bits: the limit
+    // is checked after each product.
+    int64_t cells = (int64_t)map.layers * map.width;
+    if (cells > TILEMAP_CELL_LIMIT) return -1;
+    cells *= map.height;
     return cells <= TILEMAP_CELL_LIMIT ? cells : -1;
 }
 

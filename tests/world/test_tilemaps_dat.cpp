@@ -254,6 +254,15 @@ TEST_F(TilemapsDat, DamagedFilesAreRefusedWholeAndLeaveNoMaps)
         ASSERT_EQ(1u, messages().size()) << c.at;
         EXPECT_EQ(0u, messages()[0].find("tilemaps.dat is damaged (")) << messages()[0];
     }
+    // Every size at the limit: their product passes 64 bits.
+    std::string huge = small;
+    for (size_t at : {m + 212, m + 216, m + 220}) put_le32_at(&huge, at, TILEMAP_CELL_LIMIT);
+    put_file("proj/tilemaps.dat", huge);
+    clear_recorded_messages();
+    load_tilemaps_dat();
+    EXPECT_EQ(0, tilemap_count);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("size is out of range")) << messages()[0];
     // Bytes after the last map are refused too.
     folder.write_file("proj/tilemaps.dat", small + "x");
     load_tilemaps_dat();
