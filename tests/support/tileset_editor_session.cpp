@@ -65,14 +65,12 @@ TilesetEditorSession::TilesetEditorSession()
     make_icon_sheet(folder.path() + "/editor/editor_gui.bmp", "white");
     make_icon_sheet(folder.path() + "/editor/editor_bitmask.bmp", "yellow");
     make_icon_sheet(folder.path() + "/editor/editor_object_sides.bmp", "cyan");
-    folder.write_file("zentha/gpl_list_size.txt", "3\n");
+    folder.write_file("zentha/gpl_list_size.txt", "9\n");
     folder.write_file("zentha/global_parameter_list.txt",
                       "#PARAMETER LIST NAME = SPRITES\n#PARAMETER LIST EXTENSION = .BMP\n#PARAMETER LIST SIZE = 4\n"
                       "BIG[SET][16][16][0][0] = 0\nTILES[SET][16][16][0][0] = 1\nWIDE[SET][16][16][0][0] = 2\n"
                       "FONT[SET][6][8][0][0] = 3\n"
-                      "#END_OF_PARAMETER_LIST\n"
                       "#PARAMETER LIST NAME = SCRIPTS\n#PARAMETER LIST SIZE = 2\nEXPLOSION = 0\nSAUCER = 1\n"
-                      "#END_OF_PARAMETER_LIST\n"
                       "#PARAMETER LIST NAME = VARIABLE\n#PARAMETER LIST SIZE = 3\nENERGY = 2\nX = 0\nY = 1\n"
                       "#END_OF_PARAMETER_LIST\n");
     clear_parameter_lists();
