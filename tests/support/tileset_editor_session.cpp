@@ -53,6 +53,14 @@ static void make_icon_sheet(const std::string &path, const char *colour)
     run_convert("-size 512x512 xc:magenta" + draw + " 'BMP3:" + path + "'");
 }
 
+void make_editor_icon_sheets(const TempFolder &folder)
+{
+    folder.write_file("editor/.keep", "");
+    make_icon_sheet(folder.path() + "/editor/editor_gui.bmp", "white");
+    make_icon_sheet(folder.path() + "/editor/editor_bitmask.bmp", "yellow");
+    make_icon_sheet(folder.path() + "/editor/editor_object_sides.bmp", "cyan");
+}
+
 TilesetEditorSession::TilesetEditorSession()
 {
     open_gl_test_screen();
@@ -61,10 +69,7 @@ TilesetEditorSession::TilesetEditorSession()
     std::string sprites = folder.path() + "/zentha/sprites/";
     make_tile_sheet(sprites + "BIG[SET][16][16][0][0].BMP", 256, 64);
     make_tile_sheet(sprites + "WIDE[SET][16][16][0][0].BMP", 640, 32);
-    folder.write_file("editor/.keep", "");
-    make_icon_sheet(folder.path() + "/editor/editor_gui.bmp", "white");
-    make_icon_sheet(folder.path() + "/editor/editor_bitmask.bmp", "yellow");
-    make_icon_sheet(folder.path() + "/editor/editor_object_sides.bmp", "cyan");
+    make_editor_icon_sheets(folder);
     folder.write_file("zentha/gpl_list_size.txt", "9\n");
     folder.write_file("zentha/global_parameter_list.txt",
                       "#PARAMETER LIST NAME = SPRITES\n#PARAMETER LIST EXTENSION = .BMP\n#PARAMETER LIST SIZE = 4\n"

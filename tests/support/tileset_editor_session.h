@@ -51,3 +51,6 @@ struct TilesetEditorSession {
 // Makes a BMP3 image of width by height pixels at path: 16-pixel tiles in
 // shades of one colour so that every tile is told apart.
 void make_tile_sheet(const std::string &path, int width, int height);
+// The three editor icon sheets in the folder's editor/ (each icon magenta
+// with a marker in its top left corner), for load_editor_icons.
+void make_editor_icon_sheets(const TempFolder &folder);
