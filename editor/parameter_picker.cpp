@@ -100,6 +100,12 @@ static int draw_number_pad(int x, int y, int mx, int my)
     return key;
 }
 
+void close_parameter_picker()
+{
+    end_session();
+    picker_last_step = -1;
+}
+
 unsigned char run_parameter_picker(int x, int y, char *list, char *entry, unsigned char locked)
 {
     // A caller that left the picker open without closing it ended that

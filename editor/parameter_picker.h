@@ -14,3 +14,6 @@ extern int picker_number;
 // hold the choice. A step in which the caller does not call it ends the
 // session: the next call starts afresh.
 unsigned char run_parameter_picker(int x, int y, char *list, char *entry, unsigned char locked);
+// Ends an open session at once (its scrollbars go), as when its caller is
+// left with Escape: the next call starts afresh.
+void close_parameter_picker();
