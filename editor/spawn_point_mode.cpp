@@ -283,6 +283,7 @@ unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor
         }
     } else if (selected_spawn_point >= 0) {
         load_param_table(tilemap, selected_spawn_point);
+        keep_param_scrollbar(vh);
         if (shown) run_param_table_press(vw, vh, mouse_x, mouse_y);
         store_param_table(tilemap, selected_spawn_point);
         if (shown && !spawn_busy) run_spawn_point_box_press(tilemap, vw, vh, mouse_x, mouse_y, t);

@@ -61,6 +61,9 @@ void store_param_table(int tilemap, int point);
 // Makes the table's scrollbar fit the rows, deleting it at 5 rows or fewer.
 void rebuild_param_scrollbar(int vh);
 void delete_param_scrollbar();
+// Rebuilds the scrollbar when it does not fit the rows loaded: another
+// point's table may have made it.
+void keep_param_scrollbar(int vh);
 // One frame of the open picker or name field on spawn_edit_point.
 void run_spawn_point_editing(int tilemap);
 // A press on the table's rows below the view: adds, deletes or opens a row.

@@ -63,6 +63,15 @@ void rebuild_param_scrollbar(int vh)
     if (param_table_scroll < 0) param_table_scroll = 0;
 }
 
+void keep_param_scrollbar(int vh)
+{
+    const Button *bar = nullptr;
+    for (const Button &b : buttons)
+        if (b.state != BUTTON_FREE && b.group == PARAM_SCROLLBAR_GROUP && b.id == PARAM_SCROLLBAR_ID) bar = &b;
+    bool wanted = param_row_count > 5;
+    if (wanted != (bar != nullptr) || (bar && bar->max != param_row_count - 5)) rebuild_param_scrollbar(vh);
+}
+
 void load_param_table(int map, int point)
 {
     const SpawnPoint *p = point_at(map, point);
