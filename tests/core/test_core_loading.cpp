@@ -7,6 +7,7 @@
 #include "core/run_flags.h"
 #include "program/loading.h"
 #include "tests/core/run_log_check.h"
+#include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -38,6 +39,9 @@ TEST(LoadingSequence, LoggedStepsOfBothConfigurations)
         unsigned char parse, packed;
         std::vector<std::string> expected;
     } cases[] = {{1, 0, source_loading_log()}, {0, 1, packed_loading_log()}};
+    // The source configuration reads the editor's icon sheets, which needs
+    // the platform up, as the program has it before it loads.
+    open_gl_test_screen();
     for (const Case &c : cases) {
         TempFolder folder(true);
         parse_scripts = c.parse;

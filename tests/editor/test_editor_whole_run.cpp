@@ -16,6 +16,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "tests/program/run_arcade.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 
@@ -78,13 +79,17 @@ static int count_text_rows(const std::string &rgb, int width, int left, int top,
 
 TEST(EditorWholeRun, ATilemapCreatedFromTheMenuIsSavedWithItsWordListEntry)
 {
-    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
+        GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
     TempFolder folder(true);
     std::string key = project_key("zentha.prj");
     ASSERT_FALSE(key.empty());
     ProgramDriver program;
     ASSERT_TRUE(program.start());
-    auto failure = [&]() { return folder.read_file("logfile.txt") + folder.read_file("stderr.txt"); };
+    auto failure = [&]() {
+        return std::string(program.running() ? "(running)\n" : "(ended)\n") + folder.read_file("logfile.txt") +
+               folder.read_file("stderr.txt");
+    };
 
     ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
     ASSERT_TRUE(program.press_key(key));
@@ -110,6 +115,8 @@ TEST(EditorWholeRun, ATilemapCreatedFromTheMenuIsSavedWithItsWordListEntry)
     EXPECT_EQ(1, count_text_rows(rgb, width, left, top, 328, 0, 192, 0)) << "the TILESETS column";
     EXPECT_GT(count_colour(rgb, width, left, top, {0, 0, 639, 0}, 0, 0, 255), 600) << "the frame's blue top";
     EXPECT_GT(count_colour(rgb, width, left, top, {0, 0, 319, 31}, 0, 255, 255), 20) << "CREATE TILEMAP!";
+    // The pointer is the icon sheet's, its tip where the mouse is.
+    EXPECT_GT(count_colour(rgb, width, left, top, {601, 401, 606, 412}, 255, 255, 255), 10) << "the pointer";
 
     ASSERT_TRUE(program.click(80, 16)) << "CREATE TILEMAP!";
     program.wait_frames(20);
@@ -125,6 +132,8 @@ TEST(EditorWholeRun, ATilemapCreatedFromTheMenuIsSavedWithItsWordListEntry)
     ASSERT_TRUE(WIFEXITED(status)) << failure();
     EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
     EXPECT_NE(std::string::npos, folder.read_file("logfile.txt").find("Saving tilemaps..."));
+    // No message of ours: the icon sheets, the project and the saves were all found.
+    EXPECT_TRUE(own_error_lines(folder.read_file("stderr.txt")).empty()) << folder.read_file("stderr.txt");
 
     std::string text = folder.read_file("zentha/tilemaps/TILEMAP_#000.txt");
     EXPECT_FALSE(text.empty()) << "the new map's text file";

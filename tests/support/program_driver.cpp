@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <poll.h>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,10 +48,51 @@ ProgramDriver::~ProgramDriver()
         kill(pid_, SIGKILL);
         waitpid(pid_, &status_, 0);
     }
+    if (server_pid_ > 0) {
+        kill(server_pid_, SIGTERM);
+        int status;
+        waitpid(server_pid_, &status, 0);
+    }
+}
+
+// Tests that run side by side on one display would take each other's
+// keys, focus and pointer, and find each other's windows (the platform sets
+// no _NET_WM_PID): each driver has an X server of its own.
+bool ProgramDriver::start_display()
+{
+    if (!display_.empty()) return true;
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) return false;
+    server_pid_ = fork();
+    if (server_pid_ < 0) return false;
+    if (server_pid_ == 0) {
+        close(pipe_ends[0]);
+        int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) dup2(null, 2);
+        std::string fd = std::to_string(pipe_ends[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+               (char *)nullptr);
+        _exit(127);
+    }
+    close(pipe_ends[1]);
+    std::string number;
+    pollfd wait_for = {pipe_ends[0], POLLIN, 0};
+    char c;
+    while (poll(&wait_for, 1, 20000) > 0 && read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
+    close(pipe_ends[0]);
+    if (number.empty()) return false;
+    display_ = ":" + number;
+    return true;
+}
+
+std::string ProgramDriver::command_display() const
+{
+    return display_.empty() ? std::string() : "DISPLAY=" + display_ + " ";
 }
 
 bool ProgramDriver::start()
 {
+    if (!start_display()) return false;
     const char *binary = direct_start_ ? ARCADE_BINARY : ARCADE_MENUS_BINARY;
     pid_ = fork();
     if (pid_ < 0) return false;
@@ -59,6 +101,7 @@ bool ProgramDriver::start()
         signal(SIGINT, SIG_DFL);
         signal(SIGTERM, SIG_DFL);
         setenv("ARCADE_MESSAGES", "stderr", 1);
+        setenv("DISPLAY", display_.c_str(), 1);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) dup2(err, 2);
         execl(binary, binary, "-debug", (char *)nullptr);
@@ -79,23 +122,23 @@ bool ProgramDriver::running()
 
 // The visible windows of the program: by its process id where the platform
 // sets _NET_WM_PID, else by its title, the program's name.
-static std::vector<unsigned long> find_windows(pid_t pid)
+static std::vector<unsigned long> find_windows(const std::string &display, pid_t pid)
 {
     std::vector<unsigned long> found;
-    std::string text = read_command_output("xdotool search --onlyvisible --pid " + std::to_string(pid) +
-                                           " 2>/dev/null");
+    std::string text = read_command_output(display + "xdotool search --onlyvisible --pid " +
+                                           std::to_string(pid) + " 2>/dev/null");
     if (text.empty())
-        text = read_command_output("xdotool search --onlyvisible --name '^arcade' 2>/dev/null");
+        text = read_command_output(display + "xdotool search --onlyvisible --name '^arcade' 2>/dev/null");
     std::istringstream lines(text);
     unsigned long id;
     while (lines >> id) found.push_back(id);
     return found;
 }
 
-static bool window_size(unsigned long window, int *width, int *height)
+static bool window_size(const std::string &display, unsigned long window, int *width, int *height)
 {
-    std::string text = read_command_output("xdotool getwindowgeometry --shell " + std::to_string(window) +
-                                           " 2>/dev/null");
+    std::string text = read_command_output(display + "xdotool getwindowgeometry --shell " +
+                                           std::to_string(window) + " 2>/dev/null");
     size_t w = text.find("WIDTH="), h = text.find("HEIGHT=");
     if (w == std::string::npos || h == std::string::npos) return false;
     *width = atoi(text.c_str() + w + 6);
@@ -107,9 +150,9 @@ bool ProgramDriver::wait_for_window(int width, int height, int seconds)
 {
     for (int i = 0; i < seconds * 10; i++) {
         if (!running()) return false;
-        for (unsigned long window : find_windows(pid_)) {
+        for (unsigned long window : find_windows(command_display(), pid_)) {
             int w = 0, h = 0;
-            if (!window_size(window, &w, &h)) continue;
+            if (!window_size(command_display(), window, &w, &h)) continue;
             if ((width == 0 && height == 0) || (w == width && h == height)) {
                 window_ = window;
                 // A window just mapped may not take input at once.
@@ -139,7 +182,7 @@ void ProgramDriver::wait_frames(int frames)
 
 bool ProgramDriver::xdotool(const std::string &arguments)
 {
-    return system(("xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return system((command_display() + "xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
 }
 
 // Keys go to the window with the input focus; there is no window manager to
@@ -190,20 +233,21 @@ std::string ProgramDriver::screenshot(const std::string &name)
 {
     std::string path = artefacts_folder() + name;
     std::remove(path.c_str());
-    if (system(("import -window root '" + path + "' >/dev/null 2>&1").c_str()) != 0) return "";
+    if (system((command_display() + "import -window root '" + path + "' >/dev/null 2>&1").c_str()) != 0)
+        return "";
     return path;
 }
 
 bool ProgramDriver::window_box(int *x, int *y, int *width, int *height)
 {
     if (window_ == 0) return false;
-    std::string text = read_command_output("xdotool getwindowgeometry --shell " + std::to_string(window_) +
-                                           " 2>/dev/null");
+    std::string text = read_command_output(command_display() + "xdotool getwindowgeometry --shell " +
+                                           std::to_string(window_) + " 2>/dev/null");
     size_t at_x = text.find("\nX="), at_y = text.find("\nY=");
     if (at_x == std::string::npos || at_y == std::string::npos) return false;
     *x = atoi(text.c_str() + at_x + 3);
     *y = atoi(text.c_str() + at_y + 3);
-    return window_size(window_, width, height);
+    return window_size(command_display(), window_, width, height);
 }
 
 int ProgramDriver::wait_for_end(int seconds)

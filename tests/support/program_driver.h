@@ -1,5 +1,6 @@
 // Drives the real program in a whole-run test: starts it in the working
-// folder (a TempFolder) under the test's X display, finds its window, sends
+// folder (a TempFolder) on an X server of its own (Xvfb, so that tests run
+// side by side never share keys, focus or pointer), finds its window, sends
 // it keys and clicks with xdotool, photographs the screen with ImageMagick
 // and ends it.
 #pragma once
@@ -14,8 +15,9 @@ public:
     // Ends a program still running (by force).
     ~ProgramDriver();
 
-    // Starts the program with "-debug" and its messages on standard error,
-    // kept in "stderr.txt" of the working folder. False when it could not.
+    // Starts the driver's X server (once) and the program on it, with
+    // "-debug" and its messages on standard error, kept in "stderr.txt" of
+    // the working folder. False when either could not start.
     bool start();
     bool running();
 
@@ -40,7 +42,7 @@ public:
     // with it held, and lets it go there.
     bool drag(int x0, int y0, int x1, int y1, int button = 1);
 
-    // The whole X screen as artefacts/<name> of the build (a PNG name).
+    // The driver's whole X screen as artefacts/<name> of the build (a PNG name).
     // The path, or "" when it could not be taken.
     std::string screenshot(const std::string &name);
 
@@ -55,9 +57,14 @@ public:
     bool window_box(int *x, int *y, int *width, int *height);
 
     pid_t pid() const { return pid_; }
+    // The driver's X display (":N"), once started.
+    const std::string &display() const { return display_; }
     unsigned long window() const { return window_; }
 
 private:
+    bool start_display();
+    // "DISPLAY=:N " for the commands run on the driver's display.
+    std::string command_display() const;
     bool xdotool(const std::string &arguments);
     bool focus_window();
 
@@ -65,6 +72,8 @@ private:
     pid_t pid_ = -1;
     unsigned long window_ = 0;
     int status_ = -1;
+    pid_t server_pid_ = -1;
+    std::string display_;
 };
 
 // The pixel colours of a PNG file (ImageMagick), row by row, 3 bytes each;
