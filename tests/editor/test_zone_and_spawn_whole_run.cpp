@@ -89,8 +89,7 @@ TEST(ZoneAndSpawnWholeRun, AZoneAndASpawnPointPlacedInTheEditorAreSaved)
     // The zone editor, its panel shown by a middle double click.
     ASSERT_TRUE(program.press_key("F4"));
     program.wait_frames(10);
-    ASSERT_TRUE(program.click(200, 300, 2));
-    ASSERT_TRUE(program.click(200, 300, 2));
+    ASSERT_TRUE(program.double_click(200, 300, 2));
     program.wait_frames(20);
     // Cells (6, 6) to (11, 9) at 16-pixel cells.
     ASSERT_TRUE(program.drag(100, 100, 180, 150));
