@@ -8,6 +8,13 @@ waypoints. Rows 26 to 51 repeat rows 0 to 25, so a scroll that jumps back by
 tilemap text format exactly as the program itself saves it (a load and a
 save give the file back).
 
+The zones and spawn points (the waves) are laid out with the map editor's
+zone and spawn point modes: tests/editor/test_sample_game_waves.cpp loads the
+level without them, places them through the editor's input and saves the
+file, which must come out as the one shipped (ARCADE_WRITE_SAMPLE_LEVEL=1 makes
+that test write it). The tables ZONES and SPAWN_POINTS below describe the same
+layout, so that a regenerated file keeps them.
+
 Regenerate with:  python3 tools/make_tilemap.py [tilemap folder]
 (from the repository root; Python 3 standard library only).
 """

@@ -215,6 +215,30 @@ bool ProgramDriver::click(int x, int y, int button)
     return xdotool("mousedown " + b + " sleep " + HOLD_SECONDS + " mouseup " + b);
 }
 
+bool ProgramDriver::double_click(int x, int y, int button)
+{
+    if (!focus_window() || !move_mouse(x, y)) return false;
+    wait_frames(3);
+    // Both presses in one xdotool call, so that they come within a double
+    // click's few frames whatever the machine's load.
+    std::string b = std::to_string(button), down = "mousedown " + b + " sleep " + HOLD_SECONDS + " mouseup " + b;
+    return xdotool(down + " sleep " + HOLD_SECONDS + " " + down);
+}
+
+bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
+{
+    if (!focus_window() || !move_mouse(x0, y0)) return false;
+    wait_frames(3);
+    std::string b = std::to_string(button);
+    if (!xdotool("mousedown " + b)) return false;
+    wait_frames(5);
+    for (int i = 1; i <= 4; i++) {
+        if (!move_mouse(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4)) return false;
+        wait_frames(5);
+    }
+    return xdotool("mouseup " + b);
+}
+
 std::string ProgramDriver::screenshot(const std::string &name)
 {
     std::string path = artefacts_folder() + name;

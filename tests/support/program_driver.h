@@ -38,6 +38,11 @@ public:
     // Moves there and clicks a mouse button (1 left, 2 middle, 3 right),
     // held for a few frames.
     bool click(int x, int y, int button = 1);
+    // Two clicks of the button at (x, y) in quick succession.
+    bool double_click(int x, int y, int button = 1);
+    // Presses a mouse button at (x0, y0), moves to (x1, y1) in a few steps
+    // with it held, and lets it go there.
+    bool drag(int x0, int y0, int x1, int y1, int button = 1);
 
     // The driver's whole X screen as artefacts/<name> of the build (a PNG name).
     // The path, or "" when it could not be taken.
