@@ -94,11 +94,13 @@ static void rebake_current_path()
     bake_path(path_mode_current_path);
 }
 
+// The field closes on a key: the left button is consumed only when it is
+// down, since consumed while up it would swallow the next click.
 static void close_rename_field()
 {
     path_renaming = 0;
     path_edit_mode = 3;
-    consume_mouse_button(0);
+    if (is_mouse_button_held(0)) consume_mouse_button(0);
 }
 
 static void run_rename_field(int path)

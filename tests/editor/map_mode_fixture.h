@@ -4,19 +4,25 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <allegro.h>
+
 #include <cstring>
+#include <string>
 
 #include "core/input.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "editor/editor_menu.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/simple_gui.h"
 #include "render/screen.h"
+#include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 #include "world/paths.h"
+#include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 
@@ -62,6 +68,7 @@ protected:
         free_all_paths();
         destroy_all_tilemaps();
         map = create_tilemap(true);
+        make_icon_sheet();
     }
     void TearDown() override
     {
@@ -72,6 +79,21 @@ protected:
         destroy_all_tilemaps();
         destroy_all_tilesets();
         clear_parameter_lists();
+        reset_sprite_sets();
+        editor_icons = -1;
+    }
+
+    // A plain grey sheet of 16 by 16 icons of 32 pixels, so that the
+    // panels' buttons have their real size.
+    void make_icon_sheet()
+    {
+        BITMAP *sheet = create_bitmap_ex(24, 16 * EDITOR_ICON_SIZE, 16 * EDITOR_ICON_SIZE);
+        clear_to_color(sheet, makecol24(64, 64, 64));
+        std::string path = folder.path() + "/icons.bmp";
+        save_bitmap(path.c_str(), sheet, nullptr);
+        destroy_bitmap(sheet);
+        editor_icons = add_sprite_set(path.c_str());
+        cut_sprite_set_into_grid(editor_icons, "ICON", EDITOR_ICON_SIZE, EDITOR_ICON_SIZE, 0, 0);
     }
 
     // The opening of the map editor and the mode key.
@@ -106,6 +128,17 @@ protected:
         for (int i = 0; i <= steps; i++)
             frame(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, MOUSE_LEFT);
         frame(x1, y1, 0);
+    }
+    // The map saved as its text file and read back into a new map: the new
+    // map's index.
+    int reload_map()
+    {
+        folder.write_file("proj/tilemaps/.keep", "");
+        if (!save_tilemap_text(map)) return -1;
+        std::string file_name = std::string(tilemaps[map].name) + ".txt";
+        int again = create_tilemap(false);
+        load_tilemap_text(file_name.c_str(), again);
+        return again;
     }
     void hold_key(int code, bool down) { feed.key_down[code] = down ? 1 : 0; }
     // A key pressed for one frame at the mouse position.

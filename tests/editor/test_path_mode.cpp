@@ -326,6 +326,9 @@ TEST_F(PathMode, RenamesAreRefusedForNamesAnotherFileSharesAndFollowedBySpawnPoi
     tap_key(KEYCODE_ENTER);
     EXPECT_EQ(0, path_renaming);
     EXPECT_EQ(0, frame(100, 100));
+    click(100, 100, MOUSE_RIGHT);
+    click(100, 100);  // the first click after the field is not eaten
+    EXPECT_EQ(path, path_mode_current_path);
     EXPECT_STREQ("LOOP", paths[path].name);
     EXPECT_STREQ("PATH_0000", paths[path].disk_name);
     EXPECT_STREQ("LOOP", tilemaps[map].spawn_points[point].parameters[0].value_name);
