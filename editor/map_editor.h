@@ -1,6 +1,7 @@
 // The map editor shell, its mode protocol and the drawing helpers its modes
 // share.
 #pragma once
+#include <cstdint>
 
 enum MapEditingMode {
     MAP_MODE_NONE = -1,
@@ -45,6 +46,10 @@ extern int status_timer;
 extern int cursor_frame;
 extern int editor_view_width;
 extern int editor_view_height;
+// Mouse x and y and the two scroll values at the middle-button press.
+extern int drag_origin[4];
+extern int drag_cooldown;
+extern unsigned char leave_requested;
 
 unsigned char run_map_editor(unsigned char first_call, int tilemap);
 unsigned char dispatch_map_editing_mode(int mode, int message, unsigned char shown, int scroll_x,
@@ -52,12 +57,17 @@ unsigned char dispatch_map_editing_mode(int mode, int message, unsigned char sho
                                         int mouse_y, float zoom, int grid, int layer,
                                         int vertex_display_mode);
 
+// T: the tile size of the map's tileset, 16 when it has none usable.
+int get_view_tile_size(int tilemap);
+// p: the on-screen cell size trunc(T x zoom), at least 1.
+int get_view_cell_size(int tile_size, float zoom);
+
 // Drawing helpers shared by every mode.
 void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll_x, int scroll_y,
                          int view_width, int view_height, float zoom, int vertex_display_mode);
 void draw_editing_layers(int tilemap, int scroll_x, int scroll_y, int which, int layer, float zoom,
                          int vertex_display_mode);
-void draw_tile_brush(const int *brush, int width, int height, int tilemap, int cell_x, int cell_y,
+void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, int cell_x, int cell_y,
                      int view_width, int view_height, float zoom);
 void draw_editor_grid(float zoom, int grid);
 void draw_room_guides(int tilemap, int scroll_x, int scroll_y, int tile_size, float zoom,
