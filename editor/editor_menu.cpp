@@ -43,11 +43,17 @@ static int load_icon_sheet(const char *folder_name, const char *datafile_name, c
         snprintf(path, sizeof path, "%s", datafile_name);
     else
         snprintf(path, sizeof path, "editor/%s", folder_name);
-    int set = add_sprite_set(path);
-    cut_sprite_set_into_grid(set, base_name, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE, 0, 0);
+    // One message for a sheet that is not there, not the image loader's
+    // as well: the editors then draw without it.
+    bool missing = !load_from_datfiles && !file_exists(path);
+    int set = -1;
+    if (!missing) {
+        set = add_sprite_set(path);
+        cut_sprite_set_into_grid(set, base_name, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE, 0, 0);
+    }
     // Every editor draws frames up to the last of the grid: a sheet that
     // stops short is reported here rather than showing holes later.
-    if (get_sprite_set_frame_count(set) < EDITOR_ICON_COUNT) {
+    if (missing || get_sprite_set_frame_count(set) < EDITOR_ICON_COUNT) {
         char message[512];
         snprintf(message, sizeof message,
                  "The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!",
@@ -57,11 +63,9 @@ static int load_icon_sheet(const char *folder_name, const char *datafile_name, c
     return set;
 }
 
-// The sheets come with the icon tool: until they are in game/editor/, the
-// editors draw without icons rather than report three missing images.
+// The sheets are made by tools/make_editor_icons.py and kept in game/editor/.
 void load_editor_icons()
 {
-    if (!load_from_datfiles && !file_exists("editor/editor_gui.bmp")) return;
     editor_icons = load_icon_sheet("editor_gui.bmp", "editor_gui.bmp", "ICON");
     editor_bitmask_icons = load_icon_sheet("editor_bitmask.bmp", "editor_bitmask.bmp", "BITMASK");
     editor_side_icons = load_icon_sheet("editor_object_sides.bmp", "editor_object_sides.bmp", "EDGE_BITMASK");
