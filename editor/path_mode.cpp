@@ -430,9 +430,13 @@ unsigned char run_path_mode(int message, unsigned char shown, int *, int scroll_
     case MODE_MSG_SHUTDOWN:
         delete_button_group(MODE_BUTTON_GROUP);
         return 0;
-    case MODE_MSG_FRAME:
+    case MODE_MSG_FRAME: {
+        // The key that ends the field is the field's: the shell must not
+        // also take an Escape that closed it for leaving the editor.
+        unsigned char held = path_renaming;
         run_path_frame(shown, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
-        return path_renaming;
+        return held || path_renaming;
+    }
     default:
         return 0;
     }

@@ -340,6 +340,42 @@ TEST_F(PathMode, RenamesAreRefusedForNamesAnotherFileSharesAndFollowedBySpawnPoi
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
+TEST_F(PathMode, TheEscapeThatEndsTheRenameFieldDoesNotLeaveTheMapEditor)
+{
+    make_path(LINEAR, 100, 100, {{0, 0}, {50, 0}});
+    program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
+    dialogues_shown = 1;
+    run_map_editor(1, map);
+    auto shell_frame = [&](int x, int y, int mouse) {
+        feed.mouse_x = x;
+        feed.mouse_y = y;
+        feed.mouse_buttons = mouse;
+        update_input();
+        run_map_editor(0, -1);
+    };
+    feed.key_down[KEYCODE_F6] = 1;
+    shell_frame(0, 0, 0);
+    feed.key_down[KEYCODE_F6] = 0;
+    EXPECT_EQ(MAP_MODE_PATH, map_editing_mode);
+    shell_frame(102, 100, MOUSE_LEFT);
+    shell_frame(102, 100, 0);
+    ASSERT_EQ(0, path_mode_current_path);
+    shell_frame(NAME_BOX_X, NAME_BOX_Y, MOUSE_LEFT);
+    shell_frame(NAME_BOX_X, NAME_BOX_Y, 0);
+    ASSERT_EQ(1, path_renaming);
+    feed.key_down[KEYCODE_ESCAPE] = 1;
+    shell_frame(0, 0, 0);
+    feed.key_down[KEYCODE_ESCAPE] = 0;
+    shell_frame(0, 0, 0);
+    EXPECT_EQ(0, path_renaming);
+    EXPECT_EQ(PROGRAM_MODE_TILEMAP_EDITOR, program_mode);
+    // The next Escape is the shell's.
+    feed.key_down[KEYCODE_ESCAPE] = 1;
+    shell_frame(0, 0, 0);
+    EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
+    handler = nullptr;  // the shell has sent the shutdown
+}
+
 TEST_F(PathMode, InitResetsTheModeAndHiddenPanelsGiveTheViewTheScreen)
 {
     make_path(LINEAR, 100, 100, {{0, 0}, {50, 0}});
