@@ -286,10 +286,9 @@ static void handle_view_with_path(const PathFrame &f)
         }
         if (path_mode_tool == PATH_TOOL_ADD_NODE) path_mode_tool = PATH_TOOL_SELECT;
     }
-    bool w = is_key_pressed(KEYCODE_W), s = is_key_pressed(KEYCODE_S);
-    if (w || s) {
-        int sign = w ? 1 : -1;
-        if (w && s) sign = 0;
+    for (int key : {KEYCODE_W, KEYCODE_S}) {
+        if (!is_key_pressed(key)) continue;
+        int sign = key == KEYCODE_W ? 1 : -1;
         if (is_key_held(KEYCODE_LEFT_SHIFT))
             change_selected_path_node_speed(path, 10 * sign);
         else
