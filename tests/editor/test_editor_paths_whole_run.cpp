@@ -1,0 +1,140 @@
+// The path and waypoint editors run as a user runs them: the real program
+// through its menus into the editor, the sample game's map opened, a path
+// drawn in the path editor and two new waypoints linked in the waypoint
+// editor, the editor left; then the files the run saved are read back.
+// Screenshots: "artefacts/path_editor_run.png", "waypoint_editor_run.png".
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <dirent.h>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "core/log.h"
+#include "core/run_flags.h"
+#include "tests/support/program_driver.h"
+#include "tests/support/temp_folder.h"
+#include "world/ai_nodes.h"
+#include "world/tilemap_files.h"
+#include "world/tilemaps.h"
+
+static const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
+
+// The project menu's letter of a project file: the menu lists the ".prj"
+// files in the byte order of their upper-cased names.
+static std::string project_key(const std::string &file)
+{
+    auto upper = [](std::string text) {
+        for (char &c : text) c = (char)std::toupper((unsigned char)c);
+        return text;
+    };
+    std::vector<std::string> names;
+    DIR *folder = opendir(".");
+    if (!folder) return "";
+    while (dirent *entry = readdir(folder)) {
+        std::string name = upper(entry->d_name);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    auto at = std::find(names.begin(), names.end(), upper(file));
+    if (at == names.end()) return "";
+    return std::string(1, (char)('a' + (at - names.begin())));
+}
+
+TEST(EditorPathsWholeRun, APathDrawnAndTwoWaypointsLinkedAreInTheSavedFiles)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    std::string key = project_key("zentha.prj");
+    ASSERT_FALSE(key.empty());
+    ProgramDriver program;
+    ASSERT_TRUE(program.start());
+    auto failure = [&]() { return folder.read_file("logfile.txt") + folder.read_file("stderr.txt"); };
+
+    ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
+    ASSERT_TRUE(program.press_key(key));
+    program.wait_frames(10);
+    ASSERT_TRUE(program.press_key("2")) << "build mode 2, Parse, debug";
+    ASSERT_TRUE(program.wait_for_log_text(LAST_LOADING_STEP, 120)) << failure();
+    ASSERT_TRUE(program.wait_for_window(640, 480)) << "no game window\n" << failure();
+    program.wait_frames(20);
+    ASSERT_TRUE(program.press_key("2")) << "2 = EDITOR";
+    program.wait_frames(30);
+    ASSERT_TRUE(program.click(40, 76)) << "the menu's first map, LEVEL";
+    program.wait_frames(20);
+    // The panels show after a double click of the middle button.
+    ASSERT_TRUE(program.click(300, 300, 2));
+    ASSERT_TRUE(program.click(300, 300, 2));
+    program.wait_frames(10);
+
+    // The path editor (its panel from x 384): the create tool, a click for
+    // the path's origin, a click for its second node.
+    ASSERT_TRUE(program.press_key("F6"));
+    program.wait_frames(10);
+    ASSERT_TRUE(program.click(384 + 90, 42)) << "the create-path tool";
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(100, 100));
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(200, 140));
+    program.wait_frames(10);
+    program.screenshot("path_editor_run.png");
+
+    // The waypoint editor: two nodes placed, the select tool (right
+    // button), the first node chosen, the connect tool, the second node.
+    ASSERT_TRUE(program.press_key("F8"));
+    program.wait_frames(10);
+    ASSERT_TRUE(program.click(100, 300));
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(200, 340));
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(300, 400, 3));
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(96, 296));
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(384 + 150, 200)) << "the connect tool";
+    program.wait_frames(5);
+    ASSERT_TRUE(program.click(200, 336));
+    program.wait_frames(10);
+    program.screenshot("waypoint_editor_run.png");
+
+    ASSERT_TRUE(program.press_key("Escape"));  // back to the menu
+    program.wait_frames(30);
+    ASSERT_TRUE(program.press_key("Escape"));
+    int status = program.wait_for_end(60);
+    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
+    ASSERT_TRUE(WIFEXITED(status)) << failure();
+    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+    std::string log = folder.read_file("logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("Saving paths...")) << log;
+
+    std::string path = folder.read_file("zentha/paths/path_0000.txt");
+    EXPECT_NE(std::string::npos, path.find("#INITIAL X POSITION = 96\n#INITIAL Y POSITION = 96\n")) << path;
+    EXPECT_NE(std::string::npos, path.find("#NODE DATA = 2\n")) << path;
+    EXPECT_NE(std::string::npos, path.find("\t#NODE NUMBER = 1\n\t#X POS = 104\n\t#Y POS = 40\n")) << path;
+    EXPECT_FALSE(folder.read_file("zentha/paths/swoop.txt").empty()) << "the sample game's own paths stay";
+
+    // The map file names the two new waypoints, linked to each other, and
+    // the next start-up's tables make them one family.
+    strcpy(project_name, "zentha");
+    clear_recorded_messages();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    int map = create_tilemap(false);
+    load_tilemap_text("LEVEL.txt", map);
+    ASSERT_EQ(4, tilemaps[map].ai_node_count) << folder.read_file("zentha/tilemaps/LEVEL.txt");
+    const AiNode &a = tilemaps[map].ai_nodes[2], &b = tilemaps[map].ai_nodes[3];
+    EXPECT_EQ(96, a.x);
+    EXPECT_EQ(296, a.y);
+    EXPECT_EQ(200, b.x);
+    EXPECT_EQ(336, b.y);
+    ASSERT_EQ(1, a.connection_count);
+    ASSERT_EQ(1, b.connection_count);
+    EXPECT_EQ(b.uid, a.connection_uids[0]);
+    EXPECT_EQ(a.uid, b.connection_uids[0]);
+    generate_ai_node_lookup_tables();
+    EXPECT_EQ(2, tilemaps[map].ai_node_family_count);
+    destroy_all_tilemaps();
+}
