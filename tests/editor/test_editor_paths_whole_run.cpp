@@ -21,54 +21,19 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 
-static const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
-
-// The project menu's letter of a project file: the menu lists the ".prj"
-// files in the byte order of their upper-cased names.
-static std::string project_key(const std::string &file)
-{
-    auto upper = [](std::string text) {
-        for (char &c : text) c = (char)std::toupper((unsigned char)c);
-        return text;
-    };
-    std::vector<std::string> names;
-    DIR *folder = opendir(".");
-    if (!folder) return "";
-    while (dirent *entry = readdir(folder)) {
-        std::string name = upper(entry->d_name);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    auto at = std::find(names.begin(), names.end(), upper(file));
-    if (at == names.end()) return "";
-    return std::string(1, (char)('a' + (at - names.begin())));
-}
-
 TEST(EditorPathsWholeRun, APathDrawnAndTwoWaypointsLinkedAreInTheSavedFiles)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
-    std::string key = project_key("zentha.prj");
-    ASSERT_FALSE(key.empty());
     ProgramDriver program;
     ASSERT_TRUE(program.start());
     auto failure = [&]() { return folder.read_file("logfile.txt") + folder.read_file("stderr.txt"); };
-
-    ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
-    ASSERT_TRUE(program.press_key(key));
-    program.wait_frames(10);
-    ASSERT_TRUE(program.press_key("2")) << "build mode 2, Parse, debug";
-    ASSERT_TRUE(program.wait_for_log_text(LAST_LOADING_STEP, 120)) << failure();
-    ASSERT_TRUE(program.wait_for_window(640, 480)) << "no game window\n" << failure();
-    program.wait_frames(20);
-    ASSERT_TRUE(program.press_key("2")) << "2 = EDITOR";
-    program.wait_frames(30);
+    std::string why;
+    ASSERT_TRUE(program.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
     ASSERT_TRUE(program.click(40, 76)) << "the menu's first map, LEVEL";
     program.wait_frames(20);
     // The panels show after a double click of the middle button.
-    ASSERT_TRUE(program.click(300, 300, 2));
-    ASSERT_TRUE(program.click(300, 300, 2));
+    ASSERT_TRUE(program.double_click(300, 300, 2));
     program.wait_frames(10);
 
     // The path editor (its panel from x 384): the create tool, a click for

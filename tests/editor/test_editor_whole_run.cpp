@@ -20,31 +20,8 @@
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 
-static const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
 
-static std::string upper(std::string text)
-{
-    for (char &c : text) c = (char)std::toupper((unsigned char)c);
-    return text;
-}
 
-// The project menu's letter of a project file: the menu lists the ".prj"
-// files in the byte order of their upper-cased names.
-static std::string project_key(const std::string &file)
-{
-    std::vector<std::string> names;
-    DIR *folder = opendir(".");
-    if (!folder) return "";
-    while (dirent *entry = readdir(folder)) {
-        std::string name = upper(entry->d_name);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    auto at = std::find(names.begin(), names.end(), upper(file));
-    if (at == names.end()) return "";
-    return std::string(1, (char)('a' + (at - names.begin())));
-}
 
 struct ColourBox {
     int x0, y0, x1, y1;
@@ -54,15 +31,7 @@ struct ColourBox {
 // channel (the text is drawn through a texture).
 static int count_colour(const std::string &rgb, int width, int left, int top, ColourBox box, int r, int g, int b)
 {
-    int count = 0;
-    for (int y = box.y0; y <= box.y1; y++)
-        for (int x = box.x0; x <= box.x1; x++) {
-            size_t at = ((size_t)(top + y) * width + left + x) * 3;
-            if (at + 2 >= rgb.size()) continue;
-            int pr = (unsigned char)rgb[at], pg = (unsigned char)rgb[at + 1], pb = (unsigned char)rgb[at + 2];
-            if (std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8) count++;
-        }
-    return count;
+    return count_window_colour(rgb, width, left, top, box.x0, box.y0, box.x1, box.y1, r, g, b);
 }
 
 // The text rows of a list column: rows of 8 pixels holding text of the colour.
@@ -82,24 +51,14 @@ TEST(EditorWholeRun, ATilemapCreatedFromTheMenuIsSavedWithItsWordListEntry)
     if (system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0)
         GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
     TempFolder folder(true);
-    std::string key = project_key("zentha.prj");
-    ASSERT_FALSE(key.empty());
     ProgramDriver program;
     ASSERT_TRUE(program.start());
     auto failure = [&]() {
         return std::string(program.running() ? "(running)\n" : "(ended)\n") + folder.read_file("logfile.txt") +
                folder.read_file("stderr.txt");
     };
-
-    ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
-    ASSERT_TRUE(program.press_key(key));
-    program.wait_frames(10);
-    ASSERT_TRUE(program.press_key("2")) << "build mode 2, Parse, debug";
-    ASSERT_TRUE(program.wait_for_log_text(LAST_LOADING_STEP, 120)) << failure();
-    ASSERT_TRUE(program.wait_for_window(640, 480)) << "no game window\n" << failure();
-    program.wait_frames(20);
-    ASSERT_TRUE(program.press_key("2")) << "2 = EDITOR";
-    program.wait_frames(30);
+    std::string why;
+    ASSERT_TRUE(program.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
 
     // The menu with the sample game's lists: one tilemap, one tileset.
     ASSERT_TRUE(program.move_mouse(600, 400));

@@ -27,31 +27,9 @@
 
 namespace {
 
-const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
 const int LEVEL_WIDTH = 40, LEVEL_HEIGHT = 52;
 
-std::string upper(std::string text)
-{
-    for (char &c : text) c = (char)std::toupper((unsigned char)c);
-    return text;
-}
 
-// The project menu's letter of a project file (byte order of upper-cased names).
-std::string project_key(const std::string &file)
-{
-    std::vector<std::string> names;
-    DIR *folder = opendir(".");
-    if (!folder) return "";
-    while (dirent *entry = readdir(folder)) {
-        std::string name = upper(entry->d_name);
-        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
-    }
-    closedir(folder);
-    std::sort(names.begin(), names.end());
-    auto at = std::find(names.begin(), names.end(), upper(file));
-    if (at == names.end()) return "";
-    return std::string(1, (char)('a' + (at - names.begin())));
-}
 
 // The tile numbers after "#MAP TILE DATA" of a map's text file.
 std::vector<int> read_tile_plane(const std::string &text)
@@ -104,20 +82,11 @@ TEST(MapEditorWholeRun, TilesPaintedWithTheMouseAreSavedAndPlayed)
         if (before[x + LEVEL_WIDTH * 2] == 0) untouched = {x, 2};
     ASSERT_GE(untouched.x, 0);
 
-    std::string key = project_key("zentha.prj");
-    ASSERT_FALSE(key.empty());
     ProgramDriver program;
     ASSERT_TRUE(program.start());
     auto failure = [&]() { return folder.read_file("logfile.txt") + folder.read_file("stderr.txt"); };
-    ASSERT_TRUE(program.wait_for_window(320, 240)) << "no project menu\n" << failure();
-    ASSERT_TRUE(program.press_key(key));
-    program.wait_frames(10);
-    ASSERT_TRUE(program.press_key("2")) << "build mode 2, Parse, debug";
-    ASSERT_TRUE(program.wait_for_log_text(LAST_LOADING_STEP, 120)) << failure();
-    ASSERT_TRUE(program.wait_for_window(640, 480)) << "no game window\n" << failure();
-    program.wait_frames(20);
-    ASSERT_TRUE(program.press_key("2")) << "2 = EDITOR";
-    program.wait_frames(30);
+    std::string why;
+    ASSERT_TRUE(program.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
 
     ASSERT_TRUE(program.click(40, 76)) << "the LEVEL row of the TILEMAPS column";
     program.wait_frames(20);

@@ -1,5 +1,11 @@
 #include "tests/support/program_driver.h"
 
+#include <dirent.h>
+
+#include <cctype>
+
+#include <algorithm>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -290,4 +296,58 @@ std::string read_png_rgb(const std::string &path, int *width, int *height)
     std::string pixels = read_command_output("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
     if (pixels.size() != (size_t)*width * *height * 3) return "";
     return pixels;
+}
+
+bool ProgramDriver::open_editor_menu(const std::string &project_file, std::string *why)
+{
+    std::string key = project_menu_key(project_file);
+    auto fail = [&](const char *step) {
+        *why = step;
+        return false;
+    };
+    if (key.empty()) return fail("no such project file");
+    if (!wait_for_window(320, 240)) return fail("no project menu");
+    if (!press_key(key)) return fail("the project's key");
+    wait_frames(10);
+    if (!press_key("2")) return fail("build mode 2, Parse, debug");
+    if (!wait_for_log_text("Outputting AI node lookup tables...", 120)) return fail("no loading");
+    if (!wait_for_window(640, 480)) return fail("no game window");
+    wait_frames(20);
+    if (!press_key("2")) return fail("2 = EDITOR");
+    wait_frames(30);
+    return true;
+}
+
+std::string project_menu_key(const std::string &file)
+{
+    auto upper = [](std::string text) {
+        for (char &c : text) c = (char)std::toupper((unsigned char)c);
+        return text;
+    };
+    std::vector<std::string> names;
+    DIR *folder = opendir(".");
+    if (!folder) return "";
+    while (dirent *entry = readdir(folder)) {
+        std::string name = upper(entry->d_name);
+        if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    auto at = std::find(names.begin(), names.end(), upper(file));
+    return at == names.end() ? "" : std::string(1, (char)('a' + (at - names.begin())));
+}
+
+int count_window_colour(const std::string &rgb, int width, int left, int top, int x0, int y0, int x1,
+                        int y1, int r, int g, int b)
+{
+    int count = 0;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            size_t at = ((size_t)(top + y) * width + left + x) * 3;
+            if (at + 2 >= rgb.size()) continue;
+            int pr = (unsigned char)rgb[at], pg = (unsigned char)rgb[at + 1];
+            int pb = (unsigned char)rgb[at + 2];
+            if (std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8) count++;
+        }
+    return count;
 }

@@ -44,6 +44,10 @@ public:
     // with it held, and lets it go there.
     bool drag(int x0, int y0, int x1, int y1, int button = 1);
 
+    // Through the project menu (the project file's letter, build mode 2)
+    // and the loading to the "2 = EDITOR" choice: the editor menu is then
+    // shown. False, with the step that failed in why, otherwise.
+    bool open_editor_menu(const std::string &project_file, std::string *why);
     // The driver's whole X screen as artefacts/<name> of the build (a PNG name).
     // The path, or "" when it could not be taken.
     std::string screenshot(const std::string &name);
@@ -81,3 +85,14 @@ private:
 // The pixel colours of a PNG file (ImageMagick), row by row, 3 bytes each;
 // width and height set. Empty when it cannot be read.
 std::string read_png_rgb(const std::string &path, int *width, int *height);
+
+// The project menu's key for a ".prj" file of the working folder: the files
+// in the byte order of their upper-cased names, lettered from 'a'. "" when
+// the file is not there.
+std::string project_menu_key(const std::string &file);
+
+// Pixels of the colour (within 8 steps per channel, since text is drawn
+// through a texture) in the box x0..x1, y0..y1 of window pixels, the window
+// at (left, top) of a screenshot read by read_png_rgb.
+int count_window_colour(const std::string &rgb, int width, int left, int top, int x0, int y0, int x1,
+                        int y1, int r, int g, int b);
