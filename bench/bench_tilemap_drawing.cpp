@@ -23,6 +23,8 @@
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 
+#include "bench/bench_tile_map.h"
+
 namespace {
 
 // The screen and one full-screen window.
@@ -72,31 +74,8 @@ bool set_up_tilemap_scene() {
     if (done) return ok;
     done = true;
     if (!set_up_scene()) return false;
-    BITMAP *b = create_bitmap_ex(32, 64, 64);
-    clear_to_color(b, makecol32(255, 0, 255));
-    for (int t = 0; t < 16; t++)
-        rectfill(b, (t % 4) * 16 + 2, (t / 4) * 16 + 2, (t % 4) * 16 + 13, (t / 4) * 16 + 13,
-                 makecol32(40 + t * 12, 200 - t * 10, 90));
-    char folder[] = "/tmp/bench_tilemap_XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    std::string path = std::string(folder) + "/tiles.bmp";
-    save_bitmap(path.c_str(), b, nullptr);
-    destroy_bitmap(b);
-    tile_sheet = add_sprite_set(path.c_str());
-    cut_sprite_set_into_grid(tile_sheet, "TILE", TILE_SIZE, TILE_SIZE, 0, 0);
-    std::remove(path.c_str());
-    rmdir(folder);
-
-    int tileset = create_tileset(true);
-    set_tile_count(tileset, 16);
-    tilesets[tileset].tile_size = TILE_SIZE;
-    tilesets[tileset].image_sprite = tile_sheet;
-    bench_map = create_tilemap(true);
-    if (!allocate_tilemap_planes(bench_map, MAP_LAYERS, MAP_SIZE, MAP_SIZE)) return false;
-    tilemaps[bench_map].tileset = tileset;
-    for (int l = 0; l < MAP_LAYERS; l++)
-        for (int y = 0; y < MAP_SIZE; y++)
-            for (int x = 0; x < MAP_SIZE; x++) set_tile(bench_map, l, x, y, 1 + (x * 7 + y * 3 + l) % 15);
+    bench_map = make_bench_tile_map(MAP_LAYERS, MAP_SIZE, &tile_sheet);
+    if (bench_map < 0) return false;
     for (int l = 0; l < MAP_LAYERS; l++) {
         int32_t *s = layer_entities[l].slots;
         std::memset(s, 0, sizeof(Entity));
