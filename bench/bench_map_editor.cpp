@@ -27,7 +27,7 @@
 
 namespace {
 
-const int MAP_LAYERS = 4, MAP_SIZE = 512, TILE_SIZE = 16;
+const int MAP_LAYERS = 4, MAP_SIZE = 512;
 int bench_map = -1;
 RawInput feed;
 
