@@ -473,6 +473,10 @@ static bool read_map_block(ByteReader *in, Tilemap &map)
         in->problem = "a map's size is out of range";
         return false;
     }
+    // A map without cells is the empty map the writer makes of one whose
+    // planes were not whole: every size 0, so that no loop over its layers
+    // or rows runs through a size the file gave for nothing.
+    if (cells == 0) map.layers = map.width = map.height = 0;
     size_t k = (size_t)cells;
     if (!has_bytes(in, 6 * (uint64_t)k, "it ends inside a map's cells")) return false;
     TilemapPlaneSizes sizes = TilemapPlaneSizes();
