@@ -1,7 +1,10 @@
 #include "core/input.h"
 
 #include <allegro.h>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "core/demos.h"
 #include "core/log.h"
@@ -380,6 +383,29 @@ static void poll_joystick_states(const RawInput *raw)
     }
 }
 
+// A test that drives the real program from outside (keys and clicks sent
+// through the X server) cannot know how fast a loaded machine lets the
+// program run. With ARCADE_INPUT_FRAME_FILE set, every poll writes the count
+// of polls so far there (4 bytes, little-endian, at offset 0): the test then
+// holds a key until the program has polled it, whatever the load.
+static void publish_input_poll()
+{
+    static int file = -2;
+    static uint32_t polls = 0;
+    if (file == -2) {
+        const char *path = getenv("ARCADE_INPUT_FRAME_FILE");
+        file = path && *path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+    }
+    if (file < 0) return;
+    polls++;
+    unsigned char bytes[4] = {(unsigned char)polls, (unsigned char)(polls >> 8), (unsigned char)(polls >> 16),
+                              (unsigned char)(polls >> 24)};
+    if (pwrite(file, bytes, 4, 0) != 4) {
+        close(file);
+        file = -1;
+    }
+}
+
 void update_input()
 {
     read_raw_input(&raw_input);
@@ -392,6 +418,7 @@ void update_input()
     if (mouse_installed || fed) poll_mouse_states(&raw_input);
     update_demo_slots();
     input_frame_counter++;
+    publish_input_poll();
 }
 
 // --- queries shared by keys, buttons and axis directions --------------------

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fcntl.h>
 #include <poll.h>
 #include <sstream>
@@ -18,9 +19,16 @@
 
 #include "tests/support/gl_screen.h"
 
-// Held long enough for a loop that polls once a logic frame to see the key
-// or button down in one poll and up in a later one.
-static const char *HOLD_SECONDS = "0.12";
+// A key or button is held down for at least this long and for at least
+// HOLD_POLLS of the program's input polls, then let go and the program left
+// RELEASE_POLLS polls to see it up: a loaded machine may stall the program
+// for longer than any fixed hold, and a press it never polled is lost.
+static const double HOLD_SECONDS = 0.12;
+static const int HOLD_POLLS = 3;
+static const int RELEASE_POLLS = 2;
+// A wait for the program's polls gives up when the count has not moved for
+// this long (the program is loading, or has ended).
+static const double POLL_STALL_SECONDS = 5.0;
 
 static std::string read_command_output(const std::string &command)
 {
@@ -46,10 +54,19 @@ static std::string read_whole_file(const char *path)
     return text;
 }
 
-ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start) {}
+ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start)
+{
+    char name[] = "/tmp/arcade_input_polls_XXXXXX";
+    int file = mkstemp(name);
+    if (file >= 0) {
+        close(file);
+        poll_file_ = name;
+    }
+}
 
 ProgramDriver::~ProgramDriver()
 {
+    if (!poll_file_.empty()) unlink(poll_file_.c_str());
     if (running()) {
         kill(pid_, SIGKILL);
         waitpid(pid_, &status_, 0);
@@ -108,6 +125,7 @@ bool ProgramDriver::start()
         signal(SIGTERM, SIG_DFL);
         setenv("ARCADE_MESSAGES", "stderr", 1);
         setenv("DISPLAY", display_.c_str(), 1);
+        if (!poll_file_.empty()) setenv("ARCADE_INPUT_FRAME_FILE", poll_file_.c_str(), 1);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) dup2(err, 2);
         execl(binary, binary, "-debug", (char *)nullptr);
@@ -181,9 +199,60 @@ bool ProgramDriver::wait_for_log_text(const std::string &text, int seconds)
     return false;
 }
 
+static double seconds_now()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+long ProgramDriver::input_polls()
+{
+    if (poll_file_.empty()) return -1;
+    int file = open(poll_file_.c_str(), O_RDONLY);
+    if (file < 0) return -1;
+    unsigned char bytes[4];
+    ssize_t read_bytes = pread(file, bytes, 4, 0);
+    close(file);
+    if (read_bytes != 4) return -1;
+    return (long)bytes[0] | (long)bytes[1] << 8 | (long)bytes[2] << 16 | (long)bytes[3] << 24;
+}
+
+void ProgramDriver::wait_polls(int polls, double at_least_seconds)
+{
+    double start = seconds_now(), last_move = start;
+    long first = input_polls(), seen = first;
+    for (;;) {
+        double now = seconds_now();
+        long count = input_polls();
+        if (count != seen) {
+            seen = count;
+            last_move = now;
+        }
+        bool polled = first >= 0 && count - first >= polls;
+        if (polled && now - start >= at_least_seconds) return;
+        if (now - last_move >= POLL_STALL_SECONDS || !running()) {
+            // No polls to count: at least the time of the frames asked for.
+            double rest = polls / 60.0 - (now - start);
+            if (rest > 0) usleep((useconds_t)(rest * 1e6));
+            return;
+        }
+        usleep(2000);
+    }
+}
+
 void ProgramDriver::wait_frames(int frames)
 {
-    usleep((useconds_t)frames * 1000000 / 60);
+    wait_polls(frames, 0);
+}
+
+bool ProgramDriver::hold(const std::string &down, const std::string &up)
+{
+    if (!xdotool(down)) return false;
+    wait_polls(HOLD_POLLS, HOLD_SECONDS);
+    bool ok = xdotool(up);
+    wait_polls(RELEASE_POLLS, 0);
+    return ok;
 }
 
 bool ProgramDriver::xdotool(const std::string &arguments)
@@ -202,7 +271,7 @@ bool ProgramDriver::focus_window()
 bool ProgramDriver::press_key(const std::string &name)
 {
     if (!focus_window()) return false;
-    return xdotool("keydown " + name + " sleep " + HOLD_SECONDS + " keyup " + name);
+    return hold("keydown " + name, "keyup " + name);
 }
 
 bool ProgramDriver::move_mouse(int x, int y)
@@ -218,17 +287,23 @@ bool ProgramDriver::click(int x, int y, int button)
     // The program sees the pointer at its place before the button goes down.
     wait_frames(3);
     std::string b = std::to_string(button);
-    return xdotool("mousedown " + b + " sleep " + HOLD_SECONDS + " mouseup " + b);
+    return hold("mousedown " + b, "mouseup " + b);
 }
 
 bool ProgramDriver::double_click(int x, int y, int button)
 {
     if (!focus_window() || !move_mouse(x, y)) return false;
     wait_frames(3);
-    // Both presses in one xdotool call, so that they come within a double
-    // click's few frames whatever the machine's load.
-    std::string b = std::to_string(button), down = "mousedown " + b + " sleep " + HOLD_SECONDS + " mouseup " + b;
-    return xdotool(down + " sleep " + HOLD_SECONDS + " " + down);
+    // Each press held for only a few polls, so that both come within a
+    // double click's window of frames however slowly the program runs.
+    std::string b = std::to_string(button);
+    for (int press = 0; press < 2; press++) {
+        if (!xdotool("mousedown " + b)) return false;
+        wait_polls(2, 0.03);
+        if (!xdotool("mouseup " + b)) return false;
+        wait_polls(2, 0.03);
+    }
+    return true;
 }
 
 bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
@@ -242,7 +317,9 @@ bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
         if (!move_mouse(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4)) return false;
         wait_frames(5);
     }
-    return xdotool("mouseup " + b);
+    bool ok = xdotool("mouseup " + b);
+    wait_frames(RELEASE_POLLS);
+    return ok;
 }
 
 std::string ProgramDriver::screenshot(const std::string &name)

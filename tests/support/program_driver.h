@@ -27,8 +27,12 @@ public:
     bool wait_for_window(int width, int height, int seconds = 30);
     // Waits until "logfile.txt" holds the text.
     bool wait_for_log_text(const std::string &text, int seconds = 60);
-    // Waits the time of so many logic frames (60 a second).
+    // Waits until the program has polled its input so many times (a logic
+    // frame each), however slowly a loaded machine runs it; the time of so
+    // many frames at 60 a second when it is not polling (loading, ended).
     void wait_frames(int frames);
+    // The program's input polls so far, -1 before its first.
+    long input_polls();
 
     // A key by its xdotool name ("b", "2", "Escape"), held for a few frames
     // so that a loop that polls once a frame sees it down.
@@ -73,6 +77,10 @@ private:
     std::string command_display() const;
     bool xdotool(const std::string &arguments);
     bool focus_window();
+    // Waits for so many more input polls, and at least the time given.
+    void wait_polls(int polls, double at_least_seconds);
+    // Sends the xdotool "down" step, holds it for some polls, sends "up".
+    bool hold(const std::string &down, const std::string &up);
 
     bool direct_start_;
     pid_t pid_ = -1;
@@ -80,6 +88,8 @@ private:
     int status_ = -1;
     pid_t server_pid_ = -1;
     std::string display_;
+    // Where the program writes its count of input polls.
+    std::string poll_file_;
 };
 
 // The pixel colours of a PNG file (ImageMagick), row by row, 3 bytes each;
