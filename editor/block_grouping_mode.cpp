@@ -20,6 +20,8 @@
 
 unsigned char group_precise_edit = 0;
 unsigned char group_fast_drag = 0;
+// Where the drag's marks are: the messages that end a mode name no map.
+static int group_drag_map = -1, group_drag_layer = -1;
 int group_last_cell_x = 0, group_last_cell_y = 0;
 
 static bool is_inside_tilemap(const Tilemap *map, int x, int y)
@@ -91,6 +93,8 @@ static void edit_over_view(int tilemap, const Tilemap *map, int layer, const Pan
     if (!group_precise_edit) {
         if (is_mouse_button_held(0)) {
             group_fast_drag = 1;
+            group_drag_map = tilemap;
+            group_drag_layer = layer;
             if (linked) mark_block_group(tilemap, layer, x, y);
         }
         if (is_mouse_button_held(1) && linked) delete_block_group(tilemap, layer, x, y);
@@ -148,7 +152,7 @@ static void run_grouping_frame(unsigned char shown, int scroll_x, int scroll_y, 
     // a release over the panel must not leave them unconnected.
     if (group_fast_drag && !is_mouse_button_held(0)) {
         group_fast_drag = 0;
-        connect_block_groups(tilemap, layer);
+        connect_block_groups(group_drag_map, group_drag_layer);
     }
 }
 
@@ -172,6 +176,10 @@ unsigned char run_map_block_grouping_mode(int message, unsigned char shown, int 
         break;
     case MODE_MSG_LEAVE:
     case MODE_MSG_SHUTDOWN:
+        // A drag still held when the mode is left is joined as a release
+        // would join it, so that no mark is saved with the map.
+        if (group_fast_drag) connect_block_groups(group_drag_map, group_drag_layer);
+        group_fast_drag = 0;
         delete_button_group(MODE_BUTTON_GROUP);
         break;
     }

@@ -173,9 +173,22 @@ unsigned char run_next_of_kin_mode(int message, int *cursor, int tileset, int ti
 
 static unsigned char link_dragging[2] = {0, 0};
 
+// The drag's marks are joined when it ends, wherever the mouse is then and
+// however it ends (the button let go off the grid, the editor left with the
+// button still down): no temporary mark is ever left to be saved.
+static void end_link_drag(int kind, int tileset)
+{
+    if (!link_dragging[kind]) return;
+    link_dragging[kind] = 0;
+    if (!get_tileset(tileset)) return;
+    link_marked_tiles(tileset, kind);
+    if (kind == TILE_LINKS_FAMILY) number_tile_families(tileset);
+}
+
 static unsigned char run_link_mode(int kind, int message, int *cursor, int tileset, int tile, int mouse_x,
                                    int mouse_y)
 {
+    if (message == MODE_MSG_SHUTDOWN) end_link_drag(kind, tileset);
     if (message == MODE_MSG_INIT) link_dragging[kind] = 0;
     if (message != MODE_MSG_FRAME) return 0;
     int columns = get_tileset_grid_columns(tileset);
@@ -188,13 +201,10 @@ static unsigned char run_link_mode(int kind, int message, int *cursor, int tiles
                 flood_tile_links(tileset, kind, column, row, TILE_LINK_MARK);
                 link_dragging[kind] = 1;
             }
-        } else if (link_dragging[kind]) {
-            link_marked_tiles(tileset, kind);
-            if (kind == TILE_LINKS_FAMILY) number_tile_families(tileset);
-            link_dragging[kind] = 0;
         }
         if (is_mouse_button_held(1) && value >= 0 && value <= 15) flood_tile_links(tileset, kind, column, row, 0);
     }
+    if (!is_mouse_button_held(0)) end_link_drag(kind, tileset);
     if (cursor) *cursor = 176;
     if (kind == TILE_LINKS_GROUP) {
         draw_tileset_mode_title("BLOCK GROUPING MODE");

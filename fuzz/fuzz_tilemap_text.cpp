@@ -10,9 +10,11 @@ FUZZ_TARGET
     fuzz_write_input("zentha/tilemaps/FUZZ.TXT", data, size);
     int tilemap = create_tilemap(false);
     load_tilemap_text("FUZZ.TXT", tilemap);
-    // What was read must write out again, its planes whole (a map of
-    // millions of cells is written at the speed of a disk, not of a fuzzer).
+    // What was read must write out again, its planes whole. Only maps about
+    // the sample game's size are written: the writer's cost grows with the
+    // cells, its paths do not, and a big map would spend the fuzzer's time
+    // printing numbers.
     const Tilemap &map = tilemaps[tilemap];
-    if ((long long)map.layers * map.width * map.height <= 65536) save_tilemap_text(tilemap);
+    if ((long long)map.layers * map.width * map.height <= 8192) save_tilemap_text(tilemap);
     destroy_all_tilemaps();
 }

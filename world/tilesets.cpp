@@ -196,33 +196,51 @@ void assign_tileset_image(int tileset, const char *image_name)
     if (frames >= 0) set_tile_count(tileset, frames);
 }
 
+// Null for an index that names no tileset (callers test for it).
 Tileset *get_tileset(int tileset)
 {
+    if (!tilesets || tileset < 0 || tileset >= tileset_count) return nullptr;
     return &tilesets[tileset];
 }
 
 int get_tileset_tile_size(int tileset)
 {
-    return tilesets[tileset].tile_size;
+    const Tileset *set = get_tileset(tileset);
+    return set ? set->tile_size : 0;
 }
 
 int get_tileset_image_sprite(int tileset)
 {
-    return tilesets[tileset].image_sprite;
+    const Tileset *set = get_tileset(tileset);
+    return set ? set->image_sprite : -1;
 }
 
 int get_tileset_tile_count(int tileset)
 {
-    return tilesets[tileset].tile_count;
+    const Tileset *set = get_tileset(tileset);
+    return set ? set->tile_count : 0;
+}
+
+// A tile number comes from a map cell or a script: one outside the tileset
+// reads as an empty tile, never past the array.
+static const Tile *find_tile(int tileset, int tile)
+{
+    if (tileset < 0 || tileset >= tileset_count) return nullptr;
+    const Tileset &set = tilesets[tileset];
+    if (!set.tiles || tile < 0 || tile >= set.tile_count) return nullptr;
+    return &set.tiles[tile];
 }
 
 bool has_tile_solid_sides(int tileset, int tile)
 {
-    return tilesets[tileset].tiles[tile].solid_sides > 0;
+    const Tile *t = find_tile(tileset, tile);
+    return t && t->solid_sides > 0;
 }
 
 int get_tile_shape(int tileset, int tile)
 {
-    int shape = tilesets[tileset].tiles[tile].shape;
+    const Tile *t = find_tile(tileset, tile);
+    if (!t) return 0;
+    int shape = t->shape;
     return shape >= 0 && shape < BLOCK_SHAPE_COUNT ? shape : 0;
 }

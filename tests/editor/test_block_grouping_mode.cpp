@@ -55,6 +55,21 @@ TEST_F(BlockGroupingMode, AFastDragReleasedOverThePanelStillConnects)
     EXPECT_EQ(0, group_fast_drag);
 }
 
+TEST_F(BlockGroupingMode, AFastDragCutShortByLeavingTheModeIsConnectedNotLeftMarked)
+{
+    for (int message : {MODE_MSG_LEAVE, MODE_MSG_SHUTDOWN}) {
+        frame(at_x(5), at_y(5), 1);
+        frame(at_x(6), at_y(5), 1);
+        ASSERT_EQ(BLOCK_GROUP_MARK, group(6, 5, 0));
+        send(message);
+        EXPECT_EQ(BLOCK_GROUP_RIGHT, group(5, 5, 0)) << message;
+        EXPECT_EQ(BLOCK_GROUP_LEFT, group(6, 5, 0)) << message;
+        EXPECT_EQ(0, group_fast_drag);
+        click(at_x(5), at_y(5), 2);  // the group goes for the next round
+        send(MODE_MSG_ENTER);
+    }
+}
+
 TEST_F(BlockGroupingMode, PreciseStepsAddLinksAndTheRightButtonUndoesThemAround)
 {
     toggle_precise();

@@ -303,6 +303,33 @@ TEST_F(TilesetModes, BlockGroupingLinksADraggedGroupAndTheRightButtonDissolvesIt
     expect_survives_reload(s);
 }
 
+// However a marking drag ends, no temporary mark is left to be saved.
+TEST_F(TilesetModes, ALinkDragLetGoOffTheGridOrCutByEscapeIsLinked)
+{
+    for (int key : {KEYCODE_F8, KEYCODE_F9}) {
+        SCOPED_TRACE(key);
+        s.tap(key);
+        auto links = [&](int n) { return key == KEYCODE_F8 ? s.tile(n).group_links : s.tile(n).family_links; };
+        s.at(s.tile_x(2), s.tile_y(2), LEFT);
+        s.at(s.tile_x(3), s.tile_y(3), LEFT);
+        s.at(320, vh + 60, LEFT);
+        s.at(320, vh + 60, 0);  // let go below the grid
+        EXPECT_EQ(2, links(2));
+        EXPECT_EQ(8, links(3));
+        s.at(s.tile_x(5), s.tile_y(5), LEFT);
+        s.at(s.tile_x(13), s.tile_y(13), LEFT);
+        ASSERT_EQ(TILE_LINK_MARK, links(13));
+        s.key(KEYCODE_ESCAPE, true);  // out of the editor with the button down
+        EXPECT_EQ(1, s.step());
+        s.key(KEYCODE_ESCAPE, false);
+        EXPECT_EQ(4, links(5));
+        EXPECT_EQ(1, links(13));
+        if (key == KEYCODE_F9) EXPECT_EQ(s.tile(5).family_id, s.tile(13).family_id);
+        s.feed.mouse_buttons = 0;
+        s.open(s.tileset);
+    }
+}
+
 TEST_F(TilesetModes, BlockFamiliesAreNumberedColumnByColumnAndALoneTileHasNone)
 {
     s.tap(KEYCODE_F9);

@@ -114,6 +114,13 @@ TEST_F(TilesetTest, SolidSidesInvertOnceForTheGame)
     tilesets[t].tiles[1].solid_sides = 255;
     EXPECT_TRUE(has_tile_solid_sides(t, 0));
     EXPECT_FALSE(has_tile_solid_sides(t, 2));
+    // Numbers outside the tileset read as an empty tile.
+    for (int tile : {-1, 3, 65535}) {
+        EXPECT_FALSE(has_tile_solid_sides(t, tile)) << tile;
+        EXPECT_EQ(0, get_tile_shape(t, tile)) << tile;
+    }
+    EXPECT_FALSE(has_tile_solid_sides(-1, 0));
+    EXPECT_EQ(0, get_tile_shape(t + 5, 0));
     create_tileset(true);  // no tiles: nothing to invert
     invert_tile_solid_sides();
     EXPECT_EQ(239, tilesets[t].tiles[0].solid_sides);
