@@ -290,6 +290,35 @@ TEST_F(TilemapsDat, NamesEndWithinTheirFieldsAndAVertexModeOutOfRangeReadsAsNone
     EXPECT_EQ(1, tilemaps[0].spawn_points[0].parameter_count);
 }
 
+// A size of 0 makes a map without cells, whatever the other two say: it
+// loads as the writer's empty map, so that no loop runs over the layers or
+// rows the file gave for nothing.
+TEST_F(TilemapsDat, AMapWithoutCellsLoadsWithEverySizeZero)
+{
+    make_small_map();
+    std::string small = save();
+    destroy_all_tilemaps();
+    const size_t m = 4;
+    int32_t sizes[][3] = {{0, 65535, 65535}, {65535, 0, 65535}, {2048, 2048, 0}};
+    for (const auto &size : sizes) {
+        std::string bytes = small;
+        put_le32_at(&bytes, m + 212, size[0]);
+        put_le32_at(&bytes, m + 216, size[1]);
+        put_le32_at(&bytes, m + 220, size[2]);
+        bytes.erase(m + 356, 6 + 12);  // the one cell's six bytes, its layer's colour
+        put_file("proj/tilemaps.dat", bytes);
+        clear_recorded_messages();
+        load_tilemaps_dat();
+        ASSERT_TRUE(messages().empty()) << messages()[0];
+        ASSERT_EQ(1, tilemap_count);
+        EXPECT_EQ(0, tilemaps[0].width);
+        EXPECT_EQ(0, tilemaps[0].height);
+        EXPECT_EQ(0, tilemaps[0].layers);
+        EXPECT_EQ(1, tilemaps[0].spawn_points[0].parameter_count) << "the records after the cells are read";
+        destroy_all_tilemaps();
+    }
+}
+
 TEST_F(TilemapsDat, AMissingFileSaysSoAndLeavesNoMaps)
 {
     make_small_map();
