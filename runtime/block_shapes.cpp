@@ -173,6 +173,14 @@ static void copy_tile_properties()
 
 void build_shape_tables(int T)
 {
+    // The shapes depend only on the size: a script that sets the size it
+    // already has (in a loop, every frame) refreshes the tile properties
+    // alone, not 34 tables of up to 256 x 256 pixels each time.
+    if (T == shape_tables.collision_tile_size && shape_tables.pixel_mask && is_collision_tile_size(T)) {
+        std::free(shape_tables.tile_properties);
+        copy_tile_properties();
+        return;
+    }
     free_shape_tables();
     if (!is_collision_tile_size(T)) {
         char text[128];

@@ -12,9 +12,16 @@
 #define ARCADE_FUZZ_ALLOCATOR_OPTIONS ""
 #endif
 
+// The runtime's record of each thread's dynamic TLS blocks (those of the GL
+// driver, loaded with dlopen) guesses a block's bounds from a header that
+// this C library no longer writes. When a block happens to sit 16 bytes into
+// a page, it reads a made-up range, and the leak check at exit crashes while
+// scanning it ("Tracer caught signal 11"): on a loaded machine, about one
+// program exit in twenty. Without the record the blocks are still found as
+// heap chunks through the thread's table of blocks.
 extern "C" const char *__asan_default_options()
 {
-    return "detect_leaks=1:strict_string_checks=1" ARCADE_FUZZ_ALLOCATOR_OPTIONS;
+    return "detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0" ARCADE_FUZZ_ALLOCATOR_OPTIONS;
 }
 
 extern "C" const char *__ubsan_default_options()

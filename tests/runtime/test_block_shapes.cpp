@@ -114,6 +114,24 @@ TEST_F(BlockShapes, MirroredShapesAreSolidOnMirroredPixels)
             }
 }
 
+// A script may set the size it already has every frame: the tables stay,
+// and only another size builds them anew.
+TEST_F(BlockShapes, TheSameSizeAgainKeepsTheTablesAnotherBuildsThemAnew)
+{
+    const int8_t *mask = shape_tables.pixel_mask;
+    const int16_t *pushes = shape_tables.push;
+    build_shape_tables(16);
+    EXPECT_EQ(mask, shape_tables.pixel_mask);
+    EXPECT_EQ(pushes, shape_tables.push);
+    EXPECT_NE(nullptr, shape_tables.tile_properties);
+    EXPECT_EQ(-6, push(1, PUSH_UP, 5, 3));
+    build_shape_tables(8);
+    EXPECT_EQ(8, shape_tables.collision_tile_size);
+    EXPECT_EQ(-6, push(1, PUSH_UP, 5, 3));
+    EXPECT_EQ(3, push(1, PUSH_DOWN, 5, 3));
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
 TEST_F(BlockShapes, EdgeCasesOfTheTables)
 {
     // Shape 2 at column 0 only in row 0, at column 15 in every row.
