@@ -32,14 +32,12 @@ TEST(EditorPathsWholeRun, APathDrawnAndTwoWaypointsLinkedAreInTheSavedFiles)
     ASSERT_TRUE(program.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
     ASSERT_TRUE(program.click(40, 76)) << "the menu's first map, LEVEL";
     program.wait_frames(20);
-    // The panels show after a double click of the middle button.
-    ASSERT_TRUE(program.double_click(300, 300, 2));
-    program.wait_frames(10);
-
-    // The path editor (its panel from x 384): the create tool, a click for
-    // the path's origin, a click for its second node.
+    // The path editor, its panel (from x 384) shown by a double click of the
+    // middle button: the create tool, a click for the path's origin, a click
+    // for its second node.
     ASSERT_TRUE(program.press_key("F6"));
     program.wait_frames(10);
+    ASSERT_TRUE(program.show_map_editor_panels(300, 300));
     ASSERT_TRUE(program.click(384 + 90, 42)) << "the create-path tool";
     program.wait_frames(5);
     ASSERT_TRUE(program.click(100, 100));
@@ -69,10 +67,7 @@ TEST(EditorPathsWholeRun, APathDrawnAndTwoWaypointsLinkedAreInTheSavedFiles)
     ASSERT_TRUE(program.press_key("Escape"));  // back to the menu
     program.wait_frames(30);
     ASSERT_TRUE(program.press_key("Escape"));
-    int status = program.wait_for_end(60);
-    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
-    ASSERT_TRUE(WIFEXITED(status)) << failure();
-    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+    ASSERT_TRUE(program.ends_cleanly());
     std::string log = folder.read_file("logfile.txt");
     EXPECT_NE(std::string::npos, log.find("Saving paths...")) << log;
 

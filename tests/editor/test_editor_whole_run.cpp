@@ -23,25 +23,13 @@
 
 
 
-struct ColourBox {
-    int x0, y0, x1, y1;
-};
-
-// Pixels in the box (window pixels) of the colour, within a few steps per
-// channel (the text is drawn through a texture).
-static int count_colour(const std::string &rgb, int width, int left, int top, ColourBox box, int r, int g, int b)
-{
-    return count_window_colour(rgb, width, left, top, box.x0, box.y0, box.x1, box.y1, r, g, b);
-}
-
 // The text rows of a list column: rows of 8 pixels holding text of the colour.
-static int count_text_rows(const std::string &rgb, int width, int left, int top, int column_x, int r, int g,
-                           int b)
+static int count_text_rows(const WindowPicture &picture, int column_x, int r, int g, int b)
 {
     int rows = 0;
     for (int row = 0; row < 50; row++) {
-        ColourBox box = {column_x, 72 + 8 * row, column_x + 255, 72 + 8 * row + 7};
-        if (count_colour(rgb, width, left, top, box, r, g, b) > 0) rows++;
+        int y = 72 + 8 * row;
+        if (picture.count(column_x, y, column_x + 255, y + 7, r, g, b) > 0) rows++;
     }
     return rows;
 }
@@ -63,33 +51,25 @@ TEST(EditorWholeRun, ATilemapCreatedFromTheMenuIsSavedWithItsWordListEntry)
     // The menu with the sample game's lists: one tilemap, one tileset.
     ASSERT_TRUE(program.move_mouse(600, 400));
     program.wait_frames(10);
-    std::string shot = program.screenshot("editor_menu.png");
-    ASSERT_FALSE(shot.empty()) << "import failed";
-    int left = 0, top = 0, w = 0, h = 0;
-    ASSERT_TRUE(program.window_box(&left, &top, &w, &h));
-    int width = 0, height = 0;
-    std::string rgb = read_png_rgb(shot, &width, &height);
-    ASSERT_FALSE(rgb.empty());
-    EXPECT_EQ(1, count_text_rows(rgb, width, left, top, 8, 0, 192, 192)) << "the TILEMAPS column";
-    EXPECT_EQ(1, count_text_rows(rgb, width, left, top, 328, 0, 192, 0)) << "the TILESETS column";
-    EXPECT_GT(count_colour(rgb, width, left, top, {0, 0, 639, 0}, 0, 0, 255), 600) << "the frame's blue top";
-    EXPECT_GT(count_colour(rgb, width, left, top, {0, 0, 319, 31}, 0, 255, 255), 20) << "CREATE TILEMAP!";
+    WindowPicture menu;
+    ASSERT_TRUE(program.photograph("editor_menu.png", &menu));
+    EXPECT_EQ(1, count_text_rows(menu, 8, 0, 192, 192)) << "the TILEMAPS column";
+    EXPECT_EQ(1, count_text_rows(menu, 328, 0, 192, 0)) << "the TILESETS column";
+    EXPECT_GT(menu.count(0, 0, 639, 0, 0, 0, 255), 600) << "the frame's blue top";
+    EXPECT_GT(menu.count(0, 0, 319, 31, 0, 255, 255), 20) << "CREATE TILEMAP!";
     // The pointer is the icon sheet's, its tip where the mouse is.
-    EXPECT_GT(count_colour(rgb, width, left, top, {601, 401, 606, 412}, 255, 255, 255), 10) << "the pointer";
+    EXPECT_GT(menu.count(601, 401, 606, 412, 255, 255, 255), 10) << "the pointer";
 
     ASSERT_TRUE(program.click(80, 16)) << "CREATE TILEMAP!";
     program.wait_frames(20);
     ASSERT_TRUE(program.move_mouse(600, 400));
     program.wait_frames(10);
-    std::string after = program.screenshot("editor_menu_created.png");
-    rgb = read_png_rgb(after, &width, &height);
-    EXPECT_EQ(2, count_text_rows(rgb, width, left, top, 8, 0, 192, 192)) << "the new map's row";
+    WindowPicture after;
+    ASSERT_TRUE(program.photograph("editor_menu_created.png", &after));
+    EXPECT_EQ(2, count_text_rows(after, 8, 0, 192, 192)) << "the new map's row";
 
     ASSERT_TRUE(program.press_key("Escape"));
-    int status = program.wait_for_end(60);
-    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
-    ASSERT_TRUE(WIFEXITED(status)) << failure();
-    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+    ASSERT_TRUE(program.ends_cleanly());
     EXPECT_NE(std::string::npos, folder.read_file("logfile.txt").find("Saving tilemaps..."));
     // No message of ours: the icon sheets, the project and the saves were all found.
     EXPECT_TRUE(own_error_lines(folder.read_file("stderr.txt")).empty()) << folder.read_file("stderr.txt");

@@ -49,12 +49,13 @@ std::vector<int> read_tile_plane(const std::string &text)
 
 // Lit (not black) pixels inside a cell of the map editor's view, from a
 // screenshot of the whole X screen.
-int lit_pixels_in_cell(const std::string &rgb, int width, int left, int top, int cx, int cy)
+int lit_pixels_in_cell(const WindowPicture &picture, int cx, int cy)
 {
+    const std::string &rgb = picture.rgb;
     int lit = 0;
     for (int y = cy * 16 + 2; y < cy * 16 + 14; y++)
         for (int x = cx * 16 + 2; x < cx * 16 + 14; x++) {
-            size_t at = ((size_t)(top + y) * width + left + x) * 3;
+            size_t at = ((size_t)(picture.top + y) * picture.width + picture.left + x) * 3;
             if (at + 2 >= rgb.size()) continue;
             if (rgb[at] + rgb[at + 1] + rgb[at + 2] > 60) lit++;
         }
@@ -101,24 +102,15 @@ TEST(MapEditorWholeRun, TilesPaintedWithTheMouseAreSavedAndPlayed)
     ASSERT_TRUE(program.move_mouse(620, 470));
     program.wait_frames(10);
 
-    std::string shot = program.screenshot("map_editor_painted.png");
-    ASSERT_FALSE(shot.empty()) << "import failed";
-    int left = 0, top = 0, w = 0, h = 0;
-    ASSERT_TRUE(program.window_box(&left, &top, &w, &h));
-    int width = 0, height = 0;
-    std::string rgb = read_png_rgb(shot, &width, &height);
-    ASSERT_FALSE(rgb.empty());
-    for (const Cell &c : cells)
-        EXPECT_GT(lit_pixels_in_cell(rgb, width, left, top, c.x, c.y), 100) << c.x << "," << c.y;
-    EXPECT_EQ(0, lit_pixels_in_cell(rgb, width, left, top, untouched.x, untouched.y));
+    WindowPicture picture;
+    ASSERT_TRUE(program.photograph("map_editor_painted.png", &picture));
+    for (const Cell &c : cells) EXPECT_GT(lit_pixels_in_cell(picture, c.x, c.y), 100) << c.x << "," << c.y;
+    EXPECT_EQ(0, lit_pixels_in_cell(picture, untouched.x, untouched.y));
 
     ASSERT_TRUE(program.press_key("Escape")) << "back to the editor menu";
     program.wait_frames(20);
     ASSERT_TRUE(program.press_key("Escape")) << "out of the editor";
-    int status = program.wait_for_end(60);
-    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
-    ASSERT_TRUE(WIFEXITED(status)) << failure();
-    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+    ASSERT_TRUE(program.ends_cleanly());
 
     std::vector<int> after = read_tile_plane(folder.read_file("zentha/tilemaps/LEVEL.TXT"));
     ASSERT_EQ(before.size(), after.size());

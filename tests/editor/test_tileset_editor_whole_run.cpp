@@ -60,31 +60,23 @@ TEST(TilesetEditorWholeRun, AShapeAndSolidSidesSetByClicksAreSavedAtExit)
     ASSERT_TRUE(program.click(8, 8));
     program.wait_frames(10);
 
-    std::string shot = program.screenshot("tileset_editor_sides.png");
-    ASSERT_FALSE(shot.empty()) << "import failed";
-    int left = 0, top = 0, w = 0, h = 0;
-    ASSERT_TRUE(program.window_box(&left, &top, &w, &h));
-    int width = 0, height = 0;
-    std::string rgb = read_png_rgb(shot, &width, &height);
-    ASSERT_FALSE(rgb.empty());
+    WindowPicture picture;
+    ASSERT_TRUE(program.photograph("tileset_editor_sides.png", &picture));
     // The hovered tile 0 outlined in white, the view's blue outline, the
     // mode's title in white in its box under the view.
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 0, 0, 15, 15, 255, 255, 255), 20) << "tile 0's outline";
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 0, 320, 607, 320, 0, 0, 255), 500) << "the view's outline";
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 200, 356, 440, 376, 255, 255, 255), 50)
+    EXPECT_GT(picture.count(0, 0, 15, 15, 255, 255, 255), 20) << "tile 0's outline";
+    EXPECT_GT(picture.count(0, 320, 607, 320, 0, 0, 255), 500) << "the view's outline";
+    EXPECT_GT(picture.count(200, 356, 440, 376, 255, 255, 255), 50)
         << "OBJECT INTERACTION SELECTION MODE";
     // The current value's picture, twice its size at (16, 400): SIDE_UP
     // alone is the bar along its top edge, nothing below it.
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 20, 400, 76, 408, 255, 230, 0), 100) << "the upper side's bar";
-    EXPECT_EQ(0, count_window_colour(rgb, width, left, top, 20, 420, 76, 460, 255, 230, 0)) << "no other side";
+    EXPECT_GT(picture.count(20, 400, 76, 408, 255, 230, 0), 100) << "the upper side's bar";
+    EXPECT_EQ(0, picture.count(20, 420, 76, 460, 255, 230, 0)) << "no other side";
 
     ASSERT_TRUE(program.press_key("Escape")) << "back to the menu";
     program.wait_frames(20);
     ASSERT_TRUE(program.press_key("Escape")) << "leave the editor";
-    int status = program.wait_for_end(60);
-    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
-    ASSERT_TRUE(WIFEXITED(status)) << failure();
-    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+    ASSERT_TRUE(program.ends_cleanly());
 
     std::string after = folder.read_file("zentha/tilesets/ROCKS.TXT");
     EXPECT_EQ("33", tile_value(after, 0, "#TILE SHAPE = "));

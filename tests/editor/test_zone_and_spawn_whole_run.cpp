@@ -42,23 +42,18 @@ TEST(ZoneAndSpawnWholeRun, AZoneAndASpawnPointPlacedInTheEditorAreSaved)
     // The zone editor, its panel shown by a middle double click.
     ASSERT_TRUE(program.press_key("F4"));
     program.wait_frames(10);
-    ASSERT_TRUE(program.double_click(200, 300, 2));
-    program.wait_frames(20);
+    ASSERT_TRUE(program.show_map_editor_panels(200, 300));
+    program.wait_frames(10);
     // Cells (6, 6) to (11, 9) at 16-pixel cells.
     ASSERT_TRUE(program.drag(100, 100, 180, 150));
     program.wait_frames(10);
     ASSERT_TRUE(program.move_mouse(300, 400));
     program.wait_frames(10);
-    std::string zone_shot = program.screenshot("zone_editor.png");
-    ASSERT_FALSE(zone_shot.empty()) << "import failed";
-    int left = 0, top = 0, w = 0, h = 0;
-    ASSERT_TRUE(program.window_box(&left, &top, &w, &h));
-    int width = 0, height = 0;
-    std::string rgb = read_png_rgb(zone_shot, &width, &height);
-    ASSERT_FALSE(rgb.empty());
+    WindowPicture zone;
+    ASSERT_TRUE(program.photograph("zone_editor.png", &zone));
     // The new zone's green outline along its top edge, the panel's white title.
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 97, 95, 191, 97, 0, 255, 0), 60) << "the zone's outline";
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30)
+    EXPECT_GT(zone.count(97, 95, 191, 97, 0, 255, 0), 60) << "the zone's outline";
+    EXPECT_GT(zone.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30)
         << "GAME ZONE EDITOR";
 
     // The spawn point editor: the place tool, one click.
@@ -70,21 +65,17 @@ TEST(ZoneAndSpawnWholeRun, AZoneAndASpawnPointPlacedInTheEditorAreSaved)
     program.wait_frames(10);
     ASSERT_TRUE(program.move_mouse(300, 300));
     program.wait_frames(10);
-    std::string spawn_shot = program.screenshot("spawn_point_editor.png");
-    ASSERT_FALSE(spawn_shot.empty());
-    rgb = read_png_rgb(spawn_shot, &width, &height);
+    WindowPicture spawn;
+    ASSERT_TRUE(program.photograph("spawn_point_editor.png", &spawn));
     // The new point's magenta circle around (200, 200).
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 182, 182, 218, 218, 255, 0, 255), 40) << "the new point";
-    EXPECT_GT(count_window_colour(rgb, width, left, top, 384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30)
+    EXPECT_GT(spawn.count(182, 182, 218, 218, 255, 0, 255), 40) << "the new point";
+    EXPECT_GT(spawn.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30)
         << "SPAWN POINT EDITOR";
 
     ASSERT_TRUE(program.press_key("Escape"));
     program.wait_frames(20);
     ASSERT_TRUE(program.press_key("Escape"));
-    int status = program.wait_for_end(60);
-    ASSERT_NE(-1, status) << "still running 60 s after Escape\n" << failure();
-    ASSERT_TRUE(WIFEXITED(status)) << failure();
-    EXPECT_EQ(0, WEXITSTATUS(status)) << failure();
+    ASSERT_TRUE(program.ends_cleanly());
 
     std::string level = read_level(folder);
     EXPECT_NE(std::string::npos, level.find("#ZONE DATA = 5\n")) << level.substr(0, 400);

@@ -324,7 +324,11 @@ bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
 
 std::string ProgramDriver::screenshot(const std::string &name)
 {
-    std::string path = artefacts_folder() + name;
+    return screenshot_to(artefacts_folder() + name);
+}
+
+std::string ProgramDriver::screenshot_to(const std::string &path)
+{
     std::remove(path.c_str());
     if (system((command_display() + "import -window root '" + path + "' >/dev/null 2>&1").c_str()) != 0)
         return "";
@@ -427,4 +431,54 @@ int count_window_colour(const std::string &rgb, int width, int left, int top, in
             if (std::abs(pr - r) <= 8 && std::abs(pg - g) <= 8 && std::abs(pb - b) <= 8) count++;
         }
     return count;
+}
+
+int WindowPicture::count(int x0, int y0, int x1, int y1, int r, int g, int b) const
+{
+    return count_window_colour(rgb, width, left, top, x0, y0, x1, y1, r, g, b);
+}
+
+::testing::AssertionResult ProgramDriver::photograph(const std::string &name, WindowPicture *picture)
+{
+    return photograph_to(artefacts_folder() + name, picture);
+}
+
+::testing::AssertionResult ProgramDriver::photograph_to(const std::string &path_wanted, WindowPicture *picture)
+{
+    std::string path = screenshot_to(path_wanted);
+    if (path.empty()) return ::testing::AssertionFailure() << "the screenshot " << path_wanted << " failed";
+    int w = 0, h = 0;
+    if (!window_box(&picture->left, &picture->top, &w, &h))
+        return ::testing::AssertionFailure() << "the window's place is unknown";
+    picture->rgb = read_png_rgb(path, &picture->width, &picture->height);
+    if (picture->rgb.empty()) return ::testing::AssertionFailure() << path << " cannot be read";
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult ProgramDriver::show_map_editor_panels(int x, int y)
+{
+    for (int attempt = 0; attempt < 4; attempt++) {
+        if (!double_click(x, y, 2)) return ::testing::AssertionFailure() << "xdotool failed";
+        wait_frames(10);
+        // A look of this driver's own: tests run side by side share the
+        // artefacts folder.
+        WindowPicture picture;
+        std::string look = "/tmp/arcade_panels_" + std::to_string(getpid()) + ".png";
+        ::testing::AssertionResult taken = photograph_to(look, &picture);
+        std::remove(look.c_str());
+        if (!taken) return taken;
+        if (picture.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255) > 30) return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the panels did not show after 4 double clicks";
+}
+
+::testing::AssertionResult ProgramDriver::ends_cleanly(int seconds)
+{
+    int status = wait_for_end(seconds);
+    std::string files = read_whole_file("logfile.txt") + read_whole_file("stderr.txt");
+    if (status == -1) return ::testing::AssertionFailure() << "still running after " << seconds << " s\n" << files;
+    if (!WIFEXITED(status)) return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status) << "\n" << files;
+    if (WEXITSTATUS(status) != 0)
+        return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status) << "\n" << files;
+    return ::testing::AssertionSuccess();
 }

@@ -4,8 +4,21 @@
 // it keys and clicks with xdotool, photographs the screen with ImageMagick
 // and ends it.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <sys/types.h>
+
+// A photograph of the driver's X screen: its pixels row by row (3 bytes
+// each) and where the program's window lies in it.
+struct WindowPicture {
+    std::string rgb;
+    int width = 0, height = 0;  // of the whole screen
+    int left = 0, top = 0;      // the window's place on it
+    // Pixels of the colour (within 8 steps per channel) in the box x0..x1,
+    // y0..y1 of window pixels.
+    int count(int x0, int y0, int x1, int y1, int r, int g, int b) const;
+};
 
 class ProgramDriver {
 public:
@@ -65,6 +78,17 @@ public:
     // The window's place on the X screen and its size (for reading its
     // pixels out of a screenshot of the whole screen).
     bool window_box(int *x, int *y, int *width, int *height);
+    // A screenshot kept as artefacts/<name>, read back with the window's
+    // place; a failure says which step failed.
+    ::testing::AssertionResult photograph(const std::string &name, WindowPicture *picture);
+    // In the map editor, with a mode whose panel has a title: double clicks
+    // the middle button at (x, y) until the panel's white title shows. A
+    // loaded machine may run the program's frames in a burst between the two
+    // presses, past the double click's window, so a miss is tried again.
+    ::testing::AssertionResult show_map_editor_panels(int x, int y);
+    // Waits for the program to end by itself, with exit status 0; a failure
+    // holds the log and standard error of the working folder.
+    ::testing::AssertionResult ends_cleanly(int seconds = 60);
 
     pid_t pid() const { return pid_; }
     // The driver's X display (":N"), once started.
@@ -77,6 +101,8 @@ private:
     std::string command_display() const;
     bool xdotool(const std::string &arguments);
     bool focus_window();
+    std::string screenshot_to(const std::string &path);
+    ::testing::AssertionResult photograph_to(const std::string &path, WindowPicture *picture);
     // Waits for so many more input polls, and at least the time given.
     void wait_polls(int polls, double at_least_seconds);
     // Sends the xdotool "down" step, holds it for some polls, sends "up".
