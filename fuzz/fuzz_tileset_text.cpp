@@ -12,8 +12,13 @@ FUZZ_TARGET
     fuzz_write_input("zentha/tilesets/FUZZ.TXT", data, size);
     int tileset = create_tileset(false);
     load_tileset_text("FUZZ.TXT", tileset);
-    // What was read must write out again.
-    std::string text = format_tileset_text(tileset);
-    (void)text;
+    // What was read must write out again. Only tilesets about the sample
+    // game's size are written: a file of a few bytes may declare 65,536
+    // default tiles, whose 40 MB of text would spend the fuzzer's time
+    // printing numbers through paths that a small tileset takes as well.
+    if (get_tileset_tile_count(tileset) <= 1024) {
+        std::string text = format_tileset_text(tileset);
+        (void)text;
+    }
     destroy_all_tilesets();
 }
