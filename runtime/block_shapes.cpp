@@ -91,11 +91,28 @@ void get_shape_column_span(int shape, int column, int *top, int *bottom)
     get_shape_column_span_at(shape_tables.collision_tile_size, shape, column, top, bottom);
 }
 
+// The shapes depend only on the size, and a script may switch sizes on
+// every line: each size's tables are built once and kept (all nine sizes
+// together take about 30 MB) until the tables are freed.
+struct BuiltShapeTables {
+    int8_t *pixel_mask;
+    int16_t *push;
+    int8_t *edge;
+};
+static const int SHAPE_SIZE_COUNT = 9;  // 1, 2, 4, ... 256
+static BuiltShapeTables built_shape_tables[SHAPE_SIZE_COUNT];
+
+static void free_built_shape_tables(BuiltShapeTables &built)
+{
+    std::free(built.pixel_mask);
+    std::free(built.push);
+    std::free(built.edge);
+    built = {nullptr, nullptr, nullptr};
+}
+
 void free_shape_tables()
 {
-    std::free(shape_tables.pixel_mask);
-    std::free(shape_tables.push);
-    std::free(shape_tables.edge);
+    for (BuiltShapeTables &built : built_shape_tables) free_built_shape_tables(built);
     std::free(shape_tables.tile_properties);
     shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
 }
@@ -173,46 +190,48 @@ static void copy_tile_properties()
 
 void build_shape_tables(int T)
 {
-    // The shapes depend only on the size: a script that sets the size it
-    // already has (in a loop, every frame) refreshes the tile properties
-    // alone, not 34 tables of up to 256 x 256 pixels each time.
-    if (T == shape_tables.collision_tile_size && shape_tables.pixel_mask && is_collision_tile_size(T)) {
-        std::free(shape_tables.tile_properties);
-        copy_tile_properties();
-        return;
-    }
-    free_shape_tables();
     if (!is_collision_tile_size(T)) {
+        free_shape_tables();
         char text[128];
         std::snprintf(text, sizeof text, "Collision tile size %d is not a power of two from 1 to %d!", T,
                       MAX_COLLISION_TILE_SIZE);
         show_error_message(text);
         return;
     }
-    const size_t cells = static_cast<size_t>(BLOCK_SHAPE_COUNT) * T * T;
-    shape_tables.pixel_mask = static_cast<int8_t *>(std::calloc(cells, sizeof(int8_t)));
-    shape_tables.push = static_cast<int16_t *>(std::calloc(cells * 4, sizeof(int16_t)));
-    shape_tables.edge = static_cast<int8_t *>(std::calloc(cells, sizeof(int8_t)));
-    if (!shape_tables.pixel_mask || !shape_tables.push || !shape_tables.edge) {
-        free_shape_tables();
-        show_error_message("Could not allocate memory for the block shape tables!");
-        return;
+    int shift = 0;
+    for (int t = T; t > 1; t >>= 1) shift++;
+    BuiltShapeTables &built = built_shape_tables[shift];
+    bool fresh = built.pixel_mask == nullptr;
+    if (fresh) {
+        const size_t cells = static_cast<size_t>(BLOCK_SHAPE_COUNT) * T * T;
+        built.pixel_mask = static_cast<int8_t *>(std::calloc(cells, sizeof(int8_t)));
+        built.push = static_cast<int16_t *>(std::calloc(cells * 4, sizeof(int16_t)));
+        built.edge = static_cast<int8_t *>(std::calloc(cells, sizeof(int8_t)));
+        if (!built.pixel_mask || !built.push || !built.edge) {
+            free_shape_tables();
+            show_error_message("Could not allocate memory for the block shape tables!");
+            return;
+        }
     }
+    shape_tables.pixel_mask = built.pixel_mask;
+    shape_tables.push = built.push;
+    shape_tables.edge = built.edge;
     shape_tables.collision_tile_size = T;
     shape_tables.in_tile_mask = T - 1;
     shape_tables.tile_start_mask = -T;
-    int shift = 0;
-    for (int t = T; t > 1; t >>= 1) shift++;
     shape_tables.tile_shift = shift;
-
-    for (int shape = 0; shape < BLOCK_SHAPE_COUNT; shape++) {
-        for (int c = 0; c < T; c++) {
-            int top, bottom;
-            get_shape_column_span_at(T, shape, c, &top, &bottom);
-            for (int r = top; r < bottom; r++) shape_tables.pixel_mask[shape_pixel_index(shape, r, c)] = 1;
+    if (fresh)
+        for (int shape = 0; shape < BLOCK_SHAPE_COUNT; shape++) {
+            for (int c = 0; c < T; c++) {
+                int top, bottom;
+                get_shape_column_span_at(T, shape, c, &top, &bottom);
+                for (int r = top; r < bottom; r++) shape_tables.pixel_mask[shape_pixel_index(shape, r, c)] = 1;
+            }
+            fill_push_tables(shape);
+            fill_edge_table(shape);
         }
-        fill_push_tables(shape);
-        fill_edge_table(shape);
-    }
+    // The tile properties come from the collision tileset as it is now.
+    std::free(shape_tables.tile_properties);
+    shape_tables.tile_properties = nullptr;
     copy_tile_properties();
 }

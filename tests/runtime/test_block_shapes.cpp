@@ -114,9 +114,9 @@ TEST_F(BlockShapes, MirroredShapesAreSolidOnMirroredPixels)
             }
 }
 
-// A script may set the size it already has every frame: the tables stay,
-// and only another size builds them anew.
-TEST_F(BlockShapes, TheSameSizeAgainKeepsTheTablesAnotherBuildsThemAnew)
+// A script may set the size, or switch between sizes, on every line: each
+// size's tables are built once and kept.
+TEST_F(BlockShapes, EachSizesTablesAreBuiltOnceAndKept)
 {
     const int8_t *mask = shape_tables.pixel_mask;
     const int16_t *pushes = shape_tables.push;
@@ -129,7 +129,16 @@ TEST_F(BlockShapes, TheSameSizeAgainKeepsTheTablesAnotherBuildsThemAnew)
     EXPECT_EQ(8, shape_tables.collision_tile_size);
     EXPECT_EQ(-6, push(1, PUSH_UP, 5, 3));
     EXPECT_EQ(3, push(1, PUSH_DOWN, 5, 3));
+    EXPECT_NE(mask, shape_tables.pixel_mask);
+    build_shape_tables(16);
+    EXPECT_EQ(mask, shape_tables.pixel_mask);
+    EXPECT_EQ(11, push(1, PUSH_DOWN, 5, 3));
     EXPECT_TRUE(get_recorded_messages().empty());
+    // A refused size leaves no tables; the next good one builds them again.
+    build_shape_tables(3);
+    EXPECT_FALSE(shape_tables_built());
+    build_shape_tables(16);
+    EXPECT_EQ(-6, push(1, PUSH_UP, 5, 3));
 }
 
 TEST_F(BlockShapes, EdgeCasesOfTheTables)
