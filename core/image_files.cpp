@@ -14,7 +14,7 @@
 
 // Larger than any texture a card takes; a header that claims more is damaged.
 static const int IMAGE_SIDE_LIMIT = 16384;
-static const long long IMAGE_PIXEL_LIMIT = 32LL * 1024 * 1024;
+long long image_pixel_limit = IMAGE_PIXEL_LIMIT;
 static const long IMAGE_FILE_LIMIT = 512L * 1024 * 1024;
 
 namespace {
@@ -46,7 +46,7 @@ struct Reader {
 
 bool size_is_sane(long long w, long long h)
 {
-    return w > 0 && h > 0 && w <= IMAGE_SIDE_LIMIT && h <= IMAGE_SIDE_LIMIT && w * h <= IMAGE_PIXEL_LIMIT;
+    return w > 0 && h > 0 && w <= IMAGE_SIDE_LIMIT && h <= IMAGE_SIDE_LIMIT && w * h <= image_pixel_limit;
 }
 
 void put(BITMAP *image, int x, int y, Rgb8 c)

@@ -10,6 +10,13 @@
 struct BITMAP;
 
 #define IMAGE_REASON_SIZE 128
+#define IMAGE_PIXEL_LIMIT (32LL * 1024 * 1024)
+
+// Images of more pixels are refused as damaged: IMAGE_PIXEL_LIMIT, lowered
+// only by a fuzz target, for which a valid image of millions of pixels
+// takes seconds under the sanitizers while a small one takes every path the
+// big one does.
+extern long long image_pixel_limit;
 
 // Reads the image file at path (BMP, PCX or TGA, by its extension, as
 // Allegro's load_bitmap chooses) into a new 32-bit memory bitmap. Another

@@ -9,6 +9,7 @@
 
 FUZZ_SET_UP
 {
+    image_pixel_limit = 1024 * 1024;
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
 }

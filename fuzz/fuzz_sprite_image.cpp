@@ -3,6 +3,7 @@
 // open, so the image is kept as a bitmap).
 #include <allegro.h>
 
+#include "core/image_files.h"
 #include "fuzz/fuzz_support.h"
 #include "render/sprite_sets.h"
 
@@ -10,6 +11,7 @@
 
 FUZZ_SET_UP
 {
+    image_pixel_limit = 1024 * 1024;
     install_allegro(SYSTEM_NONE, &errno, atexit);
     set_color_depth(32);
 }

@@ -191,7 +191,10 @@ static void copy_tile_properties()
 void build_shape_tables(int T)
 {
     if (!is_collision_tile_size(T)) {
-        free_shape_tables();
+        // No tables until a good size comes; those built so far are kept, so
+        // that a script alternating a bad size and a good one costs nothing.
+        std::free(shape_tables.tile_properties);
+        shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
         char text[128];
         std::snprintf(text, sizeof text, "Collision tile size %d is not a power of two from 1 to %d!", T,
                       MAX_COLLISION_TILE_SIZE);

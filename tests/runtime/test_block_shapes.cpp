@@ -134,10 +134,12 @@ TEST_F(BlockShapes, EachSizesTablesAreBuiltOnceAndKept)
     EXPECT_EQ(mask, shape_tables.pixel_mask);
     EXPECT_EQ(11, push(1, PUSH_DOWN, 5, 3));
     EXPECT_TRUE(get_recorded_messages().empty());
-    // A refused size leaves no tables; the next good one builds them again.
+    // A refused size leaves no tables, and the next good one finds its own.
     build_shape_tables(3);
     EXPECT_FALSE(shape_tables_built());
+    EXPECT_EQ(nullptr, shape_tables.pixel_mask);
     build_shape_tables(16);
+    EXPECT_EQ(mask, shape_tables.pixel_mask);
     EXPECT_EQ(-6, push(1, PUSH_UP, 5, 3));
 }
 
