@@ -117,6 +117,13 @@ void load_tileset_text(const char *file_name, int tileset)
     bool in_tile_data = false;
     int tile = -1;               // lines are ignored while it is outside the tiles
     int parameter_lines_left = 0;
+    // A later "#TILE DATA" line starts the tiles afresh. Resetting every
+    // record on each such line would let a short file of them take seconds:
+    // the records are kept (never fewer than the most yet declared) and only
+    // those read since the last such line are reset. The count declared
+    // last is applied at the end.
+    int declared = -1, kept = 0;
+    std::vector<int> touched;
     while (read_text_line(&source, line, sizeof line, &cut)) {
         if (cut && !warned) {
             char message[TILESET_LINE_SIZE + 128];
@@ -125,7 +132,7 @@ void load_tileset_text(const char *file_name, int tileset)
             warned = true;
         }
         cut_at_line_end(line);
-        bool valid_tile = in_tile_data && tile >= 0 && tile < set.tile_count;
+        bool valid_tile = in_tile_data && tile >= 0 && tile < declared;
         if (parameter_lines_left > 0) {
             // A line that is not a parameter ends the parameters early, so a
             // miscounted tile cannot swallow the next tile or the end marker.
@@ -149,14 +156,30 @@ void load_tileset_text(const char *file_name, int tileset)
                          TILESET_TILE_LIMIT);
                 show_error_message(message);
             }
-            set_tile_count(tileset, 0);
-            set_tile_count(tileset, count);
+            if (count > TILESET_TILE_LIMIT) count = TILESET_TILE_LIMIT;
+            if (declared < 0) {
+                set_tile_count(tileset, 0);
+                set_tile_count(tileset, count);
+                kept = set.tiles ? set.tile_count : 0;
+            } else {
+                for (int t : touched)
+                    if (t < kept) reset_tile(tileset, t);
+                if (count > kept) {
+                    set_tile_count(tileset, count);
+                    kept = set.tiles ? set.tile_count : 0;
+                }
+            }
+            touched.clear();
+            declared = count < kept ? count : kept;
             in_tile_data = true;
             tile = -1;
         }
         if (in_tile_data) {
             if ((v = find_after(line, "#TILE NUMBER = "))) tile = read_number(v);
-            if (tile >= 0 && tile < set.tile_count) read_tile_keys(line, tileset, tile, &parameter_lines_left);
+            if (tile >= 0 && tile < declared) {
+                read_tile_keys(line, tileset, tile, &parameter_lines_left);
+                touched.push_back(tile);
+            }
             if (strstr(line, "#END OF TILE DATA")) {
                 in_tile_data = false;
                 tile = -1;
@@ -165,6 +188,7 @@ void load_tileset_text(const char *file_name, int tileset)
         if (strstr(line, "#END OF FILE")) break;
     }
     close_text(&source);
+    if (declared >= 0 && declared != set.tile_count) set_tile_count(tileset, declared);
     take_name_from_file(file_name, tileset);
 }
 

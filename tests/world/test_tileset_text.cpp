@@ -233,6 +233,12 @@ TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
                                                 "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 0},
         {"tile data given twice", head + "#TILE DATA = 3\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n"
                                          "#TILE DATA = 2\n", 2, 0, 0, 0},
+        {"tile data given again after parameters", head + "#TILE DATA = 3\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 3\n"
+                                                         "\t\t#PARAMETERS = 1\n\t\t\t#PARAMETER SCORE=NUMBER:1\n"
+                                                         "#TILE DATA = 2\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 4\n",
+         2, 4, 0, 0},
+        {"tile data shrunk then grown", head + "#TILE DATA = 4\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 3\n"
+                                               "#TILE DATA = 1\n#TILE DATA = 3\n", 3, 0, 0, 0},
         {"empty file", "", 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -249,6 +255,23 @@ TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
         }
         EXPECT_TRUE(messages().empty()) << c.name;
     }
+}
+
+// Each "#TILE DATA" line starts the tiles afresh, however many a file has.
+TEST_F(TilesetText, ManyTileDataLinesEndWithTheLastCountAndFreshTiles)
+{
+    std::string text = "#TILESET IMAGE = X\n";
+    for (int i = 0; i < 40; i++) {
+        text += i % 2 ? "#TILE DATA = 65535\n" : "#TILE DATA = 1\n";
+        text += "\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = " + std::to_string(i % 30 + 1) + "\n";
+    }
+    text += "#TILE DATA = 5\n\t#TILE NUMBER = 4\n\t\t#TILE SHAPE = 9\n#END OF TILE DATA\n";
+    int t = load("MANY.TXT", text);
+    const Tileset &set = tilesets[t];
+    ASSERT_EQ(5, set.tile_count);
+    for (int n = 0; n < 4; n++) EXPECT_EQ(0, set.tiles[n].shape) << n;
+    EXPECT_EQ(9, set.tiles[4].shape);
+    EXPECT_TRUE(messages().empty());
 }
 
 TEST_F(TilesetText, ParameterLinesWithoutTheirSeparatorsAndLongTextAreCut)
