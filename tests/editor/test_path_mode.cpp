@@ -15,7 +15,7 @@ namespace {
 
 // The panel starts at x 384; its icons are 32 pixels square.
 const int PANEL = PATH_MODE_VIEW_WIDTH;
-const int CREATE_TOOL_X = PANEL + 90, CHOOSE_TOOL_X = PANEL + 186, TOOL_Y = 42;
+const int CREATE_TOOL_X = PANEL + 90, TOOL_Y = 42;
 const int NAME_BOX_X = PANEL + 60, NAME_BOX_Y = 110;
 
 bool file_exists(const std::string &path)

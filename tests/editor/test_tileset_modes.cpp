@@ -324,7 +324,9 @@ TEST_F(TilesetModes, ALinkDragLetGoOffTheGridOrCutByEscapeIsLinked)
         s.key(KEYCODE_ESCAPE, false);
         EXPECT_EQ(4, links(5));
         EXPECT_EQ(1, links(13));
-        if (key == KEYCODE_F9) EXPECT_EQ(s.tile(5).family_id, s.tile(13).family_id);
+        if (key == KEYCODE_F9) {
+            EXPECT_EQ(s.tile(5).family_id, s.tile(13).family_id);
+        }
         s.feed.mouse_buttons = 0;
         s.open(s.tileset);
     }

@@ -9,7 +9,7 @@
 namespace {
 
 // Slots the language file names COUNTER, TEMP_A ... and RESULT.
-const int COUNTER = 144, TEMP_A = 154, TEMP_B = 155, TEMP_C = 156, TEMP_D = 157, LOOP_I = 158, RESULT = 160;
+const int COUNTER = 144, TEMP_A = 154, TEMP_B = 155, TEMP_C = 156, TEMP_D = 157, RESULT = 160;
 
 class Flow : public ::testing::Test {
 protected:
