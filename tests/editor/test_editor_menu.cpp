@@ -67,6 +67,25 @@ TEST_F(EditorMenu, SettingsAfterTheEndLineAndBadRoomSizesAreIgnored)
               folder.read_file("proj/editor_settings.txt"));
 }
 
+// A settings file older than the maps (copied from elsewhere, or from before
+// maps were added by hand) must not hand a new map a uid a loaded map has.
+TEST_F(EditorMenu, ANewMapsUidIsAboveEveryLoadedMapWhateverTheSettingsSay)
+{
+    destroy_all_tilemaps();
+    folder.write_file("proj/editor_settings.txt", "#NEXT_MAP_UID = 2\n#END_OF_FILE\n");
+    int a = create_tilemap(true), b = create_tilemap(true);
+    tilemaps[a].uid = 40;
+    tilemaps[b].uid = 3;
+    load_editor_settings();
+    ASSERT_EQ(2, next_map_uid);
+    raise_next_map_uid_past_loaded_maps();
+    int c = create_tilemap(true);
+    EXPECT_EQ(41, tilemaps[c].uid);
+    EXPECT_EQ(c, find_tilemap_by_uid(41));
+    EXPECT_EQ(a, find_tilemap_by_uid(40));
+    destroy_all_tilemaps();
+}
+
 TEST_F(EditorMenu, NumberPadTypesDeletesAndRefusesOverflow)
 {
     char list[64] = "NUMBER", entry[64] = "UNSET";
@@ -226,9 +245,13 @@ TEST_F(EditorMenuColumns, TheScrollbarShowsAndOpensTheEntriesPastTheFirstFifty)
     click(300, 400);
     EXPECT_EQ(3, menu_tilemap_scroll);
     // Row 0 now shows entry 3, and the last row entry 52.
-    click(100, row_y(49));
+    step(100, row_y(49), true);
     EXPECT_EQ(PROGRAM_MODE_TILEMAP_EDITOR, program_mode);
     EXPECT_EQ(52, edited_tilemap);
+    // Over the map editor the menu's bar takes no click and is not drawn.
+    EXPECT_EQ(BUTTON_HIDDEN, menu_scrollbar(0)->state);
+    feed.mouse_buttons = 0;
+    update_input();
     // Back in the menu the bar shows again, and a click above the knob
     // pages back to the top.
     program_mode = PROGRAM_MODE_EDITOR_MENU;
