@@ -6,6 +6,8 @@
 #include "world/tileset_files.h"
 #include "world/tilesets.h"
 
+FUZZ_SET_UP { tileset_tile_limit = 4096; }
+
 // fuzz-seed: zentha/tilesets/*.TXT
 FUZZ_TARGET
 {
@@ -13,9 +15,9 @@ FUZZ_TARGET
     int tileset = create_tileset(false);
     load_tileset_text("FUZZ.TXT", tileset);
     // What was read must write out again. Only tilesets about the sample
-    // game's size are written: a file of a few bytes may declare 65,536
-    // default tiles, whose 40 MB of text would spend the fuzzer's time
-    // printing numbers through paths that a small tileset takes as well.
+    // game's size are written: a file of a few bytes may declare thousands
+    // of default tiles, whose megabytes of text would spend the fuzzer's
+    // time printing numbers through paths that a small tileset takes as well.
     if (get_tileset_tile_count(tileset) <= 1024) {
         std::string text = format_tileset_text(tileset);
         (void)text;

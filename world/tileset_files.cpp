@@ -149,14 +149,14 @@ void load_tileset_text(const char *file_name, int tileset)
         if ((v = find_after(line, "#TILE DATA = "))) {
             int count = read_number(v);
             if (count < 0) count = 0;
-            if (count > TILESET_TILE_LIMIT) {
+            if (count > tileset_tile_limit) {
                 char message[256];
                 snprintf(message, sizeof message,
                          "Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name, count,
-                         TILESET_TILE_LIMIT);
+                         tileset_tile_limit);
                 show_error_message(message);
             }
-            if (count > TILESET_TILE_LIMIT) count = TILESET_TILE_LIMIT;
+            if (count > tileset_tile_limit) count = tileset_tile_limit;
             if (declared < 0) {
                 set_tile_count(tileset, 0);
                 set_tile_count(tileset, count);

@@ -11,6 +11,7 @@
 
 Tileset *tilesets = nullptr;
 int tileset_count = 0;
+int tileset_tile_limit = TILESET_TILE_LIMIT;
 
 const char *const TILE_PROPERTY_NAMES[TILE_PROPERTY_COUNT] = {
     "CONVEYOR", "ACCELLERATE", "SLIPPERY", "CLIMBABLE UP DOWN", "CLIMBABLE LEFT RIGHT",
@@ -97,7 +98,7 @@ void set_tile_count(int tileset, int count)
 {
     Tileset &set = tilesets[tileset];
     if (count < 0) count = 0;
-    if (count > TILESET_TILE_LIMIT) count = TILESET_TILE_LIMIT;
+    if (count > tileset_tile_limit) count = tileset_tile_limit;
     int old_count = set.tiles ? set.tile_count : 0;
     // Dropped records take their parameter arrays with them.
     for (int t = count; t < old_count; t++) clear_tile_parameters(tileset, t);

@@ -10,6 +10,10 @@
 #define BLOCK_SHAPE_COUNT 34
 // Tilemap cells hold 16-bit tile numbers, so no tileset needs more tiles.
 #define TILESET_TILE_LIMIT 65536
+// Tiles a tileset may have: TILESET_TILE_LIMIT, lowered only by a fuzz
+// target, for which a file of a few bytes declaring 65,536 default tiles
+// takes every path a small count does at many times the cost.
+extern int tileset_tile_limit;
 
 // SOLID SIDES: one bit per direction of movement that the tile stops.
 enum SolidSide {
