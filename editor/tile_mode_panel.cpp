@@ -74,7 +74,9 @@ void draw_tile_panel(int tilemap, int panel_x)
 // A click on one of a row's three 64-pixel columns from panel x + 48.
 static void click_choice_row(int y, int panel_x, int mx, int my, int *choice)
 {
-    if (point_in_box(panel_x + 48, y, panel_x + 239, y + 32, mx, my))
+    // Rows meet at their edges: half-open, so a click on the line they share
+    // is the lower row's alone.
+    if (point_in_box(panel_x + 48, y, panel_x + 239, y + 31, mx, my))
         *choice = (mx - panel_x - 48) / 64;
 }
 

@@ -309,11 +309,22 @@ TEST_F(TileMode, PanelRowsChooseToolsAndModes)
     EXPECT_EQ(PASTE_NON_ZERO, paste_mode);
     click_at(vw + 48 + 10, 230);
     EXPECT_EQ(0, tile_icon_choice);
+    // The rows meet at y 256, 288 and 320: a click on a shared line is one
+    // row's, the lower one, and never opens the picker from the tool row.
+    click_at(vw + 48 + 64 * 2 + 10, 256);
+    EXPECT_EQ(PASTE_INTO_EMPTY, paste_mode);
+    EXPECT_EQ(0, tile_icon_choice);
+    click_at(vw + 48 + 10, 288);
+    EXPECT_EQ(TILE_TOOL_PAINT, tile_tool);
+    EXPECT_EQ(PASTE_INTO_EMPTY, paste_mode);
     // A click on the panel paints nothing.
     set_brush(1, 1, {4});
     tile_tool = TILE_TOOL_PAINT;
     click_at(vw + 10, 100);
     for (int x = 0; x < 30; x++) EXPECT_EQ(0, get_tile(map, 0, x, 100 / 16));
+    click_at(vw + 48 + 64 * 2 + 10, 320);
+    EXPECT_EQ(TILE_TOOL_PAINT, tile_tool);
+    EXPECT_EQ(1, tileset_picker_open);
 }
 
 TEST_F(TileMode, PickerHoldsTheKeysAndSpinnersUntilATilesetIsChosen)
