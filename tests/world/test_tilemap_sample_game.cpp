@@ -18,6 +18,7 @@
 #include "program/loading.h"
 #include "runtime/script_loader.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/world/tilemap_file_fixture.h"
 #include "world/report.h"
@@ -87,17 +88,7 @@ TEST(SampleGameTilemap, TheLevelLoadsTheSameFromItsTextFileAndFromTilemapsDat)
     ASSERT_TRUE(std::filesystem::exists("zentha/tilemaps.dat"));
 
     open_gl_test_screen();
-    std::strcpy(project_name, "zentha");
-    parse_scripts = 1;
-    load_from_datfiles = 0;
-    debug_mode = 0;
-    clear_recorded_messages();
-    compile_scripts("scriptlanguage.txt");
-    clear_parameter_lists();
-    load_parameter_lists();
-    reset_settings();
-    load_project_settings();
-    load_resources();
+    load_sample_game_from_sources();
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     expect_level("source");
     std::string report = folder.read_file("zentha/report.txt");

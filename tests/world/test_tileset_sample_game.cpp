@@ -14,6 +14,7 @@
 #include "core/word_lists.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "world/report.h"
 #include "world/tileset_files.h"
@@ -49,17 +50,7 @@ TEST(SampleGameTileset, LoadsFromItsTextFileAndFromTilesetsDat)
 {
     TempFolder folder(true);
     open_gl_test_screen();
-    std::strcpy(project_name, "zentha");
-    parse_scripts = 1;
-    load_from_datfiles = 0;
-    debug_mode = 0;
-    clear_recorded_messages();
-    compile_scripts("scriptlanguage.txt");
-    clear_parameter_lists();
-    load_parameter_lists();
-    reset_settings();
-    load_project_settings();
-    load_resources();
+    load_sample_game_from_sources();
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 
     int rocks = get_parameter_value("TILESETS", "ROCKS");
