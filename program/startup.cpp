@@ -240,6 +240,7 @@ void save_and_destroy_project_data()
     run_logged_step("Saving interaction table...", free_interaction_table);
     // Read at every start; without this it would outlive the run's data.
     free_watch_list();
+    close_script_trace();
     run_logged_step("Destroying Scripts...", free_script_data);
     run_logged_step("Destroying All Entity's Arrays...", destroy_all_entity_arrays);
     run_logged_step("Destroying Global Parameter Lists...", free_parameter_lists);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "compiler/listing.h"
 #include "compiler/syntax_list.h"
@@ -63,29 +64,60 @@ static int count_file_lines(const char *path)
     return lines;
 }
 
+// The trace file stays open while a trace runs: opening, finding and closing
+// it for every traced line made a traced loop crawl. Each append is flushed,
+// so that the file holds every line even when the run then crashes.
+static FILE *trace_file = nullptr;
+static std::string trace_path;
+
+void close_script_trace()
+{
+    if (trace_file) fclose(trace_file);
+    trace_file = nullptr;
+    trace_path.clear();
+}
+
+// Where the trace goes now: the project's file, from the working folder,
+// which a run never changes but one process of tests does.
+static std::string locate_trace(const char *path)
+{
+    if (path[0] == '/') return path;
+    char folder[4096];
+    if (!getcwd(folder, sizeof folder)) return path;
+    return std::string(folder) + "/" + path;
+}
+
 // Appends the text to the trace file, within the cap.
 static void append_to_trace(const std::string &text)
 {
     const char *path = make_project_path(TRACE_FILE);
+    if (trace_file && trace_path != locate_trace(path)) close_script_trace();
     if (script_trace_lines < 0) script_trace_lines = count_file_lines(path);
     if (script_trace_lines >= SCRIPT_TRACE_LINE_LIMIT) return;
-    FILE *file = open_file(path, "a");
-    if (!file) {
-        show_error_message("There's no traced_script_lines.txt!");
-        return;
+    if (!trace_file) {
+        trace_file = open_file(path, "a");
+        if (!trace_file) {
+            show_error_message("There's no traced_script_lines.txt!");
+            return;
+        }
+        trace_path = locate_trace(path);
     }
     int lines = 0;
     for (char c : text)
         if (c == '\n') lines++;
     script_trace_lines += lines;
-    fputs(text.c_str(), file);
-    if (script_trace_lines >= SCRIPT_TRACE_LINE_LIMIT)
-        fprintf(file, "(The trace stops here: it holds %i lines.)\n", SCRIPT_TRACE_LINE_LIMIT);
-    fclose(file);
+    fputs(text.c_str(), trace_file);
+    if (script_trace_lines >= SCRIPT_TRACE_LINE_LIMIT) {
+        fprintf(trace_file, "(The trace stops here: it holds %i lines.)\n", SCRIPT_TRACE_LINE_LIMIT);
+        close_script_trace();
+        return;
+    }
+    fflush(trace_file);
 }
 
 void clear_script_trace()
 {
+    close_script_trace();
     remove_file(make_project_path(TRACE_FILE));
     // Counted again at the next append, from whatever file is there then.
     script_trace_lines = -1;

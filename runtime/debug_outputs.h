@@ -21,6 +21,8 @@ void report_watched_variable_change(int altered, int writer, int line, int slot,
 
 // Deletes "traced_script_lines.txt".
 void clear_script_trace();
+// Closes the trace file, which stays open between traced lines (shutdown).
+void close_script_trace();
 void write_script_trace_header(int entity);
 void capture_traced_operands(int entity, int line);
 void capture_traced_results(int entity, int line);
