@@ -99,6 +99,10 @@ static void send_to_all_modes(int message)
 
 static void change_mode(int mode)
 {
+    // The mode left hears of it, so that a drag it had going (the button
+    // still down) ends there rather than waiting for that mode's next frame.
+    if (mode != tileset_editing_mode)
+        dispatch_tileset_editing_mode(tileset_editing_mode, MODE_MSG_LEAVE, nullptr, edited_tileset, -1, -1, -1);
     delete_button_group(TILESET_MODE_BUTTON_GROUP);
     tileset_editing_mode = mode;
     dispatch_tileset_editing_mode(mode, MODE_MSG_ENTER, nullptr, edited_tileset, -1, -1, -1);

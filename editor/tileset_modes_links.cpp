@@ -188,7 +188,7 @@ static void end_link_drag(int kind, int tileset)
 static unsigned char run_link_mode(int kind, int message, int *cursor, int tileset, int tile, int mouse_x,
                                    int mouse_y)
 {
-    if (message == MODE_MSG_SHUTDOWN) end_link_drag(kind, tileset);
+    if (message == MODE_MSG_SHUTDOWN || message == MODE_MSG_LEAVE) end_link_drag(kind, tileset);
     if (message == MODE_MSG_INIT) link_dragging[kind] = 0;
     if (message != MODE_MSG_FRAME) return 0;
     int columns = get_tileset_grid_columns(tileset);

@@ -329,6 +329,19 @@ TEST_F(TilesetModes, ALinkDragLetGoOffTheGridOrCutByEscapeIsLinked)
         }
         s.feed.mouse_buttons = 0;
         s.open(s.tileset);
+        // Another mode chosen with the button still down.
+        s.tap(key);
+        s.at(s.tile_x(6), s.tile_y(6), LEFT);
+        s.at(s.tile_x(14), s.tile_y(14), LEFT);
+        ASSERT_EQ(TILE_LINK_MARK, links(14));
+        s.key(KEYCODE_F2, true);
+        s.step();
+        s.key(KEYCODE_F2, false);
+        s.at(s.tile_x(14), s.tile_y(14), 0);
+        EXPECT_EQ(4, links(6));
+        EXPECT_EQ(1, links(14));
+        s.feed.mouse_buttons = 0;
+        s.open(s.tileset);
     }
 }
 
