@@ -209,9 +209,12 @@ static bool read_list_file(const char *relative_path, TakeLine take_line)
         show_formatted_message("ERROR! FILE '%s' NOT FOUND FOR LISTING!", relative_path);
         return false;
     }
-    std::vector<char> buffer(LIST_FILE_LINE_SIZE);
-    while (fgets(buffer.data(), LIST_FILE_LINE_SIZE, file) != nullptr) {
-        char *line = buffer.data();
+    // One buffer for every read: a language file may list thousands of
+    // files, and making and clearing 64 KB for each was most of its time.
+    // No reader's line handler reads another list file.
+    static char buffer[LIST_FILE_LINE_SIZE];
+    while (fgets(buffer, LIST_FILE_LINE_SIZE, file) != nullptr) {
+        char *line = buffer;
         upper_case_in_place(line);
         if (line[0] == '\0' || line[0] == '/' || line[1] == '/') continue;
         if (get_list_file_token(line, 0).empty()) continue;
