@@ -9,6 +9,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
@@ -165,9 +166,15 @@ TEST_F(SaveGames, AnEditedFileLoadsNothingWhileBlankChangesAreAccepted)
     };
     for (const Case &c : cases) {
         folder.write_file("interp/SLOT_ONE.SAV", c.text);
+        folder.write_file("logfile.txt", "");
         flag_values[get_parameter_value("FLAG", "WAVES_CLEARED")] = 100;
+        debug_mode = 1;
         run("LOADER");
+        debug_mode = 0;
         EXPECT_EQ(flag("WAVES_CLEARED"), c.loads ? 6 : 100) << c.what;
+        // The player is told nothing; the log says why the save was passed over.
+        bool logged = folder.read_file("logfile.txt").find("Save file 'SLOT_ONE.SAV' not loaded") != std::string::npos;
+        EXPECT_EQ(!c.loads, logged) << c.what;
     }
     EXPECT_TRUE(get_recorded_messages().empty()) << "loading is silent";
 }
