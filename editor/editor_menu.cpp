@@ -213,6 +213,10 @@ unsigned char run_editor_menu(unsigned char first_call)
     if (first_call) {
         menu_tilemap_scroll = 0;
         menu_tileset_scroll = 0;
+        // Lists already longer than the column scroll from the start, not
+        // only once something is created.
+        refresh_column_scrollbar(MENU_TILEMAP_SCROLLBAR, tilemap_count, 288, &menu_tilemap_scroll);
+        refresh_column_scrollbar(MENU_TILESET_SCROLLBAR, tileset_count, 608, &menu_tileset_scroll);
         return 0;
     }
     // Back from an editor: the columns' scrollbars were hidden over its view.

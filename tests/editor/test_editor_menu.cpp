@@ -263,6 +263,25 @@ TEST_F(EditorMenuColumns, TheScrollbarShowsAndOpensTheEntriesPastTheFirstFifty)
     EXPECT_EQ(0, edited_tilemap);
 }
 
+TEST_F(EditorMenuColumns, ListsLongerThanTheColumnScrollFromTheFirstFrame)
+{
+    for (int n = 0; n < 53; n++) {
+        int m = create_tilemap(true);
+        snprintf(tilemaps[m].name, sizeof tilemaps[m].name, "MAP_%02d", n);
+        insert_parameter_entry_sorted("TILEMAPS", tilemaps[m].name, m);
+    }
+    run_editor_menu(1);
+    step(0, 0);
+    const Button *bar = menu_scrollbar(0);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_EQ(3, bar->max);
+    EXPECT_EQ(nullptr, menu_scrollbar(1)) << "the empty tileset column has none";
+    click(300, 400);
+    EXPECT_EQ(3, menu_tilemap_scroll);
+    click(100, row_y(49));
+    EXPECT_EQ(52, edited_tilemap);
+}
+
 TEST_F(EditorMenuColumns, ExitBoxAndEscapeQuit)
 {
     click(560, 16);
