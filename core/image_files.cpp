@@ -234,6 +234,10 @@ BITMAP *read_pcx(const Bytes &f, Reader &r)
     }
     int width = (int)w, height = (int)h;
     size_t total = (size_t)line_bytes * planes * height;
+    // Two bytes give at most a run of 63: rows claimed far longer than the
+    // data could fill would otherwise be made (hundreds of megabytes for a
+    // header of 128 bytes) before the data is found short.
+    if (total / 32 > end - 128) return r.refuse("its rows are longer than its compressed data can fill");
     std::vector<unsigned char> plane(total);
     size_t p = 128, n = 0;
     while (n < total) {

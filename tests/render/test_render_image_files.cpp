@@ -298,6 +298,9 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
     packet[18] = (char)0xFF;  // a repeat packet of 128 pixels in a 24-pixel image
     cases.push_back({"TGA packet past the image", "tga", packet});
     cases.push_back({"PCX cut short", "pcx", pcx.substr(0, 140)});
+    std::string rows = pcx;
+    rows[66] = (char)0xFF, rows[67] = (char)0xFF;  // rows of 65,535 bytes from a few hundred
+    cases.push_back({"PCX rows longer than its data", "pcx", rows});
     cases.push_back({"empty file", "bmp", ""});
 
     for (const Case &c : cases) {
@@ -313,6 +316,9 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
         char reason[IMAGE_REASON_SIZE] = "";
         EXPECT_EQ(nullptr, load_image_file(path.c_str(), reason, sizeof reason));
         EXPECT_NE('\0', reason[0]);
+        if (c.bytes.size() > 67 && c.extension == std::string("pcx") && (unsigned char)c.bytes[66] == 0xFF) {
+            EXPECT_STREQ("its rows are longer than its compressed data can fill", reason);
+        }
     }
 }
 
