@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "compiler/datatables.h"
@@ -224,6 +225,35 @@ static bool read_list_file(const char *relative_path, TakeLine take_line)
     return true;
 }
 
+// The kept lines of list files already read by one directive. A list may
+// hold the same word many times (a folder listed into it again and again),
+// and each repeat would open, look for and read its file once more: a short
+// language file could so make a directive's reads grow with the square of
+// its lines. A file missing is said each time it is asked for, as before.
+class ListFileCache {
+public:
+    template <typename TakeLine>
+    void read(const std::string &relative_path, TakeLine take_line)
+    {
+        auto found = files_.find(relative_path);
+        if (found == files_.end()) {
+            Entry entry;
+            entry.exists = read_list_file(relative_path.c_str(), [&](const char *line) { entry.lines.push_back(line); });
+            found = files_.emplace(relative_path, std::move(entry)).first;
+        } else if (!found->second.exists) {
+            show_formatted_message("ERROR! FILE '%s' NOT FOUND FOR LISTING!", relative_path.c_str());
+        }
+        for (const std::string &line : found->second.lines) take_line(line.c_str());
+    }
+
+private:
+    struct Entry {
+        bool exists = false;
+        std::vector<std::string> lines;
+    };
+    std::unordered_map<std::string, Entry> files_;
+};
+
 // The relative path of the file of each word of a list: the list's name,
 // the word and the list's extension. Copied out, as the source list may be
 // the very list that grows while its files are read.
@@ -273,15 +303,20 @@ static int build_inline_words(int line_index, ListBuild &build, int autonumber)
     return source_line_count - 1;
 }
 
-static void build_from_text_file(const char *relative_path, ListBuild &build, int autonumber)
+static void build_from_text_file(const char *relative_path, ListBuild &build, int autonumber,
+                                 ListFileCache *cache = nullptr)
 {
-    read_list_file(relative_path, [&](const char *line) {
+    auto take = [&](const char *line) {
         std::string first = get_list_file_token(line, 0);
         if (autonumber)
             build.add(first.c_str(), build.counter);
         else
             build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str());
-    });
+    };
+    if (cache)
+        cache->read(relative_path, take);
+    else
+        read_list_file(relative_path, take);
 }
 
 static void build_from_folder(ListBuild &build)
@@ -307,10 +342,11 @@ static void build_from_index_list(int source, ListBuild &build)
 {
     std::vector<std::string> paths = make_list_member_paths(source);
     create_datatables((int)paths.size());
+    ListFileCache cache;
     for (size_t i = 0; i < paths.size(); i++) {
         int label_counter = 0;
         int row_counter = 0;
-        read_list_file(paths[i].c_str(), [&](const char *line) {
+        cache.read(paths[i], [&](const char *line) {
             std::string token = get_list_file_token(line, 0);
             if (token[0] == '.') {
                 add_word_to_list(build.list, token.c_str() + 1, label_counter);
@@ -364,9 +400,11 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
         build_from_folder(build);
         break;
     case WORD_SOURCE_LIST_OF_FILES:
-        if (source >= 0)
+        if (source >= 0) {
+            ListFileCache cache;
             for (const std::string &path : make_list_member_paths(source))
-                build_from_text_file(path.c_str(), build, 1);
+                build_from_text_file(path.c_str(), build, 1, &cache);
+        }
         break;
     case WORD_SOURCE_INDEX_LIST:
         if (source >= 0)

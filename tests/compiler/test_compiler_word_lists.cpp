@@ -105,6 +105,23 @@ TEST(CompilerWordLists, ListOfFilesNumbersAcrossFiles)
     EXPECT_TRUE(has_message_containing("ERROR! WORD LIST 'NOWHERE' NOT FOUND FOR INDEX/FILE LISTING!"));
 }
 
+// A word its source list holds several times is read as often: each repeat
+// adds its file's words again, numbered on, and a missing one is said.
+TEST(CompilerWordLists, ListOfFilesReadsARepeatedWordEachTime)
+{
+    TempFolder folder;
+    folder.write_file("proj/textfiles/intro.txt", "hello\nbye\n");
+    std::string language = "";
+    for (int i = 0; i < 3; i++) language += "#LIST_DIR TEXTFILES 6 .TXT\n";
+    language += "#AUTONUMBER TEXTFILES 6\nGONE\nGONE\n#END\n#LIST_LIST TEXT 7 TEXTFILES\n"
+                "#LIST_LIST TEXT 7 TEXTFILES\n#INTERPRET_DIR\n";
+    run_language_text(folder, language);
+    EXPECT_EQ("INTRO=0 INTRO=0 INTRO=0 GONE=0 GONE=1", words_of("TEXTFILES"));
+    std::string once = "HELLO=0 BYE=1 HELLO=2 BYE=3 HELLO=4 BYE=5";
+    EXPECT_EQ(once + " " + once, words_of("TEXT"));
+    EXPECT_TRUE(has_message_containing("ERROR! FILE 'TEXTFILES/GONE.TXT' NOT FOUND FOR LISTING!"));
+}
+
 TEST(CompilerWordLists, IndexListTakesLabelsAndCountsRowsPerFile)
 {
     TempFolder folder;
