@@ -199,6 +199,11 @@ static std::string get_list_file_token(const char *line, int n)
     }
 }
 
+static void say_list_file_missing(const char *relative_path)
+{
+    show_formatted_message("ERROR! FILE '%s' NOT FOUND FOR LISTING!", relative_path);
+}
+
 // Calls take_line with the upper-cased text of every line of the file that
 // is neither empty, a comment ("/" first or second) nor without a token.
 // False when the file cannot be opened.
@@ -207,7 +212,7 @@ static bool read_list_file(const char *relative_path, TakeLine take_line)
 {
     FILE *file = open_file(make_project_path(relative_path), "r");
     if (file == nullptr) {
-        show_formatted_message("ERROR! FILE '%s' NOT FOUND FOR LISTING!", relative_path);
+        say_list_file_missing(relative_path);
         return false;
     }
     // One buffer for every read: a language file may list thousands of
@@ -241,7 +246,7 @@ public:
             entry.exists = read_list_file(relative_path.c_str(), [&](const char *line) { entry.lines.push_back(line); });
             found = files_.emplace(relative_path, std::move(entry)).first;
         } else if (!found->second.exists) {
-            show_formatted_message("ERROR! FILE '%s' NOT FOUND FOR LISTING!", relative_path.c_str());
+            say_list_file_missing(relative_path.c_str());
         }
         for (const std::string &line : found->second.lines) take_line(line.c_str());
     }

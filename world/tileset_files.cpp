@@ -175,11 +175,11 @@ void load_tileset_text(const char *file_name, int tileset)
             tile = -1;
         }
         if (in_tile_data) {
-            if ((v = find_after(line, "#TILE NUMBER = "))) tile = read_number(v);
-            if (tile >= 0 && tile < declared) {
-                read_tile_keys(line, tileset, tile, &parameter_lines_left);
-                touched.push_back(tile);
+            if ((v = find_after(line, "#TILE NUMBER = "))) {
+                tile = read_number(v);
+                if (tile >= 0 && tile < declared) touched.push_back(tile);
             }
+            if (tile >= 0 && tile < declared) read_tile_keys(line, tileset, tile, &parameter_lines_left);
             if (strstr(line, "#END OF TILE DATA")) {
                 in_tile_data = false;
                 tile = -1;
