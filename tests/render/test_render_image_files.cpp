@@ -272,6 +272,7 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
     struct Case {
         const char *name, *extension;
         std::string bytes;
+        const char *reason = nullptr;  // the loader's own words, where a case names them
     };
     std::vector<Case> cases;
     cases.push_back({"RLE cut in half", "bmp", rle.substr(0, pixels + (rle.size() - pixels) / 2)});
@@ -300,7 +301,8 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
     cases.push_back({"PCX cut short", "pcx", pcx.substr(0, 140)});
     std::string rows = pcx;
     rows[66] = (char)0xFF, rows[67] = (char)0xFF;  // rows of 65,535 bytes from a few hundred
-    cases.push_back({"PCX rows longer than its data", "pcx", rows});
+    cases.push_back(
+        {"PCX rows longer than its data", "pcx", rows, "its rows are longer than its compressed data can fill"});
     cases.push_back({"empty file", "bmp", ""});
 
     for (const Case &c : cases) {
@@ -316,8 +318,8 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
         char reason[IMAGE_REASON_SIZE] = "";
         EXPECT_EQ(nullptr, load_image_file(path.c_str(), reason, sizeof reason));
         EXPECT_NE('\0', reason[0]);
-        if (c.bytes.size() > 67 && c.extension == std::string("pcx") && (unsigned char)c.bytes[66] == 0xFF) {
-            EXPECT_STREQ("its rows are longer than its compressed data can fill", reason);
+        if (c.reason) {
+            EXPECT_STREQ(c.reason, reason);
         }
     }
 }
