@@ -38,7 +38,7 @@ typedef unsigned char (*ModeHandler)(int message, unsigned char shown, int *curs
                                      int scroll_y, int tilemap, int mouse_x, int mouse_y,
                                      float zoom, int grid);
 
-class MapModeTest : public ::testing::Test {
+class PathModeTest : public ::testing::Test {
 protected:
     TempFolder folder;
     RawInput feed;

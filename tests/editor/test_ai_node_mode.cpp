@@ -15,11 +15,11 @@ const int TYPE_BOX_Y = 110, LOCATION_BOX_Y = 142, NODE_TOOLS_Y = 200;
 // The picker's entries column, row r at y 68 + 8 r.
 const int PICKER_ENTRY_X = 300;
 
-class AiNodeMode : public MapModeTest {
+class AiNodeMode : public PathModeTest {
 protected:
     void SetUp() override
     {
-        MapModeTest::SetUp();
+        PathModeTest::SetUp();
         open_mode(run_ai_node_mode);
     }
     AiNode &node(int k) { return tilemaps[map].ai_nodes[k]; }

@@ -9,11 +9,11 @@ namespace {
 const int VIEW = 640 - AI_ZONE_PANEL_WIDTH;
 const int SOLID = 1;
 
-class AiZoneMode : public MapModeTest {
+class AiZoneMode : public PathModeTest {
 protected:
     void SetUp() override
     {
-        MapModeTest::SetUp();
+        PathModeTest::SetUp();
         int set = create_tileset(true);
         set_tile_count(set, 3);
         tilesets[set].tiles[SOLID].solid_sides = 15;

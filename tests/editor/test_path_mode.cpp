@@ -25,11 +25,11 @@ bool file_exists(const std::string &path)
     return f != nullptr;
 }
 
-class PathMode : public MapModeTest {
+class PathMode : public PathModeTest {
 protected:
     void SetUp() override
     {
-        MapModeTest::SetUp();
+        PathModeTest::SetUp();
         open_mode(run_path_mode);
     }
     // A path made in code at the origin, baked.
