@@ -6,11 +6,13 @@
 # (ARCADE_FUZZ_SECONDS each, 10 by default). Any failure, and any sanitizer
 # report (of a test, of a program a test starts or of a fuzz target), fails
 # the run. ARCADE_SANITIZER_PASS=0 leaves the sanitizer pass out, for a quick
-# run by hand.
+# run by hand. ARCADE_WERROR=ON (as CI has it) makes every compiler warning
+# an error in both builds; a build by hand keeps them warnings.
 set -e
 cd "$(dirname "$0")/.."
+werror="-DARCADE_WERROR=${ARCADE_WERROR:-OFF}"
 sh tools/install_packages.sh
-sh tools/build.sh
+sh tools/build.sh "$werror"
 export ARCADE_MESSAGES=record
 
 # Every sanitizer report is also written to a file of its own, so that a
@@ -34,7 +36,7 @@ run_ctest() {
 status=0
 run_ctest build || status=1
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then exit $status; fi
-sh tools/build_sanitized.sh ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS}
+sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS}
 run_ctest build-asan -LE fuzz || status=1
 run_ctest build-asan -L fuzz || status=1
 if [ -n "$(ls "$reports")" ]; then
