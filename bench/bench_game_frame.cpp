@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "bench/bench_screen.h"
 #include "compiler/compiler_driver.h"
 #include "core/log.h"
 #include "core/run_flags.h"
@@ -40,12 +41,8 @@ bool load_sample_game() {
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
-    set_message_box_mode(MESSAGE_BOX_STDERR);
     static TempFolder folder(true);
-    allegro_init();
-    software_mode = 0;
-    set_up_graphics_mode(1, 32);
-    if (!screen_is_open) return false;
+    if (!open_bench_screen()) return false;
     std::strcpy(project_name, "zentha");
     parse_scripts = 1;
     load_from_datfiles = 0;

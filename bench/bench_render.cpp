@@ -7,6 +7,7 @@
 #include <allegro.h>
 #include <string>
 
+#include "bench/bench_screen.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "render/primitives.h"
@@ -21,11 +22,7 @@ bool open_screen() {
     static bool opened = false;
     if (opened) return screen_is_open;
     opened = true;
-    set_message_box_mode(MESSAGE_BOX_STDERR);
-    allegro_init();
-    software_mode = 0;
-    set_up_graphics_mode(1, 32);
-    if (!screen_is_open) return false;
+    if (!open_bench_screen()) return false;
     std::string sprites = std::string(ARCADE_SOURCE_DIR) + "/game/zentha/sprites/";
     system_font_sprite = add_sprite_set((sprites + "FONT[SET][6][8][0][0].BMP").c_str());
     cut_sprite_set_into_grid(system_font_sprite, "IMAGE", 6, 8, 0, 0);

@@ -23,6 +23,7 @@
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 
+#include "bench/bench_screen.h"
 #include "bench/bench_tile_map.h"
 
 namespace {
@@ -32,11 +33,7 @@ bool set_up_scene() {
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
-    set_message_box_mode(MESSAGE_BOX_STDERR);
-    allegro_init();
-    software_mode = 0;
-    set_up_graphics_mode(1, 32);
-    if (!screen_is_open) return false;
+    if (!open_bench_screen()) return false;
 
     allocate_windows(1);
     set_up_window(0, 0, 0, 640, 480, 0, 1, 5);

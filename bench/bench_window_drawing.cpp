@@ -21,6 +21,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/bench_screen.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
@@ -52,11 +53,7 @@ bool set_up_screen() {
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
-    set_message_box_mode(MESSAGE_BOX_STDERR);
-    allegro_init();
-    software_mode = 0;
-    set_up_graphics_mode(1, 32);
-    if (!screen_is_open) return false;
+    if (!open_bench_screen()) return false;
 
     BITMAP *b = create_bitmap_ex(32, FRAME_SIZE * 2, FRAME_SIZE);
     clear_to_color(b, makecol32(255, 0, 255));

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "render/screen.h"
+#include "tests/support/gl_screen.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ class MenuScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         set_message_box_mode(MESSAGE_BOX_RECORD);
-        allegro_init();
+        install_test_platform();
     }
 };
 

@@ -6,25 +6,56 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 #include <sys/stat.h>
 
 #include "core/log.h"
 #include "core/settings.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "tests/support/display.h"
+
+// Why the platform or the test screen did not start, or "" while they did.
+static std::string screen_fault;
+
+static void record_screen_fault(bool skip) {
+    if (skip) GTEST_SKIP() << screen_fault;
+    FAIL() << screen_fault;
+}
+
+// No display at all is this machine's lack, not the test's fault; a display
+// that is named but gives no screen is a failure. Either way the test is
+// left at once, however deep the caller (a fixture's SetUp, a session's
+// constructor): GoogleTest takes its AssertionException as a result already
+// reported.
+static void leave_test_on_screen_fault() {
+    if (screen_fault.empty()) return;
+    const char *display = std::getenv("DISPLAY");
+    record_screen_fault(display == nullptr || display[0] == '\0');
+    throw testing::AssertionException(testing::TestPartResult(
+        testing::TestPartResult::kSkip, __FILE__, __LINE__, screen_fault.c_str()));
+}
+
+void install_test_platform() {
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        set_message_box_mode(MESSAGE_BOX_RECORD);
+        if (const char *reason = missing_display_reason(allegro_init())) screen_fault = reason;
+    }
+    leave_test_on_screen_fault();
+}
 
 static void open_test_screen(int software) {
+    install_test_platform();
     static bool opened = false;
-    if (opened) return;
-    opened = true;
-    set_message_box_mode(MESSAGE_BOX_RECORD);
-    allegro_init();
-    software_mode = software;
-    set_up_graphics_mode(1, 32);
-    if (!screen_is_open) {
-        std::fprintf(stderr, "test screen could not be opened\n");
-        std::abort();
+    if (!opened) {
+        opened = true;
+        software_mode = software;
+        set_up_graphics_mode(1, 32);
+        if (!screen_is_open) screen_fault = "the test screen could not be opened";
     }
+    leave_test_on_screen_fault();
 }
 
 void open_gl_test_screen() { open_test_screen(0); }

@@ -9,8 +9,15 @@ struct Rgb {
     int r, g, b;
 };
 
+// Installs Allegro the first time (later calls do nothing), its messages
+// recorded. Without a display (DISPLAY unset) the running test is skipped
+// with that reason, and a display that cannot be opened fails it; either way
+// the test is left at once, from wherever this was called.
+void install_test_platform();
 // Installs Allegro and opens the 640x480 OpenGL screen (windowed, colour
 // depth 32) the first time; later calls do nothing. Messages are recorded.
+// Without a display the test is left as install_test_platform() leaves it,
+// and a screen that does not open fails it.
 void open_gl_test_screen();
 // The same with software pages ("#HARDWARE = FALSE").
 void open_software_test_screen();
