@@ -117,7 +117,12 @@ bool ProgramDriver::start_display()
     double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
     while (!(server_connection_ = XOpenDisplay(name.c_str()))) {
         int status;
-        if (waitpid(server_pid_, &status, WNOHANG) == server_pid_ || seconds_now() > give_up) {
+        bool ended = waitpid(server_pid_, &status, WNOHANG) == server_pid_;
+        if (ended || seconds_now() > give_up) {
+            if (!ended) {
+                kill(server_pid_, SIGKILL);
+                waitpid(server_pid_, &status, 0);
+            }
             server_pid_ = -1;
             return false;
         }
