@@ -1,6 +1,7 @@
 #include "core/input.h"
 
 #include <allegro.h>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -385,22 +386,47 @@ static void poll_joystick_states(const RawInput *raw)
 
 // A test that drives the real program from outside (keys and clicks sent
 // through the X server) cannot know how fast a loaded machine lets the
-// program run. With ARCADE_INPUT_FRAME_FILE set, every poll writes the count
-// of polls so far there (4 bytes, little-endian, at offset 0): the test then
-// holds a key until the program has polled it, whatever the load.
+// program run, nor when the platform's event thread has passed a press on.
+// With ARCADE_INPUT_FRAME_FILE set, every poll writes what it saw there, six
+// 32-bit little-endian fields at offset 0: the polls so far, the presses so
+// far (keys and mouse buttons that went down), the keys and buttons down at
+// this poll, the poll of the latest press, and the pointer's x and y. The
+// test then holds a key until the program has polled it down, lets it go
+// once it has polled it up, and counts a double click in the program's own
+// polls, whatever the load.
+static const int POLL_RECORD_FIELDS = 6;
+
+static void count_presses(const InputState *states, int count, uint32_t *pressed, uint32_t *held)
+{
+    for (int i = 0; i < count; i++) {
+        if (states[i].down && !states[i].down_before) (*pressed)++;
+        if (states[i].down) (*held)++;
+    }
+}
+
 static void publish_input_poll()
 {
     static int file = -2;
-    static uint32_t polls = 0;
+    static uint32_t polls = 0, presses = 0, latest_press = 0;
     if (file == -2) {
         const char *path = getenv("ARCADE_INPUT_FRAME_FILE");
         file = path && *path ? open(path, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
     }
     if (file < 0) return;
     polls++;
-    unsigned char bytes[4] = {(unsigned char)polls, (unsigned char)(polls >> 8), (unsigned char)(polls >> 16),
-                              (unsigned char)(polls >> 24)};
-    if (pwrite(file, bytes, 4, 0) != 4) {
+    uint32_t pressed = 0, held = 0;
+    // Key 0 stands for any key: counting it would count each press twice.
+    count_presses(&key_states[1], KEY_CODE_COUNT - 1, &pressed, &held);
+    count_presses(mouse_button_states, MOUSE_BUTTON_COUNT, &pressed, &held);
+    presses += pressed;
+    if (pressed) latest_press = polls;
+    const uint32_t fields[POLL_RECORD_FIELDS] = {polls, presses, held, latest_press,
+                                                 (uint32_t)mouse_axis_states[0].down,
+                                                 (uint32_t)mouse_axis_states[1].down};
+    unsigned char bytes[POLL_RECORD_FIELDS * 4];
+    for (int f = 0; f < POLL_RECORD_FIELDS; f++)
+        for (int b = 0; b < 4; b++) bytes[f * 4 + b] = (unsigned char)(fields[f] >> (8 * b));
+    if (pwrite(file, bytes, sizeof bytes, 0) != (ssize_t)sizeof bytes) {
         close(file);
         file = -1;
     }

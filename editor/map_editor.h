@@ -29,6 +29,9 @@ enum EditorModeMessage {
 // The group every mode creates its buttons in.
 #define MODE_BUTTON_GROUP 999
 #define STATUS_TEXT_SIZE 128
+// Two presses of the middle button fewer than this many input polls apart
+// show or hide the panels.
+#define DOUBLE_CLICK_WINDOW 20
 
 extern int edited_tilemap;
 extern int view_scroll_x;

@@ -10,7 +10,6 @@
 #define KEY_REPEAT_DELAY 10
 #define KEY_REPEAT_INTERVAL 5
 #define DRAG_COOLDOWN_FRAMES 20
-#define DOUBLE_CLICK_WINDOW 20
 
 static const char *const VERTEX_DISPLAY_NAMES[4] = {"NONE", "SINGLE LAYER", "TILE BASED",
                                                     "CORNER BASED"};

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "tests/core/run_log_check.h"
+#include "tests/support/input_polls.h"
 #include "tests/support/temp_folder.h"
 
 TEST(EndToEnd, DirectStartLoadsAndKeepsRunningTheGameLoop)
@@ -18,30 +19,26 @@ TEST(EndToEnd, DirectStartLoadsAndKeepsRunningTheGameLoop)
     // Without its compiled program the run would end at once.
     std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
     ASSERT_EQ(0, system(prepare.c_str()));
+    std::string polls = make_input_poll_file();
+    ASSERT_FALSE(polls.empty());
     pid_t pid = fork();
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         setenv("ARCADE_MESSAGES", "stderr", 1);  // no box may wait for a click
+        setenv("ARCADE_INPUT_FRAME_FILE", polls.c_str(), 1);
         execl(ARCADE_BINARY, ARCADE_BINARY, (char *)nullptr);
         _exit(127);
     }
-    // Waits (at most 30 s) for the last loading step, then a little longer so
-    // that the game loop runs.
-    const std::string last_step = "Outputting AI node lookup tables...";
-    bool loaded = false;
-    for (int i = 0; i < 300 && !loaded; i++) {
-        usleep(100000);
-        loaded = folder.read_file("logfile.txt").find(last_step) != std::string::npos;
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) FAIL() << "the program ended early, status " << status;
+    // The game loop is the only one of a direct start that polls the input:
+    // it keeps running for a second and a half of frames, however slowly.
+    int ended;
+    bool kept_running = wait_for_input_polls(polls, pid, 90, &ended);
+    if (ended == -1) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &ended, 0);
     }
-    usleep(1500000);
-    int status;
-    bool still_running = waitpid(pid, &status, WNOHANG) == 0;
-    kill(pid, SIGKILL);
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(loaded) << folder.read_file("logfile.txt");
-    EXPECT_TRUE(still_running);
+    unlink(polls.c_str());
+    EXPECT_TRUE(kept_running) << "wait status " << ended << "\n" << folder.read_file("logfile.txt");
 
     std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
     ASSERT_FALSE(log.empty());

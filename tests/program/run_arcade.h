@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "tests/support/input_polls.h"
+
 // Compiles and packs the sample project in the working folder.
 inline bool prepare_sample_project()
 {
@@ -19,9 +21,12 @@ inline bool prepare_sample_project()
 
 // Starts "arcade -debug" with messages on standard error (kept in
 // "stderr.txt"). keep_display false starts it with DISPLAY unset; a display
-// name starts it on that display.
-inline pid_t start_arcade(bool keep_display = true, const char *display = nullptr)
+// name starts it on that display; a poll file is where it tells its input
+// polls (tests/support/input_polls.h), emptied first.
+inline pid_t start_arcade(bool keep_display = true, const char *display = nullptr,
+                          const std::string &poll_file = "")
 {
+    if (!poll_file.empty()) truncate(poll_file.c_str(), 0);
     pid_t pid = fork();
     if (pid != 0) return pid;
     // A child of a shell's background job begins with SIGINT ignored.
@@ -30,6 +35,7 @@ inline pid_t start_arcade(bool keep_display = true, const char *display = nullpt
     setenv("ARCADE_MESSAGES", "stderr", 1);
     if (!keep_display) unsetenv("DISPLAY");
     if (display) setenv("DISPLAY", display, 1);
+    if (!poll_file.empty()) setenv("ARCADE_INPUT_FRAME_FILE", poll_file.c_str(), 1);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
     execl(ARCADE_BINARY, ARCADE_BINARY, "-debug", (char *)nullptr);
@@ -89,7 +95,7 @@ inline OwnDisplay start_own_display(const std::vector<std::string> &extra = {})
             dup2(quiet, 2);
         }
         std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                          "-screen", "0", "1024x768x24"};
+                                          "-noreset", "-screen", "0", "1024x768x24"};
         words.insert(words.end(), extra.begin(), extra.end());
         std::vector<char *> argv;
         for (std::string &w : words) argv.push_back(&w[0]);
@@ -106,7 +112,7 @@ inline OwnDisplay start_own_display(const std::vector<std::string> &extra = {})
     // The server writes its display number and a line end once it listens.
     std::string number;
     struct pollfd wait_for = {fds[0], POLLIN, 0};
-    while (poll(&wait_for, 1, 20000) > 0) {
+    while (poll(&wait_for, 1, HUNG_PROGRAM_SECONDS * 1000) > 0) {
         char c;
         if (read(fds[0], &c, 1) != 1 || c == '\n') break;
         number += c;

@@ -21,13 +21,16 @@ static void remove_file(const TempFolder &folder, const char *relative)
     std::remove((folder.path() + "/" + relative).c_str());
 }
 
-static bool wait_for_log_line(const TempFolder &folder, pid_t pid, const std::string &line)
+// Waits until the run's log holds the line; false when the run ended first
+// or hung. The wait is for the line, however slowly the machine gets there:
+// each read of the log costs the run a little, so it is read only so often.
+static bool wait_for_log_line(const TempFolder &folder, pid_t pid, const std::string &line, int every_us = 20000)
 {
-    for (int i = 0; i < 600; i++) {
+    for (long waited = 0; waited < HUNG_PROGRAM_SECONDS * 1000000L; waited += every_us) {
         if (folder.read_file("logfile.txt").find(line) != std::string::npos) return true;
         int status;
         if (waitpid(pid, &status, WNOHANG) == pid) return false;
-        usleep(50000);
+        usleep(every_us);
     }
     return false;
 }
@@ -37,28 +40,34 @@ TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
     ASSERT_TRUE(prepare_sample_project());
+    std::string polls = make_input_poll_file();
+    ASSERT_FALSE(polls.empty());
     // Often enough to catch a shutdown that deadlocks or aborts now and then;
-    // the signal lands at a different point of a frame each time.
+    // the signal lands in a later frame of the game each time, at whatever
+    // point of the frame the run has reached.
     for (int run = 0; run < 10; run++) {
         int signal_number = run % 2 == 0 ? SIGINT : SIGTERM;
         SCOPED_TRACE(std::string("run ") + std::to_string(run) + (signal_number == SIGINT ? " SIGINT" : " SIGTERM"));
         remove_file(folder, "logfile.txt");  // the last run's lines must not be taken for this one's
-        pid_t pid = start_arcade();
+        pid_t pid = start_arcade(true, nullptr, polls);
         ASSERT_GT(pid, 0);
-        if (!wait_for_log_line(folder, pid, LAST_LOADING_STEP)) {
-            wait_for_arcade(pid, 0);
-            FAIL() << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+        // The game loop is the only one of a direct start that polls the input.
+        int ended;
+        if (!wait_for_input_polls(polls, pid, 1 + 3 * run, &ended)) {
+            if (ended == -1) wait_for_arcade(pid, 0);
+            FAIL() << "the game did not run, status " << ended << "\n"
+                   << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
         }
-        usleep(200000 + 37000 * run);
         kill(pid, signal_number);
-        int status = wait_for_arcade(pid, 20);
-        ASSERT_NE(-1, status) << "still running 20 s after the signal";
+        int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+        ASSERT_NE(-1, status) << "still running long after the signal";
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
         EXPECT_EQ(0, WEXITSTATUS(status));
         std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
         expect_log_lines_in_order(log, {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
                                         "Removing frame counter...", "\tOK!", "Shutting down Allegro...", "\tOK!"});
     }
+    unlink(polls.c_str());
 }
 
 // The window a user closes: the mapped top-level window of the program
@@ -110,23 +119,26 @@ TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
     ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
     Display *display = XOpenDisplay(own.name.c_str());
     ASSERT_NE(nullptr, display);
-    // Repeated, the request landing at another point of a frame each time.
+    std::string polls = make_input_poll_file();
+    ASSERT_FALSE(polls.empty());
+    // Repeated, the request landing in a later frame each time.
     for (int run = 0; run < 5 && !HasFatalFailure(); run++) {
         SCOPED_TRACE("run " + std::to_string(run));
         remove_file(folder, "logfile.txt");
-        pid_t pid = start_arcade(true, own.name.c_str());
+        pid_t pid = start_arcade(true, own.name.c_str(), polls);
         ASSERT_GT(pid, 0);
         bool loaded = wait_for_log_line(folder, pid, LAST_LOADING_STEP);
         Window window = loaded ? find_close_target(display) : 0;
-        if (window == 0) {
-            wait_for_arcade(pid, 0);
-            ADD_FAILURE() << "no game window\n" << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+        int ended = -1;
+        if (window == 0 || !wait_for_input_polls(polls, pid, 1 + 4 * run, &ended)) {
+            if (ended == -1) wait_for_arcade(pid, 0);
+            ADD_FAILURE() << "no game window or no game\n" << folder.read_file("logfile.txt")
+                          << folder.read_file("stderr.txt");
             break;
         }
-        usleep(100000 + 43000 * run);
         send_close_request(display, window);
-        int status = wait_for_arcade(pid, 20);
-        ASSERT_NE(-1, status) << "still running 20 s after the close request";
+        int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+        ASSERT_NE(-1, status) << "still running long after the close request";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(0, WEXITSTATUS(status));
         expect_log_lines_in_order(split_log_lines(folder.read_file("logfile.txt")),
@@ -135,6 +147,7 @@ TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
     }
     XCloseDisplay(display);
     stop_own_display(own);
+    unlink(polls.c_str());
 }
 
 // A server without GLX cannot give the OpenGL screen: the run says why and
@@ -148,9 +161,9 @@ TEST(Leaving, AGraphicsModeThatCannotBeSetGivesItsMessageAndEnds)
     ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
     pid_t pid = start_arcade(true, own.name.c_str());
     ASSERT_GT(pid, 0);
-    int status = wait_for_arcade(pid, 30);
+    int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
     stop_own_display(own);
-    ASSERT_NE(-1, status) << "still running after 30 s\n" << folder.read_file("logfile.txt");
+    ASSERT_NE(-1, status) << "still running long after its start\n" << folder.read_file("logfile.txt");
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(0, WEXITSTATUS(status));
     std::vector<std::string> lines = own_error_lines(folder.read_file("stderr.txt"));
@@ -167,35 +180,33 @@ TEST(Leaving, ASignalWhileLoadingSkipsTheRestOfTheLoadingAndShutsDown)
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
     ASSERT_TRUE(prepare_sample_project());
-    // The signal lands at once after the input is set up, which is well
-    // before the loading ends; a slow machine may still be past it now and
-    // then, so a few runs must show it.
-    int left_while_loading = 0;
+    // The run is stopped as soon as its log shows the input set up, which
+    // is well before the loading ends, and the signal sent while it stands
+    // still: it takes the signal before it loads anything more.
     for (int run = 0; run < 4; run++) {
         SCOPED_TRACE("run " + std::to_string(run));
         remove_file(folder, "logfile.txt");
         pid_t pid = start_arcade();
         ASSERT_GT(pid, 0);
-        bool reached = false;
-        for (int i = 0; i < 20000 && !reached; i++) {
-            reached = folder.read_file("logfile.txt").find("Loading Config...") != std::string::npos;
-            if (!reached) usleep(1000);
-        }
+        bool reached = wait_for_log_line(folder, pid, "Loading Config...", 1000);
+        int status = -1;
+        bool stopped = reached && kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid &&
+                       WIFSTOPPED(status);
+        std::string log_when_stopped = folder.read_file("logfile.txt");
         kill(pid, SIGINT);
-        int status = wait_for_arcade(pid, 20);
-        ASSERT_TRUE(reached) << folder.read_file("stderr.txt");
-        ASSERT_NE(-1, status) << "still running 20 s after the signal";
+        kill(pid, SIGCONT);
+        status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+        ASSERT_TRUE(stopped) << folder.read_file("stderr.txt");
+        EXPECT_EQ(std::string::npos, log_when_stopped.find(LAST_LOADING_STEP)) << "stopped only after the loading";
+        ASSERT_NE(-1, status) << "still running long after the signal";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(0, WEXITSTATUS(status));
         std::string log = folder.read_file("logfile.txt");
         expect_log_lines_in_order(split_log_lines(log), {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
                                                          "Shutting down Allegro...", "\tOK!"});
-        if (log.find("Left while loading.") != std::string::npos) {
-            left_while_loading++;
-            EXPECT_EQ(std::string::npos, log.find(LAST_LOADING_STEP)) << log;
-        }
+        EXPECT_NE(std::string::npos, log.find("Left while loading.")) << log;
+        EXPECT_EQ(std::string::npos, log.find(LAST_LOADING_STEP)) << log;
     }
-    EXPECT_GT(left_while_loading, 0);
 }
 
 TEST(Leaving, NoDisplayGivesOneLineAndAFailure)
@@ -203,7 +214,7 @@ TEST(Leaving, NoDisplayGivesOneLineAndAFailure)
     TempFolder folder(true);
     pid_t pid = start_arcade(false);
     ASSERT_GT(pid, 0);
-    int status = wait_for_arcade(pid, 20);
+    int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
     ASSERT_NE(-1, status);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(0, WEXITSTATUS(status));
@@ -280,8 +291,8 @@ TEST(Leaving, AStartThatCannotGoOnEndsByItselfWithItsMessages)
         std::string files_before = list_files(folder);
         pid_t pid = start_arcade();
         ASSERT_GT(pid, 0);
-        int status = wait_for_arcade(pid, 30);
-        ASSERT_NE(-1, status) << "still running after 30 s\n" << folder.read_file("logfile.txt");
+        int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+        ASSERT_NE(-1, status) << "still running long after its start\n" << folder.read_file("logfile.txt");
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_NE(0, WEXITSTATUS(status));
         std::vector<std::string> lines = own_error_lines(folder.read_file("stderr.txt"));

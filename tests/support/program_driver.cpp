@@ -1,36 +1,27 @@
 #include "tests/support/program_driver.h"
 
+#include <X11/Xlib.h>
 #include <dirent.h>
-
-#include <cctype>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
-
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <fcntl.h>
-#include <poll.h>
 #include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
+#include "editor/map_editor.h"
 #include "tests/support/gl_screen.h"
 
-// A key or button is held down for at least this long and for at least
-// HOLD_POLLS of the program's input polls, then let go and the program left
-// RELEASE_POLLS polls to see it up: a loaded machine may stall the program
-// for longer than any fixed hold, and a press it never polled is lost.
-static const double HOLD_SECONDS = 0.12;
-static const int HOLD_POLLS = 3;
-static const int RELEASE_POLLS = 2;
-// A wait for the program's polls gives up when the count has not moved for
-// this long (the program is loading, or has ended).
-static const double POLL_STALL_SECONDS = 5.0;
+namespace {
 
-static std::string read_command_output(const std::string &command)
+std::string read_command_output(const std::string &command)
 {
     std::string text;
     FILE *pipe = popen(command.c_str(), "r");
@@ -42,7 +33,7 @@ static std::string read_command_output(const std::string &command)
     return text;
 }
 
-static std::string read_whole_file(const char *path)
+std::string read_whole_file(const char *path)
 {
     std::string text;
     FILE *file = fopen(path, "rb");
@@ -54,14 +45,28 @@ static std::string read_whole_file(const char *path)
     return text;
 }
 
-ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start)
+double seconds_now()
 {
-    char name[] = "/tmp/arcade_input_polls_XXXXXX";
-    int file = mkstemp(name);
-    if (file >= 0) {
-        close(file);
-        poll_file_ = name;
-    }
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec + now.tv_nsec / 1e9;
+}
+
+// The tests of a wait_for_record: what the program polled since "before".
+bool press_polled(const InputPollRecord &before, const InputPollRecord &now)
+{
+    return now.presses > before.presses;
+}
+
+bool all_polled_up(const InputPollRecord &, const InputPollRecord &now)
+{
+    return now.held == 0;
+}
+
+}  // namespace
+
+ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start), poll_file_(make_input_poll_file())
+{
 }
 
 ProgramDriver::~ProgramDriver()
@@ -71,6 +76,7 @@ ProgramDriver::~ProgramDriver()
         kill(pid_, SIGKILL);
         waitpid(pid_, &status_, 0);
     }
+    if (server_connection_) XCloseDisplay((Display *)server_connection_);
     if (server_pid_ > 0) {
         kill(server_pid_, SIGTERM);
         int status;
@@ -94,17 +100,35 @@ bool ProgramDriver::start_display()
         if (null >= 0) dup2(null, 2);
         std::string fd = std::to_string(pipe_ends[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               (char *)nullptr);
+               "-noreset", (char *)nullptr);
         _exit(127);
     }
     close(pipe_ends[1]);
     std::string number;
     pollfd wait_for = {pipe_ends[0], POLLIN, 0};
     char c;
-    while (poll(&wait_for, 1, 20000) > 0 && read(pipe_ends[0], &c, 1) == 1 && c != '\n') number += c;
+    while (poll(&wait_for, 1, HUNG_PROGRAM_SECONDS * 1000) > 0 && read(pipe_ends[0], &c, 1) == 1 && c != '\n')
+        number += c;
     close(pipe_ends[0]);
     if (number.empty()) return false;
-    display_ = ":" + number;
+    // The number comes when the server listens; the program is started
+    // once the server has answered a client of the driver's own.
+    std::string name = ":" + number;
+    double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
+    while (!(server_connection_ = XOpenDisplay(name.c_str()))) {
+        int status;
+        bool ended = waitpid(server_pid_, &status, WNOHANG) == server_pid_;
+        if (ended || seconds_now() > give_up) {
+            if (!ended) {
+                kill(server_pid_, SIGKILL);
+                waitpid(server_pid_, &status, 0);
+            }
+            server_pid_ = -1;
+            return false;
+        }
+        usleep(10000);
+    }
+    display_ = name;
     return true;
 }
 
@@ -172,87 +196,103 @@ static bool window_size(const std::string &display, unsigned long window, int *w
 
 bool ProgramDriver::wait_for_window(int width, int height, int seconds)
 {
-    for (int i = 0; i < seconds * 10; i++) {
+    double give_up = seconds_now() + seconds;
+    while (seconds_now() < give_up) {
         if (!running()) return false;
         for (unsigned long window : find_windows(command_display(), pid_)) {
             int w = 0, h = 0;
             if (!window_size(command_display(), window, &w, &h)) continue;
             if ((width == 0 && height == 0) || (w == width && h == height)) {
                 window_ = window;
-                // A window just mapped may not take input at once.
-                usleep(200000);
                 return true;
             }
         }
-        usleep(100000);
+        usleep(50000);
     }
     return false;
 }
 
 bool ProgramDriver::wait_for_log_text(const std::string &text, int seconds)
 {
-    for (int i = 0; i < seconds * 20; i++) {
+    double give_up = seconds_now() + seconds;
+    while (seconds_now() < give_up) {
         if (read_whole_file("logfile.txt").find(text) != std::string::npos) return true;
         if (!running()) return false;
-        usleep(50000);
+        usleep(20000);
     }
     return false;
 }
 
-static double seconds_now()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
-
 long ProgramDriver::input_polls()
 {
-    if (poll_file_.empty()) return -1;
-    int file = open(poll_file_.c_str(), O_RDONLY);
-    if (file < 0) return -1;
-    unsigned char bytes[4];
-    ssize_t read_bytes = pread(file, bytes, 4, 0);
-    close(file);
-    if (read_bytes != 4) return -1;
-    return (long)bytes[0] | (long)bytes[1] << 8 | (long)bytes[2] << 16 | (long)bytes[3] << 24;
+    InputPollRecord record;
+    read_input_polls(poll_file_, &record);
+    return record.polls;
 }
 
-void ProgramDriver::wait_polls(int polls, double at_least_seconds)
+bool ProgramDriver::wait_for_record(bool (*passes)(const InputPollRecord &, const InputPollRecord &),
+                                    const InputPollRecord &before, InputPollRecord *seen)
 {
-    double start = seconds_now(), last_move = start;
-    long first = input_polls(), seen = first;
+    double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
     for (;;) {
-        double now = seconds_now();
-        long count = input_polls();
-        if (count != seen) {
-            seen = count;
-            last_move = now;
-        }
-        bool polled = first >= 0 && count - first >= polls;
-        if (polled && now - start >= at_least_seconds) return;
-        if (now - last_move >= POLL_STALL_SECONDS || !running()) {
-            // No polls to count: at least the time of the frames asked for.
-            double rest = polls / 60.0 - (now - start);
-            if (rest > 0) usleep((useconds_t)(rest * 1e6));
-            return;
-        }
-        usleep(2000);
+        if (read_input_polls(poll_file_, seen) && passes(before, *seen)) return true;
+        if (!running() || seconds_now() > give_up) return false;
+        usleep(1000);
     }
 }
 
 void ProgramDriver::wait_frames(int frames)
 {
-    wait_polls(frames, 0);
+    InputPollRecord before;
+    read_input_polls(poll_file_, &before);
+    long until = std::max(before.polls, 0L) + frames;
+    int ended = -1;
+    if (running()) wait_for_input_polls(poll_file_, pid_, until, &ended);
+    if (ended != -1) {
+        status_ = ended;
+        pid_ = -1;
+    }
 }
 
-bool ProgramDriver::hold(const std::string &down, const std::string &up)
+// The program runs its logic frames at a pace of 60 a second, catching up
+// on the ones it has missed: a press that xdotool takes long to send (a
+// loaded machine) would come that many polls after the last, past a double
+// click's window or a key's repeat delay. Paused, the program polls nothing
+// while xdotool runs.
+bool ProgramDriver::pause_program()
 {
-    if (!xdotool(down)) return false;
-    wait_polls(HOLD_POLLS, HOLD_SECONDS);
-    bool ok = xdotool(up);
-    wait_polls(RELEASE_POLLS, 0);
-    return ok;
+    if (!running()) return false;
+    if (kill(pid_, SIGSTOP) != 0) return false;
+    int status;
+    if (waitpid(pid_, &status, WUNTRACED) != pid_) return false;
+    if (WIFSTOPPED(status)) return true;
+    status_ = status;
+    pid_ = -1;
+    return false;
+}
+
+void ProgramDriver::resume_program()
+{
+    if (pid_ > 0) kill(pid_, SIGCONT);
+}
+
+bool ProgramDriver::send_paused(const std::string &arguments)
+{
+    bool paused = pause_program();
+    bool sent = xdotool(arguments);
+    if (paused) resume_program();
+    return sent && paused;
+}
+
+bool ProgramDriver::press_and_release(const std::string &down, const std::string &up, long *press_poll)
+{
+    InputPollRecord before, seen;
+    read_input_polls(poll_file_, &before);
+    if (!send_paused(down) || !wait_for_record(press_polled, before, &seen)) return false;
+    if (press_poll) *press_poll = seen.latest_press;
+    // A press that ends the program is let go by its end.
+    if (!send_paused(up)) return !running();
+    return wait_for_record(all_polled_up, before, &seen) || !running();
 }
 
 bool ProgramDriver::xdotool(const std::string &arguments)
@@ -271,55 +311,58 @@ bool ProgramDriver::focus_window()
 bool ProgramDriver::press_key(const std::string &name)
 {
     if (!focus_window()) return false;
-    return hold("keydown " + name, "keyup " + name);
+    return press_and_release("keydown " + name, "keyup " + name);
+}
+
+static bool pointer_polled_at(const InputPollRecord &wanted, const InputPollRecord &now)
+{
+    return now.mouse_x == wanted.mouse_x && now.mouse_y == wanted.mouse_y;
 }
 
 bool ProgramDriver::move_mouse(int x, int y)
 {
     if (window_ == 0) return false;
-    return xdotool("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
-                   std::to_string(y));
+    if (!send_paused("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
+                     std::to_string(y)))
+        return false;
+    InputPollRecord wanted, seen;
+    wanted.mouse_x = x;
+    wanted.mouse_y = y;
+    return wait_for_record(pointer_polled_at, wanted, &seen);
 }
 
 bool ProgramDriver::click(int x, int y, int button)
 {
     if (!focus_window() || !move_mouse(x, y)) return false;
-    // The program sees the pointer at its place before the button goes down.
-    wait_frames(3);
     std::string b = std::to_string(button);
-    return hold("mousedown " + b, "mouseup " + b);
+    return press_and_release("mousedown " + b, "mouseup " + b);
 }
 
-bool ProgramDriver::double_click(int x, int y, int button)
+::testing::AssertionResult ProgramDriver::double_click(int x, int y, int button, int window)
 {
-    if (!focus_window() || !move_mouse(x, y)) return false;
-    wait_frames(3);
-    // Each press held for only a few polls, so that both come within a
-    // double click's window of frames however slowly the program runs.
+    if (!focus_window() || !move_mouse(x, y))
+        return ::testing::AssertionFailure() << "the pointer did not reach " << x << ", " << y;
     std::string b = std::to_string(button);
-    for (int press = 0; press < 2; press++) {
-        if (!xdotool("mousedown " + b)) return false;
-        wait_polls(2, 0.03);
-        if (!xdotool("mouseup " + b)) return false;
-        wait_polls(2, 0.03);
-    }
-    return true;
+    long first = 0, second = 0;
+    if (!press_and_release("mousedown " + b, "mouseup " + b, &first) ||
+        !press_and_release("mousedown " + b, "mouseup " + b, &second))
+        return ::testing::AssertionFailure() << "a press of the double click was not polled";
+    if (second - first >= window)
+        return ::testing::AssertionFailure() << "the program polled the two presses " << second - first
+                                             << " polls apart, not within " << window;
+    return ::testing::AssertionSuccess();
 }
 
 bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
 {
     if (!focus_window() || !move_mouse(x0, y0)) return false;
-    wait_frames(3);
     std::string b = std::to_string(button);
-    if (!xdotool("mousedown " + b)) return false;
-    wait_frames(5);
-    for (int i = 1; i <= 4; i++) {
+    InputPollRecord before, seen;
+    read_input_polls(poll_file_, &before);
+    if (!send_paused("mousedown " + b) || !wait_for_record(press_polled, before, &seen)) return false;
+    for (int i = 1; i <= 4; i++)
         if (!move_mouse(x0 + (x1 - x0) * i / 4, y0 + (y1 - y0) * i / 4)) return false;
-        wait_frames(5);
-    }
-    bool ok = xdotool("mouseup " + b);
-    wait_frames(RELEASE_POLLS);
-    return ok;
+    return send_paused("mouseup " + b) && wait_for_record(all_polled_up, before, &seen);
 }
 
 std::string ProgramDriver::screenshot(const std::string &name)
@@ -349,13 +392,14 @@ bool ProgramDriver::window_box(int *x, int *y, int *width, int *height)
 
 int ProgramDriver::wait_for_end(int seconds)
 {
-    for (int i = 0; i < seconds * 20; i++) {
+    double give_up = seconds_now() + seconds;
+    while (seconds_now() < give_up) {
         if (pid_ <= 0) return status_;
         if (waitpid(pid_, &status_, WNOHANG) == pid_) {
             pid_ = -1;
             return status_;
         }
-        usleep(50000);
+        usleep(20000);
     }
     kill(pid_, SIGKILL);
     waitpid(pid_, &status_, 0);
@@ -389,11 +433,9 @@ bool ProgramDriver::open_editor_menu(const std::string &project_file, std::strin
     if (key.empty()) return fail("no such project file");
     if (!wait_for_window(320, 240)) return fail("no project menu");
     if (!press_key(key)) return fail("the project's key");
-    wait_frames(10);
     if (!press_key("2")) return fail("build mode 2, Parse, debug");
-    if (!wait_for_log_text("Outputting AI node lookup tables...", 120)) return fail("no loading");
+    if (!wait_for_log_text("Outputting AI node lookup tables...")) return fail("no loading");
     if (!wait_for_window(640, 480)) return fail("no game window");
-    wait_frames(20);
     if (!press_key("2")) return fail("2 = EDITOR");
     wait_frames(30);
     return true;
@@ -457,19 +499,19 @@ int WindowPicture::count(int x0, int y0, int x1, int y1, int r, int g, int b) co
 
 ::testing::AssertionResult ProgramDriver::show_map_editor_panels(int x, int y)
 {
-    for (int attempt = 0; attempt < 4; attempt++) {
-        if (!double_click(x, y, 2)) return ::testing::AssertionFailure() << "xdotool failed";
-        wait_frames(10);
-        // A look of this driver's own: tests run side by side share the
-        // artefacts folder.
-        WindowPicture picture;
-        std::string look = "/tmp/arcade_panels_" + std::to_string(getpid()) + ".png";
-        ::testing::AssertionResult taken = photograph_to(look, &picture);
-        std::remove(look.c_str());
-        if (!taken) return taken;
-        if (picture.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255) > 30) return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << "the panels did not show after 4 double clicks";
+    ::testing::AssertionResult clicked = double_click(x, y, 2, DOUBLE_CLICK_WINDOW);
+    if (!clicked) return clicked;
+    // The frame after the one that took the double click shows the panels.
+    wait_frames(2);
+    // A look of this driver's own: tests run side by side share the
+    // artefacts folder.
+    WindowPicture picture;
+    std::string look = "/tmp/arcade_panels_" + std::to_string(getpid()) + ".png";
+    ::testing::AssertionResult taken = photograph_to(look, &picture);
+    std::remove(look.c_str());
+    if (!taken) return taken;
+    if (picture.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255) > 30) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the panels did not show after a double click";
 }
 
 ::testing::AssertionResult ProgramDriver::ends_cleanly(int seconds)

@@ -1,13 +1,15 @@
 // Drives the real program in a whole-run test: starts it in the working
 // folder (a TempFolder) on an X server of its own (Xvfb, so that tests run
 // side by side never share keys, focus or pointer), finds its window, sends
-// it keys and clicks with xdotool, photographs the screen with ImageMagick
-// and ends it.
+// it keys and clicks with xdotool, each waited on until the program has
+// polled it, photographs the screen with ImageMagick and ends it.
 #pragma once
 #include <gtest/gtest.h>
 
 #include <string>
 #include <sys/types.h>
+
+#include "tests/support/input_polls.h"
 
 // A photograph of the driver's X screen: its pixels row by row (3 bytes
 // each) and where the program's window lies in it.
@@ -37,26 +39,29 @@ public:
     // Waits for the program's visible window of the size (any size with
     // 0, 0): the start-up menus and the game each open a window of their
     // own. True when one is shown; later calls use it.
-    bool wait_for_window(int width, int height, int seconds = 30);
+    bool wait_for_window(int width, int height, int seconds = HUNG_PROGRAM_SECONDS);
     // Waits until "logfile.txt" holds the text.
-    bool wait_for_log_text(const std::string &text, int seconds = 60);
-    // Waits until the program has polled its input so many times (a logic
-    // frame each), however slowly a loaded machine runs it; the time of so
-    // many frames at 60 a second when it is not polling (loading, ended).
+    bool wait_for_log_text(const std::string &text, int seconds = HUNG_PROGRAM_SECONDS);
+    // Waits until the program has polled its input so many more times (a
+    // logic frame each), however slowly a loaded machine runs it; at once
+    // when it has ended.
     void wait_frames(int frames);
     // The program's input polls so far, -1 before its first.
     long input_polls();
 
-    // A key by its xdotool name ("b", "2", "Escape"), held for a few frames
-    // so that a loop that polls once a frame sees it down.
+    // Each input below is sent with the program paused, so that the time
+    // xdotool takes is no time of the program's, and counts as done only
+    // once the program has polled it: a press is seen down, then up.
+
+    // A key by its xdotool name ("b", "2", "Escape"), pressed and let go.
     bool press_key(const std::string &name);
     // Moves the pointer to window pixel (x, y).
     bool move_mouse(int x, int y);
-    // Moves there and clicks a mouse button (1 left, 2 middle, 3 right),
-    // held for a few frames.
+    // Moves there and clicks a mouse button (1 left, 2 middle, 3 right).
     bool click(int x, int y, int button = 1);
-    // Two clicks of the button at (x, y) in quick succession.
-    bool double_click(int x, int y, int button = 1);
+    // Two clicks of the button at (x, y) that the program polls less than
+    // window polls apart (its double click's window, counted in polls).
+    ::testing::AssertionResult double_click(int x, int y, int button, int window);
     // Presses a mouse button at (x0, y0), moves to (x1, y1) in a few steps
     // with it held, and lets it go there.
     bool drag(int x0, int y0, int x1, int y1, int button = 1);
@@ -73,7 +78,7 @@ public:
     // is then killed).
     int wait_for_end(int seconds);
     // SIGTERM, then SIGKILL when it has not ended within the time.
-    int end(int seconds = 20);
+    int end(int seconds = HUNG_PROGRAM_SECONDS);
 
     // The window's place on the X screen and its size (for reading its
     // pixels out of a screenshot of the whole screen).
@@ -81,14 +86,13 @@ public:
     // A screenshot kept as artefacts/<name>, read back with the window's
     // place; a failure says which step failed.
     ::testing::AssertionResult photograph(const std::string &name, WindowPicture *picture);
-    // In the map editor, with a mode whose panel has a title: double clicks
-    // the middle button at (x, y) until the panel's white title shows. A
-    // loaded machine may run the program's frames in a burst between the two
-    // presses, past the double click's window, so a miss is tried again.
+    // In the map editor, with a mode whose panel has a title: a double click
+    // of the middle button at (x, y) inside the map editor's window, and
+    // the panel's white title then shown.
     ::testing::AssertionResult show_map_editor_panels(int x, int y);
     // Waits for the program to end by itself, with exit status 0; a failure
     // holds the log and standard error of the working folder.
-    ::testing::AssertionResult ends_cleanly(int seconds = 60);
+    ::testing::AssertionResult ends_cleanly(int seconds = HUNG_PROGRAM_SECONDS);
 
     pid_t pid() const { return pid_; }
     // The driver's X display (":N"), once started.
@@ -103,16 +107,30 @@ private:
     bool focus_window();
     std::string screenshot_to(const std::string &path);
     ::testing::AssertionResult photograph_to(const std::string &path, WindowPicture *picture);
-    // Waits for so many more input polls, and at least the time given.
-    void wait_polls(int polls, double at_least_seconds);
-    // Sends the xdotool "down" step, holds it for some polls, sends "up".
-    bool hold(const std::string &down, const std::string &up);
+    // Stops the program (SIGSTOP) and waits until it has stopped; false
+    // when it has ended.
+    bool pause_program();
+    void resume_program();
+    // The xdotool step sent while the program is paused.
+    bool send_paused(const std::string &arguments);
+    // Waits until the program's record of its polls passes the test: false
+    // when it ended first or hung.
+    bool wait_for_record(bool (*passes)(const InputPollRecord &, const InputPollRecord &),
+                         const InputPollRecord &before, InputPollRecord *seen);
+    // Sends the "down" step, waits for the press to be polled, sends "up",
+    // waits for everything to be polled up (or the program to end). The
+    // poll of the press in *press_poll.
+    bool press_and_release(const std::string &down, const std::string &up, long *press_poll = nullptr);
 
     bool direct_start_;
     pid_t pid_ = -1;
     unsigned long window_ = 0;
     int status_ = -1;
     pid_t server_pid_ = -1;
+    // The driver's own connection to its X server, open from the moment
+    // the server answers to the end: the server never sees its last client
+    // leave (and resets) while the program starts.
+    void *server_connection_ = nullptr;
     std::string display_;
     // Where the program writes its count of input polls.
     std::string poll_file_;
