@@ -12,20 +12,11 @@
 #include "core/demos.h"
 #include "core/input.h"
 #include "core/log.h"
-#include "core/player_controls.h"
-#include "core/run_flags.h"
-#include "core/text_table.h"
-#include "core/trig.h"
-#include "core/word_lists.h"
 #include "runtime/entities.h"
-#include "runtime/entity_creation.h"
 #include "runtime/hiscores.h"
-#include "runtime/interpreter.h"
-#include "runtime/logic_frame.h"
-#include "runtime/prefabs.h"
 #include "runtime/script_loader.h"
-#include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/runtime/sample_game_steps.h"
 
 namespace {
 
@@ -33,14 +24,7 @@ const int SHORT_ROUND_FRAMES = 600;
 
 RawInput idle_feed;
 
-void idle_game_step()
-{
-    update_input();
-    update_windows();
-    update_all_entities();
-    for (int w = 0; w < window_count; w++)
-        for (int l = 0; l < windows[w].layer_count; l++) windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
-}
+using sample_game_steps::step_zentha;
 
 std::vector<int> living(const char *script)
 {
@@ -74,37 +58,13 @@ struct ShipWatch {
 TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
 {
     TempFolder folder(true);
-    std::strcpy(project_name, "zentha");
-    std::string round_path = "zentha/scripts/ROUND.TXT";
-    std::string round = folder.read_file(round_path);
-    size_t at = round.find("#DEFINE ROUND_FRAMES ");
-    ASSERT_NE(std::string::npos, at);
-    round.replace(at, round.find('\n', at) - at, "#DEFINE ROUND_FRAMES " + std::to_string(SHORT_ROUND_FRAMES));
-    folder.write_file(round_path, round);
-    for (const char *sub : {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "datatables"})
-        folder.write_file(std::string("zentha/") + sub + "/.keep", "");
-    compile_scripts("scriptlanguage.txt");
-    load_parameter_lists();
-    load_prefab_sources();
-    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
-    load_text_files();
-    create_trig_tables(10000, 36000);
-    init_command_table();
-    clear_player_controls();
-    reset_demo_slots();
-    std::memset(&idle_feed, 0, sizeof idle_feed);
-    set_input_feed(&idle_feed);
-    reset_key_states();
-    outside_collision_handler = 1;
-    reset_entities_for_new_game();
-    ASSERT_NE(-1, create_boot_entity("STARTUP", 0, 0, 1, 2, 0));
-    clear_recorded_messages();
+    ASSERT_TRUE(sample_game_steps::start_zentha(folder, SHORT_ROUND_FRAMES, &idle_feed));
     const std::string table_before = folder.read_file("zentha/hiscores.txt");
 
     // The attract mode, with no game saved yet: the ship sweeps and fires.
     ShipWatch attract;
     for (int i = 0; i < 120; i++) {
-        idle_game_step();
+        step_zentha();
         attract.look();
     }
     EXPECT_EQ(2, get_demo_status(0));
@@ -113,14 +73,14 @@ TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
 
     // Enter starts a game; then no key at all until the round is over.
     idle_feed.key_down[KEYCODE_ENTER] = 1;
-    idle_game_step();
+    step_zentha();
     idle_feed.key_down[KEYCODE_ENTER] = 0;
-    idle_game_step();
+    step_zentha();
     ASSERT_EQ(1, get_demo_status(0));
     ShipWatch game;
     int steps = 0;
     while (living("GAME_OVER").empty() && steps < SHORT_ROUND_FRAMES + 200) {
-        idle_game_step();
+        step_zentha();
         game.look();
         steps++;
     }
@@ -130,7 +90,7 @@ TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
     EXPECT_FALSE(game.moved);
     EXPECT_FALSE(game.fired);
     for (int i = 0; i < 60; i++) {
-        idle_game_step();
+        step_zentha();
         EXPECT_TRUE(living("NAME_ENTRY").empty()) << "a score of 0 takes no place";
     }
     EXPECT_EQ(table_before, folder.read_file("zentha/hiscores.txt"));
@@ -140,13 +100,13 @@ TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
     // standing as it stood.
     int waited = 0;
     while (get_demo_status(0) != 2 && waited < 800) {
-        idle_game_step();
+        step_zentha();
         waited++;
     }
     ASSERT_EQ(2, get_demo_status(0));
     ShipWatch replay;
     for (int i = 0; i < 120; i++) {
-        idle_game_step();
+        step_zentha();
         replay.look();
     }
     EXPECT_NE(-1, replay.x);
@@ -154,15 +114,8 @@ TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
     EXPECT_FALSE(replay.fired);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 
-    set_input_feed(nullptr);
-    reset_demo_slots();
-    clear_player_controls();
     destroy_hiscore_tables();
-    free_text_table();
-    free_windows();
-    free_script_data();
-    free_trig_tables();
-    init_command_table();
+    sample_game_steps::stop_zentha();
 }
 
 } // namespace
