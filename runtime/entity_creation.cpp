@@ -1,7 +1,8 @@
 // Creation, families, pausing and killing. Links that entities hold may name
-// dead, reused or never-set entities (a slot starts at the template's 0), so
-// nothing here follows a link without checking the index, and the family
-// walks visit each entity once whatever cycles the links form.
+// dead, reused or never-set entities (a slot starts at the template's value,
+// 0 unless a prefab set it), so nothing here follows a link outside the
+// table, and the family walks visit each entity once whatever cycles the
+// links form.
 #include "runtime/entity_creation.h"
 
 #include <cstdio>
@@ -84,27 +85,19 @@ int link_used_entity(int entity, int insert_mode, int creator, int other)
 
 // ---- Creation
 
-// A creator's LAST_CHILD is a real child only when that entity still names
-// the creator as its parent and has not been freed: the template's 0 or a
-// stale index must not be chained to.
-static bool is_child_of(int child, int parent)
-{
-    return is_entity_index(child) && slots_of(child)[STATE] != ENTITY_STATE_FREE &&
-           slots_of(child)[PARENT] == parent;
-}
+static bool no_free_entity_logged = false;
 
-static bool no_free_entity_reported = false;
-
-static bool allocate_or_report()
+bool allocate_or_log()
 {
     if (allocate_entity()) {
-        no_free_entity_reported = false;
+        no_free_entity_logged = false;
         return true;
     }
-    // Once until an allocation succeeds again, so a game at the limit does not
-    // bury itself in message boxes.
-    if (!no_free_entity_reported) show_error_message("No free entity left! The entity was not created.");
-    no_free_entity_reported = true;
+    // A full table is a normal state of play, not a fault: nothing on the
+    // screen, and one line until an allocation succeeds again, so that a game
+    // at the limit does not write a line for every entity it asks for.
+    if (!no_free_entity_logged) write_log_line("No free entity left: entities are not created until one is freed.");
+    no_free_entity_logged = true;
     return false;
 }
 
@@ -130,28 +123,29 @@ int create_child_entity(int creator, int script, int dx, int dy, int insert_mode
         show_error_message(text);
         return -1;
     }
-    if (!allocate_or_report()) return -1;
+    if (!allocate_or_log()) return -1;
     int n = new_entity;
     int32_t *ns = slots_of(n);
     int32_t *cs = slots_of(creator);
 
+    // Any value but -1 counts as a last child, the template's 0 included;
+    // only one outside the table is not written into.
     int last_child = cs[LAST_CHILD];
-    bool has_children = last_child != n && is_child_of(last_child, creator);
-    ns[PREV_SIBLING] = has_children ? last_child : -1;
-    if (has_children) slots_of(last_child)[NEXT_SIBLING] = n;
+    if (last_child != -1) {
+        ns[PREV_SIBLING] = last_child;
+        if (is_entity_index(last_child)) slots_of(last_child)[NEXT_SIBLING] = n;
+    }
 
     int mode = link_used_entity(n, insert_mode, creator, other);
     if (mode == INSERT_AFTER_CREATOR) next_entity_in_pass = n;
     if (mode == INSERT_BEFORE_OTHER && next_listed_entity(creator) == n) next_entity_in_pass = n;
     if (mode == INSERT_AFTER_OTHER && other == creator) next_entity_in_pass = n;
 
-    if (!has_children || cs[FIRST_CHILD] == -1) cs[FIRST_CHILD] = n;
+    // The child's own NEXT_SIBLING, FIRST_CHILD and LAST_CHILD keep the
+    // template's values: a game that wants -1 there puts it in the template.
+    if (cs[FIRST_CHILD] == -1) cs[FIRST_CHILD] = n;
     cs[LAST_CHILD] = n;
     ns[PARENT] = creator;
-    // The template's 0 would name entity 0 as a relative.
-    ns[NEXT_SIBLING] = -1;
-    ns[FIRST_CHILD] = -1;
-    ns[LAST_CHILD] = -1;
 
     ns[GROUP] = cs[GROUP];
     ns[WINDOW] = cs[WINDOW];
@@ -172,7 +166,7 @@ int create_boot_entity_for_script(int script, int x, int y, int param1, int para
         show_error_message(text);
         return -1;
     }
-    if (!allocate_or_report()) return -1;
+    if (!allocate_or_log()) return -1;
     int n = new_entity;
     int32_t *ns = slots_of(n);
     link_used_entity_after(last_used_entity, n);
@@ -184,7 +178,6 @@ int create_boot_entity_for_script(int script, int x, int y, int param1, int para
     ns[LAYER] = 0;
     ns[X] = x;
     ns[Y] = y;
-    ns[PARENT] = ns[FIRST_CHILD] = ns[LAST_CHILD] = ns[PREV_SIBLING] = ns[NEXT_SIBLING] = -1;
     return n;
 }
 

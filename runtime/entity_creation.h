@@ -44,6 +44,11 @@ bool is_living_entity(int entity);
 // program, where a call stops at once, for a script that does not exist.
 int get_script_first_line(int script);
 
+// allocate_entity for the creating operations: when no entity is free it
+// writes one line to the log (until an allocation succeeds again) and shows
+// nothing.
+bool allocate_or_log();
+
 // Links an allocated entity into the used list by insert mode (creator and
 // other as create_child_entity takes them) without touching the pass
 // cursor. Modes 4 and 5 without a living other entity, and unknown modes,

@@ -46,51 +46,74 @@ static void free_entries(HiscoreTable &table)
     table.entry_count = 0;
 }
 
+// Frees the table at index and closes the gap, keeping the others' order.
+static void remove_table(int index)
+{
+    if (index < 0 || index >= hiscore_table_count) return;
+    free_entries(hiscore_tables[index]);
+    memmove(&hiscore_tables[index], &hiscore_tables[index + 1],
+            sizeof(HiscoreTable) * (size_t)(hiscore_table_count - 1 - index));
+    hiscore_table_count--;
+}
+
 static bool within(int value, int low, int high) { return value >= low && value <= high; }
 
-void create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size)
+static bool sizes_allowed(int entry_count, int name_size, int score_size)
 {
-    if (!within(entry_count, 1, HISCORE_MAX_ENTRIES) || !within(name_size, 1, HISCORE_MAX_NAME_SIZE) ||
-        !within(score_size, 1, HISCORE_MAX_SCORE_SIZE)) {
+    return within(entry_count, 1, HISCORE_MAX_ENTRIES) && within(name_size, 1, HISCORE_MAX_NAME_SIZE) &&
+           within(score_size, 1, HISCORE_MAX_SCORE_SIZE);
+}
+
+bool create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size)
+{
+    if (!sizes_allowed(entry_count, name_size, score_size)) {
         char message[160];
         snprintf(message, sizeof message,
                  "Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!",
                  id, entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE,
                  HISCORE_MAX_SCORE_SIZE);
         show_error_message(message);
-        return;
+        return false;
     }
+    // A second table under the id would never be found: the first stays as
+    // it is, entries and all, so a game that creates its table at every
+    // start keeps the scores it loaded.
+    if (look_up_table(id) >= 0) return false;
     HiscoreEntry *entries = (HiscoreEntry *)calloc((size_t)entry_count, sizeof(HiscoreEntry));
-    if (!entries) return;
+    if (!entries) return false;
     for (int i = 0; i < entry_count; i++) {
         entries[i].name = (char *)calloc((size_t)name_size + 1, 1);
         if (!entries[i].name) {
             for (int j = 0; j < i; j++) free(entries[j].name);
             free(entries);
-            return;
+            return false;
         }
     }
-    int index = look_up_table(id);
-    if (index < 0) {
-        HiscoreTable *grown =
-            (HiscoreTable *)realloc(hiscore_tables, sizeof(HiscoreTable) * (size_t)(hiscore_table_count + 1));
-        if (!grown) {
-            for (int i = 0; i < entry_count; i++) free(entries[i].name);
-            free(entries);
-            return;
-        }
-        hiscore_tables = grown;
-        index = hiscore_table_count++;
-    } else {
-        free_entries(hiscore_tables[index]);
+    HiscoreTable *grown =
+        (HiscoreTable *)realloc(hiscore_tables, sizeof(HiscoreTable) * (size_t)(hiscore_table_count + 1));
+    if (!grown) {
+        for (int i = 0; i < entry_count; i++) free(entries[i].name);
+        free(entries);
+        return false;
     }
-    HiscoreTable &table = hiscore_tables[index];
+    hiscore_tables = grown;
+    HiscoreTable &table = hiscore_tables[hiscore_table_count++];
     table.unique_id = id;
     table.table_type = type;
     table.entry_count = entry_count;
     table.name_size = name_size;
     table.score_size = score_size;
     table.entries = entries;
+    return true;
+}
+
+// A line end in a name would end its line of the saved file, and the entry
+// would be lost at the next load: such a name is refused.
+static bool name_allowed(const char *name)
+{
+    if (!name || !strpbrk(name, "\r\n")) return true;
+    show_error_message("A hiscore name may not hold a line end! The name was not taken.");
+    return false;
 }
 
 static void copy_name(HiscoreTable &table, char *to, const char *name)
@@ -102,6 +125,7 @@ int insert_hiscore_entry(int id, const char *name, int score)
 {
     int index = find_hiscore_table(id);
     if (index < 0) return -1;
+    if (!name_allowed(name)) return -1;
     HiscoreTable &table = hiscore_tables[index];
     int position = 0;
     while (position < table.entry_count && table.entries[position].score > score) position++;
@@ -148,7 +172,7 @@ void set_hiscore_name(int id, int entry, const char *name)
 {
     HiscoreTable *table;
     HiscoreEntry *found = find_entry(id, entry, &table);
-    if (found) copy_name(*table, found->name, name);
+    if (found && name_allowed(name)) copy_name(*table, found->name, name);
 }
 
 const char *get_hiscore_name(int id, int entry)
@@ -208,18 +232,6 @@ static const char *hiscore_file_path(int text_index)
     return make_project_path(name);
 }
 
-// Brackets would end the saved field early, so they (and the escape
-// itself) are written as two characters that read back the same.
-static void write_escaped_name(FILE *file, const char *name)
-{
-    for (const char *c = name; *c; c++) {
-        if (*c == '[') fputs("\\(", file);
-        else if (*c == ']') fputs("\\)", file);
-        else if (*c == '\\') fputs("\\\\", file);
-        else fputc(*c, file);
-    }
-}
-
 void save_hiscore_table(int id, int text_index)
 {
     int index = find_hiscore_table(id);
@@ -244,9 +256,9 @@ void save_hiscore_table(int id, int text_index)
     for (int i = 0; i < table.entry_count; i++) {
         char code[HISCORE_CHECK_CODE_SIZE + 1];
         compute_hiscore_check_code(id, table.entries[i].name, table.entries[i].score, code);
-        fputs("\t[", file);
-        write_escaped_name(file, table.entries[i].name);
-        fprintf(file, "][%i][%s]\n", table.entries[i].score, code);
+        // The name as it was typed, brackets and all: the reader finds the
+        // score and the code from the end of the line.
+        fprintf(file, "\t[%s][%i][%s]\n", table.entries[i].name, table.entries[i].score, code);
     }
     fprintf(file, "#END OF FILE\n");
     if (!commit_replacement_file(&replacement)) {
@@ -256,26 +268,84 @@ void save_hiscore_table(int id, int text_index)
     }
 }
 
-// The next bracketed field from *cursor: its text (unescaped, cut to size)
-// into out; false when the line holds no further '['.
-static bool read_field(const char **cursor, char *out, int size)
+// One line of the file into line, without its line end; the rest of a line
+// longer than the buffer is read away, so that it is not taken for an entry
+// of its own. False at the end of the file.
+static bool read_file_line(FILE *file, char *line, int size)
 {
-    const char *c = strchr(*cursor, '[');
-    if (!c) return false;
-    c++;
+    if (!fgets(line, size, file)) return false;
+    size_t length = strlen(line);
+    if (length > 0 && line[length - 1] != '\n') {
+        int c;
+        while ((c = fgetc(file)) != EOF && c != '\n') {
+        }
+    }
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+    return true;
+}
+
+static void copy_field(char *out, int size, const char *text)
+{
+    snprintf(out, (size_t)size, "%s", text ? text : "");
+}
+
+// The last "][" of text, or null.
+static char *last_field_break(char *text)
+{
+    char *found = nullptr;
+    for (char *at = strstr(text, "]["); at; at = strstr(at + 1, "][")) found = at;
+    return found;
+}
+
+// The three fields of an entry line, "[name][score][code]". A score and a
+// code never hold a bracket, so they are taken from the end of the line and
+// the name is all that stands before them, whatever brackets it holds. A
+// line with fewer fields leaves the missing ones empty. False when the line
+// holds no '['.
+static bool read_entry_fields(char *line, char *name, int name_size, char *score, int score_size, char *code,
+                              int code_size)
+{
+    char *text = strchr(line, '[');
+    if (!text) return false;
+    text++;
+    size_t length = strlen(text);
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\t')) length--;
+    if (length > 0 && text[length - 1] == ']') length--;
+    text[length] = 0;
+    const char *fields[3] = {text, "", ""};
+    char *last = last_field_break(text);
+    if (last) {
+        *last = 0;
+        char *middle = last_field_break(text);
+        if (middle) {
+            *middle = 0;
+            fields[1] = middle + 2;
+            fields[2] = last + 2;
+        } else {
+            fields[1] = last + 2;
+        }
+    }
+    copy_field(name, name_size, fields[0]);
+    copy_field(score, score_size, fields[1]);
+    copy_field(code, code_size, fields[2]);
+    return true;
+}
+
+// Earlier saves wrote "[" as "\(", "]" as "\)" and "\" as "\\"; a name
+// whose code matches only in that form is taken in it, so those tables keep
+// their scores.
+static void undo_old_escapes(const char *name, char *out, int size)
+{
     int length = 0;
-    while (*c && *c != ']') {
+    for (const char *c = name; *c && length < size - 1; c++) {
         char value = *c;
         if (value == '\\' && c[1]) {
             c++;
             value = *c == '(' ? '[' : *c == ')' ? ']' : *c;
         }
-        if (length < size - 1) out[length++] = value;
-        c++;
+        out[length++] = value;
     }
     out[length] = 0;
-    *cursor = *c ? c + 1 : c;
-    return true;
 }
 
 static bool read_header_value(const char *line, const char *key, int *value)
@@ -298,7 +368,7 @@ bool load_hiscore_table(int text_index)
     bool found[5] = {false, false, false, false, false};
     char line[HISCORE_LINE_SIZE];
     bool loaded = false;
-    while (fgets(line, sizeof line, file)) {
+    while (read_file_line(file, line, sizeof line)) {
         if (strstr(line, "#ENTRIES")) {
             for (int k = 0; k < 5; k++)
                 if (!found[k]) {
@@ -306,17 +376,24 @@ bool load_hiscore_table(int text_index)
                     return false;
                 }
             int id = values[4];
-            create_hiscore_table(id, values[3], values[0], values[1], values[2]);
-            if (look_up_table(id) < 0) break;
-            while (fgets(line, sizeof line, file) && !strstr(line, "#END OF FILE")) {
+            // The file's table replaces one already under its id, its sizes
+            // included, so a table loaded twice does not add to itself. A
+            // header the create refuses leaves the old table alone.
+            if (sizes_allowed(values[0], values[1], values[2])) remove_table(look_up_table(id));
+            if (!create_hiscore_table(id, values[3], values[0], values[1], values[2])) break;
+            while (read_file_line(file, line, sizeof line) && !strstr(line, "#END OF FILE")) {
                 char name[HISCORE_MAX_NAME_SIZE + 1], score_text[32], code[32];
-                const char *cursor = line;
-                if (!read_field(&cursor, name, sizeof name)) continue;
-                if (!read_field(&cursor, score_text, sizeof score_text)) score_text[0] = 0;
-                if (!read_field(&cursor, code, sizeof code)) code[0] = 0;
+                if (!read_entry_fields(line, name, sizeof name, score_text, sizeof score_text, code, sizeof code))
+                    continue;
                 int score = atoi(score_text);
                 char expected[HISCORE_CHECK_CODE_SIZE + 1];
                 compute_hiscore_check_code(id, name, score, expected);
+                if (strcmp(code, expected) != 0 && strchr(name, '\\')) {
+                    char unescaped[HISCORE_MAX_NAME_SIZE + 1];
+                    undo_old_escapes(name, unescaped, sizeof unescaped);
+                    compute_hiscore_check_code(id, unescaped, score, expected);
+                    if (strcmp(code, expected) == 0) copy_field(name, sizeof name, unescaped);
+                }
                 if (strcmp(code, expected) != 0) score = 0;
                 insert_hiscore_entry(id, name, score);
             }

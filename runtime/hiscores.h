@@ -36,13 +36,17 @@ extern char hiscore_web_page[128];
 
 // -1 and "Invalid unique id %i for hiscore table!" when no table has the id.
 int find_hiscore_table(int id);
-// A second table with an id in use replaces the first one's entries, so a
-// table loaded again does not add to itself.
-void create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size);
-// The position the score took, or the entry count when it is below them all.
+// False when no table was made: sizes out of range (with a message), no
+// memory, or the id already in use, whose table is left as it is.
+bool create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size);
+// The position the score took, or the entry count when it is below them all;
+// -1 for a table that does not exist or a name holding a line end (refused
+// with a message: the saved file could not keep it).
 int insert_hiscore_entry(int id, const char *name, int score);
 // entry -1 is the last; -1 for an entry outside the table.
 int get_hiscore_score(int id, int entry);
+// Copies a name into an entry, cut to the name size; a name holding a line
+// end is refused as by the insertion.
 void set_hiscore_name(int id, int entry, const char *name);
 // The texts below live until the next call of any of them; null when the
 // table or the entry does not exist.
@@ -50,6 +54,8 @@ const char *get_hiscore_name(int id, int entry);
 const char *get_hiscore_score_text(int id, int entry, bool zero_fill);
 const char *get_hiscore_line(int id, int entry, bool zero_fill, bool name_first, int gap);
 void save_hiscore_table(int id, int text_index);
+// The file's table replaces the one under its id, sizes included. False
+// when the file is missing or its header incomplete or refused.
 bool load_hiscore_table(int text_index);
 void destroy_hiscore_tables();
 

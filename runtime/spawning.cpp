@@ -32,10 +32,7 @@ static Zone *zone_at(int tilemap, int zone)
 int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x, int y, int insert_mode,
                                  int creator)
 {
-    if (!allocate_entity()) {
-        show_error_message("No free entity left! The spawn point's entity was not created.");
-        return -1;
-    }
+    if (!allocate_or_log()) return -1;
     int n = new_entity;
     int32_t *ns = slots_of(n);
     // By the modes of creation, but the pass cursor stays where it is, and a
@@ -62,9 +59,8 @@ int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x
     ns[Y] = y;
     ns[SPAWN_POINT] = spawn_point;
     ns[SPAWN_TILEMAP] = tilemap;
-    // The template's 0 would name entity 0 as a relative; the links to other
+    // The family links keep the template's values; the links to other
     // spawned entities are made by the spawning of the family.
-    ns[PARENT] = ns[FIRST_CHILD] = ns[LAST_CHILD] = ns[PREV_SIBLING] = ns[NEXT_SIBLING] = -1;
     return n;
 }
 

@@ -1,8 +1,9 @@
 // A whole game of zentha played through the input seam, frame by frame, as
-// the game loop runs it: Enter starts a game, the ship shoots saucers
-// (the score rises), is then steered into them until its last life is gone,
-// and the game-over screen takes a name typed on the keys into the hiscore
-// table, saves "hiscores.txt" and shows the table as letter entities. The
+// the game loop runs it: Enter starts a game, the ship stands until it is
+// steered, shoots saucers (the score rises), is then steered into them
+// until its last life is gone, and the game-over screen, which takes no
+// empty name, takes a name typed on the keys into the hiscore table, saves
+// "hiscores.txt" and shows the table as letter entities. The
 // pictures of that screen are kept as "artefacts/zentha_name_entry.png" and
 // "artefacts/zentha_hiscores.png".
 #include <gtest/gtest.h>
@@ -156,13 +157,18 @@ TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
     EXPECT_EQ(0, round_value("SCORE"));
     EXPECT_EQ(3, round_value("LIVES"));
 
-    // Left alone, the ship sweeps and fires by itself: a shot hits a saucer.
-    int score = 0;
-    for (int i = 0; i < 600 && score == 0; i++) {
+    // Left alone, the ship stands where the round put it and fires nothing.
+    for (int i = 0; i < 60; i++) {
         step();
-        score = round_value("SCORE");
+        std::vector<int> ships = entities_of("PLAYER");
+        ASSERT_EQ(1u, ships.size());
+        if (slots(ships[0])[STATE] != ENTITY_STATE_ACTIVE) continue;
+        ASSERT_EQ(320, slots(ships[0])[X]) << "frame " << i;
+        ASSERT_EQ(360, slots(ships[0])[Y]) << "frame " << i;
+        ASSERT_TRUE(entities_of("BULLET").empty()) << "frame " << i;
     }
-    ASSERT_EQ(100, score) << "no saucer shot in 600 frames";
+    int score = round_value("SCORE");
+    EXPECT_EQ(0, score);
     // Steered and fired, it shoots enough for the table (its last entry
     // holds 500).
     while (score < 600 && frames_run < 1000) {
@@ -202,6 +208,13 @@ TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
     EXPECT_GT(demo.size(), (size_t)DEMO_HEADER_SIZE);
     step();
     EXPECT_EQ("________", letters_of(entry[0]).substr(letters_of(entry[0]).size() - 8));
+    // Enter with no name typed enters nothing: the entry waits.
+    const std::string table_before = folder.read_file("zentha/hiscores.txt");
+    press(KEYCODE_ENTER);
+    step();
+    ASSERT_EQ(entry, entities_of("NAME_ENTRY")) << "an empty name was taken";
+    EXPECT_EQ(table_before, folder.read_file("zentha/hiscores.txt"));
+    EXPECT_EQ(500, get_hiscore_score(1, -1));
 
     // Typed with a slip and a correction; brackets included.
     for (int key : {KEYCODE_P, KEYCODE_I, KEYCODE_L, KEYCODE_O, KEYCODE_T, KEYCODE_X, KEYCODE_BACKSPACE,
@@ -223,8 +236,9 @@ TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
     while (position < 8 && expected_scores[position] > score) position++;
     ASSERT_LT(position, 8);
     std::string saved = folder.read_file("zentha/hiscores.txt");
-    EXPECT_NE(std::string::npos, saved.find("\t[PILOT\\(7\\)][" + std::to_string(score) + "]["))
-        << saved;
+    EXPECT_NE(std::string::npos, saved.find("\t[PILOT[7]][" + std::to_string(score) + "]["))
+        << "the name as it was typed: " << saved;
+    EXPECT_EQ(std::string::npos, saved.find("\t[]")) << "no empty name";
     EXPECT_EQ(std::string::npos, saved.find("[NOVA]")) << "the last entry drops out";
     ASSERT_EQ(std::string("PILOT[7]"), get_hiscore_name(1, position));
     EXPECT_EQ(score, get_hiscore_score(1, position));

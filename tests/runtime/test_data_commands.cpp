@@ -98,10 +98,15 @@ protected:
         read_datatables();
         init_command_table();
         reset_entities_for_new_game();
+        // As a game's boot prefab does: letters chained through NEXT_SIBLING
+        // end at -1, not at the template's 0.
+        for (int link : {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING})
+            entity_template.slots[link] = -1;
         clear_recorded_messages();
     }
     void TearDown() override
     {
+        clear_entity_template();
         free_text_table();
         free_datatables();
         destroy_all_entity_arrays();
@@ -266,7 +271,7 @@ TEST_F(DataCommands, SpawningStopsWhenNoEntityIsFree)
     for (int n = 0; n < MAX_ENTITIES - 3; n++) ASSERT_TRUE(allocate_entity());
     EXPECT_EQ(-1, spawn_text_entities(true, 0, "ABC", entity, 0, INSERT_AT_TAIL, 0, 0, 8, 0, 0, -1));
     EXPECT_EQ("AB", frames());
-    EXPECT_EQ(1u, get_recorded_messages().size());
+    EXPECT_TRUE(get_recorded_messages().empty()) << "a full table shows nothing";
 }
 
 // Text blocks wrap at blanks and bars and place lines by alignment; the

@@ -28,6 +28,7 @@
 #include "runtime/script_loader.h"
 #include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/runtime/sample_game_steps.h"
 
 namespace {
 
@@ -50,15 +51,7 @@ uint64_t hash_entity_table()
     return h;
 }
 
-// The game step after the input update: window requests, then the frame.
-void game_step()
-{
-    update_input();
-    update_windows();
-    update_all_entities();
-    for (int w = 0; w < window_count; w++)
-        for (int l = 0; l < windows[w].layer_count; l++) windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
-}
+void game_step() { sample_game_steps::step_zentha(); }
 
 // The cursor keys and Space in a pattern of its own for every step.
 void feed_play_input(int step, unsigned seed)
@@ -79,32 +72,8 @@ int demo_status() { return get_demo_status(0); }
 TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
 {
     TempFolder folder(true);
-    std::strcpy(project_name, "zentha");
     // A shorter round than the game's, so that the test plays a whole one.
-    std::string round_path = "zentha/scripts/ROUND.TXT";
-    std::string round = folder.read_file(round_path);
-    size_t at = round.find("#DEFINE ROUND_FRAMES ");
-    ASSERT_NE(std::string::npos, at);
-    round.replace(at, round.find('\n', at) - at, "#DEFINE ROUND_FRAMES " + std::to_string(ROUND_FRAMES));
-    folder.write_file(round_path, round);
-    for (const char *sub : {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "prefabs", "datatables"})
-        folder.write_file(std::string("zentha/") + sub + "/.keep", "");
-    compile_scripts("scriptlanguage.txt");
-    load_parameter_lists();
-    load_prefab_sources(); // the letters' look
-    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
-    load_text_files();
-    create_trig_tables(10000, 36000);
-    init_command_table();
-    clear_player_controls();
-    reset_demo_slots();
-    std::memset(&feed, 0, sizeof feed);
-    set_input_feed(&feed);
-    reset_key_states();
-    outside_collision_handler = 1;
-    reset_entities_for_new_game();
-    ASSERT_NE(-1, create_boot_entity("STARTUP", 0, 0, 1, 2, 0));
-    clear_recorded_messages();
+    ASSERT_TRUE(sample_game_steps::start_zentha(folder, ROUND_FRAMES, &feed));
 
     // STARTUP binds the default keys, writes them into "config.txt" and
     // starts the attract mode; Enter then starts a game, recorded.
@@ -174,14 +143,7 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     }
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 
-    set_input_feed(nullptr);
-    reset_demo_slots();
-    clear_player_controls();
-    free_text_table();
-    free_windows();
-    free_script_data();
-    free_trig_tables();
-    init_command_table();
+    sample_game_steps::stop_zentha();
 }
 
 } // namespace

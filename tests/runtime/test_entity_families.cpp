@@ -2,9 +2,11 @@
 
 #include <functional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
@@ -38,8 +40,23 @@ std::vector<int> run_pass(const std::function<void(int)> &visit)
     return visited;
 }
 
+const int FAMILY_LINKS[] = {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING};
+
+bool is_family_link(int slot)
+{
+    for (int link : FAMILY_LINKS)
+        if (slot == link) return true;
+    return false;
+}
+
+// What a game's boot script does first: no family links in the template.
+void clear_template_family_links()
+{
+    for (int link : FAMILY_LINKS) entity_template.slots[link] = -1;
+}
+
 // Every entity in exactly one list, each list linked both ways, states that
-// fit the list, and the template untouched.
+// fit the list, and the template as the fixture left it.
 void expect_consistent_lists()
 {
     struct List {
@@ -61,7 +78,8 @@ void expect_consistent_lists()
         EXPECT_EQ(prev, l.last);
     }
     EXPECT_EQ((size_t)MAX_ENTITIES, seen.size());
-    for (int s = 0; s < ENTITY_SLOT_COUNT; s++) EXPECT_EQ(0, entity_template.slots[s]) << "template slot " << s;
+    for (int s = 0; s < ENTITY_SLOT_COUNT; s++)
+        EXPECT_EQ(is_family_link(s) ? -1 : 0, entity_template.slots[s]) << "template slot " << s;
 }
 
 class Families : public ::testing::Test {
@@ -73,11 +91,16 @@ protected:
         // Three one-line scripts that end their frame.
         ASSERT_TRUE(load_hand_program({{command_word(1)}, {command_word(1)}, {command_word(1)}}, {0, 1, 2}));
         reset_entities_for_new_game();
+        clear_template_family_links();
+        // As a restart makes every entity from the template.
+        for (int e = 0; e < MAX_ENTITIES; e++)
+            for (int link : FAMILY_LINKS) entity_table[e].slots[link] = -1;
         outside_collision_handler = 1;
         clear_recorded_messages();
         boot = create_boot_entity_for_script(0, 100, 200, 1, 2, 0);
         ASSERT_EQ(4095, boot);
     }
+    void TearDown() override { clear_entity_template(); }
     int child(int creator, int mode = INSERT_AT_TAIL, int other = -1)
     {
         return create_child_entity(creator, 1, 0, 0, mode, other);
@@ -95,7 +118,7 @@ TEST_F(Families, BootEntityStartsAloneAndActive)
     EXPECT_EQ(100, s[X]);
     EXPECT_EQ(200, s[Y]);
     EXPECT_EQ(scr_lookup[0], s[RESUME_LINE]);
-    for (int link : {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING}) EXPECT_EQ(-1, s[link]);
+    for (int link : FAMILY_LINKS) EXPECT_EQ(-1, s[link]) << "the template's value";
     EXPECT_EQ(-1, create_boot_entity("NO_SUCH_SCRIPT", 0, 0, 0, 0, 0));
     EXPECT_EQ(1u, get_recorded_messages().size());
 }
@@ -202,29 +225,55 @@ TEST_F(Families, CreatorsOutsideTheTableOrFreeCreateNothing)
     expect_consistent_lists();
 }
 
-TEST_F(Families, LinksThatNameNoRealChildAreNotFollowed)
+TEST_F(Families, ChildrenKeepTheTemplatesLinksAndAnyLastChildButMinusOneIsChainedTo)
 {
-    // The template's 0 and a stale index name no child: nothing is written
-    // into entity 0 or the template, and the creator's family starts afresh.
-    slots(boot)[FIRST_CHILD] = 0;
-    slots(boot)[LAST_CHILD] = 0;
-    int n = child(boot);
-    EXPECT_EQ(n, slots(boot)[FIRST_CHILD]);
-    EXPECT_EQ(-1, slots(n)[PREV_SIBLING]);
-    EXPECT_EQ(0, slots(0)[NEXT_SIBLING]);
-    slots(boot)[LAST_CHILD] = -1;
-    slots(boot)[FIRST_CHILD] = -1;
-    int m = child(boot);
-    EXPECT_EQ(m, slots(boot)[FIRST_CHILD]);
-    EXPECT_EQ(-1, slots(m)[PREV_SIBLING]);
-    // Family walks through -1 and out-of-range links reach nothing.
-    slots(m)[PARENT] = -1;
-    slots(m)[NEXT_SIBLING] = 70000;
-    pause_entity_family(m, 1);
-    EXPECT_EQ(ENTITY_STATE_PAUSED, slots(m)[STATE]);
-    EXPECT_EQ(ENTITY_STATE_ACTIVE, slots(boot)[STATE]);
-    kill_entity_family(m);
-    EXPECT_TRUE(is_living_entity(boot));
+    // A game that leaves the template at 0: the boot entity and every child
+    // start with links naming entity 0, and 0 counts as a last child.
+    reset_entities_for_new_game();
+    int root = create_boot_entity_for_script(0, 0, 0, 0, 0, 0);
+    for (int link : FAMILY_LINKS) EXPECT_EQ(0, slots(root)[link]) << link;
+    int a = child(root);
+    EXPECT_EQ(0, slots(a)[PREV_SIBLING]);
+    EXPECT_EQ(a, slots(0)[NEXT_SIBLING]) << "entity 0 is taken for the last child";
+    EXPECT_EQ(0, slots(root)[FIRST_CHILD]) << "only -1 is replaced";
+    EXPECT_EQ(a, slots(root)[LAST_CHILD]);
+    EXPECT_EQ(root, slots(a)[PARENT]);
+    for (int link : {NEXT_SIBLING, FIRST_CHILD, LAST_CHILD}) EXPECT_EQ(0, slots(a)[link]) << link;
+    int b = child(root);
+    EXPECT_EQ(a, slots(b)[PREV_SIBLING]);
+    EXPECT_EQ(b, slots(a)[NEXT_SIBLING]);
+
+    // With -1 in the template: a first child keeps the template's
+    // PREV_SIBLING; a last child outside the table is named but not written.
+    clear_template_family_links();
+    int p = child(root);
+    slots(p)[LAST_CHILD] = -1;
+    int q = child(p);
+    EXPECT_EQ(-1, slots(q)[PREV_SIBLING]);
+    EXPECT_EQ(q, slots(p)[FIRST_CHILD]);
+    for (int stale : {70000, -5}) {
+        slots(p)[LAST_CHILD] = stale;
+        int r = child(p);
+        EXPECT_EQ(stale, slots(r)[PREV_SIBLING]);
+        EXPECT_EQ(r, slots(p)[LAST_CHILD]);
+        EXPECT_EQ(q, slots(p)[FIRST_CHILD]);
+    }
+    // A stale last child that is the entity just handed out names itself.
+    int dead = child(p);
+    kill_entity(dead);
+    for (int frame = 0; frame < ENTITY_LIMBO_FRAMES; frame++) age_limbo_entities();
+    ASSERT_EQ(dead, last_free_entity);
+    int again = child(p);
+    ASSERT_EQ(dead, again);
+    EXPECT_EQ(again, slots(again)[PREV_SIBLING]);
+    EXPECT_EQ(again, slots(again)[NEXT_SIBLING]);
+    // Family walks through -1 and out-of-range links reach nothing, and a
+    // walk around the self link ends.
+    slots(q)[NEXT_SIBLING] = 70000;
+    pause_entity_family(q, 1);
+    EXPECT_EQ(ENTITY_STATE_PAUSED, slots(q)[STATE]);
+    kill_entity_family(again);
+    EXPECT_FALSE(is_living_entity(root));
     EXPECT_TRUE(get_recorded_messages().empty());
     expect_consistent_lists();
 }
@@ -348,17 +397,29 @@ TEST_F(Families, LimboAgesTenFramesAndFreesInKillOrder)
     expect_consistent_lists();
 }
 
-TEST_F(Families, RunningOutOfEntitiesChangesNothing)
+TEST_F(Families, RunningOutOfEntitiesChangesNothingShowsNothingAndLogsOnce)
 {
+    TempFolder folder;
+    folder.write_file("logfile.txt", "");
+    debug_mode = 1;
     int last = -1;
     while (last_free_entity != -1) last = child(boot);
     clear_recorded_messages();
     EXPECT_EQ(-1, child(boot));
     EXPECT_EQ(-1, child(boot));
-    EXPECT_EQ(1u, get_recorded_messages().size()); // once, not per attempt
+    EXPECT_EQ(-1, create_boot_entity_for_script(0, 0, 0, 0, 0, 0));
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     EXPECT_EQ(last, slots(boot)[LAST_CHILD]);
     EXPECT_EQ(-1, slots(last)[NEXT_SIBLING]);
-    EXPECT_EQ(-1, create_boot_entity_for_script(0, 0, 0, 0, 0, 0));
+    // One line while the table stays full; a freed entity starts it afresh.
+    kill_entity(last);
+    for (int frame = 0; frame < ENTITY_LIMBO_FRAMES; frame++) age_limbo_entities();
+    EXPECT_EQ(last, child(boot));
+    EXPECT_EQ(-1, child(boot));
+    debug_mode = 0;
+    std::string log = folder.read_file("logfile.txt");
+    const std::string line = "No free entity left: entities are not created until one is freed.\n";
+    EXPECT_EQ(log, line + line);
     expect_consistent_lists();
 }
 

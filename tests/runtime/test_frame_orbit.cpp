@@ -15,6 +15,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/prefabs.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/temp_folder.h"
@@ -28,6 +29,7 @@ TEST(OrbitGame, CompilesWithNoMessageAndRunsHundredsOfFrames)
     compile_scripts("scriptlanguage.txt");
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     load_parameter_lists();
+    load_prefab_sources(); // the boot script's template
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     create_trig_tables(10000, 36000);
     init_command_table();

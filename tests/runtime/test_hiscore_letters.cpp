@@ -46,6 +46,8 @@ TEST(HiscoreLetters, EntriesAreShownAndRewrittenAsLetters)
     load_text_files();
     init_command_table();
     reset_entities_for_new_game();
+    // As a game's boot prefab does: no family links in the template.
+    for (int link : {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING}) entity_template.slots[link] = -1;
     clear_recorded_messages();
     forget_shown_messages();
     int board = create_boot_entity("BOARD", 0, 0, 1, 2, 0);
@@ -64,6 +66,7 @@ TEST(HiscoreLetters, EntriesAreShownAndRewrittenAsLetters)
     EXPECT_EQ(chain_text(first_child).substr(0, 10), "CY  009990") << "only the letters of the text change";
     destroy_hiscore_tables();
     free_text_table();
+    clear_entity_template();
 }
 
 } // namespace

@@ -124,32 +124,117 @@ TEST_F(Hiscores, SizesOutOfRangeAreRefused)
     EXPECT_EQ(get_recorded_messages().size(), 4u);
 }
 
-TEST_F(Hiscores, FileRoundTripKeepsEveryNameBracketsIncluded)
+TEST_F(Hiscores, FileRoundTripKeepsEveryNameAsTypedBracketsIncluded)
 {
     use_texts({"scores.txt"});
-    create_hiscore_table(5, 2, 4, 10, 6);
-    insert_hiscore_entry(5, "[BOB]", 900);
-    insert_hiscore_entry(5, "A\\B]C", 500);
-    insert_hiscore_entry(5, "", 100);
+    create_hiscore_table(5, 2, 6, 10, 6);
+    const char *names[] = {"[BOB]", "A\\B]C", "X][Y", "TAB\tBED", "", "]["};
+    for (int i = 0; i < 6; i++) insert_hiscore_entry(5, names[i], 900 - 100 * i);
     save_hiscore_table(5, 0);
     std::string text = folder.read_file("interp/scores.txt");
-    EXPECT_EQ(text.rfind("#HI-SCORE TABLE SIZE = 4\n#HI-SCORE NAME SIZE = 10\n#HI-SCORE SCORE SIZE = 6\n"
+    EXPECT_EQ(text.rfind("#HI-SCORE TABLE SIZE = 6\n#HI-SCORE NAME SIZE = 10\n#HI-SCORE SCORE SIZE = 6\n"
                          "#HI-SCORE TABLE TYPE = 2\n#HI-SCORE UNIQUE ID = 5\n\n#ENTRIES\n\t[",
                          0),
               0u);
+    EXPECT_NE(text.find("\n\t[[BOB]][900]["), std::string::npos) << text;
+    EXPECT_NE(text.find("\n\t[A\\B]C][800]["), std::string::npos) << text;
     EXPECT_NE(text.find("\n#END OF FILE\n"), std::string::npos);
     destroy_hiscore_tables();
     ASSERT_TRUE(load_hiscore_table(0));
-    EXPECT_EQ(scores_of(5), (std::vector<int>{900, 500, 100, 0}));
-    EXPECT_STREQ(get_hiscore_name(5, 0), "[BOB]");
-    EXPECT_STREQ(get_hiscore_name(5, 1), "A\\B]C");
-    EXPECT_STREQ(get_hiscore_name(5, 2), "");
+    EXPECT_EQ(scores_of(5), (std::vector<int>{900, 800, 700, 600, 500, 400}));
+    for (int i = 0; i < 6; i++) EXPECT_STREQ(get_hiscore_name(5, i), names[i]) << i;
     EXPECT_EQ(hiscore_tables[0].table_type, 2);
-    // Loading again replaces the entries instead of adding to them.
-    ASSERT_TRUE(load_hiscore_table(0));
-    EXPECT_EQ(hiscore_table_count, 1);
-    EXPECT_EQ(scores_of(5), (std::vector<int>{900, 500, 100, 0}));
     EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+TEST_F(Hiscores, ANameWithALineEndIsRefusedSoTheFileKeepsEveryEntry)
+{
+    use_texts({"scores.txt"});
+    create_hiscore_table(5, 0, 3, 8, 6);
+    insert_hiscore_entry(5, "ANN", 300);
+    EXPECT_EQ(insert_hiscore_entry(5, "BO\nB", 500), -1);
+    EXPECT_EQ(insert_hiscore_entry(5, "CAL\r", 400), -1);
+    EXPECT_EQ(get_recorded_messages().size(), 1u) << "one text, shown once";
+    set_hiscore_name(5, 0, "X\nY");
+    EXPECT_STREQ(get_hiscore_name(5, 0), "ANN");
+    EXPECT_EQ(scores_of(5), (std::vector<int>{300, 0, 0}));
+    save_hiscore_table(5, 0);
+    destroy_hiscore_tables();
+    ASSERT_TRUE(load_hiscore_table(0));
+    EXPECT_EQ(scores_of(5), (std::vector<int>{300, 0, 0}));
+    EXPECT_STREQ(get_hiscore_name(5, 0), "ANN");
+}
+
+TEST_F(Hiscores, SetNameCopiesANameCutToTheNameSize)
+{
+    create_hiscore_table(2, 0, 2, 4, 6);
+    insert_hiscore_entry(2, "AL", 50);
+    set_hiscore_name(2, 1, "ROBERTA");
+    EXPECT_STREQ(get_hiscore_name(2, 1), "ROBE");
+    set_hiscore_name(2, 0, "");
+    EXPECT_STREQ(get_hiscore_name(2, 0), "");
+    EXPECT_EQ(get_hiscore_score(2, 0), 50) << "the score stays";
+    set_hiscore_name(2, 2, "X");
+    EXPECT_TRUE(message_recorded("Entry 2 wrong, table 2 has 2 entries!"));
+    set_hiscore_name(3, 0, "X");
+    EXPECT_TRUE(message_recorded("Invalid unique id 3 for hiscore table!"));
+}
+
+// zentha's boot script creates its table and then loads the saved one.
+TEST_F(Hiscores, CreateUnderAnIdInUseKeepsTheTableAndALoadReplacesItWithTheFilesTable)
+{
+    use_texts({"scores.txt"});
+    folder.write_file("interp/scores.txt", "");
+    create_hiscore_table(1, 0, 5, 4, 3);
+    insert_hiscore_entry(1, "SAVE", 70);
+    insert_hiscore_entry(1, "D", 40);
+    save_hiscore_table(1, 0);
+    const std::string saved = folder.read_file("interp/scores.txt");
+    destroy_hiscore_tables();
+
+    create_hiscore_table(1, 0, 8, 8, 6);
+    insert_hiscore_entry(1, "RUN", 99);
+    create_hiscore_table(1, 4, 2, 2, 2); // as a script's every round start
+    EXPECT_EQ(hiscore_table_count, 1);
+    EXPECT_EQ(scores_of(1), (std::vector<int>{99, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_STREQ(get_hiscore_name(1, 0), "RUN");
+    for (int load = 0; load < 2; load++) {
+        ASSERT_TRUE(load_hiscore_table(0));
+        EXPECT_EQ(hiscore_table_count, 1);
+        EXPECT_EQ(scores_of(1), (std::vector<int>{70, 40, 0, 0, 0})) << "load " << load;
+        EXPECT_EQ(hiscore_tables[0].name_size, 4);
+        EXPECT_EQ(hiscore_tables[0].score_size, 3);
+    }
+    create_hiscore_table(1, 0, 8, 8, 6);
+    save_hiscore_table(1, 0);
+    EXPECT_EQ(folder.read_file("interp/scores.txt"), saved);
+
+    // A file whose sizes are refused leaves the table in memory alone.
+    folder.write_file("interp/scores.txt", "#HI-SCORE TABLE SIZE = 0\n#HI-SCORE NAME SIZE = 4\n"
+                                           "#HI-SCORE SCORE SIZE = 3\n#HI-SCORE TABLE TYPE = 0\n"
+                                           "#HI-SCORE UNIQUE ID = 1\n#ENTRIES\n\t[AB][5][x]\n");
+    EXPECT_FALSE(load_hiscore_table(0));
+    EXPECT_EQ(scores_of(1), (std::vector<int>{70, 40, 0, 0, 0}));
+    EXPECT_EQ(get_recorded_messages().size(), 1u);
+}
+
+TEST_F(Hiscores, OlderEscapedNamesAndOverLongLinesLoad)
+{
+    use_texts({"scores.txt"});
+    char code_ace[HISCORE_CHECK_CODE_SIZE + 1], code_ann[HISCORE_CHECK_CODE_SIZE + 1];
+    compute_hiscore_check_code(4, "[ACE]\\", 300, code_ace);
+    compute_hiscore_check_code(4, "ANN", 200, code_ann);
+    folder.write_file("interp/scores.txt", "#HI-SCORE TABLE SIZE = 3\n#HI-SCORE NAME SIZE = 8\n"
+                                           "#HI-SCORE SCORE SIZE = 6\n#HI-SCORE TABLE TYPE = 0\n"
+                                           "#HI-SCORE UNIQUE ID = 4\n\n#ENTRIES\n"
+                                           "\t[\\(ACE\\)\\\\][300][" + std::string(code_ace) + "]\n"
+                                           "\t[LONG" + std::string(3000, 'G') + "][100][x]\n"
+                                           "\t[ANN][200][" + code_ann + "]\n#END OF FILE\n");
+    ASSERT_TRUE(load_hiscore_table(0));
+    EXPECT_EQ(scores_of(4), (std::vector<int>{300, 200, 0}));
+    EXPECT_STREQ(get_hiscore_name(4, 0), "[ACE]\\");
+    EXPECT_STREQ(get_hiscore_name(4, 1), "ANN");
+    EXPECT_STREQ(get_hiscore_name(4, 2), "LONGGGGG") << "one entry, scored 0";
 }
 
 TEST_F(Hiscores, AnEditedScoreLoadsAsZeroAndIsPlacedByInsertion)
@@ -261,6 +346,7 @@ TEST(HiscoreCommands, ScriptsCreateFillSaveAndLoadTables)
                                              "LET TEMP_A = INSERT_HISCORE_TEXT 7 300 PLAYER_NAME\n"
                                              "LET TEMP_B = INSERT_HISCORE_TEXT 7 500 PLAYER_NAME\n"
                                              "SAVE_HISCORES 7 HISCORE_FILE\n"
+                                             "LET TEMP_C = INSERT_HISCORE_TEXT 7 900 PLAYER_NAME\n"
                                              "CREATE_HISCORE_TABLE 7 3 8 6 1\n"
                                              "LET TEMP_C = GET_HISCORE 7 0\n"
                                              "LET TEMP_D = LOAD_HISCORES HISCORE_FILE\n"
@@ -279,7 +365,7 @@ TEST(HiscoreCommands, ScriptsCreateFillSaveAndLoadTables)
     };
     EXPECT_EQ(value("TEMP_A"), 0);
     EXPECT_EQ(value("TEMP_B"), 0);
-    EXPECT_EQ(value("TEMP_C"), 0);
+    EXPECT_EQ(value("TEMP_C"), 900) << "a second create leaves the table as it is";
     EXPECT_EQ(value("TEMP_D"), 1);
     EXPECT_EQ(value("COUNTER"), 500);
     EXPECT_EQ(value("SPEED"), 0);

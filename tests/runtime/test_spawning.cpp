@@ -158,9 +158,11 @@ TEST_F(SpawningTest, AFamilyOfLinkedPointsSpawnsOnceAFrameAroundItsFirst)
     EXPECT_EQ(slots(c)[PARENT], a);
     EXPECT_EQ(slots(c)[FIRST_CHILD], d);
     EXPECT_EQ(slots(d)[PARENT], c);
-    EXPECT_EQ(slots(e)[PARENT], -1);
-    EXPECT_EQ(slots(e)[NEXT_SIBLING], -1);
-    EXPECT_EQ(slots(a)[PARENT], -1) << "no template 0 posing as a relative";
+    // Links the family does not set keep the template's values (0 here).
+    EXPECT_EQ(slots(e)[PARENT], 0);
+    EXPECT_EQ(slots(e)[NEXT_SIBLING], 0);
+    EXPECT_EQ(slots(a)[PARENT], 0);
+    EXPECT_EQ(slots(b)[NEXT_SIBLING], 0);
     // Presets are written after the position; one naming no slot is skipped.
     EXPECT_EQ(slots(a)[X], 5);
     EXPECT_EQ(slots(a)[Y], 50);
@@ -172,11 +174,17 @@ TEST_F(SpawningTest, AFamilyOfLinkedPointsSpawnsOnceAFrameAroundItsFirst)
     EXPECT_EQ(slots(spawner)[var("TARGET")], 0);
     EXPECT_TRUE(get_recorded_messages().empty());
 
-    // The next frame the points spawn again.
+    // The next frame the points spawn again, now from a template whose
+    // links a game set to none.
+    for (int link : {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING}) entity_template.slots[link] = -1;
     frame_counter++;
     run_entity_script(spawner, -1);
     EXPECT_EQ(used_entities().size(), 11u);
     EXPECT_NE(entity_of(0), a);
+    EXPECT_EQ(slots(entity_of(4))[PARENT], -1);
+    EXPECT_EQ(slots(entity_of(0))[PARENT], -1);
+    EXPECT_EQ(slots(entity_of(1))[NEXT_SIBLING], -1);
+    EXPECT_EQ(slots(entity_of(0))[NEXT_SIBLING], entity_of(1));
 }
 
 TEST_F(SpawningTest, ZoneQueriesAndFlagsActOnTheCurrentMap)
@@ -233,7 +241,7 @@ TEST_F(SpawningTest, NoFreeEntityStillStampsThePointAndAStaleCreatorGivesTheTail
     EXPECT_EQ(tilemaps[map].spawn_points[0].last_spawn_frame, frame_counter);
     EXPECT_EQ(tilemaps[map].spawn_points[0].last_spawn_entity, -1);
     EXPECT_EQ(tilemaps[map].spawn_points[2].last_spawn_frame, -1) << "its relatives were not tried";
-    EXPECT_EQ(get_recorded_messages().size(), 1u);
+    EXPECT_TRUE(get_recorded_messages().empty()) << "a full table shows nothing";
 
     // A creator killed earlier: its links are stale, so the new entity goes
     // to the tail of the used list instead of beside it.
