@@ -99,6 +99,11 @@ void forget_x_connection(Display *display)
         if (own == display) own = nullptr;
 }
 
+bool game_window_destroyed()
+{
+    return window_destroyed;
+}
+
 bool x_display_lost()
 {
     return display_lost != 0;

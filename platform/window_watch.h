@@ -16,6 +16,9 @@ void watch_game_window();
 // Cheap enough for every logic step; GAME_WINDOW_SHOWN when nothing is watched.
 int poll_game_window();
 void end_window_watch();
+// True once the watched window was found destroyed (it stays so after the
+// watch ends).
+bool game_window_destroyed();
 
 // A connection of the run's own: its loss is noted instead of exiting the
 // process, and its protocol errors are ignored.

@@ -20,7 +20,7 @@ int show_x_message_box(const char *text, bool (*stop)());
 // dropped. Lines past max_lines are dropped, the last kept line then saying
 // how many more there were.
 struct WrappedText {
-    static const int MAX_LINES = 48;
+    static constexpr int MAX_LINES = 48;
     char lines[MAX_LINES][160];
     int count;
 };

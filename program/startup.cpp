@@ -255,7 +255,13 @@ void shut_down(int pack)
 {
     write_log_line("CLOSING DOWN...\n");
     // The batch file packs the loose data as they were before this run's saves.
-    if (pack == 1) write_data_compile_batch();
+    // Only the editor's save writes the compiled texts, so a project that was
+    // never edited nor prepared has none: a source run packs the texts it
+    // read, which is what that save would have written.
+    if (pack == 1) {
+        if (parse_scripts && !file_exists(make_project_path("cptf.txt"))) write_compiled_texts();
+        write_data_compile_batch();
+    }
     save_and_destroy_project_data();
 }
 
@@ -377,11 +383,12 @@ static int load_run()
     return left_while_loading() ? START_LEFT : START_LOADED;
 }
 
-// The platform's own shutdown talks to the X server, and its exit handler
-// would too: with the server gone, the run ends here, its data saved.
-static int leave_without_display(int result)
+// The platform's own shutdown talks to the X server about its window, and
+// its exit handler would too: with the server or the window gone, those
+// requests fail or wait for ever, so the run ends here, its data saved.
+static int leave_without_platform(const char *why, int result)
 {
-    write_log_line("The X display is gone: the platform is not shut down.");
+    write_log_line(why);
     fflush(nullptr);
     _exit(result);
 }
@@ -409,7 +416,11 @@ int run_program(int argc, char **argv)
             return 1;
         }
         const char *chosen = choose_project_and_build_mode();
-        if (chosen == nullptr) return 0;  // left in the menus: nothing loaded yet
+        if (chosen == nullptr) {  // left in the menus: nothing loaded yet
+            if (game_window_destroyed() || x_display_lost())
+                return leave_without_platform("The menu's window is gone: the platform is not shut down.", 0);
+            return 0;
+        }
         snprintf(project_name, PROJECT_NAME_SIZE, "%s", chosen);
         run_logged_step("Setting graphics mode to text...", set_text_mode);
         end_window_watch();  // the menus' window is gone by design
@@ -432,16 +443,15 @@ int run_program(int argc, char **argv)
     // lists it would have nothing to pack.
     shut_down(parameter_lists_loaded ? output_datfiles : 0);
     end_window_watch();
-    if (x_display_lost()) return leave_without_display(result);
+    if (x_display_lost()) return leave_without_platform("The X display is gone: the platform is not shut down.", result);
     install_x_error_filter();
     destroy_graphics();
     shutdown_sound();
     unload_datafiles();
     run_logged_step("Destroying Tracer Script...", free_script_listing);
     run_logged_step("Removing frame counter...", remove_logic_tick);
-    install_x_error_filter();
+    if (game_window_destroyed()) return leave_without_platform("The window is gone: the platform is not shut down.", result);
     run_logged_step("Setting graphics mode to text...", set_text_mode);
-    install_x_error_filter();
     run_logged_step("Shutting down Allegro...", allegro_exit);
     return result;
 }
