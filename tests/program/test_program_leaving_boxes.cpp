@@ -4,9 +4,6 @@
 // run has an X server of its own, with no window manager.
 #include <gtest/gtest.h>
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,6 +11,7 @@
 
 #include "tests/core/run_log_check.h"
 #include "tests/program/run_arcade.h"
+#include "tests/program/x_windows.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -24,15 +22,6 @@ const char *const BOX_TITLE = "Message";
 // The normal shutdown, from its first step to its last.
 const std::vector<std::string> SHUTDOWN_LINES = {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
                                                  "Shutting down Allegro...", "\tOK!"};
-
-std::string window_title(Display *display, Window window)
-{
-    char *name = nullptr;
-    std::string title;
-    if (XFetchName(display, window, &name) && name) title = name;
-    if (name) XFree(name);
-    return title;
-}
 
 // Watches the top-level windows of the test's own X server as they are
 // mapped and destroyed, in the order the server made the changes.
@@ -61,7 +50,7 @@ struct ScreenWatch {
             while (!box && XPending(display) > 0) {
                 XEvent event;
                 XNextEvent(display, &event);
-                if (event.type == MapNotify && window_title(display, event.xmap.window) == BOX_TITLE)
+                if (event.type == MapNotify && x_window_title(display, event.xmap.window) == BOX_TITLE)
                     box = event.xmap.window;
             }
             if (!box) {
@@ -108,51 +97,11 @@ struct ScreenWatch {
         for (unsigned int i = 0; i < count; i++) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display, children[i], &attributes) && attributes.map_state == IsViewable &&
-                window_title(display, children[i]) == title)
+                x_window_title(display, children[i]) == title)
                 shown++;
         }
         if (children) XFree(children);
         return shown;
-    }
-
-    // The game's window: the mapped one that takes WM_DELETE_WINDOW and is
-    // not a box (the platform also makes one that is never mapped).
-    Window game_window()
-    {
-        Atom delete_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-        Window root, parent, *children = nullptr;
-        unsigned int count = 0;
-        Window found = 0;
-        if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return 0;
-        for (unsigned int i = 0; i < count && !found; i++) {
-            XWindowAttributes attributes;
-            if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable)
-                continue;
-            if (window_title(display, children[i]) == BOX_TITLE) continue;
-            Atom *protocols = nullptr;
-            int protocol_count = 0;
-            if (XGetWMProtocols(display, children[i], &protocols, &protocol_count)) {
-                for (int p = 0; p < protocol_count; p++)
-                    if (protocols[p] == delete_atom) found = children[i];
-                XFree(protocols);
-            }
-        }
-        if (children) XFree(children);
-        return found;
-    }
-
-    // What a window manager sends when the user clicks the close button.
-    void send_close_request(Window window)
-    {
-        XEvent event = {};
-        event.xclient.type = ClientMessage;
-        event.xclient.window = window;
-        event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-        event.xclient.format = 32;
-        event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
-        event.xclient.data.l[1] = CurrentTime;
-        XSendEvent(display, window, False, NoEventMask, &event);
-        XFlush(display);
     }
 };
 
@@ -242,9 +191,9 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
         Window box = screen.next_box(pid);
         ASSERT_NE(0u, box) << "no more boxes\n" << run_files(folder);
         if (quit.way == QUIT_BY_CLOSE_BUTTON) {
-            Window game = screen.game_window();
+            Window game = find_close_target(screen.display, BOX_TITLE);
             ASSERT_NE(0u, game) << "no game window";
-            screen.send_close_request(game);
+            send_close_request(screen.display, game);
         } else {
             kill(pid, quit.way == QUIT_BY_SIGTERM ? SIGTERM : SIGINT);
         }
@@ -279,7 +228,7 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
         Window game = 0;
         {
             ScreenWatch screen(own.name);
-            game = screen.game_window();
+            game = find_close_target(screen.display);
         }
         ASSERT_NE(0u, game) << "no game window";
         if (lose_display)
