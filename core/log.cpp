@@ -1,6 +1,5 @@
 #include "core/log.h"
 
-#include <allegro.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/run_flags.h"
+#include "platform/x_message_box.h"
 
 int trace_line_count = 0;
 char project_path_buffer[PROJECT_PATH_SIZE];
@@ -161,8 +161,10 @@ void show_error_message(const char *text)
         fprintf(stderr, "%s\n", text);
         break;
     case MESSAGE_BOX_SHOW:
-        // The text is shown literally: a percent sign is never a directive.
-        allegro_message("%s", text);
+        // Once the user asked to leave, no box holds the shutdown up; and
+        // without a display the text still reaches someone.
+        if (poll_quit_request() || show_x_message_box(text, poll_quit_request) == X_MESSAGE_BOX_FAILED)
+            fprintf(stderr, "%s\n", text);
         break;
     }
 }

@@ -21,7 +21,9 @@ void write_debug_trace_line(const char *text);
 // shared buffer that the next call overwrites.
 const char *make_project_path(const char *file_name);
 
-// How show_error_message reports: the platform's box (the default), a record
+// How show_error_message reports: a box on the X display (the default; its
+// text goes to standard error once a quit was asked for, or when no box can
+// be shown), a record
 // kept for tests, or standard error for unattended runs. The environment
 // variable ARCADE_MESSAGES=stderr (or =record) chooses at the first message.
 // The record keeps the first RECORDED_MESSAGE_LIMIT messages since it was

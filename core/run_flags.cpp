@@ -1,5 +1,8 @@
 #include "core/run_flags.h"
 
+#include "core/log.h"
+#include "platform/window_watch.h"
+
 unsigned char parse_scripts = 1;
 unsigned char direct_start = ARCADE_DIRECT_START;
 unsigned char debug_mode = 0;
@@ -19,4 +22,15 @@ volatile sig_atomic_t quit_requested = 0;
 const char *get_project_name()
 {
     return project_name;
+}
+
+bool poll_quit_request()
+{
+    if (quit_requested) return true;
+    int window = poll_game_window();
+    if (window == GAME_WINDOW_SHOWN) return false;
+    write_log_line(window == GAME_WINDOW_DESTROYED ? "The window was destroyed: leaving."
+                                                   : "The X display went away: leaving.");
+    quit_requested = 1;
+    return true;
 }

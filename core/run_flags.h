@@ -33,5 +33,9 @@ extern int show_debug_overlay;
 // Set by Ctrl+C, SIGTERM or the window's close button: the loops and menus
 // end at their next pass and the run goes through its normal shutdown.
 extern volatile sig_atomic_t quit_requested;
+// Also sets quit_requested when the run's window was destroyed from outside
+// or its X display went away; true once a quit was asked for. Cheap enough
+// for every logic step.
+bool poll_quit_request();
 
 const char *get_project_name();

@@ -12,6 +12,7 @@
 #include "editor/editor_menu.h"
 #include "editor/map_editor.h"
 #include "editor/tileset_editor.h"
+#include "platform/window_watch.h"
 #include "program/loading.h"
 #include "render/entity_census_text.h"
 #include "render/primitives.h"
@@ -122,6 +123,7 @@ void begin_game_loop(GameLoop *loop)
 
 static void run_game_step(GameLoop *loop)
 {
+    if (poll_quit_request()) loop->quit = true;
     update_input();
     trim_persistent_channels();
     update_fader_channels();
@@ -157,6 +159,9 @@ bool run_game_loop_pass(GameLoop *loop)
 {
     if (quit_requested) loop->quit = true;
     if (logic_ticks.load() > 0 && !loop->step_done) run_game_step(loop);
+    // Drawing asks the gone X display for the window's size, and could wait
+    // on it for ever.
+    if (loop->step_done && x_display_lost()) loop->step_done = false;
     if (loop->step_done) render_game_step(loop);
     return loop->quit;
 }
@@ -194,6 +199,7 @@ bool run_editor_loop_pass(EditorLoop *loop)
 {
     if (quit_requested) return true;
     if (logic_ticks.load() > 0 && !loop->step_done) {
+        if (poll_quit_request()) return true;
         update_input();
         frame_counter++;
         switch (program_mode) {

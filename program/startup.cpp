@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "editor/editor_menu.h"
 #include "program/loading.h"
 #include "program/loops.h"
+#include "platform/window_watch.h"
 #include "program/quit_requests.h"
 #include "render/primitives.h"
 #include "render/screen.h"
@@ -140,8 +142,9 @@ static int choose_project()
     char text[PROJECT_MENU_TEXT_SIZE];
     build_project_menu_text(text, sizeof text);
     show_text_screen(text);
+    watch_game_window();
     int chosen = -1;
-    while (chosen == -1 && !quit_requested) {
+    while (chosen == -1 && !poll_quit_request()) {
         update_input();
         for (int n = 0; n < project_count; n++)
             if (is_key_pressed(n + 1)) chosen = n;
@@ -152,8 +155,9 @@ static int choose_project()
 static int choose_build_mode()
 {
     show_build_mode_menu();
+    watch_game_window();
     int mode = -1;
-    while (mode == -1 && !quit_requested) {
+    while (mode == -1 && !poll_quit_request()) {
         update_input();
         for (int n = 0; n < BUILD_MODE_COUNT; n++)
             if (is_key_pressed(KEYCODE_1 + n)) mode = n + 1;
@@ -184,6 +188,7 @@ void begin_mode_prompt(ModePrompt *prompt)
 bool run_mode_prompt_pass(ModePrompt *prompt)
 {
     if (logic_ticks.load() > 0 && !prompt->step_done) {
+        poll_quit_request();
         update_input();
         if (is_key_pressed(KEYCODE_1)) {
             editor_chosen = 0;
@@ -250,7 +255,13 @@ void shut_down(int pack)
 {
     write_log_line("CLOSING DOWN...\n");
     // The batch file packs the loose data as they were before this run's saves.
-    if (pack == 1) write_data_compile_batch();
+    // Only the editor's save writes the compiled texts, so a project that was
+    // never edited nor prepared has none: a source run packs the texts it
+    // read, which is what that save would have written.
+    if (pack == 1) {
+        if (parse_scripts && !file_exists(make_project_path("cptf.txt"))) write_compiled_texts();
+        write_data_compile_batch();
+    }
     save_and_destroy_project_data();
 }
 
@@ -364,11 +375,22 @@ static int load_run()
         return START_NO_SCREEN;
     }
     install_close_button();
+    watch_game_window();
     if (load_from_datfiles) load_media_datafiles();
     run_logged_step("Setting up frame counter...", install_tick_step);
     load_resources();
     close_loading_bar();
     return left_while_loading() ? START_LEFT : START_LOADED;
+}
+
+// The platform's own shutdown talks to the X server about its window, and
+// its exit handler would too: with the server or the window gone, those
+// requests fail or wait for ever, so the run ends here, its data saved.
+static int leave_without_platform(const char *why, int result)
+{
+    write_log_line(why);
+    fflush(nullptr);
+    _exit(result);
 }
 
 int run_program(int argc, char **argv)
@@ -394,9 +416,14 @@ int run_program(int argc, char **argv)
             return 1;
         }
         const char *chosen = choose_project_and_build_mode();
-        if (chosen == nullptr) return 0;  // left in the menus: nothing loaded yet
+        if (chosen == nullptr) {  // left in the menus: nothing loaded yet
+            if (game_window_destroyed() || x_display_lost())
+                return leave_without_platform("The menu's window is gone: the platform is not shut down.", 0);
+            return 0;
+        }
         snprintf(project_name, PROJECT_NAME_SIZE, "%s", chosen);
         run_logged_step("Setting graphics mode to text...", set_text_mode);
+        end_window_watch();  // the menus' window is gone by design
     }
     if (!project_folder_found()) return 1;
 
@@ -415,11 +442,15 @@ int run_program(int argc, char **argv)
     // The batch file packs the loose files the lists name: without the
     // lists it would have nothing to pack.
     shut_down(parameter_lists_loaded ? output_datfiles : 0);
+    end_window_watch();
+    if (x_display_lost()) return leave_without_platform("The X display is gone: the platform is not shut down.", result);
+    install_x_error_filter();
     destroy_graphics();
     shutdown_sound();
     unload_datafiles();
     run_logged_step("Destroying Tracer Script...", free_script_listing);
     run_logged_step("Removing frame counter...", remove_logic_tick);
+    if (game_window_destroyed()) return leave_without_platform("The window is gone: the platform is not shut down.", result);
     run_logged_step("Setting graphics mode to text...", set_text_mode);
     run_logged_step("Shutting down Allegro...", allegro_exit);
     return result;

@@ -1,6 +1,7 @@
 // Opening the screen, the software page-buffering methods, clearing and
 // flipping. The only render file besides the texture upload that includes
 // AllegroGL (and with it X11's global names).
+#include "platform/window_watch.h"
 #include "render/screen.h"
 
 #include <alleggl.h>
@@ -203,7 +204,9 @@ void clear_screen() {
 }
 
 void flip_screen() {
-    if (!screen_is_open) return;
+    // Without its X display the platform's flip would wait for ever on a
+    // lock its event thread keeps.
+    if (!screen_is_open || x_display_lost()) return;
     if (!software_mode) {
         allegro_gl_flip();
         return;

@@ -7,14 +7,23 @@
 // datafiles by the same batch file a source run with output_datfiles
 // writes at exit.
 //
+// A prepare is all or nothing: the prepared files are written into the
+// project folder as they are made, so the folder's own files are kept aside
+// first and put back as they were when anything failed.
+//
 // Run from the working folder: arcade_prepare <project>
 #include <allegro.h>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "compiler/compiler_driver.h"
 #include "compiler/listing.h"
@@ -33,6 +42,90 @@ static bool is_plain_project_name(const char *name) {
     if (length == 0 || length >= PROJECT_NAME_SIZE) return false;
     if (strchr(name, '/') || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
     return true;
+}
+
+// Everything a prepare writes lies directly in the project folder (the
+// compiler's outputs, the compiled texts and the datafiles); the sources
+// lie in its sub-folders.
+struct KeptFiles {
+    std::string folder;  // where the copies are, "" when none could be made
+    std::vector<std::string> names;
+};
+
+static bool copy_file(const std::string &from, const std::string &to) {
+    FILE *in = fopen(from.c_str(), "rb");
+    if (!in) return false;
+    FILE *out = fopen(to.c_str(), "wb");
+    bool ok = out != nullptr;
+    char buffer[65536];
+    size_t got;
+    while (ok && (got = fread(buffer, 1, sizeof buffer, in)) > 0) ok = fwrite(buffer, 1, got, out) == got;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (out && fclose(out) != 0) ok = false;
+    return ok;
+}
+
+static std::vector<std::string> list_plain_files(const std::string &folder) {
+    std::vector<std::string> names;
+    DIR *listing = opendir(folder.c_str());
+    if (!listing) return names;
+    while (dirent *entry = readdir(listing)) {
+        struct stat info;
+        std::string path = folder + "/" + entry->d_name;
+        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
+    }
+    closedir(listing);
+    return names;
+}
+
+static bool keep_project_files(const std::string &project, KeptFiles *kept) {
+    char folder[] = "/tmp/arcade_prepare_XXXXXX";
+    if (!mkdtemp(folder)) return false;
+    kept->folder = folder;
+    kept->names = list_plain_files(project);
+    for (const std::string &name : kept->names)
+        if (!copy_file(project + "/" + name, kept->folder + "/" + name)) return false;
+    return true;
+}
+
+static void forget_kept_files(KeptFiles *kept) {
+    if (kept->folder.empty()) return;
+    for (const std::string &name : kept->names) unlink((kept->folder + "/" + name).c_str());
+    rmdir(kept->folder.c_str());
+    kept->folder.clear();
+}
+
+// Each file comes back whole or not at all (a copy beside it, then a
+// rename); a file the prepare made is removed.
+static bool restore_project_files(const std::string &project, const KeptFiles &kept) {
+    bool ok = true;
+    for (const std::string &name : list_plain_files(project)) {
+        bool was_there = false;
+        for (const std::string &old : kept.names) was_there = was_there || old == name;
+        if (!was_there && unlink((project + "/" + name).c_str()) != 0) ok = false;
+    }
+    for (const std::string &name : kept.names) {
+        std::string target = project + "/" + name, copy = target + ".restoring";
+        if (!copy_file(kept.folder + "/" + name, copy) || rename(copy.c_str(), target.c_str()) != 0) {
+            unlink(copy.c_str());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
+static int fail_prepare(const char *project, const KeptFiles &kept) {
+    if (restore_project_files(project, kept)) {
+        fprintf(stderr, "arcade_prepare: the prepared files of '%s' were left as they were\n", project);
+    } else {
+        fprintf(stderr, "arcade_prepare: not every prepared file of '%s' could be put back; the earlier ones are in %s\n",
+                project, kept.folder.c_str());
+        return 1;
+    }
+    KeptFiles done = kept;
+    forget_kept_files(&done);
+    return 1;
 }
 
 int main(int argc, char **argv) {
@@ -60,11 +153,24 @@ int main(int argc, char **argv) {
         fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
+    KeptFiles kept;
+    if (!keep_project_files(project_name, &kept)) {
+        forget_kept_files(&kept);
+        fprintf(stderr, "arcade_prepare: the prepared files of '%s' could not be kept aside; nothing was prepared\n",
+                project_name);
+        return 1;
+    }
     // Every compiler failure is a message and the compile goes on; a program
     // with a faulty line must not be started as if it were whole.
     long messages_before = count_shown_messages();
     compile_scripts(LANGUAGE_FILE_NAME);
     long compile_messages = count_shown_messages() - messages_before;
+    if (compile_messages > 0) {
+        free_script_listing();
+        fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
+                compile_messages);
+        return fail_prepare(project_name, kept);
+    }
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
     load_parameter_lists();
@@ -86,7 +192,7 @@ int main(int argc, char **argv) {
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         fprintf(stderr, "arcade_prepare: Allegro could not be started\n");
-        return 1;
+        return fail_prepare(project_name, kept);
     }
     set_color_depth(32);
     int packed = write_data_compile_batch();
@@ -94,9 +200,10 @@ int main(int argc, char **argv) {
     free_text_table();
     free_parameter_lists();
     free_script_listing();
-    if (compile_messages > 0)
-        fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
-                compile_messages);
-    if (!packed) fprintf(stderr, "arcade_prepare: packing the datafiles of '%s' failed\n", name);
-    return compile_messages == 0 && packed ? 0 : 1;
+    if (!packed) {
+        fprintf(stderr, "arcade_prepare: packing the datafiles of '%s' failed\n", name);
+        return fail_prepare(project_name, kept);
+    }
+    forget_kept_files(&kept);
+    return 0;
 }

@@ -2,16 +2,13 @@
 // in the middle of a game, and ends by itself when its start cannot go on.
 #include <gtest/gtest.h>
 
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "tests/core/run_log_check.h"
 #include "tests/program/run_arcade.h"
+#include "tests/program/x_windows.h"
 #include "tests/support/temp_folder.h"
 
 static const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
@@ -68,46 +65,6 @@ TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
                                         "Removing frame counter...", "\tOK!", "Shutting down Allegro...", "\tOK!"});
     }
     unlink(polls.c_str());
-}
-
-// The window a user closes: the mapped top-level window of the program
-// that takes WM_DELETE_WINDOW (the platform makes a second window of the
-// same name that is never mapped), or 0. Allegro sets no _NET_WM_PID, so
-// the window is known by being on the test's own display.
-static Window find_close_target(Display *display)
-{
-    Atom delete_atom = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    Window root_return, parent_return, *children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root_return, &parent_return, &children, &count)) return 0;
-    Window found = 0;
-    for (unsigned int i = 0; i < count && !found; i++) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(display, children[i], &attributes) || attributes.map_state != IsViewable) continue;
-        Atom *protocols = nullptr;
-        int protocol_count = 0;
-        if (XGetWMProtocols(display, children[i], &protocols, &protocol_count)) {
-            for (int p = 0; p < protocol_count; p++)
-                if (protocols[p] == delete_atom) found = children[i];
-            XFree(protocols);
-        }
-    }
-    if (children) XFree(children);
-    return found;
-}
-
-// What a window manager sends when the user clicks the close button.
-static void send_close_request(Display *display, Window window)
-{
-    XEvent event = {};
-    event.xclient.type = ClientMessage;
-    event.xclient.window = window;
-    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
-    event.xclient.format = 32;
-    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
-    event.xclient.data.l[1] = CurrentTime;
-    XSendEvent(display, window, False, NoEventMask, &event);
-    XFlush(display);
 }
 
 TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
