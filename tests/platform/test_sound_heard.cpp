@@ -6,10 +6,12 @@
 
 #include <cstdio>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "core/log.h"
 #include "core/sound.h"
+#include "platform/sound_internal.h"
 #include "platform/sound_layer.h"
 #include "tests/support/sound_capture.h"
 #include "tests/support/temp_folder.h"
@@ -210,6 +212,30 @@ TEST_F(StreamHeard, OggStreamFromMemoryPlaysItsLoopCountAtItsPitch)
     EXPECT_FALSE(is_sound_channel_playing(channel));
     EXPECT_LT(rms_level(capture_next(SECOND / 8).left), 20);
     close_sound_stream(long_stream);
+    close_sound_stream(stream);
+}
+
+TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpStillPlaysEachLoopOnce)
+{
+    folder.write_file("burst.wav", burst_wav());
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_file("burst.wav", why);
+    ASSERT_NE(nullptr, stream) << why;
+    set_sound_stream_looping(stream, true);
+    set_sound_stream_loop_count(stream, 3);
+    long from = captured_frame_count();
+    int channel = play_sound_stream(stream, 255, SECOND, 128);
+    ASSERT_GE(channel, 0);
+    {
+        // Nothing feeds the stream, nor stops it, while the mixer goes on
+        // for a second: longer than the whole stream.
+        std::lock_guard<std::mutex> hold(sound_lock);
+        wait_for_captured_frames(captured_frame_count(), SECOND);
+    }
+    wait_for_captured_frames(from, SECOND * 3);
+    CapturedAudio heard = read_captured_audio(from, SECOND * 3);
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    EXPECT_EQ(4, count_sound_bursts(heard.left, SECOND / 20));
     close_sound_stream(stream);
 }
 
