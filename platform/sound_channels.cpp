@@ -182,8 +182,13 @@ static bool start_device(char *why)
 bool start_sound_output(char *why)
 {
     std::lock_guard<std::mutex> hold(sound_lock);
-    if (output_running) return output_heard;
+    static char unheard_reason[SOUND_REASON_SIZE] = "";
+    if (output_running) {
+        if (!output_heard) snprintf(why, SOUND_REASON_SIZE, "%s", unheard_reason);
+        return output_heard;
+    }
     output_heard = start_device(why);
+    if (!output_heard) snprintf(unheard_reason, sizeof unheard_reason, "%s", why);
     for (ChannelSlot &slot : channel_slots) {
         slot.busy = false;
         slot.voice = -1;

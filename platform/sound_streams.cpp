@@ -23,6 +23,9 @@
 // Where data goes on after a gap: past whatever the mixer may be mixing.
 #define GAP_MARGIN 4096
 #define DECODE_CHUNK 4096
+// At most this much is decoded for one stream in one turn of the stream
+// thread, so that the lock is never held long.
+#define FEED_STEP 16384
 
 // Without a device the frames are decoded (for the loops, the end and the
 // faults) into here and dropped.
@@ -122,7 +125,10 @@ void feed_stream_slot(ChannelSlot &slot, bool fill_ahead)
         if (stream->end_at < 0 && stream->heard > stream->queued) stream->queued = stream->heard + GAP_MARGIN;
     }
     // It plays on while there is a frame where its voice is.
-    queue_frames(stream, stream->heard + (stream->ring && fill_ahead ? FILL_AHEAD : 1));
+    long long target = stream->heard + 1;
+    if (stream->ring && fill_ahead)
+        target = std::min(stream->heard + FILL_AHEAD, std::max(stream->queued, target) + FEED_STEP);
+    queue_frames(stream, target);
     if (stream->end_at >= 0 && stream->heard >= stream->end_at) stop_slot(slot);
 }
 
