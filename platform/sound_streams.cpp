@@ -18,10 +18,10 @@
 
 #define RING_FRAMES 131072
 #define FILL_AHEAD (RING_FRAMES / 2)
-// Queued by the play itself, before the voice starts: as much as the
-// thread keeps ahead, so that a thread slow to start under load leaves no
-// gap either.
-#define START_FRAMES FILL_AHEAD
+// Queued by the play itself, before the voice starts; the thread queues
+// the rest. A play stays quick: scripts play streams in the middle of a
+// frame.
+#define START_FRAMES 8192
 // Where data goes on after a gap: past whatever the mixer may be mixing.
 #define GAP_MARGIN 4096
 #define DECODE_CHUNK 4096
