@@ -60,7 +60,7 @@ void init_sound()
         write_log_line("\tSound output started.");
     } else {
         char line[SOUND_REASON_SIZE + 64];
-        snprintf(line, sizeof line, "\tNo sound output (%s); the game runs silent.", why);
+        snprintf(line, sizeof line, "\tNo sound output (%s); the game runs unheard.", why);
         write_log_line(line);
     }
 }

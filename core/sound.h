@@ -34,7 +34,8 @@ int get_effects_volume();
 int get_music_volume();
 
 // Set-up and shutdown (loading sequence and shutdown). Without a sound
-// device init_sound logs why and every play gives -1.
+// device init_sound logs why, and sounds play unheard: they take channels
+// and end as they would have been heard.
 void init_sound();
 void load_sound_effects();
 void load_streams();

@@ -1,4 +1,5 @@
-// The channels, the output and the stream thread of the sound layer.
+// The channels, the output, the samples and the stream thread of the sound
+// layer.
 #include <allegro.h>
 #include <atomic>
 #include <chrono>
@@ -10,66 +11,96 @@
 #include "platform/sound_internal.h"
 #include "platform/sound_layer.h"
 
-#define STREAM_BUFFER_FRAMES 4096
-#define HIGHEST_FREQUENCY (SOUND_MIX_RATE * 16)
 #define GENERATION_LIMIT (INT_MAX / SOUND_CHANNEL_COUNT)
 #define FAULT_QUEUE_SIZE 16
 
 std::mutex sound_lock;
-
-struct ChannelSlot {
-    int generation;        // of the sound now on it; 0 before the first
-    bool busy;             // a sound was started and has not been found ended
-    int voice;             // samples: Allegro's voice
-    SoundSample *sample;
-    SoundStream *stream;   // streams: the stream (its audio holds the voice)
-    int volume;
-};
+ChannelSlot channel_slots[SOUND_CHANNEL_COUNT];
+bool output_running = false;
+bool output_heard = false;
 
 struct SoundFault {
     const SoundStream *stream;
     char text[SOUND_REASON_SIZE];
 };
 
-static ChannelSlot channel_slots[SOUND_CHANNEL_COUNT];
-static bool output_running = false;
 static std::atomic<bool> stream_thread_wanted(false);
 static std::thread stream_thread;
 static SoundFault fault_queue[FAULT_QUEUE_SIZE];
 static int fault_first = 0;
 static int fault_count = 0;
 
-static int clamp_to(int value, int low, int high)
+int clamp_to(int value, int low, int high)
 {
     return value < low ? low : value > high ? high : value;
 }
 
-static int channel_number(int slot)
+int channel_number(int slot)
 {
     return channel_slots[slot].generation * SOUND_CHANNEL_COUNT + slot;
 }
 
-static void stop_slot(ChannelSlot &slot)
+void stop_slot(ChannelSlot &slot)
 {
     if (!slot.busy) return;
-    if (slot.stream) {
-        if (slot.stream->audio) stop_audio_stream(slot.stream->audio);
-        slot.stream->audio = nullptr;
-        slot.stream->slot = -1;
-    } else if (slot.voice >= 0) {
-        deallocate_voice(slot.voice);
-    }
+    if (slot.voice >= 0) deallocate_voice(slot.voice);
+    if (slot.stream) release_stream_slot(slot);
     slot.busy = false;
     slot.voice = -1;
     slot.sample = nullptr;
     slot.stream = nullptr;
 }
 
-// A sample voice that has played to its end frees its slot here; streams
-// are ended by the stream thread.
+// ---------------------------------------------------------------- the clock without a device
+
+static long long frames_of_steady_clock()
+{
+    static const auto origin = std::chrono::steady_clock::now();
+    auto elapsed = std::chrono::steady_clock::now() - origin;
+    return (long long)(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() *
+                       SOUND_MIX_RATE / 1000000);
+}
+
+static long long (*silent_clock)() = frames_of_steady_clock;
+
+void set_silent_output_clock(long long (*frames_mixed)())
+{
+    std::lock_guard<std::mutex> hold(sound_lock);
+    silent_clock = frames_mixed ? frames_mixed : frames_of_steady_clock;
+    long long now = silent_clock();
+    for (ChannelSlot &slot : channel_slots) slot.clock_at = now;
+}
+
+void start_silent_position(ChannelSlot &slot)
+{
+    slot.position = 0;
+    slot.clock_at = silent_clock();
+}
+
+// A voice moves on by its frequency's worth of frames for each frame the
+// mixer makes.
+double count_silent_position(ChannelSlot &slot)
+{
+    long long now = silent_clock();
+    if (now > slot.clock_at) slot.position += (double)(now - slot.clock_at) * slot.frequency / SOUND_MIX_RATE;
+    slot.clock_at = now;
+    return slot.position;
+}
+
+// ---------------------------------------------------------------- slots
+
+// A sample that has played to its end frees its slot here; a stream does in
+// its feeding.
 static bool slot_is_playing(ChannelSlot &slot)
 {
-    if (slot.busy && !slot.stream && voice_get_position(slot.voice) < 0) stop_slot(slot);
+    if (!slot.busy) return false;
+    if (slot.stream) {
+        feed_stream_slot(slot, false);
+    } else if (slot.voice >= 0) {
+        if (voice_get_position(slot.voice) < 0) stop_slot(slot);
+    } else if (!slot.looping && count_silent_position(slot) >= slot.length) {
+        stop_slot(slot);
+    }
     return slot.busy;
 }
 
@@ -81,7 +112,7 @@ static ChannelSlot *find_playing_channel(int channel)
     return &slot;
 }
 
-static int claim_free_slot()
+int claim_free_slot()
 {
     for (int n = 0; n < SOUND_CHANNEL_COUNT; n++) {
         if (!slot_is_playing(channel_slots[n])) {
@@ -93,64 +124,7 @@ static int claim_free_slot()
     return -1;
 }
 
-static int voice_of(const ChannelSlot &slot)
-{
-    if (slot.stream) return slot.stream->audio ? slot.stream->audio->voice : -1;
-    return slot.voice;
-}
-
-// ---------------------------------------------------------------- streams
-
-// Fills one Allegro stream buffer: decoded frames, the loops as asked,
-// then silence. A fault stops the stream and is queued.
-static void fill_stream_buffer(SoundStream *stream, unsigned short *out)
-{
-    long filled = 0;
-    int values_per_frame = stream->channels;
-    char why[SOUND_REASON_SIZE];
-    while (filled < STREAM_BUFFER_FRAMES && !stream->decoding_done) {
-        short *target = reinterpret_cast<short *>(out) + filled * values_per_frame;
-        long got = decode_stream_frames(stream, target, STREAM_BUFFER_FRAMES - filled, why);
-        if (got < 0) {
-            stream->failed = true;
-            stream->decoding_done = true;
-            queue_sound_fault(stream, why);
-            break;
-        }
-        if (got == 0) {
-            // An empty pass would loop for ever without a frame.
-            bool again = stream->looping && stream->loops_left != 0 && stream->frames_since_start > 0;
-            if (again && rewind_stream_decoder(stream)) {
-                if (stream->loops_left > 0) stream->loops_left--;
-                stream->frames_since_start = 0;
-                continue;
-            }
-            stream->decoding_done = true;
-            break;
-        }
-        filled += got;
-        stream->frames_since_start += got;
-    }
-    long values = filled * values_per_frame;
-    // Allegro's mixer takes unsigned samples.
-    for (long i = 0; i < values; i++) out[i] ^= 0x8000;
-    for (long i = values; i < (long)STREAM_BUFFER_FRAMES * values_per_frame; i++) out[i] = 0x8000;
-}
-
-static void pump_stream(ChannelSlot &slot)
-{
-    SoundStream *stream = slot.stream;
-    AUDIOSTREAM *audio = stream->audio;
-    void *buffer;
-    while (slot.busy && (buffer = get_audio_stream_buffer(audio)) != nullptr) {
-        if (stream->decoding_done) stream->silent_fills++;
-        fill_stream_buffer(stream, static_cast<unsigned short *>(buffer));
-        free_audio_stream_buffer(audio);
-        // Both halves of the stream's buffer have been given silence once
-        // the last frames have certainly played.
-        if (stream->failed || stream->silent_fills > 2 * audio->bufcount + 1) stop_slot(slot);
-    }
-}
+// ---------------------------------------------------------------- stream thread
 
 static void run_stream_thread()
 {
@@ -158,7 +132,7 @@ static void run_stream_thread()
         {
             std::lock_guard<std::mutex> hold(sound_lock);
             for (ChannelSlot &slot : channel_slots)
-                if (slot.busy && slot.stream) pump_stream(slot);
+                if (slot.busy && slot.stream) feed_stream_slot(slot, true);
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
@@ -187,10 +161,8 @@ bool take_sound_fault(const SoundStream **stream, char *text, int size)
 
 // ---------------------------------------------------------------- output
 
-bool start_sound_output(char *why)
+static bool start_device(char *why)
 {
-    std::lock_guard<std::mutex> hold(sound_lock);
-    if (output_running) return true;
     // Allegro mixes only while its timer service runs, which start-up
     // installs before sound; without a platform system there is neither.
     if (!system_driver || system_driver->id == SYSTEM_NONE) {
@@ -204,6 +176,19 @@ bool start_sound_output(char *why)
         snprintf(why, SOUND_REASON_SIZE, "%s", allegro_error);
         return false;
     }
+    return true;
+}
+
+bool start_sound_output(char *why)
+{
+    std::lock_guard<std::mutex> hold(sound_lock);
+    static char unheard_reason[SOUND_REASON_SIZE] = "";
+    if (output_running) {
+        if (!output_heard) snprintf(why, SOUND_REASON_SIZE, "%s", unheard_reason);
+        return output_heard;
+    }
+    output_heard = start_device(why);
+    if (!output_heard) snprintf(unheard_reason, sizeof unheard_reason, "%s", why);
     for (ChannelSlot &slot : channel_slots) {
         slot.busy = false;
         slot.voice = -1;
@@ -218,7 +203,7 @@ bool start_sound_output(char *why)
     static bool exit_handler_set = false;
     if (!exit_handler_set) atexit(stop_sound_output);
     exit_handler_set = true;
-    return true;
+    return output_heard;
 }
 
 void stop_sound_output()
@@ -231,8 +216,9 @@ void stop_sound_output()
     stream_thread.join();
     std::lock_guard<std::mutex> hold(sound_lock);
     for (ChannelSlot &slot : channel_slots) stop_slot(slot);
-    remove_sound();
+    if (output_heard) remove_sound();
     output_running = false;
+    output_heard = false;
 }
 
 bool is_sound_output_running()
@@ -241,14 +227,28 @@ bool is_sound_output_running()
     return output_running;
 }
 
+bool is_sound_output_heard()
+{
+    std::lock_guard<std::mutex> hold(sound_lock);
+    return output_heard;
+}
+
 // ---------------------------------------------------------------- samples
 
 static SoundSample *load_sample(SoundBytes *bytes, char *why)
 {
+    unsigned char start[4] = {0};
+    long got = read_sound_bytes(bytes, start, 4);
+    if (got == 4 && memcmp(start, "OggS", 4) == 0) {
+        snprintf(why, SOUND_REASON_SIZE, "it is an Ogg Vorbis file, which plays only as a stream");
+        return nullptr;
+    }
     WavLayout wav;
     if (!read_wav_layout(bytes, &wav, why)) return nullptr;
-    if (wav.frame_count > LONG_MAX / 4) {
-        snprintf(why, SOUND_REASON_SIZE, "it is too long");
+    // Allegro counts a sample's frames, and its bytes once made 16-bit, in
+    // an int.
+    if (wav.frame_count > INT_MAX / (wav.channels * 2)) {
+        snprintf(why, SOUND_REASON_SIZE, "it is too long (%ld frames)", wav.frame_count);
         return nullptr;
     }
     int frame_bytes = wav.channels * wav.bits / 8;
@@ -264,7 +264,7 @@ static SoundSample *load_sample(SoundBytes *bytes, char *why)
     if (!seek_sound_bytes(bytes, wav.data_offset) ||
         read_sound_bytes(bytes, packed, wav.frame_count * frame_bytes) != wav.frame_count * frame_bytes) {
         destroy_sample(sample);
-        snprintf(why, SOUND_REASON_SIZE, "the file is truncated");
+        snprintf(why, SOUND_REASON_SIZE, "its sound data cannot be read");
         return nullptr;
     }
     if (wav.bits == 8) {
@@ -312,121 +312,26 @@ int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, b
     if (!output_running || !sample) return -1;
     int n = claim_free_slot();
     if (n < 0) return -1;
-    int voice = allocate_voice(sample->allegro_sample);
-    if (voice < 0) return -1;
     ChannelSlot &slot = channel_slots[n];
     slot.volume = clamp_to(volume, 0, 255);
-    voice_set_volume(voice, slot.volume);
-    voice_set_frequency(voice, clamp_to(frequency, 1, HIGHEST_FREQUENCY));
-    voice_set_pan(voice, clamp_to(pan, 0, 255));
-    voice_set_playmode(voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
-    voice_start(voice);
+    slot.frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);
+    slot.looping = looping;
+    slot.length = sample->allegro_sample->len;
+    slot.voice = -1;
+    if (output_heard) {
+        int voice = allocate_voice(sample->allegro_sample);
+        if (voice < 0) return -1;
+        voice_set_volume(voice, slot.volume);
+        voice_set_frequency(voice, slot.frequency);
+        voice_set_pan(voice, clamp_to(pan, 0, 255));
+        voice_set_playmode(voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
+        voice_start(voice);
+        slot.voice = voice;
+    }
+    start_silent_position(slot);
     slot.busy = true;
-    slot.voice = voice;
     slot.sample = sample;
     slot.stream = nullptr;
-    return channel_number(n);
-}
-
-// ---------------------------------------------------------------- streams
-
-static SoundStream *open_stream(SoundStream *stream, char *why)
-{
-    stream->is_ogg = false;
-    stream->ogg_open = false;
-    stream->looping = false;
-    stream->loop_count = 0;
-    stream->failed = false;
-    stream->slot = -1;
-    stream->audio = nullptr;
-    if (!open_stream_decoder(stream, why)) {
-        close_sound_bytes(&stream->bytes);
-        delete stream;
-        return nullptr;
-    }
-    return stream;
-}
-
-SoundStream *open_sound_stream_file(const char *path, char *why)
-{
-    SoundStream *stream = new SoundStream;
-    if (!open_sound_bytes_file(&stream->bytes, path)) {
-        snprintf(why, SOUND_REASON_SIZE, "the file cannot be opened");
-        delete stream;
-        return nullptr;
-    }
-    return open_stream(stream, why);
-}
-
-SoundStream *open_sound_stream_memory(const void *data, long size, char *why)
-{
-    SoundStream *stream = new SoundStream;
-    open_sound_bytes_memory(&stream->bytes, data, size);
-    return open_stream(stream, why);
-}
-
-void close_sound_stream(SoundStream *stream)
-{
-    if (!stream) return;
-    std::lock_guard<std::mutex> hold(sound_lock);
-    if (stream->slot >= 0) stop_slot(channel_slots[stream->slot]);
-    close_stream_decoder(stream);
-    close_sound_bytes(&stream->bytes);
-    delete stream;
-}
-
-void set_sound_stream_looping(SoundStream *stream, bool looping)
-{
-    if (!stream) return;
-    std::lock_guard<std::mutex> hold(sound_lock);
-    stream->looping = looping;
-}
-
-void set_sound_stream_loop_count(SoundStream *stream, int count)
-{
-    if (!stream) return;
-    std::lock_guard<std::mutex> hold(sound_lock);
-    stream->loop_count = count;
-}
-
-void stop_sound_stream(SoundStream *stream)
-{
-    if (!stream) return;
-    std::lock_guard<std::mutex> hold(sound_lock);
-    if (stream->slot >= 0) stop_slot(channel_slots[stream->slot]);
-}
-
-bool has_sound_stream_failed(const SoundStream *stream)
-{
-    std::lock_guard<std::mutex> hold(sound_lock);
-    return stream && stream->failed;
-}
-
-int play_sound_stream(SoundStream *stream, int volume, int frequency, int pan)
-{
-    std::lock_guard<std::mutex> hold(sound_lock);
-    if (!output_running || !stream || stream->failed) return -1;
-    if (stream->slot >= 0) stop_slot(channel_slots[stream->slot]);
-    int n = claim_free_slot();
-    if (n < 0) return -1;
-    if (!rewind_stream_decoder(stream)) return -1;
-    ChannelSlot &slot = channel_slots[n];
-    slot.volume = clamp_to(volume, 0, 255);
-    AUDIOSTREAM *audio = play_audio_stream(STREAM_BUFFER_FRAMES, 16, stream->channels == 2, stream->rate,
-                                           slot.volume, clamp_to(pan, 0, 255));
-    if (!audio) return -1;
-    voice_set_frequency(audio->voice, clamp_to(frequency, 1, HIGHEST_FREQUENCY));
-    stream->audio = audio;
-    stream->slot = n;
-    stream->loops_left = stream->looping && stream->loop_count != 0 ? stream->loop_count : 0;
-    stream->frames_since_start = 0;
-    stream->decoding_done = false;
-    stream->silent_fills = 0;
-    slot.busy = true;
-    slot.voice = -1;
-    slot.sample = nullptr;
-    slot.stream = stream;
-    pump_stream(slot);
     return channel_number(n);
 }
 
@@ -438,7 +343,7 @@ void set_sound_channel_volume(int channel, int volume)
     ChannelSlot *slot = find_playing_channel(channel);
     if (!slot) return;
     slot->volume = clamp_to(volume, 0, 255);
-    voice_set_volume(voice_of(*slot), slot->volume);
+    if (slot->voice >= 0) voice_set_volume(slot->voice, slot->volume);
 }
 
 int get_sound_channel_volume(int channel)
@@ -452,14 +357,17 @@ void set_sound_channel_frequency(int channel, int frequency)
 {
     std::lock_guard<std::mutex> hold(sound_lock);
     ChannelSlot *slot = find_playing_channel(channel);
-    if (slot) voice_set_frequency(voice_of(*slot), clamp_to(frequency, 1, HIGHEST_FREQUENCY));
+    if (!slot) return;
+    count_silent_position(*slot); // what played so far played at the old one
+    slot->frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);
+    if (slot->voice >= 0) voice_set_frequency(slot->voice, slot->frequency);
 }
 
 void set_sound_channel_pan(int channel, int pan)
 {
     std::lock_guard<std::mutex> hold(sound_lock);
     ChannelSlot *slot = find_playing_channel(channel);
-    if (slot) voice_set_pan(voice_of(*slot), clamp_to(pan, 0, 255));
+    if (slot && slot->voice >= 0) voice_set_pan(slot->voice, clamp_to(pan, 0, 255));
 }
 
 void stop_sound_channel(int channel)

@@ -73,6 +73,10 @@ bool open_stream_decoder(SoundStream *stream, char *why)
     seek_sound_bytes(&stream->bytes, 0);
     stream->is_ogg = got >= 4 && memcmp(start, "OggS", 4) == 0;
     if (stream->is_ogg) return open_ogg(stream, why);
+    if (!looks_like_wav(start, got)) {
+        snprintf(why, SOUND_REASON_SIZE, "it is not a WAV or Ogg Vorbis file");
+        return false;
+    }
     if (!read_wav_layout(&stream->bytes, &stream->wav, why)) return false;
     stream->channels = stream->wav.channels;
     stream->rate = stream->wav.rate;

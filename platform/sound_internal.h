@@ -1,15 +1,17 @@
 // What the layer's files share: the records behind SoundSample and
-// SoundStream, the stream decoders and the one lock that every operation
-// and the stream thread take.
+// SoundStream, the channel slots, the stream decoders and feeding, and the
+// one lock that every operation and the stream thread take.
 #pragma once
 #include <mutex>
 #include <vorbis/vorbisfile.h>
 
 #include "platform/sound_bytes.h"
+#include "platform/sound_layer.h"
 #include "platform/wav_format.h"
 
+#define HIGHEST_FREQUENCY (SOUND_MIX_RATE * 16)
+
 struct SAMPLE;
-struct AUDIOSTREAM;
 
 struct SoundSample {
     SAMPLE *allegro_sample; // 16-bit, unsigned as Allegro's mixer wants
@@ -27,16 +29,59 @@ struct SoundStream {
     bool looping;
     int loop_count;
     bool failed;
-    // While it plays:
+    char fault[SOUND_REASON_SIZE]; // why it failed, queued when it stops
+    // While it plays (positions count frames from the start of the play):
     int slot;               // channel slot, -1 when not playing
-    AUDIOSTREAM *audio;
+    SAMPLE *ring;           // what its voice loops over; null without a device
+    long long heard;        // frames its voice has played
+    long long queued;       // frames put in the ring (data, or silence after a gap)
+    long long end_at;       // where the data ends in the ring; -1 until known
+    int last_position;      // the voice's place in the ring at the last look
     int loops_left;         // below 0: for ever
     long frames_since_start;// frames decoded since the last (re)start
     bool decoding_done;
-    int silent_fills;       // buffers of silence given after the end
+};
+
+// One channel. Without a device a sound plays on no voice: its place is
+// counted from the output's clock at its frequency instead, so it ends when
+// it would have been heard to its end.
+struct ChannelSlot {
+    int generation;        // of the sound now on it; 0 before the first
+    bool busy;             // a sound was started and has not been found ended
+    int voice;             // Allegro's voice; -1 without a device
+    SoundSample *sample;
+    SoundStream *stream;
+    int volume;
+    int frequency;
+    bool looping;          // samples
+    long length;           // samples: frames
+    double position;       // without a device: frames played
+    long long clock_at;    // without a device: the clock when position was counted
 };
 
 extern std::mutex sound_lock;
+extern ChannelSlot channel_slots[SOUND_CHANNEL_COUNT];
+extern bool output_running;
+extern bool output_heard;  // a device takes the mix
+
+int clamp_to(int value, int low, int high);
+// Claims the first free slot for a new sound (its generation moves on);
+// -1 when every slot is busy.
+int claim_free_slot();
+int channel_number(int slot);
+void stop_slot(ChannelSlot &slot);
+// Without a device: the frames the slot's sound has played by now.
+double count_silent_position(ChannelSlot &slot);
+// Without a device: starts the slot's count at 0 from now.
+void start_silent_position(ChannelSlot &slot);
+
+// Streams on channels (sound_streams.cpp). Brings the stream on the slot up
+// to where its voice is, and ends it there when its data has played; with
+// fill_ahead, decodes on as far ahead as the ring allows (the stream
+// thread), else only as far as what was played (a query).
+void feed_stream_slot(ChannelSlot &slot, bool fill_ahead);
+// Frees what a stopped stream played on and reports its fault, if any.
+void release_stream_slot(ChannelSlot &slot);
 
 // Opens the decoder on bytes already set in the stream; false with the
 // reason.

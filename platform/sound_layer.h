@@ -7,8 +7,11 @@
 // -1 is none. Every operation on a number that names no playing sound
 // (made up, stale, -1) does nothing, and reads give 0.
 //
-// Without a sound device the layer still loads and checks samples and
-// streams, but every play gives -1.
+// Without a sound device the layer runs all the same, only unheard: plays
+// give the channel numbers, volumes read back, and sounds end (streams after
+// their loops) when they would have been heard to their end, counted by a
+// clock in place of the device. A script, and a demo recorded where sound is
+// heard, then go the same way on a machine without sound.
 #pragma once
 
 #define SOUND_CHANNEL_COUNT 32
@@ -19,11 +22,17 @@ struct SoundSample;
 struct SoundStream;
 
 // Starts output on the platform's device (Allegro's install_sound with the
-// 32 voices). False, with Allegro's reason in why, when there is none.
+// 32 voices). When there is none, false with Allegro's reason in why, and
+// the output runs unheard.
 bool start_sound_output(char *why);
 // Stops every channel and the output.
 void stop_sound_output();
 bool is_sound_output_running();
+bool is_sound_output_heard();
+// The unheard output's clock: the frames a device would have mixed by now.
+// The steady clock at 44100 frames a second unless another is given (null
+// gives it back); a change takes effect from now for every playing sound.
+void set_silent_output_clock(long long (*frames_mixed)());
 
 // Samples, converted to 16 bits on load: from a WAV file, or from a WAV
 // file's bytes in memory (copied). Null with the reason when refused.
@@ -48,13 +57,14 @@ void set_sound_stream_loop_count(SoundStream *stream, int count);
 // A stream plays on one channel at a time: playing it again starts it anew
 // on a new channel.
 void stop_sound_stream(SoundStream *stream);
-// A stream that failed while decoding is stopped and refuses later plays.
+// A stream that failed while decoding stops where the fault is and refuses
+// later plays.
 bool has_sound_stream_failed(const SoundStream *stream);
 
 // Starts a sound on a free channel with the given attributes (volume 0 to
 // 255, frequency in Hz, pan 0 left to 255 right; out of range values are
 // held to their range). The channel number, or -1 when no channel is free,
-// there is no output, or the sound is null or failed.
+// the output was not started, or the sound is null or failed.
 int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, bool looping);
 int play_sound_stream(SoundStream *stream, int volume, int frequency, int pan);
 
@@ -66,7 +76,7 @@ void set_sound_channel_pan(int channel, int pan);
 void stop_sound_channel(int channel);
 bool is_sound_channel_playing(int channel);
 
-// Faults found while streams decode (on the layer's own thread): the
+// Faults found while streams decode, queued when the stream stops: the
 // stream and the reason of the oldest one not yet taken, or false when there
 // is none. The stream may have been closed since; it is only a key.
 bool take_sound_fault(const SoundStream **stream, char *text, int size);

@@ -59,7 +59,7 @@ bool read_wav_layout(SoundBytes *bytes, WavLayout *layout, char *why)
     unsigned char header[12];
     if (!seek_sound_bytes(bytes, 0) || read_sound_bytes(bytes, header, 12) != 12 ||
         !looks_like_wav(header, 12))
-        return refuse(why, "it is not a WAV or Ogg Vorbis file");
+        return refuse(why, "it is not a WAV file");
     bool have_format = false;
     long data_offset = -1;
     unsigned long data_size = 0;

@@ -1,14 +1,16 @@
 // The project's sounds without a sound device (the normal case here): the
 // lists load and refuse bad files with a message, from loose files and from
-// the datafiles; the channel lists and the volume factors hold; every play
-// gives -1 and nothing else changes.
+// the datafiles; the channel lists and the volume factors hold; sounds play
+// unheard, on the channels and for as long as they would be heard.
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "core/datafiles.h"
 #include "core/log.h"
@@ -98,7 +100,8 @@ TEST_F(ProjectSounds, GoodFilesLoadAndBadOnesAreRefusedByNameFromFilesAndDatafil
         {"EIGHT_STEREO", make_tone_wav(441, 0.05, 8, 2, 22050, 0.5), nullptr},
         {"TRUNCATED", truncated, "truncated"},
         {"HEADER_ONLY", tone().substr(0, 30), "is not played"},
-        {"TEXT", "just some words, not a sound\n", "not a WAV or Ogg Vorbis file"},
+        {"TEXT", "just some words, not a sound\n", "it is not a WAV file"},
+        {"MUSIC", good_ogg, "it is an Ogg Vorbis file, which plays only as a stream"},
         {"FLOAT", with_format_tag(tone(), 3, 32), "encoding (format 3, 32 bits)"},
         {"ADPCM", with_format_tag(tone(), 2, 4), "encoding (format 2, 4 bits)"},
         {"TWENTY_FOUR", with_format_tag(tone(), 1, 24), "encoding (format 1, 24 bits)"},
@@ -148,9 +151,10 @@ TEST_F(ProjectSounds, GoodFilesLoadAndBadOnesAreRefusedByNameFromFilesAndDatafil
         EXPECT_EQ(nullptr, sample_handles[effects.size()]);
         EXPECT_EQ(nullptr, stream_handles[streams.size()]);
         EXPECT_EQ(effects.size() + streams.size() - 4, get_recorded_messages().size());
-        // No device: loaded or not, nothing plays.
-        EXPECT_EQ(-1, play_sound_effect(0, 255, 44100, 128, 0, 0));
-        EXPECT_EQ(-1, play_stream(0, 255, 44100, 128, 3, 1));
+        // No device: what loaded plays all the same, unheard.
+        EXPECT_GE(play_sound_effect(0, 255, 44100, 128, 0, 0), 0);
+        EXPECT_GE(play_stream(0, 255, 44100, 128, 3, 1), 0);
+        EXPECT_EQ(-1, play_sound_effect(2, 255, 44100, 128, 0, 0)) << "TRUNCATED has no handle";
         shutdown_sound();
         unload_datafiles();
         for (SoundSample *sample : sample_handles) EXPECT_EQ(nullptr, sample);
@@ -177,6 +181,100 @@ TEST_F(ProjectSounds, ListsBeyondTheirSizeAreCutWithOneMessage)
         EXPECT_EQ(-1, play_stream(index, 255, 44100, 128, 0, 1));
         stop_stream(index);
     }
+}
+
+// A WAV header claiming size bytes of 8 or 16-bit data, the file made that
+// long without writing them (a sparse file).
+void write_long_wav(const TempFolder &folder, const std::string &path, int bits, int channels, unsigned long size)
+{
+    std::string wav = make_tone_wav(441, 0.001, bits, channels, 44100, 0.5).substr(0, 44);
+    for (int i = 0; i < 4; i++) {
+        wav[4 + i] = (char)(((size + 36) >> (8 * i)) & 255);
+        wav[40 + i] = (char)((size >> (8 * i)) & 255);
+    }
+    folder.write_file(path, wav);
+    ASSERT_EQ(0, truncate(path.c_str(), (off_t)(44 + size)));
+}
+
+TEST_F(ProjectSounds, WavTooLongForAnAllegroSampleIsRefusedByName)
+{
+    write_lists({"FRAMES_PAST_INT", "BYTES_PAST_INT"}, {});
+    // 4026531840 frames; then 536870912 frames, whose 16-bit stereo bytes
+    // pass an int.
+    write_long_wav(folder, "p/sound_fx/FRAMES_PAST_INT.wav", 8, 1, 0xF0000000UL);
+    write_long_wav(folder, "p/sound_fx/BYTES_PAST_INT.wav", 16, 2, 0x80000000UL);
+    load_sound_effects();
+    EXPECT_EQ(nullptr, sample_handles[0]);
+    EXPECT_EQ(nullptr, sample_handles[1]);
+    ASSERT_EQ(2u, get_recorded_messages().size());
+    EXPECT_EQ("The sound effect 'FRAMES_PAST_INT.WAV' is not played: it is too long (4026531840 frames).",
+              get_recorded_messages()[0]);
+    EXPECT_TRUE(message_names("BYTES_PAST_INT.WAV", "it is too long (536870912 frames)"));
+}
+
+// The unheard output's clock, moved by the test.
+std::atomic<long long> frames_mixed(0);
+long long read_frames_mixed() { return frames_mixed.load(); }
+
+TEST_F(ProjectSounds, WithoutADeviceSoundsPlayOnChannelsAndEndAsIfHeard)
+{
+    write_lists({"SHORT"}, {"BURST"});
+    folder.write_file("p/sound_fx/SHORT.wav", make_tone_wav(441, 0.05, 16, 1, 44100, 0.5)); // 2205 frames
+    folder.write_file("p/streams/BURST.ogg", make_tone_wav(441, 0.2, 16, 2, 44100, 0.5));   // 8820 frames
+    frames_mixed = 0;
+    fader_channel_count = 0;
+    set_silent_output_clock(read_frames_mixed);
+    init_sound();
+    EXPECT_TRUE(is_sound_output_running());
+    EXPECT_FALSE(is_sound_output_heard());
+    load_sound_effects();
+    load_streams();
+
+    int once = play_sound_effect(0, 200, 44100, 128, 0, 0);
+    int looped = play_sound_effect(0, 255, 44100, 128, 1, 0);
+    ASSERT_GE(once, 0);
+    ASSERT_GE(looped, 0);
+    EXPECT_NE(once, looped);
+    EXPECT_EQ(200, get_sound_channel_volume(once));
+    frames_mixed = 2204;
+    EXPECT_TRUE(is_sound_channel_playing(once));
+    frames_mixed = 2205;
+    EXPECT_FALSE(is_sound_channel_playing(once));
+    EXPECT_EQ(0, get_sound_channel_volume(once)) << "the fader drops it";
+
+    // Its slot is free again, under a number of its own; at twice the
+    // frequency the sound ends in half the frames.
+    int fast = play_sound_effect(0, 255, 88200, 128, 0, 0);
+    EXPECT_GE(fast, 0);
+    EXPECT_NE(once, fast);
+    frames_mixed = 2205 + 1102;
+    EXPECT_TRUE(is_sound_channel_playing(fast));
+    frames_mixed = 2205 + 1103;
+    EXPECT_FALSE(is_sound_channel_playing(fast));
+
+    // A stream plays its loops: 3 passes of 8820 frames for a count of 2.
+    long long start = frames_mixed = 100000;
+    int stream = play_stream(0, 255, 44100, 128, 2, 1);
+    ASSERT_GE(stream, 0);
+    frames_mixed = start + 3 * 8820 - 1;
+    EXPECT_TRUE(is_sound_channel_playing(stream));
+    frames_mixed = start + 3 * 8820;
+    EXPECT_FALSE(is_sound_channel_playing(stream));
+
+    // The looped sound plays on and fades as a heard one does.
+    frames_mixed = 50000000;
+    EXPECT_TRUE(is_sound_channel_playing(looped));
+    add_fader_channel(looped);
+    for (int step = 1; step <= 84; step++) update_fader_channels();
+    EXPECT_EQ(3, get_sound_channel_volume(looped));
+    update_fader_channels();
+    EXPECT_FALSE(is_sound_channel_playing(looped));
+
+    // 32 channels, as with a device.
+    for (int n = 0; n < SOUND_CHANNEL_COUNT; n++) ASSERT_GE(play_sound_effect(0, 255, 44100, 128, 1, 0), 0);
+    EXPECT_EQ(-1, play_sound_effect(0, 255, 44100, 128, 1, 0));
+    EXPECT_EQ(-1, play_stream(0, 255, 44100, 128, 0, 1));
+    set_silent_output_clock(nullptr);
 }
 
 TEST(SoundChannelLists, PersistentAndFaderListsAreBoundedTrimmedAndFaded)

@@ -5,16 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "core/log.h"
 #include "core/sound.h"
+#include "platform/sound_internal.h"
 #include "platform/sound_layer.h"
 #include "tests/support/sound_capture.h"
 #include "tests/support/temp_folder.h"
 
-#define SECOND 44100
+namespace {
+
+constexpr int SECOND = 44100;
 
 class SoundHeard : public ::testing::Test {
 protected:
@@ -213,6 +218,42 @@ TEST_F(StreamHeard, OggStreamFromMemoryPlaysItsLoopCountAtItsPitch)
     close_sound_stream(stream);
 }
 
+// Frames of the capture with sound in them.
+long loud_frames(const std::vector<int> &values)
+{
+    long count = 0;
+    for (int v : values)
+        if (std::abs(v) > 200) count++;
+    return count;
+}
+
+TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
+{
+    // 0.1 s of tone and 0.3 s of silence, six times over: more than a play
+    // queues before its voice starts.
+    folder.write_file("sparse.wav", make_tone_wav(441, 0.1, 16, 1, SECOND, 0.5, 0.3));
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_file("sparse.wav", why);
+    ASSERT_NE(nullptr, stream) << why;
+    set_sound_stream_looping(stream, true);
+    set_sound_stream_loop_count(stream, 5);
+    long from = captured_frame_count();
+    int channel = play_sound_stream(stream, 255, SECOND, 128);
+    ASSERT_GE(channel, 0);
+    {
+        // Nothing feeds the stream while the mixer goes on for two seconds:
+        // its voice runs out of what was queued.
+        std::lock_guard<std::mutex> hold(sound_lock);
+        wait_for_captured_frames(captured_frame_count(), SECOND * 2);
+    }
+    wait_for_captured_frames(from, SECOND * 5);
+    CapturedAudio heard = read_captured_audio(from, SECOND * 5);
+    EXPECT_FALSE(is_sound_channel_playing(channel));
+    // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
+    EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
+    close_sound_stream(stream);
+}
+
 TEST_F(StreamHeard, OggThatFailsHalfwayStopsIsReportedOnceAndStaysSilent)
 {
     // Two chained links, mono then stereo: read front to back, the decoder
@@ -258,3 +299,5 @@ TEST_F(SoundHeard, FaderChannelAtFiveIsSetToTwoThenStopped)
     EXPECT_FALSE(is_sound_channel_playing(channel));
     EXPECT_EQ(0, fader_channel_count);
 }
+
+}  // namespace
