@@ -41,7 +41,7 @@ int probe_obstacle_distance(int entity, int direction, int distance, bool every_
     for (int i = 0; i < count; i++) {
         int p, bits;
         get_probe(set, i, &p, &bits);
-        int q = walk_move_probe(set, layer, mask, t, p, bits, look_ahead);
+        int q = walk_probe(set, layer, mask, t, p, bits, look_ahead);
         if (set.forward) {
             // The side starts inside a wall: no answer.
             if (q < edge) return 0;

@@ -64,10 +64,13 @@ TEST_F(TileProbes, ObstacleProbesSeeBlocksBetweenTheirCornersAndFarAway)
     int out;
     EXPECT_EQ(1, probe_obstacle_distance(e, 1, 10, true, false, false, &out));
     EXPECT_EQ(4, out);
-    // A probe longer than a tile finds the first block on its way.
+    // A probe longer than a tile to a free target finds the block on its
+    // way only when it looks ahead.
     e = place_entity(8, 24, 3, 3, 3, 3, 0);
-    EXPECT_EQ(1, probe_obstacle_distance(e, 1, 60, true, false, false, &out));
+    EXPECT_EQ(1, probe_obstacle_distance(e, 1, 60, true, true, false, &out));
     EXPECT_EQ(36, out);
+    EXPECT_EQ(0, probe_obstacle_distance(e, 1, 60, true, false, false, &out));
+    EXPECT_EQ(60, out);
 }
 
 TEST_F(TileProbes, CornerContactsLeaveOutSlopesOnTheirOpenSide)
