@@ -244,52 +244,52 @@ TEST_F(TileMover, SlidingUpAlongASlantedCeilingFollowsItsUnderside)
 TEST_F(TileMover, CarryPullsTheOtherVelocityHalfwayTowardsTheSlide)
 {
     struct Case {
+        bool x_slide;
         int flags;
         int other_velocity;   // VEL_Y for the x slide, VEL_X for the y slide
         int expected;
     };
     // An x slide climbing a 45-degree floor by 4 pixels (moved y -4), and a
     // y slide down a 45-degree slope by 4 pixels (moved x +4).
-    const Case x_slides[] = {
-        {TILE_COLLISION_SLIDE_X | TILE_COLLISION_CARRY_Y, 0, -512},
-        {TILE_COLLISION_SLIDE_X | TILE_COLLISION_CARRY_Y, 256, (256 - 1024) / 2},
-        {TILE_COLLISION_SLIDE_X | TILE_COLLISION_CARRY_Y, -2048, -2048},  // already rising faster
-        {TILE_COLLISION_SLIDE_X | TILE_COLLISION_CARRY_X, 0, 0},          // the other axis's carry
-        {TILE_COLLISION_SLIDE_X, 0, 0},
+    const int SLIDE_X = TILE_COLLISION_SLIDE_X, SLIDE_Y = TILE_COLLISION_SLIDE_Y;
+    const int CARRY_X = TILE_COLLISION_CARRY_X, CARRY_Y = TILE_COLLISION_CARRY_Y;
+    const Case cases[] = {
+        {true, SLIDE_X | CARRY_Y, 0, -512},
+        {true, SLIDE_X | CARRY_Y, 256, (256 - 1024) / 2},
+        {true, SLIDE_X | CARRY_Y, -2048, -2048},  // already rising faster
+        {true, SLIDE_X | CARRY_X, 0, 0},          // the other axis's carry
+        {true, SLIDE_X, 0, 0},
+        {false, SLIDE_Y | CARRY_X, 0, 512},
+        {false, SLIDE_Y | CARRY_X, 2048, 2048},
+        {false, SLIDE_Y | CARRY_Y, 0, 0},
+        {false, SLIDE_Y, 0, 0},
     };
-    for (const Case &c : x_slides) {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.flags);
         SCOPED_TRACE(c.other_velocity);
-        make_map({"......", "......", "......", "../###", "######"});
-        // The bottom-right corner (36, 58) sits just above the slope.
-        int e = place_entity(33, 55, 3, 3, 3, 3, c.flags);
-        slots(e)[VEL_X] = 4 << 8;
-        slots(e)[VEL_Y] = c.other_velocity;
-        slots(e)[FIXED_Y] = 55 * 256 - c.other_velocity;  // the y axis then stays put
+        int e;
+        if (c.x_slide) {
+            make_map({"......", "......", "......", "../###", "######"});
+            // The bottom-right corner (36, 58) sits just above the slope.
+            e = place_entity(33, 55, 3, 3, 3, 3, c.flags);
+            slots(e)[VEL_X] = 4 << 8;
+            slots(e)[VEL_Y] = c.other_velocity;
+        } else {
+            make_map({"......", "......", "..\\...", "######"});
+            // The bottom-left corner (36, 35) sits just above the slope; the
+            // x axis, moved first, keeps its pixel.
+            e = place_entity(39, 32, 3, 3, 3, 3, c.flags);
+            slots(e)[VEL_Y] = 4 << 8;
+            slots(e)[VEL_X] = c.other_velocity;
+            slots(e)[FIXED_X] = 39 * 256 - c.other_velocity;
+        }
         move_entity(e);
-        EXPECT_EQ(37, slots(e)[X]);
-        EXPECT_EQ(c.expected, slots(e)[VEL_Y]);
-        TearDown();
-        SetUp();
-    }
-    const Case y_slides[] = {
-        {TILE_COLLISION_SLIDE_Y | TILE_COLLISION_CARRY_X, 0, 512},
-        {TILE_COLLISION_SLIDE_Y | TILE_COLLISION_CARRY_X, 2048, 2048},
-        {TILE_COLLISION_SLIDE_Y | TILE_COLLISION_CARRY_Y, 0, 0},
-        {TILE_COLLISION_SLIDE_Y, 0, 0},
-    };
-    for (const Case &c : y_slides) {
-        SCOPED_TRACE(c.flags);
-        SCOPED_TRACE(c.other_velocity);
-        make_map({"......", "......", "..\\...", "######"});
-        // The bottom-left corner (36, 35) sits just above the slope.
-        int e = place_entity(39, 32, 3, 3, 3, 3, c.flags);
-        slots(e)[VEL_Y] = 4 << 8;
-        slots(e)[VEL_X] = c.other_velocity;
-        slots(e)[FIXED_X] = 39 * 256 - c.other_velocity;  // the x axis then stays put
-        move_entity(e);
-        EXPECT_EQ(36, slots(e)[Y]);
-        EXPECT_EQ(c.expected, slots(e)[VEL_X]);
+        EXPECT_EQ(c.x_slide ? 37 : 43, slots(e)[X]);
+        EXPECT_EQ(c.x_slide ? c.expected : 4 << 8, slots(e)[VEL_Y]);
+        if (!c.x_slide) {
+            EXPECT_EQ(36, slots(e)[Y]);
+            EXPECT_EQ(c.expected, slots(e)[VEL_X]);
+        }
         TearDown();
         SetUp();
     }
