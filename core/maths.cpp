@@ -479,11 +479,15 @@ float matrix_bank[MATRIX_BANK_SIZE][16];
 
 static bool valid_matrix(int index) { return index >= 0 && index < MATRIX_BANK_SIZE; }
 
-bool build_rotation_matrix(int index, float radians, float tx, float ty, float tz)
+bool build_rotation_matrix(int index, float angle_x, float angle_y, float angle_z, float tx, float ty, float tz)
 {
     if (!valid_matrix(index)) return false;
-    float c = std::cos(radians), s = std::sin(radians);
-    float m[16] = {c, -s, 0, tx, s, c, 0, ty, 0, 0, 1, tz, 0, 0, 0, 1};
+    float cx = std::cos(angle_x), sx = std::sin(angle_x), cy = std::cos(angle_y), sy = std::sin(angle_y);
+    float cz = std::cos(angle_z), sz = std::sin(angle_z);
+    float m[16] = {cy * cz, sx * sy * cz - cx * sz, cx * sy * cz + sx * sz, tx,
+                   cy * sz, sx * sy * sz + cx * cz, cx * sy * sz - sx * cz, ty,
+                   -sy,     sx * cy,                cx * cy,                tz,
+                   0,       0,                      0,                      1};
     for (int i = 0; i < 16; i++) matrix_bank[index][i] = m[i];
     return true;
 }

@@ -104,7 +104,8 @@ void rotate_vector_float(float &x, float &y, float radians);
 // ---- A static bank of 4 x 4 float matrices (row-major)
 #define MATRIX_BANK_SIZE 16
 extern float matrix_bank[MATRIX_BANK_SIZE][16];
-// Rotation about z by radians, then translation; false for a bad bank index.
-bool build_rotation_matrix(int index, float radians, float tx, float ty, float tz);
+// A turn about x, then y, then z (radians), then a translation; false for a
+// bad bank index.
+bool build_rotation_matrix(int index, float angle_x, float angle_y, float angle_z, float tx, float ty, float tz);
 // bank[result] := bank[a] x bank[b]; false for a bad index.
 bool multiply_matrices(int result, int a, int b);

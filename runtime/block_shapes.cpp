@@ -8,7 +8,7 @@
 #include "runtime/tile_collision_maps.h"
 #include "world/tilesets.h"
 
-ShapeTables shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
+ShapeTables shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
 
 // Whether the neighbour beyond each side of the tile counts as solid when a
 // border pixel's exposed sides are worked out: top, right, bottom, left.
@@ -114,7 +114,7 @@ void free_shape_tables()
 {
     for (BuiltShapeTables &built : built_shape_tables) free_built_shape_tables(built);
     std::free(shape_tables.tile_properties);
-    shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
+    shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
 }
 
 static void fill_push_tables(int shape)
@@ -194,7 +194,7 @@ void build_shape_tables(int T)
         // No tables until a good size comes; those built so far are kept, so
         // that a script alternating a bad size and a good one costs nothing.
         std::free(shape_tables.tile_properties);
-        shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0};
+        shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
         char text[128];
         std::snprintf(text, sizeof text, "Collision tile size %d is not a power of two from 1 to %d!", T,
                       MAX_COLLISION_TILE_SIZE);
@@ -223,6 +223,12 @@ void build_shape_tables(int T)
     shape_tables.in_tile_mask = T - 1;
     shape_tables.tile_start_mask = -T;
     shape_tables.tile_shift = shift;
+    const float pi = 3.14159265358979f;
+    for (int i = 0; i < SURFACE_DIRECTION_COUNT; i++) {
+        float angle = static_cast<float>(i) * 22.5f * pi / 180.0f;
+        shape_tables.surface_sine[i] = std::sin(angle);
+        shape_tables.surface_cosine[i] = std::cos(angle);
+    }
     if (fresh)
         for (int shape = 0; shape < BLOCK_SHAPE_COUNT; shape++) {
             for (int c = 0; c < T; c++) {

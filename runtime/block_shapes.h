@@ -15,6 +15,8 @@ enum EdgeBit { EDGE_TOP = 1, EDGE_RIGHT = 2, EDGE_BOTTOM = 4, EDGE_LEFT = 8 };
 // asks for 22 MB of tables.
 #define MAX_COLLISION_TILE_SIZE 256
 
+#define SURFACE_DIRECTION_COUNT 16
+
 struct ShapeTables {
     int collision_tile_size;  // T; -1 until the tables are built
     int in_tile_mask;         // T - 1
@@ -31,6 +33,11 @@ struct ShapeTables {
     // properties of each tile of the collision tileset, copied at the build
     int32_t *tile_properties;
     int tile_property_count;
+    // Sine and cosine of the 16 surface directions (direction i is the
+    // angle i * 22.5 degrees clockwise from up); nothing in the game reads
+    // them yet.
+    float surface_sine[SURFACE_DIRECTION_COUNT];
+    float surface_cosine[SURFACE_DIRECTION_COUNT];
 };
 
 extern ShapeTables shape_tables;

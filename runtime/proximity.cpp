@@ -304,20 +304,18 @@ int filter_collected_entities(int test, int slot, int value)
     return count;
 }
 
+// The bank matrix the projection turns by.
+#define PROJECTION_MATRIX 0
+
 static unsigned int projection_mark[MAX_ENTITIES];
 static unsigned int projection_walk = 0;
 
 void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int x_offset, int y_offset,
                           int base_layer, int layer_range, int distance)
 {
-    float ax = angle_x / trig_steps_per_radian, ay = angle_y / trig_steps_per_radian,
-          az = angle_z / trig_steps_per_radian;
-    float cx = std::cos(ax), sx = std::sin(ax), cy = std::cos(ay), sy = std::sin(ay), cz = std::cos(az),
-          sz = std::sin(az);
-    // Turned about x, then y, then z.
-    float m[3][3] = {{cy * cz, sx * sy * cz - cx * sz, cx * sy * cz + sx * sz},
-                     {cy * sz, sx * sy * sz + cx * cz, cx * sy * sz - sx * cz},
-                     {-sy, sx * cy, cx * cy}};
+    build_rotation_matrix(PROJECTION_MATRIX, angle_x / trig_steps_per_radian, angle_y / trig_steps_per_radian,
+                          angle_z / trig_steps_per_radian, 0, 0, 0);
+    const float *m = matrix_bank[PROJECTION_MATRIX];
     int smallest = 0, largest = 0;
     bool any = false;
     // Sibling links may loop: each entity of the chain is taken once.
@@ -331,9 +329,9 @@ void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int 
         projection_mark[e] = projection_walk;
         int32_t *s = slots_of(e);
         float px = (float)s[DEPTH_X], py = (float)s[DEPTH_Y], pz = (float)s[DEPTH_Z];
-        float tx = m[0][0] * px + m[0][1] * py + m[0][2] * pz;
-        float ty = m[1][0] * px + m[1][1] * py + m[1][2] * pz;
-        float tz = m[2][0] * px + m[2][1] * py + m[2][2] * pz;
+        float tx = m[0] * px + m[1] * py + m[2] * pz;
+        float ty = m[4] * px + m[5] * py + m[6] * pz;
+        float tz = m[8] * px + m[9] * py + m[10] * pz;
         int depth = truncate_to_int(tz);
         if (distance == -1) {
             s[X] = truncate_to_int((double)x_offset + tx);

@@ -210,11 +210,17 @@ void get_collision_map_pixel_size(int *width, int *height)
     *height = static_cast<int>(static_cast<long long>(m.height) * size);
 }
 
-int get_collision_tile_at(int layer, int x, int y)
+int find_collision_tile_at(int layer, int x, int y)
 {
     const CollisionMap &m = collision_map;
-    if (!m.tiles || !shape_tables_built()) return 0;
+    if (!m.tiles || !shape_tables_built()) return -1;
     int cx = x >> shape_tables.tile_shift, cy = y >> shape_tables.tile_shift;
-    if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height || layer < 0 || layer >= m.layers) return 0;
+    if (cx < 0 || cx >= m.width || cy < 0 || cy >= m.height || layer < 0 || layer >= m.layers) return -1;
     return m.tiles[cx + m.width * cy + m.layer_cells * layer];
+}
+
+int get_collision_tile_at(int layer, int x, int y)
+{
+    int tile = find_collision_tile_at(layer, x, y);
+    return tile == -1 ? 0 : tile;
 }

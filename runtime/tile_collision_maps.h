@@ -51,8 +51,10 @@ void stamp_tile_collision(int layer, int first_column, int first_row, int last_c
 void stamp_tile_collision_px(int layer, int x0, int y0, int x1, int y1, int tile);
 // The current map's size in pixels (0 by 0 without a map).
 void get_collision_map_pixel_size(int *width, int *height);
-// The tile number at a pixel of the current map, 0 outside it.
+// The tile number at a pixel of the current map, 0 outside it; the second
+// form gives -1 outside it.
 int get_collision_tile_at(int layer, int x, int y);
+int find_collision_tile_at(int layer, int x, int y);
 
 // The plane index of the cell holding pixel (x, y) of the layer, -1 when the
 // cell lies outside the current map or the tables are not built.

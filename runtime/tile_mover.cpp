@@ -27,12 +27,7 @@ void set_middle_probes(ProbeSet *set, int low, int high, int single, bool every_
     if (!shape_tables_built()) return;
     const int s = shape_tables.tile_shift;
     const int r0 = low >> s, r1 = high >> s;
-    if (r0 >= r1) return;
-    // One middle probe leaves a cell of the side unprobed once the side
-    // crosses more than three tiles, or three with the middle not in the
-    // middle one: a box taller (wider) than that probes every boundary.
-    bool covered = r1 - r0 == 1 || (r1 - r0 == 2 && (single >> s) == r0 + 1);
-    if (!every_row && covered) return;
+    if (!every_row || r0 >= r1) return;
     // Boundaries with both probes outside the map find nothing.
     const int cells = set->axis == 0 ? collision_map.height : collision_map.width;
     int first = r0 < -1 ? -1 : r0;
@@ -131,56 +126,6 @@ int walk_probe(const ProbeSet &set, int layer, int mask, int t, int coordinate, 
     return q == u ? t : q;
 }
 
-// The first pixel from `from` to `to` (inclusive, stepping towards `to`) on
-// the probe's line that blocks the probe; none gives `none`. Cells that let
-// the probe pass are crossed in one step.
-static int first_blocking_pixel(const ProbeSet &set, int layer, int mask, int from, int to, int coordinate, int bits,
-                                int none)
-{
-    const int S = shape_tables.collision_tile_size;
-    const int step = from <= to ? 1 : -1;
-    const int extent = map_extent(set.axis);
-    const int across = map_extent(1 - set.axis);
-    if (coordinate < 0 || coordinate >= across) return none;
-    int along = from;
-    // Jump straight to the map when the line starts outside it.
-    if (step > 0 && along < 0) along = 0;
-    if (step < 0 && along >= extent) along = extent - 1;
-    while (step > 0 ? along <= to && along < extent : along >= to && along >= 0) {
-        int x = set.axis == 0 ? along : coordinate, y = set.axis == 0 ? coordinate : along;
-        int cell = collision_cell_at(layer, x, y);
-        if (cell < 0) return none;
-        if ((bits & collision_map.sides_map[cell]) != 0 || (mask & collision_map.mask_map[cell]) == 0 ||
-            collision_map.shape_map[cell] == 0) {
-            along = step > 0 ? (along | (S - 1)) + 1 : (along & -S) - 1;
-            continue;
-        }
-        if (get_push(set.walk_direction, bits, layer, x, y, mask) != 0) return along;
-        along += step;
-    }
-    return none;
-}
-
-int walk_move_probe(const ProbeSet &set, int layer, int mask, int t, int coordinate, int bits, bool look_ahead)
-{
-    int q = walk_probe(set, layer, mask, t, coordinate, bits, look_ahead);
-    if (!shape_tables_built() || !collision_map.shape_map) return q;
-    const int e = set.edge;
-    const long long length = set.forward ? static_cast<long long>(t) - e : static_cast<long long>(e) - t;
-    if (length <= shape_tables.collision_tile_size) return q;
-    // A move longer than a tile would leap whatever lies between the edge
-    // and the first run the walk found: the first blocking pixel on the way
-    // ends it there.
-    if (set.forward) {
-        if (q <= e + 1) return q;
-        int c = first_blocking_pixel(set, layer, mask, e + 1, q - 1, coordinate, bits, q + 1);
-        return c - 1;
-    }
-    if (q >= e - 1) return q;
-    int c = first_blocking_pixel(set, layer, mask, e - 1, q + 1, coordinate, bits, q - 1);
-    return c + 1;
-}
-
 // --- clipping -------------------------------------------------------------------
 
 static int clip_move(int entity, int axis, int d, int *corner, bool every_row, bool look_ahead, bool ignore_embedded,
@@ -199,7 +144,7 @@ static int clip_move(int entity, int axis, int d, int *corner, bool every_row, b
     for (int i = 0; i < count; i++) {
         int p, bits;
         get_probe(set, i, &p, &bits);
-        int q = walk_move_probe(set, layer, mask, t, p, bits, look_ahead);
+        int q = walk_probe(set, layer, mask, t, p, bits, look_ahead);
         bool embedded = forward ? q < e : q > e;
         bool blocked = forward ? (e <= q && q < t) : (t < q && q <= e);
         if (embedded) {

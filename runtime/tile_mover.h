@@ -48,8 +48,9 @@ struct ProbeSet {
 // The probe set of a move of the entity's box along the axis in the given
 // direction, corner probes included.
 void make_move_probe_set(int entity, int axis, bool forward, bool every_row, ProbeSet *set);
-// Middle probes over the span [low, high] of the side (one at single when
-// the span lies in one tile, else two at every tile boundary inside it).
+// Middle probes over the span [low, high] of the side: one at single, or,
+// with every_row and a span over more than one tile, two at every tile
+// boundary inside it.
 void set_middle_probes(ProbeSet *set, int low, int high, int single, bool every_row);
 int count_probes(const ProbeSet &set);
 // Probe i: corners first, then the middle probes.
@@ -57,10 +58,6 @@ void get_probe(const ProbeSet &set, int i, int *coordinate, int *bits);
 // The walk result q of one probe towards target t, with the look-ahead
 // through the tiles between the edge and the target when asked.
 int walk_probe(const ProbeSet &set, int layer, int mask, int target, int coordinate, int bits, bool look_ahead);
-// The same for a move: one longer than a tile also stops at the first pixel
-// on its way that blocks the probe, so that nothing is leapt.
-int walk_move_probe(const ProbeSet &set, int layer, int mask, int target, int coordinate, int bits,
-                    bool look_ahead);
 
 void move_entity_with_tile_collision(int entity);
 // The allowed part of a move of d pixels (d not 0); corner 1 or 2 when that

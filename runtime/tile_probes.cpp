@@ -41,7 +41,7 @@ int probe_obstacle_distance(int entity, int direction, int distance, bool every_
     for (int i = 0; i < count; i++) {
         int p, bits;
         get_probe(set, i, &p, &bits);
-        int q = walk_move_probe(set, layer, mask, t, p, bits, look_ahead);
+        int q = walk_probe(set, layer, mask, t, p, bits, look_ahead);
         if (set.forward) {
             // The side starts inside a wall: no answer.
             if (q < edge) return 0;
@@ -177,21 +177,19 @@ static int touched_properties(int tile)
     return tile >= 0 && tile < shape_tables.tile_property_count ? shape_tables.tile_properties[tile] : 0;
 }
 
-void apply_touched_tile_stats(int entity, int stat, int property_mask)
+// The tile field a statistic averages; false for a tile outside the
+// collision tileset.
+static bool tile_stat_field(const Tileset &set, int tile, int stat, long long *value)
 {
-    if (stat < 0 || stat > 5) return;
-    const Tileset *set = get_collision_tileset();
-    if (!set || !set->tiles) return;
-    long long sum = 0, n = 0;
-    for (int i = 0; i < touched_tiles.count; i++) {
-        int tile = touched_tiles.entries[i].tile;
-        if ((touched_properties(tile) & property_mask) == 0 || tile < 0 || tile >= set->tile_count) continue;
-        const Tile &t = set->tiles[tile];
-        const int32_t fields[6] = {t.accel_x, t.accel_y, t.convey_x, t.convey_y, t.friction, t.friction};
-        sum += fields[stat];
-        n++;
-    }
-    if (n == 0) return;
+    if (tile < 0 || tile >= set.tile_count) return false;
+    const Tile &t = set.tiles[tile];
+    const int32_t fields[6] = {t.accel_x, t.accel_y, t.convey_x, t.convey_y, t.friction, t.friction};
+    *value = fields[stat];
+    return true;
+}
+
+static void apply_stat_average(int entity, int stat, long long sum, long long n)
+{
     const int32_t average = wrap_int32(sum / n);
     int32_t *e = entity_table[entity].slots;
     switch (stat) {
@@ -202,6 +200,69 @@ void apply_touched_tile_stats(int entity, int stat, int property_mask)
     case 4: e[VEL_X] = wrap_int32(static_cast<long long>(average) * e[VEL_X] / 100); break;
     default: e[VEL_Y] = wrap_int32(static_cast<long long>(average) * e[VEL_Y] / 100); break;
     }
+}
+
+void apply_touched_tile_stats(int entity, int stat, int property_mask)
+{
+    if (stat < 0 || stat > 5) return;
+    const Tileset *set = get_collision_tileset();
+    if (!set || !set->tiles) return;
+    long long sum = 0, n = 0;
+    for (int i = 0; i < touched_tiles.count; i++) {
+        int tile = touched_tiles.entries[i].tile;
+        long long value;
+        if ((touched_properties(tile) & property_mask) == 0 || !tile_stat_field(*set, tile, stat, &value)) continue;
+        sum += value;
+        n++;
+    }
+    if (n > 0) apply_stat_average(entity, stat, sum, n);
+}
+
+void apply_tile_stat(int entity, int stat, int tile)
+{
+    apply_tile_pair_stat(entity, stat, tile, -1);
+}
+
+void apply_tile_pair_stat(int entity, int stat, int first_tile, int second_tile)
+{
+    if (stat < 0 || stat > 5 || !is_entity_index(entity)) return;
+    const Tileset *set = get_collision_tileset();
+    if (!set || !set->tiles) return;
+    long long first, second = 0;
+    if (!tile_stat_field(*set, first_tile, stat, &first)) return;
+    const bool pair = second_tile != -1;
+    if (pair && !tile_stat_field(*set, second_tile, stat, &second)) return;
+    apply_stat_average(entity, stat, first + second, pair ? 2 : 1);
+}
+
+// The tile record of the collision tileset, null outside it.
+static const Tile *collision_tile(int tile)
+{
+    const Tileset *set = get_collision_tileset();
+    if (!set || !set->tiles || tile < 0 || tile >= set->tile_count) return nullptr;
+    return &set->tiles[tile];
+}
+
+int get_collision_tile_sides(int tile)
+{
+    const Tile *t = collision_tile(tile);
+    return t ? t->solid_sides : 0;
+}
+
+int get_collision_tile_properties(int tile)
+{
+    const Tile *t = collision_tile(tile);
+    return t ? t->properties : 0;
+}
+
+int get_collision_tile_sides_at(int layer, int x, int y)
+{
+    return get_collision_tile_sides(find_collision_tile_at(layer, x, y));
+}
+
+int get_collision_tile_properties_at(int layer, int x, int y)
+{
+    return get_collision_tile_properties(find_collision_tile_at(layer, x, y));
 }
 
 int get_touched_properties()

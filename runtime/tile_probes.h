@@ -40,4 +40,15 @@ void add_touched_tile(int layer, int x, int y, int excluded_properties);
 // of the properties; with none of them nothing changes.
 void apply_touched_tile_stats(int entity, int stat, int property_mask);
 int get_touched_properties();
+// A statistic (as above) of one given tile, or the average of two, applied
+// to the entity; a tile outside the collision tileset changes nothing.
+void apply_tile_stat(int entity, int stat, int tile);
+void apply_tile_pair_stat(int entity, int stat, int first_tile, int second_tile);
+// The SOLID SIDES value and the BOOLEAN PROPERTIES of a tile of the
+// collision tileset, by number or at a pixel of the current map's layer;
+// 0 for a tile outside the tileset or a pixel outside the map.
+int get_collision_tile_sides(int tile);
+int get_collision_tile_properties(int tile);
+int get_collision_tile_sides_at(int layer, int x, int y);
+int get_collision_tile_properties_at(int layer, int x, int y);
 void clear_touched_tiles();

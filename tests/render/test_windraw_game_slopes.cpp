@@ -1,8 +1,8 @@
 // The sample game's rocks: the two boulders of a round fall onto the level's
 // outcrops, one slides down a 45-degree slope to its foot and the other
 // comes to rest on a slope of half that gradient, each at the pixel the
-// mover gives, and they are drawn there. The picture is kept in the build
-// folder's "artefacts" as "zentha_slopes.png".
+// mover gives; they are drawn there and stay there. The picture is kept in
+// the build folder's "artefacts" as "zentha_slopes.png".
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
@@ -95,6 +95,19 @@ TEST(GameSlopes, BouldersSlideDownOneSlopeAndRestOnTheOther)
     EXPECT_LT(rock_in_square(rgb, 470, 229), 20);
     EXPECT_GT(rock_in_square(rgb, 112, 256), 200);  // cell (7, 16)
     EXPECT_GT(rock_in_square(rgb, 496, 256), 200);  // cell (31, 16)
+
+    // Resting, a boulder keeps gaining fall speed: some 300 steps on, a
+    // frame's fall reaches past the outcrop's two rows of rock, and the
+    // boulder keeps its place only by looking ahead.
+    for (int step = 0; step < 460; step++) run_game_frame();
+    EXPECT_EQ(ENTITY_STATE_ACTIVE, a[STATE]);
+    EXPECT_EQ(boulder, a[SCRIPT]);
+    EXPECT_EQ(160, a[X]);
+    EXPECT_EQ(256, a[Y]);
+    EXPECT_EQ(boulder, b[SCRIPT]);
+    EXPECT_EQ(470, b[X]);
+    EXPECT_EQ(245, b[Y]);
+    EXPECT_GT(a[VEL_Y], 17 << 8);
 }
 
 }  // namespace

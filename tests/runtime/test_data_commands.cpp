@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "compiler/datatables.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_table.h"
@@ -299,3 +300,41 @@ TEST_F(DataCommands, TextBlocksWrapAlignAndDieWithTheirEntity)
     kill_entity(entity);
     EXPECT_EQ(nullptr, text_blocks[entity]);
 }
+
+namespace {
+
+// A number as letters: padded to its width, centred on the offset.
+TEST_F(DataCommands, NumbersSpawnAsPaddedCentredLetters)
+{
+    start("STARTUP");
+    const int letter = script_number("LETTER");
+    EXPECT_EQ(5, spawn_number_letters(true, 0, entity, letter, INSERT_AT_TAIL, CENTRE_TEXT_X, 100, 0, 8, 0, 42, 5,
+                                      true));
+    EXPECT_EQ("00042", frames());
+    EXPECT_EQ(30 + 100 - 20, entity_table[letters()[0]].slots[X]);
+    EXPECT_EQ(letter, entity_table[letters()[0]].slots[SCRIPT]);
+    // Padded with blanks that are left out, each still taking its step.
+    kill_entity(entity);
+    start("STARTUP");
+    EXPECT_EQ(4, spawn_number_letters(false, 0, entity, letter, INSERT_AT_TAIL, 0, 0, 0, 8, 0, 7, 4, false));
+    EXPECT_EQ("7", frames());
+    EXPECT_EQ(30 + 24, entity_table[letters()[0]].slots[X]);
+}
+
+// The row a table's label stands at; nothing in the game asks for it.
+TEST_F(DataCommands, ALabelGivesItsRow)
+{
+    // One table 2 wide, 3 rows, labels at rows 0 and 2.
+    const int32_t ints[] = {12, 1, 2, 3, 2, 0, 2, 1, 2, 3, 4, 5, 6};
+    unsigned char bytes[sizeof ints];
+    for (size_t i = 0; i < sizeof ints / 4; i++)
+        for (int b = 0; b < 4; b++) bytes[i * 4 + b] = (unsigned char)((uint32_t)ints[i] >> (8 * b));
+    ASSERT_TRUE(load_datatable_image(bytes, sizeof bytes));
+    EXPECT_EQ(0, get_datatable_label_row(0, 0));
+    EXPECT_EQ(2, get_datatable_label_row(0, 1));
+    EXPECT_EQ(-1, get_datatable_label_row(0, 2));
+    EXPECT_EQ(-1, get_datatable_label_row(0, -1));
+    EXPECT_EQ(-1, get_datatable_label_row(1, 0));
+}
+
+} // namespace

@@ -239,3 +239,31 @@ TEST_F(EntityArrays, SaveFormWrapsDataLinesPastTheirLimit)
     ASSERT_EQ(200u, values.size());
     for (int n = 0; n < 200; n++) EXPECT_EQ(1000 + n, values[n]);
 }
+
+namespace {
+
+// The second table of arrays: adding counts the entity's arrays, and
+// elements outside an array read -1 and are never written.
+TEST_F(EntityArrays, TheSecondTableAddsReadsAndWritesItsOwnArrays) {
+    blank_second_array_table();
+    EXPECT_EQ(1, add_second_table_array(9, 77, 3, 2, 2));
+    EXPECT_EQ(2, add_second_table_array(9, 78, 1, 1, 1));
+    EXPECT_EQ(9, add_second_table_array(9, 79, 0, 5, 5)) << "x of 0 adds nothing";
+    write_second_table_element(9, 0, 42, 2, 1, 1);
+    write_second_table_element(9, 0, 43, 0, 0, 0);
+    EXPECT_EQ(42, read_second_table_element(9, 0, 2, 1, 1));
+    EXPECT_EQ(43, read_second_table_element(9, 0, 0, 0, 0));
+    EXPECT_EQ(0, read_second_table_element(9, 0, 1, 1, 1));
+    EXPECT_EQ(0, read_second_table_element(9, 1, 0, 0, 0));
+    write_second_table_element(9, 0, 5, 3, 0, 0);
+    EXPECT_EQ(-1, read_second_table_element(9, 0, 3, 0, 0));
+    EXPECT_EQ(-1, read_second_table_element(9, 0, 0, 2, 0));
+    EXPECT_EQ(-1, read_second_table_element(9, 2, 0, 0, 0));
+    free_second_table_arrays(9);
+    EXPECT_EQ(-1, read_second_table_element(9, 0, 2, 1, 1));
+    EXPECT_EQ(1, add_second_table_array(9, 77, 1, 1, 1));
+    free_second_table_arrays(9);
+}
+
+} // namespace
+

@@ -280,3 +280,30 @@ TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate) {
 }
 
 }  // namespace
+
+namespace {
+
+// Releasing frees an entity at once, from whichever list holds it; a pass
+// over the used list goes on with the entity after it.
+TEST_F(EntityLists, ReleasingPutsAnEntityStraightOntoTheFreeList) {
+    make_used_list({5, 6, 7});
+    next_entity_in_pass = 6;
+    release_entity(6);
+    EXPECT_EQ(std::vector<int>({5, 7}), walk(first_used_entity));
+    EXPECT_EQ(7, next_entity_in_pass);
+    EXPECT_EQ(ENTITY_STATE_FREE, entity_table[6].slots[STATE]);
+    EXPECT_EQ(6, last_free_entity);
+    expect_lists_whole();
+    // From limbo too; a free entity stays where it is.
+    kill_entity(5);
+    ASSERT_EQ(5, first_limbo_entity);
+    release_entity(5);
+    EXPECT_EQ(-1, first_limbo_entity);
+    EXPECT_EQ(5, last_free_entity);
+    release_entity(100);
+    EXPECT_EQ(5, last_free_entity);
+    expect_lists_whole();
+    next_entity_in_pass = -1;
+}
+
+} // namespace

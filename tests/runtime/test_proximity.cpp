@@ -144,6 +144,15 @@ TEST_F(ProximityTest, TheProjectionPlacesAChainAndSpreadsItsLayers)
     project_entity_chain(a, 0, 0, 0, 320, 240, 0, 2, 100);
     EXPECT_EQ(slots(c)[X], 320 + 30 * 100 / 150);
     EXPECT_EQ(slots(a)[X], 320 + 10 * 100 / 50);
+    // A quarter turn about z takes (10, 5) to (-5, 10); a half turn about
+    // x turns the depths over, and the layers with them.
+    project_entity_chain(a, 0, 0, 9000, 320, 240, 1, 4, -1);
+    EXPECT_NEAR(slots(a)[X], 320 - 5, 1);
+    EXPECT_NEAR(slots(a)[Y], 240 + 10, 1);
+    project_entity_chain(a, 18000, 0, 0, 320, 240, 1, 4, -1);
+    EXPECT_NEAR(slots(a)[Y], 240 - 5, 1);
+    EXPECT_EQ(slots(a)[LAYER], 5);
+    EXPECT_EQ(slots(c)[LAYER], 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The collision planes of the tilemaps: what they hold, the empty runs, the
-// layer copy modes, stamping, the selection and the maps they refuse.
+// layer copy modes, stamping, the selection, freeing and the maps they
+// refuse.
 #include <gtest/gtest.h>
 
 #include "tests/runtime/tile_fixture.h"
@@ -124,6 +125,28 @@ TEST_F(TileCollisionMaps, RebuildingTheSelectedMapGivesTheSelectionItsNewPlanes)
     EXPECT_EQ(32, height);
     EXPECT_EQ(1, get_collision_tile_at(0, 5, 5));
     EXPECT_EQ(0, get_collision_tile_at(0, 40, 5));
+}
+
+TEST_F(TileCollisionMaps, FreeingThePlanesOfOneMapOrOfEveryMap)
+{
+    int first = make_map({"#.", ".."});
+    int second = make_map({".#", ".."});
+    ASSERT_EQ(1, tilemaps[first].has_empty_runs);
+    free_tilemap_collision_maps(first);
+    EXPECT_EQ(nullptr, tilemaps[first].shape_map);
+    EXPECT_EQ(nullptr, tilemaps[first].sides_map);
+    EXPECT_EQ(nullptr, tilemaps[first].mask_map);
+    EXPECT_EQ(nullptr, tilemaps[first].empty_runs);
+    EXPECT_EQ(0, tilemaps[first].has_empty_runs);
+    ASSERT_NE(nullptr, tilemaps[second].shape_map);
+    EXPECT_EQ(1, get_pixel_solid(0, 20, 5, 1));
+    // Freed under the selection: the selected map reads as empty.
+    free_all_collision_maps();
+    EXPECT_EQ(nullptr, tilemaps[second].shape_map);
+    EXPECT_EQ(0, tilemaps[second].has_empty_runs);
+    EXPECT_EQ(0, get_pixel_solid(0, 20, 5, 1));
+    // The tile numbers stay.
+    EXPECT_EQ(1, get_collision_tile_at(0, 20, 5));
 }
 
 TEST_F(TileCollisionMaps, MapsWithoutAUsableTilesetGetNoPlanes)

@@ -1,6 +1,7 @@
 // The tile-collision mover on small hand-made maps: falls, walls on every
-// side, corners, slides down slopes, climbing, bouncing, conveyors, the
-// look-ahead, tall boxes and moves that leave the map.
+// side, corners, slides down slopes and along ceilings, climbing, carrying,
+// bouncing, conveyors, the look-ahead, tall boxes and moves that leave the
+// map.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -33,8 +34,10 @@ const std::vector<std::string> ROOM = {
 
 TEST_F(TileMover, FallsOntoTheFloorAndRestsOnItsTopPixel)
 {
+    // The floor is one tile thick: the fall speed keeps building up, and
+    // the look-ahead keeps the floor once a frame's move reaches past it.
     make_map({"......", "......", "......", "......", "......", "######"});
-    int e = place_entity(40, 20, 4, 5, 4, 6, TILE_COLLISION_SLIDE_Y);
+    int e = place_entity(40, 20, 4, 5, 4, 6, TILE_COLLISION_SLIDE_Y | TILE_COLLISION_LOOK_AHEAD);
     slots(e)[ACCEL_Y] = 64;
     run_frames(e, 200);
     EXPECT_EQ(79, slots(e)[Y] + slots(e)[TILE_BOX_BOTTOM]);  // the floor's top row is 80
@@ -130,7 +133,7 @@ TEST_F(TileMover, SlidesDownEachKindOfSlopeToItsFoot)
     for (const SlideCase &c : cases) {
         SCOPED_TRACE(c.slope_row);
         make_map({"........", "........", "........", "........", c.slope_row, "########"});
-        int e = place_entity(c.start_x, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y);
+        int e = place_entity(c.start_x, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y | TILE_COLLISION_LOOK_AHEAD);
         slots(e)[ACCEL_Y] = 32;
         int last_x = slots(e)[X];
         for (int i = 0; i < 240; i++) {
@@ -155,7 +158,7 @@ TEST_F(TileMover, SlidesDownEachKindOfSlopeToItsFoot)
 TEST_F(TileMover, SlidesDownASlopeRisingToTheRightFromTheOtherCorner)
 {
     make_map({"........", "........", "........", "........", "...../..", "########"});
-    int e = place_entity(92, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y);
+    int e = place_entity(92, 20, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y | TILE_COLLISION_LOOK_AHEAD);
     slots(e)[ACCEL_Y] = 32;
     run_frames(e, 240);
     EXPECT_EQ(79, slots(e)[X] + 3);  // the slope's foot is column 80
@@ -208,6 +211,90 @@ TEST_F(TileMover, SlidingOnXClimbsA45DegreeFloorPixelForPixel)
     EXPECT_EQ(60, slots(e)[Y]);
 }
 
+TEST_F(TileMover, SlidingUpAlongASlantedCeilingFollowsItsUnderside)
+{
+    // The upper-left half of tile (2, 1): its underside rises to the right
+    // by a pixel a column. Moving up into it with its top-left corner, the
+    // entity goes up and right alike until it is past the tile.
+    make_map({"......", "..C...", "......", "......", "......"});
+    int e = place_entity(38, 45, 3, 3, 3, 3, TILE_COLLISION_SLIDE_Y);
+    slots(e)[VEL_Y] = -(2 << 8);
+    bool slid = false;
+    for (int i = 0; i < 40; i++) {
+        const int x = slots(e)[X], y = slots(e)[Y];
+        move_entity(e);
+        ASSERT_TRUE(box_is_free(e)) << i;
+        const int dx = slots(e)[X] - x, dy = slots(e)[Y] - y;
+        ASSERT_EQ(-2, dy) << i;
+        // Each pixel of the slide goes one up and one right.
+        ASSERT_TRUE(dx >= 0 && dx <= 2) << i << ": " << dx;
+        slid = slid || dx != 0;
+    }
+    EXPECT_TRUE(slid);
+    EXPECT_GT(slots(e)[X] - 3, 47);  // the box's left edge is right of the tile
+    EXPECT_LT(slots(e)[Y] + 3, 16);  // and its bottom edge above it
+    // Without sliding it stops under the tile.
+    e = place_entity(38, 45, 3, 3, 3, 3, 0x8000);
+    slots(e)[VEL_Y] = -(2 << 8);
+    for (int i = 0; i < 40; i++) move_entity(e);
+    EXPECT_EQ(38, slots(e)[X]);
+    EXPECT_EQ(29 + 3, slots(e)[Y]);  // column 35 is solid down to row 28
+}
+
+TEST_F(TileMover, CarryPullsTheOtherVelocityHalfwayTowardsTheSlide)
+{
+    struct Case {
+        bool x_slide;
+        int flags;
+        int other_velocity;   // VEL_Y for the x slide, VEL_X for the y slide
+        int expected;
+    };
+    // An x slide climbing a 45-degree floor by 4 pixels (moved y -4), and a
+    // y slide down a 45-degree slope by 4 pixels (moved x +4).
+    const int SLIDE_X = TILE_COLLISION_SLIDE_X, SLIDE_Y = TILE_COLLISION_SLIDE_Y;
+    const int CARRY_X = TILE_COLLISION_CARRY_X, CARRY_Y = TILE_COLLISION_CARRY_Y;
+    const Case cases[] = {
+        {true, SLIDE_X | CARRY_Y, 0, -512},
+        {true, SLIDE_X | CARRY_Y, 256, (256 - 1024) / 2},
+        {true, SLIDE_X | CARRY_Y, -2048, -2048},  // already rising faster
+        {true, SLIDE_X | CARRY_X, 0, 0},          // the other axis's carry
+        {true, SLIDE_X, 0, 0},
+        {false, SLIDE_Y | CARRY_X, 0, 512},
+        {false, SLIDE_Y | CARRY_X, 2048, 2048},
+        {false, SLIDE_Y | CARRY_Y, 0, 0},
+        {false, SLIDE_Y, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flags);
+        SCOPED_TRACE(c.other_velocity);
+        int e;
+        if (c.x_slide) {
+            make_map({"......", "......", "......", "../###", "######"});
+            // The bottom-right corner (36, 58) sits just above the slope.
+            e = place_entity(33, 55, 3, 3, 3, 3, c.flags);
+            slots(e)[VEL_X] = 4 << 8;
+            slots(e)[VEL_Y] = c.other_velocity;
+        } else {
+            make_map({"......", "......", "..\\...", "######"});
+            // The bottom-left corner (36, 35) sits just above the slope; the
+            // x axis, moved first, keeps its pixel.
+            e = place_entity(39, 32, 3, 3, 3, 3, c.flags);
+            slots(e)[VEL_Y] = 4 << 8;
+            slots(e)[VEL_X] = c.other_velocity;
+            slots(e)[FIXED_X] = 39 * 256 - c.other_velocity;
+        }
+        move_entity(e);
+        EXPECT_EQ(c.x_slide ? 37 : 43, slots(e)[X]);
+        EXPECT_EQ(c.x_slide ? c.expected : 4 << 8, slots(e)[VEL_Y]);
+        if (!c.x_slide) {
+            EXPECT_EQ(36, slots(e)[Y]);
+            EXPECT_EQ(c.expected, slots(e)[VEL_X]);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(TileMover, BounceScalesTheVelocityOfTheBlockedAxis)
 {
     make_map(ROOM);
@@ -252,34 +339,57 @@ TEST_F(TileMover, AConveyorMovesAPixelAFrameUntilAWallStopsIt)
     EXPECT_EQ(108 << 8, slots(e)[FIXED_X]);
 }
 
-TEST_F(TileMover, AMoveLongerThanATileStopsAtTheWallItWouldLeap)
+TEST_F(TileMover, AMoveLongerThanATilePassesAWallUnlessItLooksAhead)
 {
     // A one-tile wall at pixels 48..63; a box 16 pixels wide moves 40
-    // pixels in a frame to a free target beyond it, with the look-ahead
-    // and without: nothing is leapt either way.
+    // pixels in a frame to a free target beyond it.
     make_map({"...#......", "...#......", "...#......"});
-    for (int flags : {static_cast<int>(TILE_COLLISION_LOOK_AHEAD), 0x8000}) {
+    for (bool look_ahead : {true, false}) {
+        const int flags = look_ahead ? static_cast<int>(TILE_COLLISION_LOOK_AHEAD) : 0x8000;
         int e = place_entity(24, 24, 8, 3, 7, 3, flags);
         slots(e)[VEL_X] = 40 << 8;
         move_entity(e);
-        EXPECT_EQ(40, slots(e)[X]) << flags;
+        EXPECT_EQ(look_ahead ? 40 : 64, slots(e)[X]) << look_ahead;
         e = place_entity(90, 24, 8, 3, 7, 3, flags);
         slots(e)[VEL_X] = -(40 << 8);
         move_entity(e);
-        EXPECT_EQ(72, slots(e)[X]) << flags;
+        EXPECT_EQ(look_ahead ? 72 : 50, slots(e)[X]) << look_ahead;
     }
-    // A fall faster than a tile a frame onto a floor one tile thick.
+    // A fall of 100 pixels in a frame onto a floor one tile thick, to a
+    // target below the map.
     TearDown();
     SetUp();
-    make_map({"......", "......", "......", "......", "......", "-.#..."});
-    int e = place_entity(8, 10, 3, 3, 3, 3, 0x8000);
-    slots(e)[VEL_Y] = 80 << 8;
-    move_entity(e);
-    EXPECT_EQ(76, slots(e)[Y]);  // a top-half ledge: only its upper rows block
-    e = place_entity(40, 10, 3, 3, 3, 3, 0x8000);
-    slots(e)[VEL_Y] = 100 << 8;
-    move_entity(e);
-    EXPECT_EQ(76, slots(e)[Y]);
+    make_map({"......", "......", "......", "......", "......", "..#..."});
+    for (bool look_ahead : {true, false}) {
+        int e = place_entity(40, 10, 3, 3, 3, 3, look_ahead ? static_cast<int>(TILE_COLLISION_LOOK_AHEAD) : 0x8000);
+        slots(e)[VEL_Y] = 100 << 8;
+        move_entity(e);
+        EXPECT_EQ(look_ahead ? 76 : 110, slots(e)[Y]) << look_ahead;
+    }
+}
+
+TEST_F(TileMover, ARestingEntityDropsThroughALedgeOnceItsFallSpeedPassesTheTile)
+{
+    // A ledge one tile high (rows 48..63) in the open; the entity stands on
+    // it, its fall speed growing by a pixel a frame.
+    make_map({"......", "......", "......", "..#...", "......", "......", "......", "......"});
+    for (bool look_ahead : {false, true}) {
+        SCOPED_TRACE(look_ahead);
+        int e = place_entity(40, 44, 3, 3, 3, 3, look_ahead ? static_cast<int>(TILE_COLLISION_LOOK_AHEAD) : 0x8000);
+        slots(e)[ACCEL_Y] = 256;
+        // Frame k moves by k pixels: up to 16 the target lies in the ledge.
+        for (int k = 0; k <= 16; k++) {
+            move_entity(e);
+            ASSERT_EQ(44, slots(e)[Y]) << k;
+        }
+        move_entity(e);
+        EXPECT_EQ(look_ahead ? 44 : 61, slots(e)[Y]);
+        if (look_ahead) {
+            for (int k = 0; k < 100; k++) move_entity(e);
+            EXPECT_EQ(44, slots(e)[Y]);
+            EXPECT_EQ(118 * 256, slots(e)[VEL_Y]);
+        }
+    }
 }
 
 TEST_F(TileMover, LookAheadChecksTheTileColumnsAShortMoveCrosses)
@@ -295,15 +405,28 @@ TEST_F(TileMover, LookAheadChecksTheTileColumnsAShortMoveCrosses)
     }
 }
 
-TEST_F(TileMover, ABoxTallerThanThreeTilesFindsABlockBesideItsMiddle)
+TEST_F(TileMover, ATallBoxFindsABlockBesideItsMiddleOnlyWhenItProbesEveryRow)
 {
     // A single block at rows 16..31 beside a box 70 pixels tall whose
-    // centre is in row 3.
+    // corners and middle lie in rows 0, 4 and 3.
     make_map({"......", "...#..", "......", "......", "......", "......"});
-    int e = place_entity(40, 60, 3, 58, 3, 12, 0x8000);
-    slots(e)[VEL_X] = 1024;
-    run_frames(e, 10);
-    EXPECT_EQ(44, slots(e)[X]);
+    for (bool every_row : {true, false}) {
+        int e = place_entity(40, 60, 3, 58, 3, 12, every_row ? static_cast<int>(TILE_COLLISION_PROBE_EVERY_ROW) : 0x8000);
+        slots(e)[VEL_X] = 1024;
+        for (int i = 0; i < 10; i++) move_entity(e);
+        EXPECT_EQ(every_row ? 44 : 80, slots(e)[X]) << every_row;
+    }
+    // The same on y: a wide box moving up under a block (columns 32..47)
+    // that its corners (12, 80) and middle (70) miss.
+    TearDown();
+    SetUp();
+    make_map({"......", "......", "..#...", "......", "......", "......"});
+    for (bool every_row : {true, false}) {
+        int e = place_entity(70, 70, 58, 3, 10, 3, every_row ? static_cast<int>(TILE_COLLISION_PROBE_EVERY_ROW) : 0x8000);
+        slots(e)[VEL_Y] = -1024;
+        for (int i = 0; i < 10; i++) move_entity(e);
+        EXPECT_EQ(every_row ? 51 : 30, slots(e)[Y]) << every_row;
+    }
 }
 
 TEST_F(TileMover, StopYAfterXHoldsTheVerticalMoveOfAClippedFrame)
@@ -336,7 +459,9 @@ TEST_F(TileMover, MovesOutsideTheMapOrWithoutOneAreFreeAndEnd)
     move_entity(e);
     EXPECT_EQ(-4, slots(e)[X]);
     // Huge box extents: every probe stays inside the plane.
-    e = place_entity(64, 40, 1 << 30, 1 << 30, 1 << 30, 1 << 30, TILE_COLLISION_SLIDE_X | TILE_COLLISION_SLIDE_Y);
+    e = place_entity(64, 40, 1 << 30, 1 << 30, 1 << 30, 1 << 30,
+                     TILE_COLLISION_SLIDE_X | TILE_COLLISION_SLIDE_Y | TILE_COLLISION_PROBE_EVERY_ROW |
+                         TILE_COLLISION_LOOK_AHEAD);
     slots(e)[VEL_X] = 512;
     slots(e)[VEL_Y] = 512;
     move_entity(e);

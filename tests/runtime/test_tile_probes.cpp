@@ -64,10 +64,13 @@ TEST_F(TileProbes, ObstacleProbesSeeBlocksBetweenTheirCornersAndFarAway)
     int out;
     EXPECT_EQ(1, probe_obstacle_distance(e, 1, 10, true, false, false, &out));
     EXPECT_EQ(4, out);
-    // A probe longer than a tile finds the first block on its way.
+    // A probe longer than a tile to a free target finds the block on its
+    // way only when it looks ahead.
     e = place_entity(8, 24, 3, 3, 3, 3, 0);
-    EXPECT_EQ(1, probe_obstacle_distance(e, 1, 60, true, false, false, &out));
+    EXPECT_EQ(1, probe_obstacle_distance(e, 1, 60, true, true, false, &out));
     EXPECT_EQ(36, out);
+    EXPECT_EQ(0, probe_obstacle_distance(e, 1, 60, true, false, false, &out));
+    EXPECT_EQ(60, out);
 }
 
 TEST_F(TileProbes, CornerContactsLeaveOutSlopesOnTheirOpenSide)
@@ -177,6 +180,49 @@ TEST_F(TileProbes, StatisticsAverageOverTheTouchedTilesWithTheProperties)
     apply_touched_tile_stats(e, 1, 1);
     EXPECT_EQ(0, slots(e)[TILE_ACCEL_X]);
     EXPECT_EQ(0, slots(e)[TILE_ACCEL_Y]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TileProbes, StatisticsOfOneOrTwoGivenTiles)
+{
+    make_map({"sk#"});
+    int e = place_entity(8, 8, 3, 3, 3, 3, 0);
+    // Friction 50 and 100 average to 75 percent.
+    slots(e)[VEL_X] = 400;
+    apply_tile_pair_stat(e, 4, TILE_SLOW, TILE_STICKY);
+    EXPECT_EQ(300, slots(e)[VEL_X]);
+    slots(e)[VEL_Y] = 400;
+    apply_tile_stat(e, 5, TILE_SLOW);
+    EXPECT_EQ(200, slots(e)[VEL_Y]);
+    apply_tile_stat(e, 2, TILE_STICKY);
+    EXPECT_EQ(128, slots(e)[CONVEYOR_X]);
+    apply_tile_pair_stat(e, 2, TILE_SLOW, TILE_STICKY);
+    EXPECT_EQ(96, slots(e)[CONVEYOR_X]);
+    // A tile outside the tileset, or another stat: nothing changes.
+    apply_tile_pair_stat(e, 2, TILE_SLOW, TEST_TILE_COUNT);
+    apply_tile_stat(e, 2, -1);
+    apply_tile_stat(e, 6, TILE_SLOW);
+    EXPECT_EQ(96, slots(e)[CONVEYOR_X]);
+}
+
+TEST_F(TileProbes, SidesAndPropertiesOfTheCollisionTilesetsTiles)
+{
+    make_map({"k-.", "..."});
+    EXPECT_EQ(1 | 4, get_collision_tile_properties(TILE_STICKY));
+    EXPECT_EQ(1 | 4, get_collision_tile_properties_at(0, 5, 5));
+    EXPECT_EQ(255 - SIDE_DOWN, get_collision_tile_sides(TILE_LEDGE));
+    EXPECT_EQ(255 - SIDE_DOWN, get_collision_tile_sides_at(0, 20, 12));
+    // The record as it is now, not as the tables copied it.
+    tilesets[tileset].tiles[TILE_LEDGE].properties = 8;
+    EXPECT_EQ(8, get_collision_tile_properties_at(0, 20, 12));
+    // Outside the map or the tileset: 0.
+    EXPECT_EQ(0, get_collision_tile_properties_at(0, 48, 5));
+    EXPECT_EQ(0, get_collision_tile_sides_at(1, 5, 5));
+    EXPECT_EQ(0, get_collision_tile_sides(TEST_TILE_COUNT));
+    EXPECT_EQ(0, get_collision_tile_properties(-1));
 }
 
 } // namespace

@@ -34,6 +34,7 @@ inline int tile_for_char(char c)
     switch (c) {
     case '#': return 1;
     case '/': return 4;    // 45 degrees, rising to the right
+    case 'C': return 3;    // ceiling: the upper-left half, its underside rising to the right
     case '\\': return 5;   // 45 degrees, falling to the right
     case 'a': return 12;   // half gradient falling to the right, upper tile
     case 'b': return 13;   // ... lower tile
