@@ -194,6 +194,19 @@ TEST_F(TilesetModes, EnergyAndWeaknessWritesOneRowOrFourAndClearsWhenNotVulnerab
     expect_survives_reload(s);
 }
 
+// The gauge runs to its maximum of 50; a grabbed 200 is painted as 200.
+TEST_F(TilesetModes, EnergyGrabbedAboveTheGaugeMaximumIsPaintedWhole)
+{
+    s.tap(KEYCODE_F5);
+    s.at(0, 0);
+    s.tile(2).energy = 200;
+    s.tile(2).vulnerable = 1;
+    paint(2, RIGHT);
+    paint(3, LEFT);
+    EXPECT_EQ(200, s.tile(3).energy);
+    EXPECT_EQ(1, s.tile(3).vulnerable);
+}
+
 TEST_F(TilesetModes, NextOfKinFollowsTheDragAndTheRightButtonClears)
 {
     s.tap(KEYCODE_F6);
