@@ -4,6 +4,12 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 
+// A file of a few bytes may declare every cell the limit allows, and each
+// is made and filled (twelve colour floats a cell in one vertex mode) along
+// paths that a small map takes too: a million cells keep an input within
+// the sanitizers' memory and time.
+FUZZ_SET_UP { tilemap_cell_limit = 1024 * 1024; }
+
 // fuzz-seed: zentha/tilemaps/*.TXT
 FUZZ_TARGET
 {

@@ -150,6 +150,30 @@ TEST_F(TilemapStore, SizesPastTheCapOrWrappingAreRefusedAndTheMapKept)
     EXPECT_EQ(1, tilemaps[map].layers);
 }
 
+// A map read with a size of 0 has no planes; resizing raises every size
+// to at least 1 and gives it all its planes.
+TEST_F(TilemapStore, ResizingAMapOfSizeZeroRaisesEachSizeToAtLeastOne)
+{
+    int map = create_tilemap(false);
+    tilemaps[map].vertex_mode = VERTEX_MODE_SINGLE_MAP_VALUE;
+    tilemaps[map].width = 3;  // height and layers stay 0
+    ASSERT_TRUE(resize_tilemap(map, 2, 4, 0));
+    EXPECT_EQ(5, tilemaps[map].width);
+    EXPECT_EQ(4, tilemaps[map].height);
+    EXPECT_EQ(1, tilemaps[map].layers);
+    EXPECT_EQ(0, get_tile(map, 0, 4, 3));
+    set_tile(map, 0, 4, 3, 9);
+    EXPECT_EQ(9, get_tile(map, 0, 4, 3));
+    ASSERT_NE(nullptr, tilemaps[map].helper_dy);
+    ASSERT_NE(nullptr, tilemaps[map].layer_colours);
+    EXPECT_FLOAT_EQ(1.0f, tilemaps[map].layer_colours[2]);
+
+    int empty = create_tilemap(false);
+    ASSERT_TRUE(resize_tilemap(empty, 0, 0, 0));
+    EXPECT_EQ(1, tilemaps[empty].width * tilemaps[empty].height * tilemaps[empty].layers);
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
 TEST_F(TilemapStore, BrushesAreCutToTheMapAndNeverEmpty)
 {
     int map = make_map(3, 2, 2);
