@@ -230,6 +230,19 @@ static void drag_zone_handle(int map, int cx, int cy)
     keep_zone_in_map(map, selected_zone);
 }
 
+// The band's zone, from its start cell to the cell (cx, cy).
+static void finish_zone_band(int map, int cx, int cy)
+{
+    zone_band_active = 0;
+    int x = zone_band_start[0], y = zone_band_start[1];
+    int width = cx - x, height = cy - y;
+    if (width < 0) x += width, width = -width;
+    if (height < 0) y += height, height = -height;
+    add_zone(map, x, y, width + 1, height + 1, -1);
+    const Tilemap *m = get_tilemap(map);
+    if (m) keep_zone_in_map(map, m->zone_count - 1);
+}
+
 static void run_view_input(int map, float zoom, int t, int p, int l, int sx, int sy, int cx, int cy,
                            int wx, int wy)
 {
@@ -252,14 +265,7 @@ static void run_view_input(int map, float zoom, int t, int p, int l, int sx, int
             if (dy < 0) y0 += dy, dy = -dy;
             draw_rect(x0, y0, x0 + dx + p, y0 + dy + p, 255, 255, 255);
         } else if (zone_band_active) {
-            zone_band_active = 0;
-            int x = zone_band_start[0], y = zone_band_start[1];
-            int width = cx - x, height = cy - y;
-            if (width < 0) x += width, width = -width;
-            if (height < 0) y += height, height = -height;
-            add_zone(map, x, y, width + 1, height + 1, -1);
-            const Tilemap *m = get_tilemap(map);
-            if (m) keep_zone_in_map(map, m->zone_count - 1);
+            finish_zone_band(map, cx, cy);
         }
         return;
     }
@@ -328,6 +334,9 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
         return 0;
     case MODE_MSG_LEAVE:
     case MODE_MSG_SHUTDOWN:
+        // A band still held when the mode is left is dropped: no release
+        // will come for it in this mode.
+        zone_band_active = 0;
         delete_button_group(MODE_BUTTON_GROUP);
         return 0;
     case MODE_MSG_FRAME:
@@ -367,9 +376,15 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
             run_zone_picker(tilemap);
         return zone_dialog_open;
     }
-    if (mouse_x < vw)
+    if (mouse_x < vw) {
         run_view_input(tilemap, zoom, t, p, l, scroll_x, scroll_y, cx, cy, wx, wy);
-    else
+    } else {
+        // A band let go over the panel ends there, at the view's last
+        // column, as the user last saw it: left for later, it would end
+        // wherever the mouse next came back into the view.
+        if (zone_band_active && !is_mouse_button_held(0))
+            finish_zone_band(tilemap, (vw - 1) / p + scroll_x, cy);
         run_panel_input(tilemap, vw, mouse_x, mouse_y);
+    }
     return zone_dialog_open;
 }

@@ -43,6 +43,14 @@ int get_family_id(int tileset, int column, int row);
 void set_family_id(int tileset, int column, int row, int id);
 // Numbers the families column by column from 0; lone tiles keep -1.
 void number_tile_families(int tileset);
+// The tiles of the rectangle between two grid corners (inclusive) made one
+// group: each gets the bits of its neighbours inside the rectangle, found
+// through the tiles' mark field, which is cleared again.
+void link_tile_rectangle(int tileset, int kind, int column_1, int row_1, int column_2, int row_2);
+// For each tile of the rectangle between two grid corners, the rectangle
+// its links outline (up, then right, then down, then left, while each
+// bit is set) is dissolved: every tile in it gets 0.
+void dissolve_tile_rectangles(int tileset, int kind, int column_1, int row_1, int column_2, int row_2);
 
 // A mode's title, boxed, centred over its panel.
 void draw_tileset_mode_title(const char *title);

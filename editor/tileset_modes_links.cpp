@@ -141,6 +141,79 @@ void number_tile_families(int tileset)
         }
 }
 
+static void order_corners(int *a1, int *a2)
+{
+    if (*a1 > *a2) {
+        int t = *a1;
+        *a1 = *a2;
+        *a2 = t;
+    }
+}
+
+void link_tile_rectangle(int tileset, int kind, int column_1, int row_1, int column_2, int row_2)
+{
+    order_corners(&column_1, &column_2);
+    order_corners(&row_1, &row_2);
+    for (int r = row_1; r <= row_2; r++)
+        for (int c = column_1; c <= column_2; c++)
+            if (Tile *t = tile_at(tileset, c, r)) t->mark = 1;
+    // The marks are a field of their own, so the links can be written as
+    // they are found: no tile's new links change what a neighbour sees. A
+    // mark that "tilesets.dat" brought back outside the rectangle is no
+    // part of it.
+    for (int r = row_1; r <= row_2; r++)
+        for (int c = column_1; c <= column_2; c++) {
+            Tile *t = tile_at(tileset, c, r);
+            if (!t) continue;
+            int bits = 0;
+            for (int d = 0; d < 4; d++) {
+                int nc = c + LINK_DX[d], nr = r + LINK_DY[d];
+                Tile *n = tile_at(tileset, nc, nr);
+                bool inside = nc >= column_1 && nc <= column_2 && nr >= row_1 && nr <= row_2;
+                if (n && inside && n->mark == 1) bits |= 1 << d;
+            }
+            *link_field(t, kind) = bits;
+        }
+    for (int r = row_1; r <= row_2; r++)
+        for (int c = column_1; c <= column_2; c++)
+            if (Tile *t = tile_at(tileset, c, r)) t->mark = 0;
+}
+
+// From (column, row) along direction d while the tile's bit for it is set
+// and the next tile lies in the grid; the mark and other values outside
+// the four bits lead nowhere.
+static void walk_tile_links(int tileset, int kind, int d, int *column, int *row)
+{
+    for (;;) {
+        int value = get_tile_link(tileset, kind, *column, *row);
+        if (value < 0 || value > 15 || !(value & (1 << d))) return;
+        if (get_tile_link(tileset, kind, *column + LINK_DX[d], *row + LINK_DY[d]) < 0) return;
+        *column += LINK_DX[d];
+        *row += LINK_DY[d];
+    }
+}
+
+void dissolve_tile_rectangles(int tileset, int kind, int column_1, int row_1, int column_2, int row_2)
+{
+    order_corners(&column_1, &column_2);
+    order_corners(&row_1, &row_2);
+    for (int r = row_1; r <= row_2; r++)
+        for (int c = column_1; c <= column_2; c++) {
+            if (!tile_at(tileset, c, r)) continue;
+            int column = c, row = r;
+            walk_tile_links(tileset, kind, 0, &column, &row);
+            int top = row;
+            walk_tile_links(tileset, kind, 1, &column, &row);
+            int right = column;
+            walk_tile_links(tileset, kind, 2, &column, &row);
+            int bottom = row;
+            walk_tile_links(tileset, kind, 3, &column, &row);
+            int left = column;
+            for (int y = top; y <= bottom; y++)
+                for (int x = left; x <= right; x++) set_tile_link(tileset, kind, x, y, 0);
+        }
+}
+
 // --- next of kin ---------------------------------------------------------------------
 
 static int kin_source = -1;

@@ -168,7 +168,8 @@ static void make_energy_buttons()
                          89, 0);
     create_vertical_gauge(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &energy_maximum, 504, vh + 64, 48, 96,
                           50, 500, 50, 0, 0, 1);
-    current_energy = clamp_int(current_energy, 0, energy_maximum);
+    // The energy stays what was grabbed or set, above the gauge's maximum
+    // too: the gauge then shows full, and painting writes the grabbed value.
     create_horizontal_gauge(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &current_energy, 96, vh + 136, 384,
                             24, 0, energy_maximum, max_int(1, energy_maximum / 50), 0, 0, 1);
 }

@@ -4,6 +4,14 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 
+// A file of a few bytes may declare every cell the limit allows, and each
+// is made and filled (twelve colour floats a cell in one vertex mode) along
+// paths that a small map takes too: 65,536 cells keep an input within the
+// sanitizers' memory and time (a map of a million cells in that mode takes
+// seconds to read, one of 65,536 cells a few hundredths of one), and hold
+// the sample game's maps many times over.
+FUZZ_SET_UP { tilemap_cell_limit = 256 * 256; }
+
 // fuzz-seed: zentha/tilemaps/*.TXT
 FUZZ_TARGET
 {

@@ -39,13 +39,21 @@ static int read_number(const char *text)
 // Tokens separated by commas, carriage returns, tabs or line feeds, a further
 // line read only when the current one is used up (as the comma-separated
 // reader does), but knowing where the file ends so that a short plane stops
-// there instead of reading nothing a million times.
+// there instead of reading nothing a million times. A line is read whole
+// however long it is: a value that the buffer's end would cut in two is
+// carried over and read on, so no cell takes half a number and no later
+// cell shifts.
 struct PlaneReader {
     FILE *file;
     char line[CSV_LINE_SIZE];
     char *at;
     bool ended;
+    bool line_open;  // the current line goes on past what the buffer holds
 };
+
+// No number needs more characters than this; a longer token keeps its
+// first ones, wherever it lies in the line.
+#define PLANE_TOKEN_SIZE 64
 
 static void start_plane(PlaneReader *reader, FILE *file)
 {
@@ -53,11 +61,25 @@ static void start_plane(PlaneReader *reader, FILE *file)
     reader->line[0] = '\0';
     reader->at = nullptr;
     reader->ended = false;
+    reader->line_open = false;
 }
 
-static bool is_plane_separator(char c)
+static bool is_plane_separator(int c)
 {
     return c == ',' || c == '\r' || c == '\t' || c == '\n';
+}
+
+// Reads on into the buffer from offset; false at the end of the file.
+static bool fill_plane_line(PlaneReader *reader, size_t offset)
+{
+    if (!fgets(reader->line + offset, (int)(sizeof reader->line - offset), reader->file)) {
+        reader->line[offset] = '\0';
+        reader->line_open = false;
+        return false;
+    }
+    size_t length = strlen(reader->line + offset);
+    reader->line_open = length == 0 || reader->line[offset + length - 1] != '\n';
+    return true;
 }
 
 // The next token, cut out of the line in place; nullptr at the end of the file.
@@ -65,15 +87,42 @@ static char *next_plane_token(PlaneReader *reader)
 {
     while (!reader->ended) {
         if (reader->at) {
-            while (*reader->at && is_plane_separator(*reader->at)) reader->at++;
+            while (*reader->at && is_plane_separator((unsigned char)*reader->at)) reader->at++;
             if (*reader->at) {
                 char *token = reader->at;
-                while (*reader->at && !is_plane_separator(*reader->at)) reader->at++;
-                if (*reader->at) *reader->at++ = '\0';
-                return token;
+                while (*reader->at && !is_plane_separator((unsigned char)*reader->at)) reader->at++;
+                if (*reader->at) {
+                    *reader->at++ = '\0';
+                    if (strlen(token) > PLANE_TOKEN_SIZE) token[PLANE_TOKEN_SIZE] = '\0';
+                    return token;
+                }
+                if (!reader->line_open) {
+                    if (strlen(token) > PLANE_TOKEN_SIZE) token[PLANE_TOKEN_SIZE] = '\0';
+                    return token;
+                }
+                // The buffer ends inside the token: it moves to the front
+                // and the line is read on behind it.
+                size_t kept = strlen(token);
+                if (kept >= PLANE_TOKEN_SIZE) {
+                    memmove(reader->line, token, PLANE_TOKEN_SIZE);
+                    reader->line[PLANE_TOKEN_SIZE] = '\0';
+                    int c;
+                    while ((c = getc(reader->file)) != EOF && !is_plane_separator(c)) {
+                    }
+                    reader->line_open = c != EOF && c != '\n';
+                    reader->at = reader->line + PLANE_TOKEN_SIZE;
+                    return reader->line;
+                }
+                memmove(reader->line, token, kept + 1);
+                reader->at = reader->line;
+                if (!fill_plane_line(reader, kept)) {
+                    reader->at = reader->line + kept;
+                    return reader->line;
+                }
+                continue;
             }
         }
-        if (!fgets(reader->line, sizeof reader->line, reader->file)) {
+        if (!fill_plane_line(reader, 0)) {
             reader->ended = true;
             return nullptr;
         }
@@ -82,10 +131,21 @@ static char *next_plane_token(PlaneReader *reader)
     return nullptr;
 }
 
+// What the planes left of their last line is passed over, however long it
+// is, so that the next line read is a line of its own.
+static void finish_plane(PlaneReader *reader)
+{
+    if (!reader->line_open) return;
+    int c;
+    while ((c = getc(reader->file)) != EOF && c != '\n') {
+    }
+    reader->line_open = false;
+}
+
 static int read_plane_int(PlaneReader *reader)
 {
     char *token = next_plane_token(reader);
-    return token ? atoi(token) : 0;
+    return token ? read_number(token) : 0;
 }
 
 static float read_plane_float(PlaneReader *reader, float missing)
@@ -464,6 +524,7 @@ static void clear_for_reading(Tilemap &map)
     map.shape_map = map.sides_map = map.mask_map = nullptr;
     map.empty_runs = nullptr;
     map.changed = 0;
+    map.file_refused = 0;
     map.has_empty_runs = 0;
     copy_world_name(map.default_tileset_name, "UNSET");
     map.vertex_mode = VERTEX_MODE_NONE;
@@ -538,6 +599,7 @@ void load_tilemap_text(const char *file_name, int tilemap)
         if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, "#MAP DETAILED VERTEX DATA") &&
             sized && resize_float_plane(&map.corner_colours, &sizes.corner_colours, 12 * k, 1.0f))
             for (size_t n = 0; n < 12 * k; n++) map.corner_colours[n] = read_plane_float(&planes, 1.0f);
+        finish_plane(&planes);
         if ((v = find_after(line, "#ZONE DATA = "))) read_zone_section(&source, map, read_number(v), file_name, &warned);
         static const char *const SPAWN_KEY = "#SPAWN POINT DATA = ";
         static const char *const GATE_KEY = "#AI ZONE GATE DATA = ";
@@ -554,11 +616,15 @@ void load_tilemap_text(const char *file_name, int tilemap)
             read_ai_node_section(&source, map, read_number(line + strlen(NODE_KEY)), file_name, &warned);
     }
     close_text(&source);
+    int width = map.width, height = map.height, layers = map.layers;
     if (!fit_tilemap_planes(map, &sizes)) {
-        char message[256];
+        // Saved, the empty map would replace the whole map in the file.
+        map.file_refused = 1;
+        char message[320];
         snprintf(message, sizeof message,
-                 "Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty.",
-                 file_name, map.width, map.height, map.layers);
+                 "Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, "
+                 "and its file is left as it is.",
+                 file_name, width, height, layers);
         show_error_message(message);
     }
 }
@@ -747,8 +813,10 @@ static bool is_name_of_a_tilemap(const char *name)
 void save_all_tilemaps()
 {
     std::vector<bool> saved((size_t)tilemap_count, false);
+    // A map whose file was refused at load is empty here: its file stays,
+    // and so does any file under its old name.
     for (int t = 0; t < tilemap_count; t++)
-        if (tilemaps[t].changed == 1) saved[(size_t)t] = save_tilemap_text(t);
+        if (tilemaps[t].changed == 1 && !tilemaps[t].file_refused) saved[(size_t)t] = save_tilemap_text(t);
     // A renamed map's old file goes only once its new file is in place, and
     // never when a map now bears the old name (the file is that map's; names
     // differing only in case are one file here).

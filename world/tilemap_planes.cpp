@@ -9,14 +9,14 @@
 int64_t count_tilemap_cells(const Tilemap &map)
 {
     if (map.layers < 0 || map.width < 0 || map.height < 0) return -1;
-    if (map.layers > TILEMAP_CELL_LIMIT || map.width > TILEMAP_CELL_LIMIT || map.height > TILEMAP_CELL_LIMIT)
+    if (map.layers > tilemap_cell_limit || map.width > tilemap_cell_limit || map.height > tilemap_cell_limit)
         return -1;
     // Each factor may be at the limit, whose cube passes 64 bits: the limit
     // is checked after each product.
     int64_t cells = (int64_t)map.layers * map.width;
-    if (cells > TILEMAP_CELL_LIMIT) return -1;
+    if (cells > tilemap_cell_limit) return -1;
     cells *= map.height;
-    return cells <= TILEMAP_CELL_LIMIT ? cells : -1;
+    return cells <= tilemap_cell_limit ? cells : -1;
 }
 
 int64_t count_vertex_colour_floats(const Tilemap &map, int vertex_mode)

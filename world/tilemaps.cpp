@@ -13,6 +13,7 @@ Tilemap *tilemaps = nullptr;
 int tilemap_count = 0;
 int next_map_uid = 0;
 int current_tilemap = 0;
+int tilemap_cell_limit = TILEMAP_CELL_LIMIT;
 
 // What the editor draws with when a map has no usable tileset.
 #define FALLBACK_TILE_SIZE 16
@@ -211,12 +212,12 @@ static float *make_colour_plane(size_t count)
 }
 
 // A size is usable when every dimension is at least 1 and the cell count,
-// taken in 64 bits, stays within TILEMAP_CELL_LIMIT.
+// taken in 64 bits, stays within tilemap_cell_limit.
 static bool is_usable_size(int layers, int width, int height)
 {
     if (layers < 1 || width < 1 || height < 1) return false;
     int64_t cells = (int64_t)layers * width * height;
-    return cells <= TILEMAP_CELL_LIMIT;
+    return cells <= tilemap_cell_limit;
 }
 
 static bool make_planes(CellPlanes &p, int vertex_mode, bool has_corner, bool has_tile, bool has_layer,
@@ -283,7 +284,7 @@ bool allocate_tilemap_planes(int map_index, int layers, int width, int height)
 bool resize_tilemap(int map_index, int width_change, int height_change, int layer_change)
 {
     Tilemap *map = get_tilemap(map_index);
-    if (!map || !map->tiles) return false;
+    if (!map) return false;
     // In 64 bits so that no change can wrap a size round to a small one.
     int64_t new_width = (int64_t)map->width + width_change;
     int64_t new_height = (int64_t)map->height + height_change;
@@ -291,7 +292,7 @@ bool resize_tilemap(int map_index, int width_change, int height_change, int laye
     if (new_width < 1) new_width = 1;
     if (new_height < 1) new_height = 1;
     if (new_layers < 1) new_layers = 1;
-    if (new_width > TILEMAP_CELL_LIMIT || new_height > TILEMAP_CELL_LIMIT || new_layers > TILEMAP_CELL_LIMIT ||
+    if (new_width > tilemap_cell_limit || new_height > tilemap_cell_limit || new_layers > tilemap_cell_limit ||
         !is_usable_size((int)new_layers, (int)new_width, (int)new_height)) {
         show_size_message(map->name, (int)(new_layers > INT32_MAX ? INT32_MAX : new_layers),
                           (int)(new_width > INT32_MAX ? INT32_MAX : new_width),
@@ -300,14 +301,20 @@ bool resize_tilemap(int map_index, int width_change, int height_change, int laye
     }
     int layers = (int)new_layers, width = (int)new_width, height = (int)new_height;
     CellPlanes p;
-    if (!make_planes(p, VERTEX_MODE_NONE, map->corner_colours != nullptr, map->tile_colours != nullptr,
+    // The vertex mode's own plane is made even when the map had none: a
+    // map of size 0 has no colours yet must come out whole.
+    if (!make_planes(p, map->vertex_mode, map->corner_colours != nullptr, map->tile_colours != nullptr,
                      map->layer_colours != nullptr, layers, width, height)) {
         show_error_message("Could not allocate memory to resize map! Arsebadgers!");
         return false;
     }
-    int keep_layers = layers < map->layers ? layers : map->layers;
-    int keep_width = width < map->width ? width : map->width;
-    int keep_height = height < map->height ? height : map->height;
+    // A map with a size of 0 (read from a file that gave none) has no
+    // planes: nothing of it is kept.
+    bool has_planes = map->tiles && map->block_groups && map->helper_tags && map->helper_dx && map->helper_dy &&
+                      map->layers > 0 && map->width > 0 && map->height > 0;
+    int keep_layers = !has_planes ? 0 : layers < map->layers ? layers : map->layers;
+    int keep_width = !has_planes ? 0 : width < map->width ? width : map->width;
+    int keep_height = !has_planes ? 0 : height < map->height ? height : map->height;
     for (int l = 0; l < keep_layers; l++)
         for (int y = 0; y < keep_height; y++)
             for (int x = 0; x < keep_width; x++) {
@@ -318,14 +325,14 @@ bool resize_tilemap(int map_index, int width_change, int height_change, int laye
                 p.helper_tags[to] = map->helper_tags[from];
                 p.helper_dx[to] = map->helper_dx[from];
                 p.helper_dy[to] = map->helper_dy[from];
-                if (p.corner_colours)
+                if (p.corner_colours && map->corner_colours)
                     memcpy(p.corner_colours + to * CORNER_COLOUR_FLOATS,
                            map->corner_colours + from * CORNER_COLOUR_FLOATS, CORNER_COLOUR_FLOATS * sizeof(float));
-                if (p.tile_colours)
+                if (p.tile_colours && map->tile_colours)
                     memcpy(p.tile_colours + to * TILE_COLOUR_FLOATS, map->tile_colours + from * TILE_COLOUR_FLOATS,
                            TILE_COLOUR_FLOATS * sizeof(float));
             }
-    if (p.layer_colours)
+    if (p.layer_colours && map->layer_colours)
         memcpy(p.layer_colours, map->layer_colours, (size_t)keep_layers * LAYER_COLOUR_FLOATS * sizeof(float));
     take_planes(*map, p, layers, width, height);
     return true;

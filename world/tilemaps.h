@@ -25,7 +25,13 @@ enum VertexMode {
 
 // No map may hold more cells than this: a plane of int16 tiles and the
 // colour planes must stay allocatable, and every index must fit 32 bits.
-#define TILEMAP_CELL_LIMIT (4 * 1024 * 1024)
+// A map of one layer 4096 cells square is the largest the editor is made
+// to draw at full speed.
+#define TILEMAP_CELL_LIMIT (16 * 1024 * 1024)
+// The cell limit in force: TILEMAP_CELL_LIMIT, lowered only by a fuzz
+// target (a file of a few bytes may declare every cell the limit allows,
+// each costing the writer and the sanitizers their time) and by tests.
+extern int tilemap_cell_limit;
 
 // Every plane holds layers * width * height elements; cell (x, y) of layer l
 // is element x + width * (y + height * l). The map owns all its planes and
@@ -64,6 +70,10 @@ struct Tilemap {
     uint8_t has_empty_runs;        // 1 when empty_runs is present
     int16_t *empty_runs;           // empty-cell run lengths for drawing; none until built
     int32_t vertex_mode;           // VertexMode
+    // 1 when its text file could not be read whole (a size past the cell
+    // limit, or no memory for it): the map is empty here, and the file is
+    // never written over nor removed.
+    uint8_t file_refused;
 };
 
 extern Tilemap *tilemaps;
@@ -100,7 +110,7 @@ int find_tilemap_by_uid(int uid);
 
 // Gives a map made with create_tilemap(false) its size: every cell plane
 // made afresh and zeroed, the colour plane of its vertex mode filled with
-// 1.0. False (with a message) when the size is past TILEMAP_CELL_LIMIT or
+// 1.0. False (with a message) when the size is past tilemap_cell_limit or
 // the memory cannot be had; the map is then unchanged.
 bool allocate_tilemap_planes(int map, int layers, int width, int height);
 

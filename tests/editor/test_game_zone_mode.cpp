@@ -4,6 +4,8 @@
 #include "editor/zone_grid_dialog.h"
 #include "tests/editor/map_mode_fixture.h"
 
+namespace {
+
 class GameZoneMode : public MapModeTest {
 protected:
     void SetUp() override
@@ -47,6 +49,31 @@ TEST_F(GameZoneMode, BandsMakeUnsetZonesClippedToTheMap)
     scroll_x = 30, scroll_y = 25;  // wholly right of and below the 40 by 30 map
     band(15, 10, 17, 12);
     expect_zone(tilemaps[map].zones[3], 39, 29, 1, 1);
+}
+
+// The panel starts at x = 384: the view's last column is cell 23.
+TEST_F(GameZoneMode, ABandLetGoOverThePanelEndsThereAtTheViewsEdge)
+{
+    mouse(at(20), at(2), true);
+    step();
+    mouse(500, at(5), true);
+    step();
+    mouse(500, at(5), false);
+    step();
+    ASSERT_EQ(1, tilemaps[map].zone_count);
+    expect_zone(tilemaps[map].zones[0], 20, 2, 4, 4);
+    mouse(at(3), at(3));  // back over the view with the button up
+    step();
+    EXPECT_EQ(1, tilemaps[map].zone_count);
+
+    // A band held while the mode is left is dropped, not finished later.
+    mouse(at(5), at(5), true);
+    step();
+    message(MAP_MODE_GAME_ZONE, MODE_MSG_LEAVE);
+    message(MAP_MODE_GAME_ZONE, MODE_MSG_ENTER);
+    mouse(at(8), at(8));
+    step();
+    EXPECT_EQ(1, tilemaps[map].zone_count);
 }
 
 TEST_F(GameZoneMode, TheCornerCircleSelectsAndAPressAwayDeselects)
@@ -266,3 +293,5 @@ TEST_F(ZoneGridDialog, ARoomLargerThanTheMapIsClampedAndNoBoundGoesBelowZero)
     expect_zone(tilemaps[map].zones[0], 0, 0, 40, 30);
     EXPECT_EQ(0, tilemaps[map].zones[0].type);
 }
+
+}  // namespace

@@ -14,6 +14,8 @@
 #define LEFT 1
 #define RIGHT 2
 
+namespace {
+
 // Every field the text file carries, tile by tile, after a save and a
 // reload into a fresh record.
 static void expect_survives_reload(TilesetEditorSession &s)
@@ -192,6 +194,19 @@ TEST_F(TilesetModes, EnergyAndWeaknessWritesOneRowOrFourAndClearsWhenNotVulnerab
     expect_survives_reload(s);
 }
 
+// The gauge runs to its maximum of 50; a grabbed 200 is painted as 200.
+TEST_F(TilesetModes, EnergyGrabbedAboveTheGaugeMaximumIsPaintedWhole)
+{
+    s.tap(KEYCODE_F5);
+    s.at(0, 0);
+    s.tile(2).energy = 200;
+    s.tile(2).vulnerable = 1;
+    paint(2, RIGHT);
+    paint(3, LEFT);
+    EXPECT_EQ(200, s.tile(3).energy);
+    EXPECT_EQ(1, s.tile(3).vulnerable);
+}
+
 TEST_F(TilesetModes, NextOfKinFollowsTheDragAndTheRightButtonClears)
 {
     s.tap(KEYCODE_F6);
@@ -301,6 +316,40 @@ TEST_F(TilesetModes, BlockGroupingLinksADraggedGroupAndTheRightButtonDissolvesIt
     EXPECT_EQ(0, s.tile(7).group_links);
     EXPECT_EQ(0, s.tile(15).group_links);
     expect_survives_reload(s);
+}
+
+// The grid is 8 tiles wide: tile n at column n mod 8, row n / 8.
+TEST_F(TilesetModes, ARectangleIsGroupedAtOnceAndTheRectangleItsLinksOutlineDissolved)
+{
+    s.tile(3).mark = 1;  // a stale mark beside the rectangle is no part of it
+    link_tile_rectangle(s.tileset, TILE_LINKS_GROUP, 2, 0, 0, 1);
+    const int expected[6][2] = {{0, 2 + 4}, {1, 2 + 4 + 8}, {2, 4 + 8}, {8, 1 + 2}, {9, 1 + 2 + 8}, {10, 1 + 8}};
+    for (const auto &e : expected) {
+        EXPECT_EQ(e[1], s.tile(e[0]).group_links) << "tile " << e[0];
+        EXPECT_EQ(0, s.tile(e[0]).mark) << "tile " << e[0];
+        EXPECT_EQ(0, s.tile(e[0]).family_links) << "tile " << e[0];
+    }
+    EXPECT_EQ(0, s.tile(3).group_links);
+    link_tile_rectangle(s.tileset, TILE_LINKS_GROUP, 4, 0, 6, 1);
+    link_tile_rectangle(s.tileset, TILE_LINKS_FAMILY, 4, 0, 5, 0);
+    EXPECT_EQ(2, s.tile(4).family_links);
+    EXPECT_EQ(8, s.tile(5).family_links);
+    expect_survives_reload(s);
+
+    // From tile 9: up to tile 1, right to tile 2, down to tile 10, left to
+    // tile 8: the whole first group goes, the second stays.
+    dissolve_tile_rectangles(s.tileset, TILE_LINKS_GROUP, 1, 1, 1, 1);
+    for (int n : {0, 1, 2, 8, 9, 10}) EXPECT_EQ(0, s.tile(n).group_links) << "tile " << n;
+    EXPECT_EQ(2 + 4, s.tile(4).group_links);
+    EXPECT_EQ(1 + 8, s.tile(14).group_links);
+    // Bits that point out of the grid lead nowhere: tile 7's rectangle is
+    // itself and the tile below it.
+    s.tile(7).group_links = 15;
+    s.tile(15).group_links = 1;
+    dissolve_tile_rectangles(s.tileset, TILE_LINKS_GROUP, 7, 0, 7, 0);
+    EXPECT_EQ(0, s.tile(7).group_links);
+    EXPECT_EQ(0, s.tile(15).group_links);
+    EXPECT_EQ(1 + 2 + 8, s.tile(13).group_links);
 }
 
 // However a marking drag ends, no temporary mark is left to be saved.
@@ -446,3 +495,5 @@ TEST_F(TilesetModes, ValuesLastAcrossModesUntilTheEditorCloses)
     paint(2, LEFT);
     EXPECT_EQ(0, s.tile(2).collision_mask);
 }
+
+}  // namespace

@@ -11,8 +11,10 @@
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "render/tileset_name_list.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
+#include "world/tilesets.h"
 
 namespace {
 
@@ -372,6 +374,28 @@ TEST_F(GlText, NoFontOrNoScaleDrawsNothingButLeavesTexturingOn) {
     EXPECT_FALSE(lit(0, 0));
     EXPECT_TRUE(model_view_is_finite_and_invertible());
     EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+TEST_F(GlText, TilesetNamesRunDownFromTheTopLeftCornerInWhite) {
+    // Names of block glyphs, so that each line's extent is easy to measure.
+    strcpy(get_tileset(create_tileset(true))->name, "\x7f\x7f\x7f");
+    strcpy(get_tileset(create_tileset(true))->name, "\x7f");
+    draw_tileset_names();
+    destroy_all_tilesets();
+    int l, t, r, b;
+    ASSERT_TRUE(lit_bounds(0, 0, 60, 7, &l, &t, &r, &b));
+    EXPECT_EQ(0, l);
+    EXPECT_EQ(0, t);
+    EXPECT_EQ(16, r);  // third glyph: 12 + 4
+    ASSERT_TRUE(lit_bounds(0, 8, 60, 40, &l, &t, &r, &b));
+    EXPECT_EQ(0, l);
+    EXPECT_EQ(8, t);
+    EXPECT_EQ(4, r);
+    EXPECT_EQ(14, b);  // nothing below the second line
+    Rgb p = read_screen_pixel(2, 10);
+    EXPECT_GE(p.r, 250);
+    EXPECT_GE(p.g, 250);
+    EXPECT_GE(p.b, 250);
 }
 
 } // namespace

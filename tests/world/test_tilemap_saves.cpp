@@ -148,4 +148,27 @@ TEST_F(TilemapSaves, UnchangedMapsKeepTheirTextFilesButAreAllPacked)
     EXPECT_EQ(4u + 2 * (356 + 6), folder.read_file("proj/tilemaps.dat").size());
 }
 
+// A map refused at load is empty in memory: opened in the editor (which
+// marks it changed) and saved at exit, it must leave its file as it was.
+TEST_F(TilemapSaves, AMapRefusedAtLoadNeverWritesOverItsFile)
+{
+    std::string level = "#MAP WIDTH = 20\n#MAP HEIGHT = 10\n#MAP LAYERS = 1\n#MAP TILE DATA\n";
+    for (int n = 0; n < 200; n++) level += std::to_string(n % 9) + ",";
+    level += "\n\n#END OF FILE\n";
+    folder.write_file("proj/tilemaps/LEVEL.TXT", level);
+    tilemap_cell_limit = 100;  // so that 200 cells are past it
+    load_all_tilemaps();
+    tilemap_cell_limit = TILEMAP_CELL_LIMIT;
+    ASSERT_EQ(2, tilemap_count);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("20 x 10 x 1")) << messages()[0];
+    EXPECT_EQ(1, tilemaps[1].file_refused);
+    for (int t = 0; t < tilemap_count; t++) tilemaps[t].changed = 1;
+    strcpy(tilemaps[1].name, "RENAMED");  // not even under another name
+    save_all_tilemaps();
+    EXPECT_EQ(level, folder.read_file("proj/tilemaps/LEVEL.TXT"));
+    EXPECT_FALSE(file_exists("proj/tilemaps/RENAMED.txt"));
+    EXPECT_TRUE(file_exists("proj/tilemaps/TILEMAP_#000.txt"));  // CAVE had no file: written as made
+}
+
 }  // namespace

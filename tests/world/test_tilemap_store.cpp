@@ -6,6 +6,8 @@
 #include "tests/world/tilemap_fixture.h"
 #include "world/program_hooks.h"
 
+namespace {
+
 using TilemapStore = TilemapTest;
 
 TEST_F(TilemapStore, DefaultNamesSkipOnlyTheNamesInAscendingOrder)
@@ -150,6 +152,55 @@ TEST_F(TilemapStore, SizesPastTheCapOrWrappingAreRefusedAndTheMapKept)
     EXPECT_EQ(1, tilemaps[map].layers);
 }
 
+// A map read with a size of 0 has no planes; resizing raises every size
+// to at least 1 and gives it all its planes.
+TEST_F(TilemapStore, ResizingAMapOfSizeZeroRaisesEachSizeToAtLeastOne)
+{
+    int map = create_tilemap(false);
+    tilemaps[map].vertex_mode = VERTEX_MODE_SINGLE_MAP_VALUE;
+    tilemaps[map].width = 3;  // height and layers stay 0
+    ASSERT_TRUE(resize_tilemap(map, 2, 4, 0));
+    EXPECT_EQ(5, tilemaps[map].width);
+    EXPECT_EQ(4, tilemaps[map].height);
+    EXPECT_EQ(1, tilemaps[map].layers);
+    EXPECT_EQ(0, get_tile(map, 0, 4, 3));
+    set_tile(map, 0, 4, 3, 9);
+    EXPECT_EQ(9, get_tile(map, 0, 4, 3));
+    ASSERT_NE(nullptr, tilemaps[map].helper_dy);
+    ASSERT_NE(nullptr, tilemaps[map].layer_colours);
+    EXPECT_FLOAT_EQ(1.0f, tilemaps[map].layer_colours[2]);
+
+    int empty = create_tilemap(false);
+    ASSERT_TRUE(resize_tilemap(empty, 0, 0, 0));
+    EXPECT_EQ(1, tilemaps[empty].width * tilemaps[empty].height * tilemaps[empty].layers);
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+TEST_F(TilemapStore, SwappingExchangesWholeMapsAndClearingEmptiesEveryName)
+{
+    int a = make_map(2, 2), b = make_map(3, 1);
+    strcpy(tilemaps[a].default_tileset_name, "BRICK");
+    set_tile(a, 0, 1, 1, 5);
+    swap_tilemaps(a, b);
+    EXPECT_EQ(3, tilemaps[a].width);
+    EXPECT_STREQ("TILEMAP_#001", tilemaps[a].name);
+    EXPECT_STREQ("BRICK", tilemaps[b].default_tileset_name);
+    EXPECT_EQ(5, get_tile(b, 0, 1, 1));
+
+    int point = create_spawn_point(b, 0, 0, "DOOR", 16);
+    add_spawn_point_parameter(b, point, "SCORE", "NUMBER", "50");
+    add_zone(b, 0, 0, 1, 1, -1);
+    clear_tilemap_names(b);
+    const Tilemap &m = tilemaps[b];
+    for (const char *name : std::initializer_list<const char *>{m.name, m.load_name, m.default_tileset_name, m.spawn_points[0].name,
+                             m.spawn_points[0].type_name, m.spawn_points[0].script_name,
+                             m.spawn_points[0].parameters[0].variable_name, m.spawn_points[0].parameters[0].list_name,
+                             m.spawn_points[0].parameters[0].value_name, m.zones[0].name, m.zones[0].type_name})
+        for (int k = 0; k < WORLD_NAME_SIZE; k++) ASSERT_EQ(0, name[k]);
+    EXPECT_EQ(5, get_tile(b, 0, 1, 1));
+    EXPECT_STREQ("TILEMAP_#001", tilemaps[a].name);
+}
+
 TEST_F(TilemapStore, BrushesAreCutToTheMapAndNeverEmpty)
 {
     int map = make_map(3, 2, 2);
@@ -290,3 +341,5 @@ TEST_F(TilemapStore, DestroyingAMapReleasesWhatItHolds)
     EXPECT_EQ(0, tilemap_count);
     EXPECT_EQ(nullptr, tilemaps);
 }
+
+}  // namespace

@@ -367,4 +367,50 @@ TEST_F(TilemapText, AFileCutAtAnyLengthLoadsAsAWholeMap)
     EXPECT_TRUE(messages().empty());
 }
 
+// The reader's buffer holds 1023 characters; a value it would cut in two
+// must not become two cells.
+TEST_F(TilemapText, PlaneLinesLongerThanTheBufferAreReadWhole)
+{
+    std::string tiles, groups;
+    for (int n = 0; n < 300; n++) tiles += (n ? "," : "") + std::to_string(1000 + n);
+    ASSERT_EQ(1499u, tiles.size());
+    // A group line of 3000 characters: two values too many, and a value
+    // too long for any number, which stays one cell.
+    for (int n = 0; n < 300; n++) groups += (n ? "," : "") + std::string(n == 150 ? 90 : 8, '0') + std::to_string(n % 7);
+    groups += ",5,6";
+    ASSERT_GT(groups.size(), 3000u);
+    int t = load("wide.txt", "#MAP WIDTH = 20\n#MAP HEIGHT = 15\n#MAP LAYERS = 1\n#MAP TILE DATA\n" + tiles +
+                                 "\n\n#MAP GROUP DATA\n" + groups + "\n#MAP UID = 42\n#END OF FILE\n");
+    const Tilemap &map = tilemaps[t];
+    ASSERT_EQ(300, map.width * map.height);
+    for (int n = 0; n < 300; n++) ASSERT_EQ(1000 + n, map.tiles[n]) << n;
+    for (int n = 0; n < 300; n++) ASSERT_EQ(n == 150 ? 0 : n % 7, map.block_groups[n]) << n;
+    EXPECT_EQ(42, map.uid);  // the line after the long one is a line of its own
+    EXPECT_TRUE(messages().empty());
+
+    // A last line without its line feed ends the plane at its last value.
+    t = load("open.txt", "#MAP WIDTH = 300\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n" + tiles);
+    EXPECT_EQ(1299, tilemaps[t].tiles[299]);
+}
+
+// The cell limit lets a map of one layer 4096 cells square load; past it
+// the message gives the size the file gave.
+TEST_F(TilemapText, AMapOf4096By4096CellsLoadsAndALargerOneIsNamedWithItsSize)
+{
+    int t = load("big.txt", "#MAP WIDTH = 4096\n#MAP HEIGHT = 4096\n#MAP LAYERS = 1\n#MAP TILE DATA\n7,8\n");
+    EXPECT_EQ(4096, tilemaps[t].width);
+    EXPECT_EQ(4096, tilemaps[t].height);
+    EXPECT_EQ(8, get_tile(t, 0, 1, 0));
+    EXPECT_EQ(0, get_tile(t, 0, 4095, 4095));
+    EXPECT_EQ(0, tilemaps[t].file_refused);
+    EXPECT_TRUE(messages().empty());
+    destroy_all_tilemaps();
+
+    t = load("bigger.txt", "#MAP WIDTH = 4097\n#MAP HEIGHT = 4096\n#MAP LAYERS = 1\n");
+    EXPECT_EQ(0, tilemaps[t].width);
+    EXPECT_EQ(1, tilemaps[t].file_refused);
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("4097 x 4096 x 1 cells")) << messages()[0];
+}
+
 }  // namespace
