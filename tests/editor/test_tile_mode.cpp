@@ -286,14 +286,16 @@ TEST_F(TileMode, SpinnersResizeTheMapAndRefusePastTheCap)
     EXPECT_EQ(1, tilemaps[map].layers);
     frame();
     EXPECT_EQ(1, spin_layers);
-    // A step past the cells a map may hold (1024 x 4096 is the most):
-    // refused with its message, the map kept.
-    ASSERT_TRUE(resize_tilemap(map, 1024 - 31, 4096 - 20, 0));
+    // A step past the cells a map may hold (4096 x 4096 x 1 is the most, and
+    // the spinners stop at 4096): a second layer is refused with its
+    // message, the map kept.
+    ASSERT_TRUE(resize_tilemap(map, 4096 - 31, 4096 - 20, 0));
     set_tile(map, 0, 3, 3, 9);
     clear_recorded_messages();
-    click_at(vw + 208 + 4, 32 + 4);
-    EXPECT_EQ(1024, tilemaps[map].width);
+    click_at(vw + 208 + 4, 96 + 4);  // layers + 1
+    EXPECT_EQ(4096, tilemaps[map].width);
     EXPECT_EQ(4096, tilemaps[map].height);
+    EXPECT_EQ(1, tilemaps[map].layers);
     EXPECT_EQ(9, get_tile(map, 0, 3, 3));
     EXPECT_EQ(1u, get_recorded_messages().size());
 }
