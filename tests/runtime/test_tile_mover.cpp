@@ -24,6 +24,10 @@ protected:
     }
 };
 
+// The flag when on, else one without meaning that still hands the entity
+// to the mover.
+int flag_if(bool on, int flag) { return on ? flag : 0x8000; }
+
 const std::vector<std::string> ROOM = {
     "########",
     "#......#",
@@ -345,7 +349,7 @@ TEST_F(TileMover, AMoveLongerThanATilePassesAWallUnlessItLooksAhead)
     // pixels in a frame to a free target beyond it.
     make_map({"...#......", "...#......", "...#......"});
     for (bool look_ahead : {true, false}) {
-        const int flags = look_ahead ? static_cast<int>(TILE_COLLISION_LOOK_AHEAD) : 0x8000;
+        const int flags = flag_if(look_ahead, TILE_COLLISION_LOOK_AHEAD);
         int e = place_entity(24, 24, 8, 3, 7, 3, flags);
         slots(e)[VEL_X] = 40 << 8;
         move_entity(e);
@@ -361,7 +365,7 @@ TEST_F(TileMover, AMoveLongerThanATilePassesAWallUnlessItLooksAhead)
     SetUp();
     make_map({"......", "......", "......", "......", "......", "..#..."});
     for (bool look_ahead : {true, false}) {
-        int e = place_entity(40, 10, 3, 3, 3, 3, look_ahead ? static_cast<int>(TILE_COLLISION_LOOK_AHEAD) : 0x8000);
+        int e = place_entity(40, 10, 3, 3, 3, 3, flag_if(look_ahead, TILE_COLLISION_LOOK_AHEAD));
         slots(e)[VEL_Y] = 100 << 8;
         move_entity(e);
         EXPECT_EQ(look_ahead ? 76 : 110, slots(e)[Y]) << look_ahead;
@@ -375,7 +379,7 @@ TEST_F(TileMover, ARestingEntityDropsThroughALedgeOnceItsFallSpeedPassesTheTile)
     make_map({"......", "......", "......", "..#...", "......", "......", "......", "......"});
     for (bool look_ahead : {false, true}) {
         SCOPED_TRACE(look_ahead);
-        int e = place_entity(40, 44, 3, 3, 3, 3, look_ahead ? static_cast<int>(TILE_COLLISION_LOOK_AHEAD) : 0x8000);
+        int e = place_entity(40, 44, 3, 3, 3, 3, flag_if(look_ahead, TILE_COLLISION_LOOK_AHEAD));
         slots(e)[ACCEL_Y] = 256;
         // Frame k moves by k pixels: up to 16 the target lies in the ledge.
         for (int k = 0; k <= 16; k++) {
@@ -411,7 +415,7 @@ TEST_F(TileMover, ATallBoxFindsABlockBesideItsMiddleOnlyWhenItProbesEveryRow)
     // corners and middle lie in rows 0, 4 and 3.
     make_map({"......", "...#..", "......", "......", "......", "......"});
     for (bool every_row : {true, false}) {
-        int e = place_entity(40, 60, 3, 58, 3, 12, every_row ? static_cast<int>(TILE_COLLISION_PROBE_EVERY_ROW) : 0x8000);
+        int e = place_entity(40, 60, 3, 58, 3, 12, flag_if(every_row, TILE_COLLISION_PROBE_EVERY_ROW));
         slots(e)[VEL_X] = 1024;
         for (int i = 0; i < 10; i++) move_entity(e);
         EXPECT_EQ(every_row ? 44 : 80, slots(e)[X]) << every_row;
@@ -422,7 +426,7 @@ TEST_F(TileMover, ATallBoxFindsABlockBesideItsMiddleOnlyWhenItProbesEveryRow)
     SetUp();
     make_map({"......", "......", "..#...", "......", "......", "......"});
     for (bool every_row : {true, false}) {
-        int e = place_entity(70, 70, 58, 3, 10, 3, every_row ? static_cast<int>(TILE_COLLISION_PROBE_EVERY_ROW) : 0x8000);
+        int e = place_entity(70, 70, 58, 3, 10, 3, flag_if(every_row, TILE_COLLISION_PROBE_EVERY_ROW));
         slots(e)[VEL_Y] = -1024;
         for (int i = 0; i < 10; i++) move_entity(e);
         EXPECT_EQ(every_row ? 51 : 30, slots(e)[Y]) << every_row;
