@@ -58,3 +58,23 @@ std::string source_path(const std::string &relative)
 {
     return std::string(ARCADE_SOURCE_DIR) + "/" + relative;
 }
+
+static std::string committed_game_folder;
+
+static void remove_committed_game()
+{
+    if (!committed_game_folder.empty() && !getenv("ARCADE_KEEP_TEMP"))
+        run_or_die("rm -rf '" + committed_game_folder + "'");
+}
+
+std::string committed_game_path(const std::string &relative)
+{
+    if (committed_game_folder.empty()) {
+        char name[] = "/tmp/arcade_committed_XXXXXX";
+        if (!mkdtemp(name)) abort();
+        committed_game_folder = name;
+        atexit(remove_committed_game);
+        run_or_die("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' '" + committed_game_folder + "'");
+    }
+    return committed_game_folder + "/" + relative;
+}

@@ -22,3 +22,6 @@ private:
 
 // The repository's own folders, for tests that read shipped files.
 std::string source_path(const std::string &relative);
+// The path of a file of game/ as last committed (in a copy made once per
+// test program), never the working copy a user plays and edits in.
+std::string committed_game_path(const std::string &relative);
