@@ -11,24 +11,10 @@
 #                   DIR (nothing is installed or built)
 #   --folder DIR    the working folder, in place of game/
 set -e
+started_in="$(pwd)"
 cd "$(dirname "$0")/.."
-binaries=""
-folder="game"
-while [ $# -gt 0 ]; do
-    case "$1" in
-        --binaries) binaries="$2"; shift 2 ;;
-        --folder) folder="$2"; shift 2 ;;
-        *) echo "run_editor: unknown option '$1'" >&2; exit 2 ;;
-    esac
-done
-if [ -z "$binaries" ]; then
-    sh tools/install_packages.sh run
-    cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release \
-          -DARCADE_BUILD_TESTS=OFF -DARCADE_BUILD_BENCH=OFF >/dev/null
-    cmake --build build-run -j"$(nproc)" --target arcade_menus arcade_prepare
-    binaries="build-run"
-fi
-binaries="$(cd "$binaries" && pwd)"
+. tools/run_options.sh
+settle_run_options run_editor "arcade_menus arcade_prepare" "$@"
 [ -n "$DISPLAY" ] || { echo "run_editor: the menus and the editor need a display (DISPLAY)" >&2; exit 1; }
 for prj in "$folder"/*.[pP][rR][jJ]; do
     [ -f "$prj" ] || continue
