@@ -23,7 +23,7 @@ TempFolder::TempFolder(bool copy_game)
     char name[] = "/tmp/arcade_test_XXXXXX";
     if (!mkdtemp(name)) abort();
     path_ = name;
-    // Only the game's own files: what a run left in game/ is no source.
+    // The committed files: what a user changed or played in game/ is no source.
     if (copy_game) run_or_die("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' '" + path_ + "'");
     if (chdir(path_.c_str()) != 0) abort();
     set_message_box_mode(MESSAGE_BOX_RECORD);

@@ -6,8 +6,8 @@
 class TempFolder {
 public:
     // Makes an empty folder and enters it; with copy_game, the repository's
-    // game/ folder is copied into it first (its own files only, never
-    // what a run wrote there).
+    // game/ folder as last committed is copied into it first (never the
+    // working copy, where a user plays and edits).
     explicit TempFolder(bool copy_game = false);
     ~TempFolder();
     const std::string &path() const { return path_; }
