@@ -270,8 +270,9 @@ def draw_block_shape(s, shape):
                 colour = (0, 90, 140)
             s.dot(SHAPE_INSET + x, SHAPE_INSET + y, colour)
     if shape == 0:  # empty: a dotted square says "nothing solid here"
-        for i in range(SHAPE_INSET, SIZE - SHAPE_INSET, 4):
-            for x, y in ((i, SHAPE_INSET), (i, SIZE - 1 - SHAPE_INSET), (SHAPE_INSET, i), (SIZE - 1 - SHAPE_INSET, i)):
+        near, far = SHAPE_INSET, SIZE - 1 - SHAPE_INSET
+        for i in range(near, far + 1, 4):
+            for x, y in ((i, near), (i, far), (near, i), (far, i)):
                 s.dot(x, y, GREY)
 
 
