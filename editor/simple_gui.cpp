@@ -101,6 +101,9 @@ static int create_radio_kind(int kind, int group, int id, int *target, int x, in
     buttons[slot].radio_value = value;
     buttons[slot].on = read_target(buttons[slot]) == value;
     buttons[slot].blink_show = 1;
+    // Over its own face the overlay would leave a chosen button and the rest
+    // of its row looking the same.
+    buttons[slot].overlay_frame = RADIO_UNCHOSEN_FRAME;
     return slot;
 }
 

@@ -7,6 +7,10 @@
 #define BUTTON_LIMIT 128
 #define BUTTON_REPEAT_DELAY 10
 #define BUTTON_REPEAT_INTERVAL 2
+// The frame drawn over a radio button that is not chosen (a veil that dims
+// it), so that the chosen one of a row shows at full light. Every sprite set
+// a radio button is made from holds it at this number (the editor icons).
+#define RADIO_UNCHOSEN_FRAME 47
 
 enum ButtonKind {
     BUTTON_TOGGLE = 0,

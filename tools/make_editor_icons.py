@@ -242,30 +242,47 @@ def shape_column_span(shape, k, t):
     return max(0, min(t, top)), max(0, min(t, bottom))
 
 
+SHAPE_INSET = 2  # the shape's place inside its frame
+
+
 def draw_block_shape(s, shape):
-    """The shape's solid part at the full 32 by 32: every other pixel filled,
-    so a tile drawn under it stays visible, with its outline solid."""
-    solid = [[False] * SIZE for _ in range(SIZE)]
-    for k in range(SIZE):
-        top, bottom = shape_column_span(shape, k, SIZE)
+    """The shape's solid part inside a frame of its own, so that the 34 shape
+    buttons laid edge to edge stay 34 pictures: every other pixel filled, so
+    a tile drawn under it stays visible, with its outline solid."""
+    s.outline(0, 0, SIZE - 1, SIZE - 1, EDGE)
+    t = SIZE - 2 * SHAPE_INSET
+    solid = [[False] * t for _ in range(t)]
+    for k in range(t):
+        top, bottom = shape_column_span(shape, k, t)
         for y in range(top, bottom):
             solid[y][k] = True
-    for y in range(SIZE):
-        for x in range(SIZE):
+    for y in range(t):
+        for x in range(t):
             if not solid[y][x]:
                 continue
-            border = any(not (0 <= x + dx < SIZE and 0 <= y + dy < SIZE) or not solid[y + dy][x + dx]
+            border = any(not (0 <= x + dx < t and 0 <= y + dy < t) or not solid[y + dy][x + dx]
                          for dx, dy in ((1, 0), (-1, 0), (0, 1), (0, -1)))
             if border:
-                s.dot(x, y, WHITE)
+                colour = WHITE
             elif (x + y) % 2 == 0:
-                s.dot(x, y, CYAN)
+                colour = CYAN
             else:
-                s.dot(x, y, (0, 90, 140))
+                colour = (0, 90, 140)
+            s.dot(SHAPE_INSET + x, SHAPE_INSET + y, colour)
     if shape == 0:  # empty: a dotted square says "nothing solid here"
-        for i in range(0, SIZE, 4):
-            for x, y in ((i, 0), (i, SIZE - 1), (0, i), (SIZE - 1, i)):
+        near, far = SHAPE_INSET, SIZE - 1 - SHAPE_INSET
+        for i in range(near, far + 1, 4):
+            for x, y in ((i, near), (i, far), (near, i), (far, i)):
                 s.dot(x, y, GREY)
+
+
+def icon_unchosen_veil(s):  # 47: over every radio button but the chosen one
+    """Darkens every other pixel of the face beneath, so the chosen button
+    of a row is the one left at full light."""
+    for y in range(SIZE):
+        for x in range(SIZE):
+            if (x + y) % 2 == 0:
+                s.dot(x, y, (16, 16, 24))
 
 
 # --- directions (SOLID SIDES order) ------------------------------------------------
@@ -946,7 +963,7 @@ GUI_ICONS = {
     13: icon_delete_zone, 15: icon_zone_grid, 20: icon_drawing_tool, 23: icon_path_type, 24: icon_looped,
     25: icon_looping, 26: icon_zone_name, 27: icon_zone_type, 28: icon_wrap_x, 29: icon_wrap_y,
     30: icon_delete_spawn, 31: icon_duplicate_here, 32: icon_node_flag, 33: icon_duplicate_node,
-    34: icon_connect_nodes, 35: icon_lay_out_tileset, 36: icon_vertex_colour, 48: icon_closed_path,
+    34: icon_connect_nodes, 35: icon_lay_out_tileset, 36: icon_vertex_colour, 47: icon_unchosen_veil, 48: icon_closed_path,
     49: icon_open_path, 50: icon_go, 60: icon_paste_all, 61: icon_paste_solid, 62: icon_paste_into_empty,
     63: icon_brush_small, 64: icon_brush_medium, 65: icon_brush_large, 67: icon_decrement,
     70: icon_increment, 73: icon_gate_tool, 74: icon_path_linear, 75: icon_path_catmull,

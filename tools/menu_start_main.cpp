@@ -1,6 +1,6 @@
 // The program as shipped but with the direct start off: it offers the
-// projects and build modes, as the whole-run tests of the menus and the
-// editor need. Only the tests build it.
+// projects and build modes, and so the editor (tools/run_editor.sh, and the
+// whole-run tests of the menus and the editor).
 #include <allegro.h>
 
 #include "core/run_flags.h"

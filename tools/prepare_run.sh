@@ -1,14 +1,17 @@
 #!/bin/sh
-# Prepares the default project in a run folder of its own (a copy of game/),
-# so that what a run writes never lands among the sources the tests copy.
-# Usage: prepare_run.sh <folder holding arcade_prepare> <run folder>
+# Prepares a project in its working folder for the direct start: compiles
+# its scripts and packs its datafiles from the loose files there, which stay
+# as they are (what the editor saved, hiscores, saves). The prepared files
+# are the run's own and .gitignore lists them.
+# Usage: prepare_run.sh <folder holding arcade_prepare> <working folder> [project]
 set -e
 binaries="$(cd "$1" && pwd)"
-run_folder="$2"
-sh "$(dirname "$0")/copy_game.sh" "$run_folder"
+working_folder="$2"
+project="${3:-zentha}"
 # A compile or packing that reported an error stops here, with its
 # messages, rather than start a game whose faulty lines compiled to nothing.
-if ! (cd "$run_folder" && "$binaries/arcade_prepare" zentha); then
-    echo "run_game: preparing 'zentha' failed; the game was not started" >&2
+# Its messages go to standard error; the packing tool's chatter is left out.
+if ! (cd "$working_folder" && "$binaries/arcade_prepare" "$project" >/dev/null); then
+    echo "run_game: preparing '$project' failed; the game was not started" >&2
     exit 1
 fi

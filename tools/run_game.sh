@@ -1,26 +1,31 @@
 #!/bin/sh
-# Installs, builds the game and its prepare tool (optimised, without the
-# tests and benchmarks), prepares the default project in build-run/game (a
-# copy of game/) and starts it there. Without a display it plays a fixed time
-# under a virtual X server, saves a screenshot and the log, and says where.
+# Installs what running needs, builds the game and its prepare tool
+# (optimised, without the tests and benchmarks) into build-run/, prepares
+# the default project in game/ and starts the game there. game/ is where a
+# user's projects live: what the editor saved there, the hiscores and the
+# saves are what this plays, and it never overwrites them. Without a display
+# it plays a fixed time under a virtual X server, saves a screenshot and the
+# log, and says where.
+#   --binaries DIR  use the arcade and arcade_prepare already built in DIR
+#                   (nothing is installed or built)
+#   --folder DIR    the working folder to play in, in place of game/
 set -e
+started_in="$(pwd)"
 cd "$(dirname "$0")/.."
-sh tools/install_packages.sh
-cmake -S . -B build-run -DCMAKE_BUILD_TYPE=Release \
-      -DARCADE_BUILD_TESTS=OFF -DARCADE_BUILD_BENCH=OFF >/dev/null
-cmake --build build-run -j"$(nproc)" --target arcade arcade_prepare
-sh tools/prepare_run.sh build-run build-run/game
-cd build-run/game
+. tools/run_options.sh
+settle_run_options run_game "arcade arcade_prepare" "$@"
+sh tools/prepare_run.sh "$binaries" "$folder"
+cd "$folder"
 if [ -n "$DISPLAY" ]; then
-    exec ../arcade
+    exec "$binaries/arcade"
 fi
 seconds="${ARCADE_UNSEEN_SECONDS:-20}"
-screenshot="$(cd .. && pwd)/screenshot.png"
+screenshot="$binaries/screenshot.png"
 rm -f "$screenshot"
 # Nobody can see a game under Xvfb: play a while, photograph the screen, end
 # the run (by force if it does not end by itself) and report what it left.
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-    ARCADE_MESSAGES=stderr ../arcade &
+    ARCADE_MESSAGES=stderr "$3/arcade" &
     game=$!
     sleep "$1"
     import -window root "$2" || echo "run_game: the screenshot failed" >&2
@@ -32,7 +37,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
     done
     kill -KILL "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
-' run_game "$seconds" "$screenshot"
+' run_game "$seconds" "$screenshot" "$binaries"
 echo "run_game: no display; played ${seconds} s under Xvfb"
 [ -f "$screenshot" ] && echo "run_game: screenshot: $screenshot"
 echo "run_game: log: $(pwd)/logfile.txt"

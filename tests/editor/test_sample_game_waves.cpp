@@ -279,13 +279,13 @@ TEST_F(SampleGameWaves, TheEditorLaysOutTheShippedLevel)
     std::string saved = folder.read_file("zentha/tilemaps/LEVEL.txt");
     if (saved.empty()) saved = folder.read_file("zentha/tilemaps/LEVEL.TXT");
     ASSERT_FALSE(saved.empty());
-    std::string shipped_path = source_path("game/zentha/tilemaps/LEVEL.TXT");
     const char *write = getenv("ARCADE_WRITE_SAMPLE_LEVEL");
     if (write && strcmp(write, "1") == 0) {
-        std::ofstream out(shipped_path, std::ios::binary);
+        std::ofstream out(source_path("game/zentha/tilemaps/LEVEL.TXT"), std::ios::binary);
         out << saved;
+        return;
     }
-    EXPECT_EQ(read_whole(shipped_path), saved);
+    EXPECT_EQ(read_whole(committed_game_path("zentha/tilemaps/LEVEL.TXT")), saved);
 }
 
 }  // namespace

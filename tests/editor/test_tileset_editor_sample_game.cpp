@@ -220,13 +220,12 @@ TEST_F(RocksByEditor, TheShippedTilesetIsWhatTheEditorMakes)
 
     ASSERT_TRUE(save_tileset_text(rocks));
     std::string made = folder.read_file("zentha/tilesets/ROCKS.TXT");
-    std::string shipped_path = source_path("game/zentha/tilesets/ROCKS.TXT");
     const char *update = getenv("ARCADE_UPDATE_SAMPLE_TILESET");
     if (update && strcmp(update, "1") == 0) {
-        std::ofstream(shipped_path, std::ios::binary) << made;
+        std::ofstream(source_path("game/zentha/tilesets/ROCKS.TXT"), std::ios::binary) << made;
         return;
     }
-    std::ifstream shipped_file(shipped_path, std::ios::binary);
+    std::ifstream shipped_file(committed_game_path("zentha/tilesets/ROCKS.TXT"), std::ios::binary);
     std::string shipped((std::istreambuf_iterator<char>(shipped_file)), std::istreambuf_iterator<char>());
     EXPECT_EQ(shipped, made);
 }

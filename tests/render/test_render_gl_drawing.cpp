@@ -281,7 +281,7 @@ class GlText : public GlDrawing {
 protected:
     void SetUp() override {
         GlDrawing::SetUp();
-        set = add_sprite_set(source_path("game/zentha/sprites/FONT[SET][6][8][0][0].BMP").c_str());
+        set = add_sprite_set(committed_game_path("zentha/sprites/FONT[SET][6][8][0][0].BMP").c_str());
         cut_sprite_set_into_grid(set, "IMAGE", 6, 8, 0, 0);
         system_font_sprite = set;
     }

@@ -57,7 +57,7 @@ inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines,
 inline void compile_test_scripts(TempFolder &folder,
                                  const std::vector<std::pair<std::string, std::string>> &scripts) {
     std::strcpy(project_name, "interp");
-    std::ifstream language(source_path("game/scriptlanguage.txt"));
+    std::ifstream language(committed_game_path("scriptlanguage.txt"));
     std::stringstream text;
     text << language.rdbuf();
     folder.write_file("scriptlanguage.txt", text.str());

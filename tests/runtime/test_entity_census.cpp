@@ -31,7 +31,7 @@ TEST(EntityCensus, OneGreenLinePerScriptInUseAndPerFlag) {
     TempFolder folder;
     compile_test_scripts(folder, {{"ALPHA", "END_FRAME\n"}, {"BETA", "END_FRAME\n"}, {"GAMMA", "END_FRAME\n"}});
     ASSERT_EQ(3, get_parameter_list_size("SCRIPTS"));
-    int font = add_sprite_set(source_path("game/zentha/sprites/FONT[SET][6][8][0][0].BMP").c_str());
+    int font = add_sprite_set(committed_game_path("zentha/sprites/FONT[SET][6][8][0][0].BMP").c_str());
     cut_sprite_set_into_grid(font, "IMAGE", 6, 8, 0, 0);
     system_font_sprite = font;
     clear_recorded_messages();

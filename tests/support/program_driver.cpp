@@ -139,8 +139,16 @@ std::string ProgramDriver::command_display() const
 
 bool ProgramDriver::start()
 {
-    if (!start_display()) return false;
     const char *binary = direct_start_ ? ARCADE_BINARY : ARCADE_MENUS_BINARY;
+    return start_command({binary, "-debug"});
+}
+
+bool ProgramDriver::start_command(const std::vector<std::string> &command)
+{
+    if (command.empty() || !start_display()) return false;
+    std::vector<char *> arguments;
+    for (const std::string &argument : command) arguments.push_back(const_cast<char *>(argument.c_str()));
+    arguments.push_back(nullptr);
     pid_ = fork();
     if (pid_ < 0) return false;
     if (pid_ == 0) {
@@ -152,7 +160,7 @@ bool ProgramDriver::start()
         if (!poll_file_.empty()) setenv("ARCADE_INPUT_FRAME_FILE", poll_file_.c_str(), 1);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (err >= 0) dup2(err, 2);
-        execl(binary, binary, "-debug", (char *)nullptr);
+        execvp(arguments[0], arguments.data());
         _exit(127);
     }
     return true;

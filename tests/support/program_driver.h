@@ -8,6 +8,7 @@
 
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "tests/support/input_polls.h"
 
@@ -34,6 +35,11 @@ public:
     // "-debug" and its messages on standard error, kept in "stderr.txt" of
     // the working folder. False when either could not start.
     bool start();
+    // The same with a command of its own in place of the program (a script
+    // that ends by running it, such as tools/run_game.sh), with the same
+    // surroundings: the driver's display, its poll file, messages on
+    // standard error.
+    bool start_command(const std::vector<std::string> &command);
     bool running();
 
     // Waits for the program's visible window of the size (any size with

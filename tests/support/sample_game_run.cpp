@@ -1,5 +1,6 @@
 #include "tests/support/sample_game_run.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "compiler/compiler_driver.h"
@@ -14,7 +15,12 @@
 
 void load_sample_game_from_sources()
 {
-    std::strcpy(project_name, "zentha");
+    load_project_from_sources("zentha");
+}
+
+void load_project_from_sources(const char *project)
+{
+    std::snprintf(project_name, sizeof project_name, "%s", project);
     parse_scripts = 1;
     load_from_datfiles = 0;
     debug_mode = 0;

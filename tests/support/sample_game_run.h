@@ -5,6 +5,8 @@
 #pragma once
 
 void load_sample_game_from_sources();
+// The same for any project of the working folder.
+void load_project_from_sources(const char *project);
 
 // One step of the game loop without its render: the input update (a feed
 // set with set_input_feed drives it), the frame counter, the game step, and the window queues

@@ -23,7 +23,7 @@ TempFolder::TempFolder(bool copy_game)
     char name[] = "/tmp/arcade_test_XXXXXX";
     if (!mkdtemp(name)) abort();
     path_ = name;
-    // Only the game's own files: what a run left in game/ is no source.
+    // The committed files: what a user changed or played in game/ is no source.
     if (copy_game) run_or_die("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' '" + path_ + "'");
     if (chdir(path_.c_str()) != 0) abort();
     set_message_box_mode(MESSAGE_BOX_RECORD);
@@ -57,4 +57,24 @@ std::string TempFolder::read_file(const std::string &relative) const
 std::string source_path(const std::string &relative)
 {
     return std::string(ARCADE_SOURCE_DIR) + "/" + relative;
+}
+
+static std::string committed_game_folder;
+
+static void remove_committed_game()
+{
+    if (!committed_game_folder.empty() && !getenv("ARCADE_KEEP_TEMP"))
+        run_or_die("rm -rf '" + committed_game_folder + "'");
+}
+
+std::string committed_game_path(const std::string &relative)
+{
+    if (committed_game_folder.empty()) {
+        char name[] = "/tmp/arcade_committed_XXXXXX";
+        if (!mkdtemp(name)) abort();
+        committed_game_folder = name;
+        atexit(remove_committed_game);
+        run_or_die("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' '" + committed_game_folder + "'");
+    }
+    return committed_game_folder + "/" + relative;
 }

@@ -6,8 +6,8 @@
 class TempFolder {
 public:
     // Makes an empty folder and enters it; with copy_game, the repository's
-    // game/ folder is copied into it first (its own files only, never
-    // what a run wrote there).
+    // game/ folder as last committed is copied into it first (never the
+    // working copy, where a user plays and edits).
     explicit TempFolder(bool copy_game = false);
     ~TempFolder();
     const std::string &path() const { return path_; }
@@ -22,3 +22,6 @@ private:
 
 // The repository's own folders, for tests that read shipped files.
 std::string source_path(const std::string &relative);
+// The path of a file of game/ as last committed (in a copy made once per
+// test program), never the working copy a user plays and edits in.
+std::string committed_game_path(const std::string &relative);

@@ -1,5 +1,6 @@
-// The README's two commands in either order: what the run command prepares
-// must never reach the game the tests copy, on a clean clone.
+// The README's run command on a clean clone: it prepares and plays game/ in
+// place, everything it writes there is ignored by git, and the game the
+// tests copy is the committed one whatever a user changed in game/.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,7 +17,7 @@ int run(const std::string &command)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ReadmeCommands, RunningTheGameFirstLeavesTheTestsCopyUnchanged)
+TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFiles)
 {
     if (run("git -C '" ARCADE_SOURCE_DIR "' rev-parse --is-inside-work-tree >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "the sources are no git clone";
@@ -26,19 +27,19 @@ TEST(ReadmeCommands, RunningTheGameFirstLeavesTheTestsCopyUnchanged)
     const std::string clone = root + "/clone";
     ASSERT_EQ(0, run("sh '" + clone + "/tools/copy_game.sh' '" + root + "/before'"));
 
-    // The run command's own steps: prepare the default project in its run folder.
-    ASSERT_EQ(0, run("ARCADE_MESSAGES=stderr sh '" + clone + "/tools/prepare_run.sh' '" ARCADE_BINARY_DIR "' '" + clone +
-                     "/build-run/game' >'" + root + "/prepare.txt' 2>&1"))
-        << folder.read_file("prepare.txt");
-    EXPECT_EQ(0, run("test -f '" + clone + "/build-run/game/zentha/scriptfile.tsl'"));
-    EXPECT_EQ(0, run("cd '" + clone + "' && test -z \"$(git status --porcelain)\"")) << "the run wrote into the clone";
-
-    // A project prepared by hand in game/ itself is no source either.
-    ASSERT_EQ(0, run("cd '" + clone + "/game' && ARCADE_MESSAGES=stderr '" ARCADE_BINARY_DIR
-                     "/arcade_prepare' zentha >/dev/null 2>&1"));
+    // The run command as a user without a display starts it (the binaries
+    // of this build in place of its own build): it prepares and plays game/.
+    ASSERT_EQ(0, run("env -u DISPLAY ARCADE_UNSEEN_SECONDS=2 sh '" + clone + "/tools/run_game.sh' --binaries '" +
+                     ARCADE_BINARY_DIR "' >'" + root + "/run.txt' 2>&1"))
+        << folder.read_file("run.txt");
+    EXPECT_EQ(0, run("test -f '" + clone + "/game/zentha/scriptfile.tsl'")) << folder.read_file("run.txt");
+    EXPECT_EQ(0, run("test -s '" + clone + "/game/logfile.txt'")) << "the game did not run in game/";
     EXPECT_EQ(0, run("cd '" + clone + "' && test -z \"$(git status --porcelain --untracked-files=all)\""))
-        << "the ignore file misses what a prepare wrote into game/";
+        << "the ignore file misses what a run wrote into game/";
 
+    // What a user then changes there never reaches the tests.
+    ASSERT_EQ(0, run("cd '" + clone + "/game/zentha' && echo '// painted' >>tilemaps/LEVEL.TXT && "
+                     "echo 'USER' >>hiscores.txt && mkdir -p ../mine/scripts"));
     ASSERT_EQ(0, run("sh '" + clone + "/tools/copy_game.sh' '" + root + "/after'"));
     EXPECT_EQ(0, run("diff -r '" + root + "/before' '" + root + "/after' >'" + root + "/diff.txt'"))
         << folder.read_file("diff.txt");

@@ -1,0 +1,27 @@
+#!/bin/sh
+# Installs what running needs, builds the program with the project and
+# build-mode menus (arcade_menus) into build-run/ and starts it in game/,
+# the working folder the run command plays: pick a project (A, B, ...) and a
+# build mode (1 to 5); a mode that compiles the scripts then offers
+# "1 = GAME" or "2 = EDITOR". What the editor saves lands in game/ and the
+# next run command plays it. Each project is prepared first, so that mode 5
+# has datafiles to load; a project that does not prepare is still offered
+# (the modes that compile show its messages).
+#   --binaries DIR  use the arcade_menus and arcade_prepare already built in
+#                   DIR (nothing is installed or built)
+#   --folder DIR    the working folder, in place of game/
+set -e
+started_in="$(pwd)"
+cd "$(dirname "$0")/.."
+. tools/run_options.sh
+settle_run_options run_editor "arcade_menus arcade_prepare" "$@"
+[ -n "$DISPLAY" ] || { echo "run_editor: the menus and the editor need a display (DISPLAY)" >&2; exit 1; }
+for prj in "$folder"/*.[pP][rR][jJ]; do
+    [ -f "$prj" ] || continue
+    project="$(head -n 1 "$prj" | tr -d '\r' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')"
+    [ -n "$project" ] || continue
+    sh tools/prepare_run.sh "$binaries" "$folder" "$project" >/dev/null 2>&1 ||
+        echo "run_editor: '$project' did not prepare; mode 5 may not load it" >&2
+done
+cd "$folder"
+exec "$binaries/arcade_menus"
