@@ -74,7 +74,7 @@ TEST(UserProjectWholeRun, WhatTheEditorSavedIsWhatTheRunCommandPlaysAndKeeps)
         ASSERT_TRUE(editor.start_command({"sh", script_command("run_editor.sh"), "--binaries", binaries,
                                           "--folder", folder.path()}));
         // The command prepares the projects before the menu shows.
-        ASSERT_TRUE(editor.wait_for_window(320, 240, 300)) << failure();
+        ASSERT_TRUE(editor.wait_for_window(320, 240, 120)) << failure();
         std::string why;
         ASSERT_TRUE(editor.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
         ASSERT_TRUE(editor.click(40, 76)) << "the LEVEL row of the TILEMAPS column";
@@ -97,7 +97,7 @@ TEST(UserProjectWholeRun, WhatTheEditorSavedIsWhatTheRunCommandPlaysAndKeeps)
         ProgramDriver game;
         ASSERT_TRUE(game.start_command({"sh", script_command("run_game.sh"), "--binaries", binaries, "--folder",
                                         folder.path()}));
-        ASSERT_TRUE(game.wait_for_window(640, 480, 300)) << failure();
+        ASSERT_TRUE(game.wait_for_window(640, 480, 120)) << failure();
         game.wait_frames(120);
         game.screenshot("user_project_run_command.png");
         ASSERT_TRUE(game.press_key("Escape")) << "the sample game ends on Escape";
