@@ -3,8 +3,8 @@
 //
 // Allegro's mixer never waits for us: a voice that reaches a part of its
 // ring we have not refilled plays whatever that part held one lap before.
-// So the ring is kept far ahead of the voice (the stream thread decodes up
-// to half a ring ahead, about a second and a half), and every part the
+// So the ring is kept far ahead of the voice (the stream thread decodes
+// about a second and a half ahead in a ring of six), and every part the
 // voice has played is silenced at once. A feeder held up for longer than
 // what is queued then leaves a gap of silence, and one held up for longer
 // than a whole ring is more than any load makes; a stream never plays a
@@ -16,14 +16,12 @@
 #include "platform/sound_internal.h"
 #include "platform/sound_layer.h"
 
-#define RING_FRAMES 131072
-#define FILL_AHEAD (RING_FRAMES / 2)
+#define RING_FRAMES 262144
+#define FILL_AHEAD 65536
 // Queued by the play itself, before the voice starts; the thread queues
 // the rest. A play stays quick: scripts play streams in the middle of a
 // frame.
 #define START_FRAMES 8192
-// Where data goes on after a gap: past whatever the mixer may be mixing.
-#define GAP_MARGIN 4096
 #define DECODE_CHUNK 4096
 // At most this much is decoded for one stream in one turn of the stream
 // thread, so that the lock is never held long.
@@ -121,10 +119,18 @@ void feed_stream_slot(ChannelSlot &slot, bool fill_ahead)
     count_heard(slot);
     if (stream->ring) {
         silence_ring(stream, before, std::min(stream->heard, stream->queued));
-        // The voice ran past the data into silence: the data goes on just
-        // ahead of it, not where the voice would only come back to a lap
-        // later.
-        if (stream->end_at < 0 && stream->heard > stream->queued) stream->queued = stream->heard + GAP_MARGIN;
+        if (stream->end_at < 0 && stream->heard > stream->queued) {
+            // The voice ran past the data into silence. The data goes on
+            // half a ring ahead, far from the voice, and the voice is moved
+            // there once the first of it is queued: a gap, and never a
+            // frame lost behind the voice nor heard twice.
+            long long resume = stream->heard + RING_FRAMES / 2;
+            stream->queued = resume;
+            queue_frames(stream, resume + START_FRAMES);
+            stream->heard = resume;
+            stream->last_position = (int)(resume % RING_FRAMES);
+            voice_set_position(slot.voice, stream->last_position);
+        }
     }
     // It plays on while there is a frame where its voice is.
     long long target = stream->heard + 1;

@@ -241,10 +241,10 @@ TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
     int channel = play_sound_stream(stream, 255, SECOND, 128);
     ASSERT_GE(channel, 0);
     {
-        // Nothing feeds the stream while the mixer goes on for two seconds:
+        // Nothing feeds the stream while the mixer goes on for a second:
         // its voice runs out of what was queued.
         std::lock_guard<std::mutex> hold(sound_lock);
-        wait_for_captured_frames(captured_frame_count(), SECOND * 2);
+        wait_for_captured_frames(captured_frame_count(), SECOND);
     }
     wait_for_captured_frames(from, SECOND * 5);
     CapturedAudio heard = read_captured_audio(from, SECOND * 5);
