@@ -24,11 +24,14 @@ export ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:log_path=$reports/asa
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan"
 export LSAN_OPTIONS="suppressions=$(pwd)/tools/lsan_suppressions.txt:print_suppressions=0"
 
+# The shared X server must not reset when its last client leaves: between
+# two tests it often has none, and a test connecting during the reset is
+# refused ("DISPLAY cannot be opened").
 run_ctest() {
     folder=$1
     shift
     if [ -z "$DISPLAY" ]; then
-        (cd "$folder" && xvfb-run -a -s "-screen 0 1024x768x24" ctest -j"$(nproc)" --output-on-failure "$@")
+        (cd "$folder" && xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest -j"$(nproc)" --output-on-failure "$@")
     else
         (cd "$folder" && ctest -j"$(nproc)" --output-on-failure "$@")
     fi

@@ -56,7 +56,7 @@ run_round() {
     # $extra is split into ctest's arguments on purpose.
     # shellcheck disable=SC2086
     if [ -z "${DISPLAY:-}" ]; then
-        (cd build && "$@" xvfb-run -a -s "-screen 0 1024x768x24" ctest -j"$parallel" --output-on-failure \
+        (cd build && "$@" xvfb-run -a -s "-screen 0 1024x768x24 -noreset" ctest -j"$parallel" --output-on-failure \
             --output-log "$log" $extra) >/dev/null 2>&1
     else
         (cd build && "$@" ctest -j"$parallel" --output-on-failure --output-log "$log" $extra) >/dev/null 2>&1
