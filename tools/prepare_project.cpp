@@ -52,18 +52,18 @@ struct KeptFiles {
     std::vector<std::string> names;
 };
 
+// The copy is written beside its target and renamed over it, so a target
+// is either its old self or the whole copy.
 static bool copy_file(const std::string &from, const std::string &to) {
     FILE *in = fopen(from.c_str(), "rb");
     if (!in) return false;
-    FILE *out = fopen(to.c_str(), "wb");
-    bool ok = out != nullptr;
-    char buffer[65536];
-    size_t got;
-    while (ok && (got = fread(buffer, 1, sizeof buffer, in)) > 0) ok = fwrite(buffer, 1, got, out) == got;
-    ok = ok && !ferror(in);
+    std::string bytes;
+    bool ok = read_rest_of_file(in, &bytes);
     fclose(in);
-    if (out && fclose(out) != 0) ok = false;
-    return ok;
+    ReplacementFile replacement;
+    if (!ok || !open_replacement_file(to.c_str(), &replacement)) return false;
+    fwrite(bytes.data(), 1, bytes.size(), replacement.file);
+    return commit_replacement_file(&replacement) == 1;
 }
 
 static std::vector<std::string> list_plain_files(const std::string &folder) {
@@ -96,8 +96,8 @@ static void forget_kept_files(KeptFiles *kept) {
     kept->folder.clear();
 }
 
-// Each file comes back whole or not at all (a copy beside it, then a
-// rename); a file the prepare made is removed.
+// Each file comes back whole or not at all; a file the prepare made is
+// removed.
 static bool restore_project_files(const std::string &project, const KeptFiles &kept) {
     bool ok = true;
     for (const std::string &name : list_plain_files(project)) {
@@ -106,25 +106,19 @@ static bool restore_project_files(const std::string &project, const KeptFiles &k
         if (!was_there && unlink((project + "/" + name).c_str()) != 0) ok = false;
     }
     for (const std::string &name : kept.names) {
-        std::string target = project + "/" + name, copy = target + ".restoring";
-        if (!copy_file(kept.folder + "/" + name, copy) || rename(copy.c_str(), target.c_str()) != 0) {
-            unlink(copy.c_str());
-            ok = false;
-        }
+        if (!copy_file(kept.folder + "/" + name, project + "/" + name)) ok = false;
     }
     return ok;
 }
 
-static int fail_prepare(const char *project, const KeptFiles &kept) {
-    if (restore_project_files(project, kept)) {
-        fprintf(stderr, "arcade_prepare: the prepared files of '%s' were left as they were\n", project);
-    } else {
+static int fail_prepare(const char *project, KeptFiles *kept) {
+    if (!restore_project_files(project, *kept)) {
         fprintf(stderr, "arcade_prepare: not every prepared file of '%s' could be put back; the earlier ones are in %s\n",
-                project, kept.folder.c_str());
+                project, kept->folder.c_str());
         return 1;
     }
-    KeptFiles done = kept;
-    forget_kept_files(&done);
+    fprintf(stderr, "arcade_prepare: the prepared files of '%s' were left as they were\n", project);
+    forget_kept_files(kept);
     return 1;
 }
 
@@ -169,7 +163,7 @@ int main(int argc, char **argv) {
         free_script_listing();
         fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
                 compile_messages);
-        return fail_prepare(project_name, kept);
+        return fail_prepare(project_name, &kept);
     }
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
@@ -192,7 +186,7 @@ int main(int argc, char **argv) {
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         fprintf(stderr, "arcade_prepare: Allegro could not be started\n");
-        return fail_prepare(project_name, kept);
+        return fail_prepare(project_name, &kept);
     }
     set_color_depth(32);
     int packed = write_data_compile_batch();
@@ -202,7 +196,7 @@ int main(int argc, char **argv) {
     free_script_listing();
     if (!packed) {
         fprintf(stderr, "arcade_prepare: packing the datafiles of '%s' failed\n", name);
-        return fail_prepare(project_name, kept);
+        return fail_prepare(project_name, &kept);
     }
     forget_kept_files(&kept);
     return 0;
