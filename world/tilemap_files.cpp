@@ -91,12 +91,8 @@ static char *next_plane_token(PlaneReader *reader)
             if (*reader->at) {
                 char *token = reader->at;
                 while (*reader->at && !is_plane_separator((unsigned char)*reader->at)) reader->at++;
-                if (*reader->at) {
-                    *reader->at++ = '\0';
-                    if (strlen(token) > PLANE_TOKEN_SIZE) token[PLANE_TOKEN_SIZE] = '\0';
-                    return token;
-                }
-                if (!reader->line_open) {
+                if (*reader->at || !reader->line_open) {
+                    if (*reader->at) *reader->at++ = '\0';
                     if (strlen(token) > PLANE_TOKEN_SIZE) token[PLANE_TOKEN_SIZE] = '\0';
                     return token;
                 }
