@@ -25,6 +25,8 @@ using ProgramLineArguments = std::vector<ProgramArgument>;
 inline ProgramArgument command_word(int opcode) { return {LIST_COMMAND, opcode, 0}; }
 inline ProgramArgument own_variable(int slot, int bits = 0) { return {LIST_VARIABLE, slot, bits}; }
 inline ProgramArgument number(int value) { return {2, value, 0}; }
+// A math operator (plus, cos, ...) in an expression.
+inline ProgramArgument op(int code) { return {LIST_MATH_OPERATION, code, 0}; }
 
 // Loads the lines as one program; script s starts at starts[s].
 inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines,
@@ -73,6 +75,8 @@ inline void compile_test_scripts(TempFolder &folder,
 
 // The SCRIPTS value of a compiled script.
 inline int script_number(const char *name) { return get_parameter_value("SCRIPTS", name); }
+// The slot of a script variable the language file names.
+inline int variable_slot(const char *name) { return get_parameter_value("VARIABLE", name); }
 
 // Entity 0 made ready to run script s from its first line, as the only
 // used entity. Its other slots keep the template's values.

@@ -15,7 +15,6 @@ namespace {
 const int DEST = 200; // the destination variable
 const int VAR = 201;  // a second variable the cases read
 
-ProgramArgument op(int code) { return {LIST_MATH_OPERATION, code, 0}; }
 ProgramArgument limit(int mode) { return {LIST_LIMIT, mode, 0}; }
 ProgramArgument equals() { return {4, 0, 0}; } // a filler word
 ProgramArgument n(int value) { return number(value); }

@@ -10,14 +10,12 @@
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
 #include "runtime/script_loader.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
 #include "world/tilemaps.h"
 #include "world/zones.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
-int var(const char *name) { return get_parameter_value("VARIABLE", name); }
 
 class CollisionCommands : public ::testing::Test {
 protected:
@@ -114,10 +112,10 @@ TEST_F(CollisionCommands, ScriptedEntitiesMeetUntilOneLeavesTheGrid)
     // The first frame runs their set-up; from the second they meet, once a
     // frame (one cell), the other's line first: c tests, b is met.
     for (int frame = 0; frame < 6; frame++) update_all_entities();
-    EXPECT_EQ(slots(b)[var("COUNTER")], 3) << "stopped at its third";
+    EXPECT_EQ(slots(b)[variable_slot("COUNTER")], 3) << "stopped at its third";
     EXPECT_EQ(get_entity_collision_cell(b), -1);
     EXPECT_EQ(slots(b)[COLLISION_CELL], -1);
-    EXPECT_EQ(slots(c)[var("COUNTER")], 3);
+    EXPECT_EQ(slots(c)[variable_slot("COUNTER")], 3);
     EXPECT_EQ(slots(c)[LAST_COLLIDER], b);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }

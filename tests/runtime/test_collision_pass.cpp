@@ -14,6 +14,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
 
 namespace {
@@ -108,8 +109,6 @@ protected:
         s[FIXED_Y] = y;
         return e;
     }
-
-    int32_t *slots(int e) { return entity_table[e].slots; }
 
     TestProgram program;
     int idle = -1;

@@ -19,6 +19,7 @@
 #include "runtime/logic_frame.h"
 #include "runtime/script_loader.h"
 #include "runtime/windows.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
 #include "world/spawn_points.h"
 #include "runtime/prefabs.h"
@@ -26,8 +27,6 @@
 #include "world/zones.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
 
 class SampleGameCollisions : public ::testing::Test {
 protected:

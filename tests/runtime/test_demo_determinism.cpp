@@ -34,7 +34,7 @@ namespace {
 
 const int ROUND_FRAMES = 300;
 
-RawInput feed;
+RawInput play_feed;
 
 // FNV-1a over every slot of every entity.
 uint64_t hash_entity_table()
@@ -58,13 +58,13 @@ void feed_play_input(int step, unsigned seed)
 {
     unsigned r = (unsigned)step * 2654435761u ^ seed;
     r ^= r >> 13;
-    std::memset(feed.key_down, 0, sizeof feed.key_down);
+    std::memset(play_feed.key_down, 0, sizeof play_feed.key_down);
     int phase = (step / 20 + (int)(r & 1)) % 6;
-    feed.key_down[KEYCODE_LEFT] = phase == 0 || phase == 1;
-    feed.key_down[KEYCODE_RIGHT] = phase == 3 || phase == 4;
-    feed.key_down[KEYCODE_UP] = (r >> 3) % 7 == 0;
-    feed.key_down[KEYCODE_DOWN] = (r >> 5) % 9 == 0;
-    feed.key_down[KEYCODE_SPACE] = (step / 7) % 3 != 0;
+    play_feed.key_down[KEYCODE_LEFT] = phase == 0 || phase == 1;
+    play_feed.key_down[KEYCODE_RIGHT] = phase == 3 || phase == 4;
+    play_feed.key_down[KEYCODE_UP] = (r >> 3) % 7 == 0;
+    play_feed.key_down[KEYCODE_DOWN] = (r >> 5) % 9 == 0;
+    play_feed.key_down[KEYCODE_SPACE] = (step / 7) % 3 != 0;
 }
 
 int demo_status() { return get_demo_status(0); }
@@ -73,7 +73,7 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
 {
     TempFolder folder(true);
     // A shorter round than the game's, so that the test plays a whole one.
-    ASSERT_TRUE(sample_game_steps::start_zentha(folder, ROUND_FRAMES, &feed));
+    ASSERT_TRUE(sample_game_steps::start_zentha(folder, ROUND_FRAMES, &play_feed));
 
     // STARTUP binds the default keys, writes them into "config.txt" and
     // starts the attract mode; Enter then starts a game, recorded.
@@ -81,9 +81,9 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     EXPECT_NE(std::string::npos, folder.read_file("zentha/config.txt").find("#PLAYER_INPUT 1 FIRE = (KEYBOARD)(SPACE)"));
     game_step();
     EXPECT_EQ(2, demo_status());
-    feed.key_down[KEYCODE_ENTER] = 1;
+    play_feed.key_down[KEYCODE_ENTER] = 1;
     game_step();
-    feed.key_down[KEYCODE_ENTER] = 0;
+    play_feed.key_down[KEYCODE_ENTER] = 0;
 
     const int player_script = script_number("PLAYER");
     const int bullet_script = script_number("BULLET");
@@ -111,7 +111,7 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     std::string demo = folder.read_file("zentha/LAST_GAME.dem");
     ASSERT_EQ((size_t)(DEMO_HEADER_SIZE + (ROUND_FRAMES - 1) * DEMO_FRAME_SIZE), demo.size());
     EXPECT_EQ(0, demo_status());
-    std::memset(feed.key_down, 0, sizeof feed.key_down);
+    std::memset(play_feed.key_down, 0, sizeof play_feed.key_down);
     auto shown = [&](const char *script) {
         for (int e = first_used_entity; e != -1; e = entity_table[e].slots[LIST_NEXT])
             if (entity_table[e].slots[SCRIPT] == script_number(script) && entity_table[e].slots[STATE] > 0)
@@ -120,9 +120,9 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     };
     EXPECT_TRUE(shown("GAME_OVER"));
     auto press_enter = [&]() {
-        feed.key_down[KEYCODE_ENTER] = 1;
+        play_feed.key_down[KEYCODE_ENTER] = 1;
         game_step();
-        feed.key_down[KEYCODE_ENTER] = 0;
+        play_feed.key_down[KEYCODE_ENTER] = 0;
     };
     if (shown("NAME_ENTRY")) {
         game_step();

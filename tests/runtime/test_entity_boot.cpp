@@ -13,21 +13,10 @@
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
-
-int slot_number(const char *name) { return get_parameter_value("VARIABLE", name); }
-
-std::vector<int> used_order()
-{
-    std::vector<int> order;
-    for (int e = first_used_entity; e != -1 && order.size() <= MAX_ENTITIES; e = slots(e)[LIST_NEXT])
-        order.push_back(e);
-    return order;
-}
 
 void start_game()
 {
@@ -119,7 +108,7 @@ TEST_F(CompiledScripts, StartupCreatesPausesAndKillsItsChildren)
                         "END_FRAME\n"}});
     int boot = create_boot_entity("STARTUP", 0, 0, 1, 2, 0);
     ASSERT_NE(-1, boot);
-    const int counter = slot_number("COUNTER");
+    const int counter = variable_slot("COUNTER");
     ASSERT_GE(counter, 0);
 
     update_all_entities(); // frame 1: both created; the one after the creator runs at once
@@ -167,14 +156,14 @@ TEST_F(CompiledScripts, AssignmentsThroughCompiledLines)
                          "END_FRAME\n"}});
     int boot = create_boot_entity("STARTUP", 0, 0, 1, 2, 0);
     ASSERT_NE(-1, boot);
-    slots(boot)[slot_number("WAVE")] = 99;
+    slots(boot)[variable_slot("WAVE")] = 99;
     run_entity_script(boot, -1);
     struct {
         const char *name;
         int value;
     } expected[] = {{"TEMP_A", 7}, {"TEMP_B", 40}, {"TEMP_C", 0}, {"TEMP_D", 200}, {"COUNTER", -7},
                     {"X", 1},      {"Y", 100},     {"ROTATION", 150}, {"WAVE", 0}, {"LOOP_I", 8999}};
-    for (const auto &e : expected) EXPECT_EQ(e.value, slots(boot)[slot_number(e.name)]) << e.name;
+    for (const auto &e : expected) EXPECT_EQ(e.value, slots(boot)[variable_slot(e.name)]) << e.name;
     ASSERT_EQ(1u, get_recorded_messages().size()); // the remainder by zero
 }
 

@@ -10,19 +10,10 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
-
-std::vector<int> used_order()
-{
-    std::vector<int> order;
-    for (int e = first_used_entity; e != -1 && order.size() <= MAX_ENTITIES; e = slots(e)[LIST_NEXT])
-        order.push_back(e);
-    return order;
-}
 
 // Walks the used list as the logic frame's passes do, calling visit for each
 // entity reached; the visit may create and kill.

@@ -24,9 +24,9 @@ const int OP_COUNT_RUN = 21;
 const int OP_ACTIVATE_WINDOW_1 = 22;
 const int OP_SCROLL_WINDOW_0 = 32;
 
-std::map<int, int> runs;
+std::map<int, int> run_counts;
 
-void count_run(ScriptCall &call) { runs[call.entity]++; }
+void count_run(ScriptCall &call) { run_counts[call.entity]++; }
 void activate_window_1(ScriptCall &) { activate_window(1); }
 void scroll_window_0(ScriptCall &) { request_window_scroll(0, 0, 1000); }
 
@@ -41,7 +41,7 @@ protected:
         command_table[OP_COUNT_RUN] = count_run;
         command_table[OP_ACTIVATE_WINDOW_1] = activate_window_1;
         command_table[OP_SCROLL_WINDOW_0] = scroll_window_0;
-        runs.clear();
+        run_counts.clear();
 
         counter = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
@@ -133,7 +133,7 @@ TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
     ASSERT_TRUE(is_entity_index(tail_child));
     std::map<int, int> expected = {{e0, 1}, {e2, 1}, {after_child, 1}, {e3, 1},
                                    {e4, 1}, {e5, 1}, {e8, 1},          {e9, 1}};
-    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(run_counts, expected);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 
     // 10 made, 2 children; e1, e6 and e7 were killed before their turn.
@@ -145,12 +145,12 @@ TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
     // killed itself and is not; children have no draw mode.
     EXPECT_EQ(window_layer_list(0, 0), (std::vector<int>{e0, e2, e4, e5, e8, e9}));
 
-    runs.clear();
+    run_counts.clear();
     windows[0].layer_first[0] = windows[0].layer_last[0] = -1;
     update_all_entities();
     // The tail child runs from its second frame; the killed ones never again.
-    EXPECT_EQ(runs[tail_child], 1);
-    EXPECT_EQ(runs.count(e1) + runs.count(e3) + runs.count(e6) + runs.count(e7), 0u);
+    EXPECT_EQ(run_counts[tail_child], 1);
+    EXPECT_EQ(run_counts.count(e1) + run_counts.count(e3) + run_counts.count(e6) + run_counts.count(e7), 0u);
 }
 
 // However many entities loop without ending their frame, a frame runs
@@ -164,7 +164,7 @@ TEST_F(LogicFrameTest, AFrameStopsRunningScriptsOnceItHasRunACallsLineBudget)
     update_all_entities();
     script_line_budget = SCRIPT_LINE_BUDGET;
     std::map<int, int> expected = {{made[0], 2}, {made[1], 2}, {made[2], 2}};
-    EXPECT_EQ(runs, expected);
+    EXPECT_EQ(run_counts, expected);
     ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("too many lines in one frame"));
 }
@@ -201,8 +201,8 @@ TEST_F(LogicFrameTest, MovementInFixedPointWithThePreviousFramesVelocity)
     EXPECT_EQ(s[VEL_Y], 256);
     EXPECT_EQ(f[X], 0);  // a new entity turns active without moving, then runs
     EXPECT_EQ(f[STATE], ENTITY_STATE_ACTIVE);
-    EXPECT_EQ(runs[fresh], 1);
-    EXPECT_EQ(runs.count(paused), 0u);
+    EXPECT_EQ(run_counts[fresh], 1);
+    EXPECT_EQ(run_counts.count(paused), 0u);
     EXPECT_EQ(p[X], 0);
     EXPECT_EQ(p[ROTATION], 0);
     EXPECT_EQ(window_layer_list(0, 0), (std::vector<int>{mover, speeder, fresh, paused})); // paused is drawn
@@ -256,14 +256,14 @@ TEST_F(LogicFrameTest, ARestartEndsThePassAndNothingResetIsDrawn)
     int restarting = make_entity(restarter);
     int after = make_entity(counter);
     update_all_entities();
-    EXPECT_EQ(runs[queued], 1);
-    EXPECT_EQ(runs[restarting], 1);
-    EXPECT_EQ(runs.count(after), 0u);
+    EXPECT_EQ(run_counts[queued], 1);
+    EXPECT_EQ(run_counts[restarting], 1);
+    EXPECT_EQ(run_counts.count(after), 0u);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     // Only the new boot entity is alive, and it has not run yet.
     ASSERT_NE(first_used_entity, -1);
     EXPECT_EQ(first_used_entity, last_used_entity);
-    EXPECT_EQ(runs.count(first_used_entity), first_used_entity == queued ? 1u : 0u);
+    EXPECT_EQ(run_counts.count(first_used_entity), first_used_entity == queued ? 1u : 0u);
     EXPECT_TRUE(window_layer_list(0, 0).empty());
 }
 
@@ -274,9 +274,9 @@ TEST_F(LogicFrameTest, ALimboEntityInTheUsedListIsReportedAndPassed)
     int c = make_entity(counter);
     entity_table[broken].slots[STATE] = -3;
     update_all_entities();
-    EXPECT_EQ(runs[a], 1);
-    EXPECT_EQ(runs[c], 1);
-    EXPECT_EQ(runs.count(broken), 0u);
+    EXPECT_EQ(run_counts[a], 1);
+    EXPECT_EQ(run_counts[c], 1);
+    EXPECT_EQ(run_counts.count(broken), 0u);
     ASSERT_EQ(get_recorded_messages().size(), 1u);
     EXPECT_EQ(get_recorded_messages()[0], "LIMBOED ENTITY IN SCRIPT PROCESSING LOOP!");
     EXPECT_EQ(next_entity_in_pass, -1);
@@ -291,8 +291,8 @@ TEST_F(LogicFrameTest, ScriptWrittenListLinkLeavesThePassAlone)
     entity_table[a].slots[LIST_NEXT] = 99999;
     entity_table[b].slots[LIST_PREV] = a + 1000;
     update_all_entities();
-    EXPECT_EQ(runs[a], 1);
-    EXPECT_EQ(runs[b], 1);
+    EXPECT_EQ(run_counts[a], 1);
+    EXPECT_EQ(run_counts[b], 1);
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 

@@ -23,20 +23,11 @@
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
 #include "runtime/windows.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/gl_screen.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
-
-std::vector<int> used_entities()
-{
-    std::vector<int> out;
-    for (int e = first_used_entity; e != -1 && out.size() <= MAX_ENTITIES; e = slots(e)[LIST_NEXT])
-        out.push_back(e);
-    return out;
-}
 
 class SampleGameFrames : public ::testing::Test {
 protected:
@@ -100,7 +91,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
     int listed_total = 0;
     for (int frame = 1; frame <= 700; frame++) {
         step();
-        std::vector<int> used = used_entities();
+        std::vector<int> used = used_order();
         ASSERT_LT(used.size(), 200u) << "frame " << frame;
         for (int e : used) {
             const int32_t *s = slots(e);

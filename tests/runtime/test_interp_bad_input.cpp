@@ -5,10 +5,9 @@
 #include <string>
 
 #include "tests/runtime/interp_fixture.h"
+#include "tests/runtime/script_variables.h"
 
 namespace {
-
-const int COUNTER = 144, TEMP_A = 154, TEMP_B = 155, TEMP_C = 156, RESULT = 160;
 
 class BadInput : public ::testing::Test {
 protected:

@@ -5,11 +5,9 @@
 #include <string>
 
 #include "tests/runtime/interp_fixture.h"
+#include "tests/runtime/script_variables.h"
 
 namespace {
-
-// Slots the language file names COUNTER, TEMP_A ... and RESULT.
-const int COUNTER = 144, TEMP_A = 154, TEMP_B = 155, TEMP_C = 156, TEMP_D = 157, RESULT = 160;
 
 class Flow : public ::testing::Test {
 protected:

@@ -13,8 +13,6 @@ const int OP_END_FRAME = 1, OP_ASSIGN = 6, OP_FOR = 10, OP_NEXT = 11;
 const int A = 154, B = 155, R = 156, LOOP = 158;
 const ProgramArgument FILLER = {4, 0, 0};
 
-ProgramArgument op(int code) { return {LIST_MATH_OPERATION, code, 0}; }
-
 ProgramLineArguments let(int dest, ProgramArgument a, int code, ProgramArgument b) {
     return {command_word(OP_ASSIGN), own_variable(dest), FILLER, a, op(code), b};
 }

@@ -16,9 +16,7 @@
 
 namespace {
 
-RawInput feed;
-
-int slot(const char *name) { return get_parameter_value("VARIABLE", name); }
+RawInput key_feed;
 
 class KeyCommands : public ::testing::Test {
 protected:
@@ -43,8 +41,8 @@ protected:
         init_command_table();
         reset_entities_for_new_game();
         boot = create_boot_entity("STARTUP", 0, 0, 1, 2, 0);
-        std::memset(&feed, 0, sizeof feed);
-        set_input_feed(&feed);
+        std::memset(&key_feed, 0, sizeof key_feed);
+        set_input_feed(&key_feed);
         reset_key_states();
     }
     void TearDown() override { set_input_feed(nullptr); }
@@ -53,7 +51,7 @@ protected:
         update_input();
         run_entity_script(boot, -1);
     }
-    int32_t value(const char *name) { return entity_table[boot].slots[slot(name)]; }
+    int32_t value(const char *name) { return entity_table[boot].slots[variable_slot(name)]; }
 };
 
 TEST_F(KeyCommands, PressedOncePerPressHeldEveryFrame)
@@ -64,8 +62,8 @@ TEST_F(KeyCommands, PressedOncePerPressHeldEveryFrame)
     } frames[] = {{false, false, 0, 0}, {true, true, 1, 1}, {true, true, 0, 2},
                   {false, true, 0, 3},  {true, false, 1, 0}, {false, false, 0, 0}};
     for (const auto &f : frames) {
-        feed.key_down[KEYCODE_SPACE] = f.space;
-        feed.key_down[KEYCODE_LEFT] = f.left;
+        key_feed.key_down[KEYCODE_SPACE] = f.space;
+        key_feed.key_down[KEYCODE_LEFT] = f.left;
         frame();
         EXPECT_EQ(f.pressed, value("TEMP_A"));
         EXPECT_EQ(f.held_frames, value("TEMP_B"));
@@ -77,7 +75,7 @@ TEST_F(KeyCommands, FirstPressedKeyIsReported)
 {
     frame();
     EXPECT_EQ(get_first_pressed_key(), value("TEMP_C"));
-    feed.key_down[KEYCODE_Q] = 1;
+    key_feed.key_down[KEYCODE_Q] = 1;
     frame();
     EXPECT_EQ(KEYCODE_Q, value("TEMP_C"));
 }

@@ -35,8 +35,6 @@ std::string le32_text(const std::vector<int32_t> &values)
     return bytes;
 }
 
-int slot(const char *name) { return get_parameter_value("VARIABLE", name); }
-
 class Prefabs : public ::testing::Test {
 protected:
     TempFolder folder;
@@ -82,15 +80,17 @@ protected:
 TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
 {
     ASSERT_EQ(4, prefab_count);
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 15}, {LAYER, 2}, {slot("SPEED"), 3}}), pairs_of(prefab("HERO")));
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 15}, {LAYER, 2}, {variable_slot("SPEED"), 3}}),
+              pairs_of(prefab("HERO")));
     // A CONSTANT word adds its value, a word in no list -1.
-    EXPECT_EQ((std::vector<std::pair<int, int>>{{slot("SCORE"), 9}, {slot("LIVES"), 5}, {X, 1}, {X, 2}}),
+    EXPECT_EQ((std::vector<std::pair<int, int>>{
+                  {variable_slot("SCORE"), 9}, {variable_slot("LIVES"), 5}, {X, 1}, {X, 2}}),
               pairs_of(prefab("ODD")));
     EXPECT_EQ(PREFAB_PAIR_LIMIT, prefab("MANY").count);
     EXPECT_EQ(PREFAB_PAIR_LIMIT - 1, prefab("MANY").values[PREFAB_PAIR_LIMIT - 1]);
     // The long line is cut at 511 characters; the line after it still counts.
     ASSERT_EQ(2, prefab("LONG").count);
-    EXPECT_EQ(slot("HEALTH"), prefab("LONG").slots[1]);
+    EXPECT_EQ(variable_slot("HEALTH"), prefab("LONG").slots[1]);
     EXPECT_EQ(6, prefab("LONG").values[1]);
 
     const std::vector<std::string> &messages = get_recorded_messages();
@@ -106,9 +106,9 @@ TEST_F(Prefabs, AppliedToTheEntityOrToTheTemplate)
     int e = create_boot_entity("STARTUP", 0, 0, 0, 0, 0);
     run_entity_script(e, -1);
     EXPECT_EQ(2, entity_table[e].slots[X]);
-    EXPECT_EQ(9, entity_table[e].slots[slot("SCORE")]);
+    EXPECT_EQ(9, entity_table[e].slots[variable_slot("SCORE")]);
     int child = entity_table[e].slots[LAST_CHILD];
-    EXPECT_EQ(0, entity_table[child].slots[slot("SCORE")]) << "an entity's prefab changes no other";
+    EXPECT_EQ(0, entity_table[child].slots[variable_slot("SCORE")]) << "an entity's prefab changes no other";
 
     reset_entities_for_new_game();
     int boot = create_boot_entity("TEMPLATE", 0, 0, 0, 0, 0);
@@ -121,8 +121,9 @@ TEST_F(Prefabs, AppliedToTheEntityOrToTheTemplate)
     EXPECT_EQ(0, entity_table[before].slots[LAYER]) << "an existing entity keeps its values";
     EXPECT_EQ(0, entity_table[after].slots[LAYER]) << "creation takes the creator's layer";
     EXPECT_EQ(entity_table[boot].slots[X], entity_table[after].slots[X]) << "and its position";
-    EXPECT_EQ(3, entity_table[after].slots[slot("SPEED")]) << "what creation does not set comes from the template";
-    EXPECT_EQ(0, entity_table[before].slots[slot("SPEED")]);
+    EXPECT_EQ(3, entity_table[after].slots[variable_slot("SPEED")])
+        << "what creation does not set comes from the template";
+    EXPECT_EQ(0, entity_table[before].slots[variable_slot("SPEED")]);
     ASSERT_TRUE(allocate_entity());
     int fresh = new_entity;
     EXPECT_EQ(2, entity_table[fresh].slots[LAYER]);

@@ -11,13 +11,12 @@
 #include "runtime/entities.h"
 #include "runtime/logic_frame.h"
 #include "runtime/proximity.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
 
 namespace {
 
 using namespace frame_test;
-
-int32_t *slots(int e) { return entity_table[e].slots; }
 
 class ProximityTest : public ::testing::Test {
 protected:

@@ -17,9 +17,7 @@
 
 namespace {
 
-int slot(const char *name) { return get_parameter_value("VARIABLE", name); }
-
-const char *SCRIPT =
+const char *SOUND_SCRIPT =
     "SET_RESUME_LINE\n"
     "IF MODE = 1 THEN\n"
     "    LET TEMP_A = PLAY_SOUND_ON_CHANNEL TONE 200 44100 0\n"
@@ -69,7 +67,7 @@ protected:
         folder.write_file("interp/sound_fx/TONE.WAV", make_tone_wav(441, 0.5, 16, 1, 44100, 0.5));
         folder.write_file("tone.wav", make_tone_wav(441, 0.5, 16, 2, 44100, 0.5));
         ASSERT_TRUE(encode_ogg("tone.wav", "interp/streams/SONG.OGG"));
-        compile_test_scripts(folder, {{"STARTUP", SCRIPT}});
+        compile_test_scripts(folder, {{"STARTUP", SOUND_SCRIPT}});
         parse_scripts = 1;
         load_from_datfiles = 0;
         load_sound_effects();
@@ -90,10 +88,10 @@ protected:
     }
     void run_mode(int mode)
     {
-        entity_table[entity].slots[slot("MODE")] = mode;
+        entity_table[entity].slots[variable_slot("MODE")] = mode;
         run_entity_script(entity, -1);
     }
-    int32_t value(const char *name) { return entity_table[entity].slots[slot(name)]; }
+    int32_t value(const char *name) { return entity_table[entity].slots[variable_slot(name)]; }
 };
 
 TEST_F(SoundCommands, EveryCommandReachesItsChannelsListsAndVolumes)
@@ -117,7 +115,7 @@ TEST_F(SoundCommands, EveryCommandReachesItsChannelsListsAndVolumes)
     run_mode(5);
     c = value("TEMP_C");
     EXPECT_FALSE(is_sound_channel_playing(a));
-    entity_table[entity].slots[slot("TEMP_A")] = a = play_sound_effect(0, 200, 44100, 0, 1, 0);
+    entity_table[entity].slots[variable_slot("TEMP_A")] = a = play_sound_effect(0, 200, 44100, 0, 1, 0);
 
     run_mode(2);
     EXPECT_EQ(5000, value("TEMP_D"));

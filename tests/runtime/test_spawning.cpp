@@ -14,15 +14,13 @@
 #include "runtime/interpreter.h"
 #include "runtime/script_loader.h"
 #include "runtime/spawning.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
 #include "world/spawn_points.h"
 #include "world/tilemaps.h"
 #include "world/zones.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
-int var(const char *name) { return get_parameter_value("VARIABLE", name); }
 
 std::vector<int> used_entities()
 {
@@ -166,12 +164,12 @@ TEST_F(SpawningTest, AFamilyOfLinkedPointsSpawnsOnceAFrameAroundItsFirst)
     // Presets are written after the position; one naming no slot is skipped.
     EXPECT_EQ(slots(a)[X], 5);
     EXPECT_EQ(slots(a)[Y], 50);
-    EXPECT_EQ(slots(a)[var("HEALTH")], 3);
+    EXPECT_EQ(slots(a)[variable_slot("HEALTH")], 3);
     EXPECT_EQ(slots(b)[X], 120);
     // The last entity the second command made: none, so the first's stands.
-    EXPECT_EQ(slots(spawner)[var("RESULT")], e);
-    EXPECT_EQ(slots(spawner)[var("COUNTER")], 4);
-    EXPECT_EQ(slots(spawner)[var("TARGET")], 0);
+    EXPECT_EQ(slots(spawner)[variable_slot("RESULT")], e);
+    EXPECT_EQ(slots(spawner)[variable_slot("COUNTER")], 4);
+    EXPECT_EQ(slots(spawner)[variable_slot("TARGET")], 0);
     EXPECT_TRUE(get_recorded_messages().empty());
 
     // The next frame the points spawn again, now from a template whose
@@ -191,20 +189,20 @@ TEST_F(SpawningTest, ZoneQueriesAndFlagsActOnTheCurrentMap)
 {
     int q = run("QUERIES");
     const int32_t *s = slots(q);
-    EXPECT_EQ(s[var("TEMP_A")], 1);
+    EXPECT_EQ(s[variable_slot("TEMP_A")], 1);
     // The point on the shared edge lies in both; each type finds its own.
-    EXPECT_EQ(s[var("TEMP_B")], 0);
-    EXPECT_EQ(s[var("TEMP_C")], 1);
-    EXPECT_EQ(s[var("TEMP_D")], -1) << "right of every zone";
-    EXPECT_EQ(s[var("DX")], 320);
-    EXPECT_EQ(s[var("DY")], 640);
-    EXPECT_EQ(s[var("HEALTH")], 0);
-    EXPECT_EQ(s[var("SCORE")], 480);
-    EXPECT_EQ(s[var("LIVES")], 320);
-    EXPECT_EQ(s[var("TIMER")], 0);
-    EXPECT_EQ(s[var("RANGE")], 77);
+    EXPECT_EQ(s[variable_slot("TEMP_B")], 0);
+    EXPECT_EQ(s[variable_slot("TEMP_C")], 1);
+    EXPECT_EQ(s[variable_slot("TEMP_D")], -1) << "right of every zone";
+    EXPECT_EQ(s[variable_slot("DX")], 320);
+    EXPECT_EQ(s[variable_slot("DY")], 640);
+    EXPECT_EQ(s[variable_slot("HEALTH")], 0);
+    EXPECT_EQ(s[variable_slot("SCORE")], 480);
+    EXPECT_EQ(s[variable_slot("LIVES")], 320);
+    EXPECT_EQ(s[variable_slot("TIMER")], 0);
+    EXPECT_EQ(s[variable_slot("RANGE")], 77);
     EXPECT_EQ(tilemaps[map].zones[1].flag, 77);
-    EXPECT_EQ(s[var("SPEED")], 55);
+    EXPECT_EQ(s[variable_slot("SPEED")], 55);
     EXPECT_EQ(tilemaps[map].spawn_points[2].flag, 55);
 }
 
@@ -214,11 +212,11 @@ TEST_F(SpawningTest, IndexesOutOfRangeDoNothing)
     int e = run("BAD_INDEXES");
     EXPECT_EQ(used_entities(), std::vector<int>{e});
     const int32_t *s = slots(e);
-    EXPECT_EQ(s[var("COUNTER")], 0);
-    EXPECT_EQ(s[var("TEMP_A")], -1);
-    EXPECT_EQ(s[var("TEMP_B")], -1);
-    EXPECT_EQ(s[var("DX")], 0);
-    EXPECT_EQ(s[var("SPEED")], 0);
+    EXPECT_EQ(s[variable_slot("COUNTER")], 0);
+    EXPECT_EQ(s[variable_slot("TEMP_A")], -1);
+    EXPECT_EQ(s[variable_slot("TEMP_B")], -1);
+    EXPECT_EQ(s[variable_slot("DX")], 0);
+    EXPECT_EQ(s[variable_slot("SPEED")], 0);
     EXPECT_EQ(tilemaps[map].zones[0].flag, 0);
     for (int i = 0; i < tilemaps[map].spawn_point_count; i++) EXPECT_EQ(tilemaps[map].spawn_points[i].flag, 0);
     // A zone that is not there leaves the requested area as it was.

@@ -15,13 +15,10 @@
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
 #include "runtime/windows.h"
+#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
-
-int slot_named(const char *name) { return get_parameter_value("VARIABLE", name); }
 
 class WindowCommands : public ::testing::Test {
 protected:
@@ -111,10 +108,10 @@ TEST_F(WindowCommands, SetUpRequestAndReadBackAWindow) {
     const Window &w = windows[1];
     EXPECT_EQ(1, w.active_requested);
     EXPECT_EQ(0, w.active);
-    EXPECT_EQ(5, slots(e)[slot_named("TEMP_A")]);
-    EXPECT_EQ(6, slots(e)[slot_named("TEMP_B")]);
-    EXPECT_EQ(100, slots(e)[slot_named("TEMP_C")]);
-    EXPECT_EQ(50, slots(e)[slot_named("TEMP_D")]);
+    EXPECT_EQ(5, slots(e)[variable_slot("TEMP_A")]);
+    EXPECT_EQ(6, slots(e)[variable_slot("TEMP_B")]);
+    EXPECT_EQ(100, slots(e)[variable_slot("TEMP_C")]);
+    EXPECT_EQ(50, slots(e)[variable_slot("TEMP_D")]);
     // The request waits for the next frame; the rectangle in use is the set-up's.
     EXPECT_EQ(300, w.width);
     EXPECT_FLOAT_EQ(10.0f, w.screen_x);
@@ -138,7 +135,7 @@ TEST_F(WindowCommands, CommandsOfAnEntityWithoutAWindowTouchNoWindow) {
     run("WINDOWS");
     Window before = windows[1];
     int e = run("NO_WINDOW");
-    EXPECT_EQ(0, slots(e)[slot_named("TEMP_A")]);
+    EXPECT_EQ(0, slots(e)[variable_slot("TEMP_A")]);
     EXPECT_EQ(before.skip_count, windows[1].skip_count);
     EXPECT_EQ(0, windows[0].skip_count);
     EXPECT_EQ(0, windows[2].skip_count);  // the spare record
@@ -178,10 +175,10 @@ TEST_F(WindowCommands, SettingsQueriesConditionsAndSwitches) {
         windowed = 1;
         int overlay = show_debug_overlay;
         int e = run("SETTINGS");
-        EXPECT_EQ(c.capable, slots(e)[slot_named("TEMP_A")]);
-        EXPECT_EQ(c.use, slots(e)[slot_named("TEMP_B")]);
-        EXPECT_EQ(1, slots(e)[slot_named("TEMP_C")]);
-        EXPECT_EQ(c.depth, slots(e)[slot_named("TEMP_D")]);
+        EXPECT_EQ(c.capable, slots(e)[variable_slot("TEMP_A")]);
+        EXPECT_EQ(c.use, slots(e)[variable_slot("TEMP_B")]);
+        EXPECT_EQ(1, slots(e)[variable_slot("TEMP_C")]);
+        EXPECT_EQ(c.depth, slots(e)[variable_slot("TEMP_D")]);
         EXPECT_EQ(!overlay, show_debug_overlay);
         EXPECT_EQ(c.multitexture_branch, slots(e)[X]);
         EXPECT_EQ(c.software_branch, slots(e)[Y]);

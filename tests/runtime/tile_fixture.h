@@ -14,6 +14,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/tile_collision_maps.h"
 #include "runtime/tile_mover.h"
+#include "tests/runtime/entity_slots.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 
@@ -144,8 +145,6 @@ protected:
         s[TILE_COLLISION_FLAGS] = flags;
         return e;
     }
-
-    int32_t *slots(int e) { return entity_table[e].slots; }
 
     // True when no pixel of the entity's tile box is solid.
     bool box_is_free(int e)
