@@ -9,11 +9,9 @@
 
 #include "core/input.h"
 #include "core/log.h"
+#include "tests/core/raw_input_feed.h"
 
 namespace {
-
-// The devices as a test sets them; every step() polls them once.
-RawInput devices;
 
 class InputTest : public ::testing::Test {
 protected:

@@ -9,11 +9,10 @@
 #include "program/loops.h"
 #include "program/startup.h"
 #include "runtime/entities.h"
+#include "tests/core/raw_input_feed.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-RawInput devices;
 
 class LoopTest : public ::testing::Test {
 protected:

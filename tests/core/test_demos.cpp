@@ -12,11 +12,10 @@
 #include "core/log.h"
 #include "core/player_controls.h"
 #include "core/run_flags.h"
+#include "tests/core/raw_input_feed.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-RawInput devices;
 
 std::string le32(int32_t v)
 {

@@ -14,6 +14,7 @@
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/word_lists.h"
+#include "tests/core/raw_input_feed.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -22,8 +23,6 @@ const char *CONTROL_NAMES[CONTROL_COUNT] = {"UP",          "DOWN",      "LEFT", 
                                             "BOMB",        "SHIELD",    "SPECIAL",   "START",       "PAUSE",
                                             "QUIT",        "MENU_UP",   "MENU_DOWN", "MENU_LEFT",   "MENU_RIGHT",
                                             "MENU_SELECT", "MENU_BACK", "EXTRA_1",   "EXTRA_2",     "EXTRA_3"};
-
-RawInput devices;
 
 bool same_binding(const PlayerControl &a, const PlayerControl &b)
 {

@@ -20,6 +20,7 @@
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
@@ -34,16 +35,6 @@ inline Rgb test_icon_colour(int frame)
     if (frame == 240) return Rgb{255, 255, 0};
     if (frame >= 160 && frame <= 173) return Rgb{0, 16 * (frame - 160), 255};
     return Rgb{-1, -1, -1};
-}
-
-inline std::string image_magick_tool()
-{
-    for (const char *path : {"/usr/bin/convert", "/usr/bin/magick"}) {
-        if (access(path, X_OK) != 0) continue;
-        std::string check = std::string(path) + " -version 2>/dev/null | grep -q ImageMagick";
-        if (system(check.c_str()) == 0) return path;
-    }
-    return "";
 }
 
 class PanelModeTest : public ::testing::Test {
@@ -155,7 +146,7 @@ protected:
     // The test sheet cut into the editor's icons.
     void load_test_icons()
     {
-        std::string tool = image_magick_tool();
+        std::string tool = image_magick();
         ASSERT_FALSE(tool.empty()) << "ImageMagick's convert is needed (tools/install_packages.sh)";
         std::string command = tool + " -size 512x512 xc:magenta";
         for (int f = 0; f < EDITOR_ICON_COUNT; f++) {

@@ -8,8 +8,9 @@
 namespace {
 
 // With the panel shown the view is 384 pixels wide.
-const int VIEW = 640 - AI_NODE_PANEL_WIDTH;
-const int PLACE_RADIO_X = VIEW + 80, SELECT_RADIO_X = VIEW + 144, DELETE_RADIO_X = VIEW + 208;
+const int NODE_VIEW_WIDTH = 640 - AI_NODE_PANEL_WIDTH;
+const int PLACE_RADIO_X = NODE_VIEW_WIDTH + 80, SELECT_RADIO_X = NODE_VIEW_WIDTH + 144,
+          DELETE_RADIO_X = NODE_VIEW_WIDTH + 208;
 const int RADIO_Y = 32;
 const int TYPE_BOX_Y = 110, LOCATION_BOX_Y = 142, NODE_TOOLS_Y = 200;
 // The picker's entries column, row r at y 68 + 8 r.
@@ -43,7 +44,7 @@ protected:
     void link(int a, int b)
     {
         select_node(a);
-        click(VIEW + 150, NODE_TOOLS_Y);  // the connect tool
+        click(NODE_VIEW_WIDTH + 150, NODE_TOOLS_Y);  // the connect tool
         click(node(b).x, node(b).y);
         click(SELECT_RADIO_X, RADIO_Y);
     }
@@ -66,7 +67,7 @@ TEST_F(AiNodeMode, PlacedNodesLinkOnceBothWaysAndSurviveASaveAndReload)
 
     select_node(0);
     EXPECT_EQ(0, ai_node_selected);
-    click(VIEW + 150, NODE_TOOLS_Y);
+    click(NODE_VIEW_WIDTH + 150, NODE_TOOLS_Y);
     EXPECT_EQ(AI_NODE_TOOL_CONNECT, ai_node_tool);
     click(99, 42);
     EXPECT_EQ("1,", links(0));
@@ -175,14 +176,14 @@ TEST_F(AiNodeMode, ThePickerNamesTypeAndLocationAndTheIndexesWaitForTheNextStart
 {
     place({{96, 96}});
     select_node(0);
-    click(VIEW + 20, TYPE_BOX_Y);
+    click(NODE_VIEW_WIDTH + 20, TYPE_BOX_Y);
     EXPECT_EQ(1, ai_node_picker_open);
     EXPECT_EQ(1, frame(0, 0));  // the shell's keys are held
     click(PICKER_ENTRY_X, 68 + 8 * 1 + 2);  // COVER
     EXPECT_EQ(0, ai_node_picker_open);
     EXPECT_STREQ("COVER", node(0).type_name);
     EXPECT_EQ(-1, node(0).type);
-    click(VIEW + 20, LOCATION_BOX_Y);
+    click(NODE_VIEW_WIDTH + 20, LOCATION_BOX_Y);
     click(PICKER_ENTRY_X, 68 + 8 * 1 + 2);  // ROOF
     EXPECT_STREQ("ROOF", node(0).location_name);
     EXPECT_EQ(0, frame(0, 0));
@@ -199,7 +200,7 @@ TEST_F(AiNodeMode, WhileThePickerIsOpenTheToolRadiosAreInactive)
 {
     place({{96, 96}});
     select_node(0);
-    click(VIEW + 20, TYPE_BOX_Y);
+    click(NODE_VIEW_WIDTH + 20, TYPE_BOX_Y);
     ASSERT_EQ(1, ai_node_picker_open);
     click(PLACE_RADIO_X, RADIO_Y);
     EXPECT_EQ(AI_NODE_TOOL_SELECT, ai_node_tool);
@@ -218,14 +219,14 @@ TEST_F(AiNodeMode, DuplicatesLinkToTheSourceOnlyFromTheLinkedFrame)
 {
     place({{96, 96}});
     select_node(0);
-    click(VIEW + 48 + 5, NODE_TOOLS_Y);  // frame 100
+    click(NODE_VIEW_WIDTH + 48 + 5, NODE_TOOLS_Y);  // frame 100
     ASSERT_EQ(2, count());
     EXPECT_EQ(97, node(1).x);
     EXPECT_EQ(1, ai_node_selected);
     EXPECT_EQ("1,", links(0));
     EXPECT_EQ("0,", links(1));
-    click(VIEW + 16 + 5, NODE_TOOLS_Y);  // frame 33
-    click(VIEW + 80 + 5, NODE_TOOLS_Y);  // frame 101
+    click(NODE_VIEW_WIDTH + 16 + 5, NODE_TOOLS_Y);  // frame 33
+    click(NODE_VIEW_WIDTH + 80 + 5, NODE_TOOLS_Y);  // frame 101
     ASSERT_EQ(4, count());
     EXPECT_EQ(98, node(2).x);
     EXPECT_EQ(99, node(3).x);

@@ -6,7 +6,7 @@
 
 namespace {
 
-const int VIEW = 640 - AI_ZONE_PANEL_WIDTH;
+const int ZONE_VIEW_WIDTH = 640 - AI_ZONE_PANEL_WIDTH;
 const int SOLID = 1;
 
 class AiZoneMode : public PathModeTest {
@@ -37,7 +37,7 @@ protected:
             if (m().ai_zone_rects[k].zone_id > highest) highest = m().ai_zone_rects[k].zone_id;
         return highest + 1;
     }
-    void take_tool(int tool) { click(VIEW + (tool == AI_ZONE_TOOL_REMOTES ? 80 : 176) + 5, 37); }
+    void take_tool(int tool) { click(ZONE_VIEW_WIDTH + (tool == AI_ZONE_TOOL_REMOTES ? 80 : 176) + 5, 37); }
 };
 
 TEST_F(AiZoneMode, EnteringComputesTheZonesAndADraggedGateSplitsThem)
@@ -141,7 +141,7 @@ TEST_F(AiZoneMode, WrapXJoinsTheSidesAndOutlinesTheSideBorders)
     EXPECT_EQ(2, zones());
     // Inside the left border square of row 0: filled while the map ends.
     EXPECT_GT(read_screen_pixel(3, 11).b, 100);
-    click(VIEW + 60, 140);
+    click(ZONE_VIEW_WIDTH + 60, 140);
     EXPECT_EQ(1, ai_zone_wrap_x);
     frame(300, 300);
     EXPECT_EQ(1, zones());
@@ -161,15 +161,15 @@ TEST_F(AiZoneMode, TheLayerSpinnersRecomputeAndStopAtTheLastLayer)
     solid_column(4, 1);
     frame(300, 300);
     EXPECT_EQ(1, zones());
-    click(VIEW + 208 + 5, 69);
+    click(ZONE_VIEW_WIDTH + 208 + 5, 69);
     EXPECT_EQ(1, ai_zone_layer);
     frame(300, 300);
     EXPECT_EQ(2, zones());
-    frame(VIEW + 208 + 5, 69, MOUSE_LEFT);
+    frame(ZONE_VIEW_WIDTH + 208 + 5, 69, MOUSE_LEFT);
     EXPECT_EQ(2, ai_zone_layer);
-    frame(VIEW + 208 + 5, 69);  // brought back to the last layer
+    frame(ZONE_VIEW_WIDTH + 208 + 5, 69);  // brought back to the last layer
     EXPECT_EQ(1, ai_zone_layer);
-    click(VIEW + 48 + 5, 69);
+    click(ZONE_VIEW_WIDTH + 48 + 5, 69);
     frame(300, 300);
     EXPECT_EQ(0, ai_zone_layer);
     EXPECT_EQ(1, zones());

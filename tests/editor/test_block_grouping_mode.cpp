@@ -9,7 +9,7 @@
 
 namespace {
 
-const int VIEW_HEIGHT = 480 - 96;
+const int GROUPING_VIEW_HEIGHT = 480 - 96;
 
 class BlockGroupingMode : public PanelModeTest {
 protected:
@@ -19,7 +19,7 @@ protected:
         open_mode(MAP_MODE_BLOCK_GROUPING);
     }
     int group(int x, int y, int layer = 1) const { return get_block_group(map, layer, x, y); }
-    void toggle_precise() { click(640 - 160 + 20, VIEW_HEIGHT + 24); }
+    void toggle_precise() { click(640 - 160 + 20, GROUPING_VIEW_HEIGHT + 24); }
 };
 
 TEST_F(BlockGroupingMode, AFastDragLinksItsCellsOnReleaseAndTheRightButtonDeletesTheGroup)
@@ -48,8 +48,8 @@ TEST_F(BlockGroupingMode, AFastDragReleasedOverThePanelStillConnects)
     frame(at_x(5), at_y(5), 1);
     frame(at_x(6), at_y(5), 1);
     EXPECT_EQ(BLOCK_GROUP_MARK, group(5, 5, 0));
-    frame(at_x(6), VIEW_HEIGHT + 40, 1);
-    frame(at_x(6), VIEW_HEIGHT + 40, 0);
+    frame(at_x(6), GROUPING_VIEW_HEIGHT + 40, 1);
+    frame(at_x(6), GROUPING_VIEW_HEIGHT + 40, 0);
     EXPECT_EQ(BLOCK_GROUP_RIGHT, group(5, 5, 0));
     EXPECT_EQ(BLOCK_GROUP_LEFT, group(6, 5, 0));
     EXPECT_EQ(0, group_fast_drag);
@@ -170,13 +170,13 @@ TEST_F(BlockGroupingMode, TheHiddenPanelGivesTheViewTheWholeScreen)
     shown = 0;
     frame(at_x(0), at_y(0), 0);
     EXPECT_EQ(480, editor_view_height);
-    frame(640 - 160 + 20, VIEW_HEIGHT + 24, 1);
-    frame(640 - 160 + 20, VIEW_HEIGHT + 24, 0);
+    frame(640 - 160 + 20, GROUPING_VIEW_HEIGHT + 24, 1);
+    frame(640 - 160 + 20, GROUPING_VIEW_HEIGHT + 24, 0);
     EXPECT_EQ(0, group_precise_edit);
-    EXPECT_EQ(BLOCK_GROUP_OUTSIDE, group(480 / 16, (VIEW_HEIGHT + 24) / 16, 0));
+    EXPECT_EQ(BLOCK_GROUP_OUTSIDE, group(480 / 16, (GROUPING_VIEW_HEIGHT + 24) / 16, 0));
     shown = 1;
     frame(0, 0, 0);
-    EXPECT_EQ(VIEW_HEIGHT, editor_view_height);
+    EXPECT_EQ(GROUPING_VIEW_HEIGHT, editor_view_height);
 }
 
 class BlockGroupDrawing : public PanelModeTest {};

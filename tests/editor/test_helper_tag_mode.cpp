@@ -8,7 +8,7 @@
 
 namespace {
 
-const int VIEW_HEIGHT = 480 - 96;
+const int TAG_VIEW_HEIGHT = 480 - 96;
 
 class HelperTagMode : public PanelModeTest {
 protected:
@@ -17,8 +17,8 @@ protected:
         PanelModeTest::SetUp();
         open_mode(MAP_MODE_HELPER_TAG);
     }
-    // Radio button i (tag i + 1) lies at (32i, VIEW_HEIGHT + 32).
-    void choose_tag(int tag) { click(32 * (tag - 1) + 10, VIEW_HEIGHT + 40); }
+    // Radio button i (tag i + 1) lies at (32i, TAG_VIEW_HEIGHT + 32).
+    void choose_tag(int tag) { click(32 * (tag - 1) + 10, TAG_VIEW_HEIGHT + 40); }
     int tag(int x, int y, int layer = 0) const { return tilemaps[map].helper_tags[cell(layer, x, y)]; }
     int dx(int x, int y, int layer = 0) const { return tilemaps[map].helper_dx[cell(layer, x, y)]; }
     int dy(int x, int y, int layer = 0) const { return tilemaps[map].helper_dy[cell(layer, x, y)]; }
@@ -76,7 +76,7 @@ TEST_F(HelperTagMode, ClicksOutsideTheMapOrOverThePanelSetNothing)
     scroll_x = -2;
     drag_cells({{-1, 0}, {0, 0}});
     scroll_x = 0;
-    click(600, VIEW_HEIGHT + 10);
+    click(600, TAG_VIEW_HEIGHT + 10);
     editing_layer = 5;  // past the map's layers: the last layer is edited
     click(at_x(4), at_y(4));
     for (long n = 0; n < 2 * 20 * 12; n++) {
@@ -130,7 +130,7 @@ protected:
     void SetUp() override
     {
         PanelModeTest::SetUp();
-        editor_view_width = 640, editor_view_height = VIEW_HEIGHT;
+        editor_view_width = 640, editor_view_height = TAG_VIEW_HEIGHT;
         helper_tag_phase = 0.0f;
     }
 };

@@ -7,11 +7,11 @@
 
 namespace {
 
-const int VIEW_HEIGHT = 480 - 128;
+const int COLOUR_VIEW_HEIGHT = 480 - 128;
 // The slider bars start at x = 64 and are 320 pixels long; bar k's row is
-// 16 pixels from VIEW_HEIGHT + 48 + 16k.
+// 16 pixels from COLOUR_VIEW_HEIGHT + 48 + 16k.
 int slider_x(float t) { return 64 + (int)(t * 320); }
-int slider_y(int k) { return VIEW_HEIGHT + 48 + 16 * k + 6; }
+int slider_y(int k) { return COLOUR_VIEW_HEIGHT + 48 + 16 * k + 6; }
 
 class VertexColourMode : public PanelModeTest {
 protected:
@@ -46,7 +46,7 @@ TEST_F(VertexColourMode, APressChoosesTheSliderAndTheDragSetsIt)
     EXPECT_EQ(VERTEX_SLIDER_SIZE, vertex_slider);
 
     // The area's bottom edge chooses a slider that is not there.
-    click(slider_x(0.1f), VIEW_HEIGHT + 128);
+    click(slider_x(0.1f), COLOUR_VIEW_HEIGHT + 128);
     EXPECT_EQ(5, vertex_slider);
     EXPECT_EQ(80, vertex_size);
     EXPECT_FLOAT_EQ(0.25f, vertex_red);
@@ -87,13 +87,13 @@ TEST_F(VertexColourMode, TheChoiceRowsAnswerOnlyWithThePanelShown)
         int a, b;
     } cases[] = {{40, 0, 0}, {96, 1, 0}, {330, 1, 0}, {380, 1, 1}, {400, 1, 2}, {416, 1, 2}, {70, 1, 2}};
     for (const Case &c : cases) {
-        click(c.x, VIEW_HEIGHT + 20);
+        click(c.x, COLOUR_VIEW_HEIGHT + 20);
         EXPECT_EQ(c.a, vertex_choice_a) << c.x;
         EXPECT_EQ(c.b, vertex_choice_b) << c.x;
     }
     shown = 0;
-    click(40, VIEW_HEIGHT + 20);
-    click(330, VIEW_HEIGHT + 20);
+    click(40, COLOUR_VIEW_HEIGHT + 20);
+    click(330, COLOUR_VIEW_HEIGHT + 20);
     EXPECT_EQ(1, vertex_choice_a);
     EXPECT_EQ(2, vertex_choice_b);
     EXPECT_EQ(480, editor_view_height);
@@ -101,18 +101,18 @@ TEST_F(VertexColourMode, TheChoiceRowsAnswerOnlyWithThePanelShown)
 
 TEST_F(VertexColourMode, TheSpinnersChangeTheRoomGuidesWithinTheirRange)
 {
-    click(608 + 5, VIEW_HEIGHT + 16 + 5);
+    click(608 + 5, COLOUR_VIEW_HEIGHT + 16 + 5);
     EXPECT_EQ(41, room_width);
-    click(448 + 5, VIEW_HEIGHT + 48 + 5);
+    click(448 + 5, COLOUR_VIEW_HEIGHT + 48 + 5);
     EXPECT_EQ(25, room_height);
     room_width = 160, room_height = 1;
-    click(608 + 5, VIEW_HEIGHT + 16 + 5);
-    click(448 + 5, VIEW_HEIGHT + 48 + 5);
+    click(608 + 5, COLOUR_VIEW_HEIGHT + 16 + 5);
+    click(448 + 5, COLOUR_VIEW_HEIGHT + 48 + 5);
     EXPECT_EQ(160, room_width);
     EXPECT_EQ(1, room_height);
     // With the panel hidden the buttons are neither updated nor drawn.
     shown = 0;
-    click(448 + 5, VIEW_HEIGHT + 16 + 5);
+    click(448 + 5, COLOUR_VIEW_HEIGHT + 16 + 5);
     EXPECT_EQ(160, room_width);
 }
 
@@ -124,11 +124,11 @@ TEST_F(VertexColourMode, NoDataOfTheMapChanges)
     ASSERT_TRUE(save_tilemap_text(map));
     std::string before = folder.read_file("proj/tilemaps/CAVE.txt");
     click(slider_x(0.3f), slider_y(0));
-    click(40, VIEW_HEIGHT + 20);
+    click(40, COLOUR_VIEW_HEIGHT + 20);
     frame(at_x(3), at_y(3), 1, 5);
     frame(at_x(3), at_y(3), 2);
     frame(at_x(3), at_y(3), 0);
-    click(608 + 5, VIEW_HEIGHT + 80 + 5);  // the layer spinner
+    click(608 + 5, COLOUR_VIEW_HEIGHT + 80 + 5);  // the layer spinner
     int again = save_and_reload();
     EXPECT_EQ(before, folder.read_file("proj/tilemaps/CAVE.txt"));
     EXPECT_EQ(7, tilemaps[again].tiles[cell(1, 3, 3)]);
@@ -138,7 +138,7 @@ TEST_F(VertexColourMode, NoDataOfTheMapChanges)
 TEST_F(VertexColourMode, ValuesSurviveLeavingAndOnlyTheNextOpeningResetsThem)
 {
     click(slider_x(0.5f), slider_y(3));
-    click(400, VIEW_HEIGHT + 20);
+    click(400, COLOUR_VIEW_HEIGHT + 20);
     EXPECT_EQ(0, send(MODE_MSG_LEAVE));
     EXPECT_FALSE(has_button(MODE_BUTTON_GROUP, 0));
     EXPECT_EQ(0, send(MODE_MSG_ENTER));
@@ -157,11 +157,11 @@ TEST_F(VertexColourMode, ThePanelShowsTheSlidersAndThePreview)
     click(slider_x(0.0f), slider_y(1));
     frame(700, 10, 0);
     save_screen_png("vertex_colour_panel.png");
-    EXPECT_TRUE(colour_near(64 + 80, VIEW_HEIGHT + 48 + 7, Rgb{255, 0, 0}));  // red filled half way
-    EXPECT_TRUE(same(Rgb{0, 0, 0}, read_screen_pixel(64 + 240, VIEW_HEIGHT + 48 + 7)));
-    EXPECT_TRUE(colour_near(64 + 320 / 2, VIEW_HEIGHT + 113 + 7, Rgb{0, 0, 0}));  // size 32: 64 pixels
-    EXPECT_TRUE(colour_near(64 + 30, VIEW_HEIGHT + 113 + 7, Rgb{0, 255, 255}));
-    Rgb preview = read_screen_pixel(385 + 23, VIEW_HEIGHT + 49 + 23);
+    EXPECT_TRUE(colour_near(64 + 80, COLOUR_VIEW_HEIGHT + 48 + 7, Rgb{255, 0, 0}));  // red filled half way
+    EXPECT_TRUE(same(Rgb{0, 0, 0}, read_screen_pixel(64 + 240, COLOUR_VIEW_HEIGHT + 48 + 7)));
+    EXPECT_TRUE(colour_near(64 + 320 / 2, COLOUR_VIEW_HEIGHT + 113 + 7, Rgb{0, 0, 0}));  // size 32: 64 pixels
+    EXPECT_TRUE(colour_near(64 + 30, COLOUR_VIEW_HEIGHT + 113 + 7, Rgb{0, 255, 255}));
+    Rgb preview = read_screen_pixel(385 + 23, COLOUR_VIEW_HEIGHT + 49 + 23);
     EXPECT_NEAR(127, preview.r, 2);
     EXPECT_NEAR(0, preview.g, 2);
     EXPECT_NEAR(255, preview.b, 2);

@@ -19,7 +19,7 @@ struct Step {
 // Mark a rectangle from (10, 10) to (41, 33) (snapped to (8, 8)-(40, 32)),
 // put its handle near the middle, mark a second one, remove it with the
 // right button, then leave with escape.
-const Step SCRIPT[] = {
+const Step EDITING_STEPS[] = {
     {10, 10, 0, false}, {10, 10, 1, false}, {41, 33, 1, false}, {41, 33, 0, false},
     {25, 20, 0, false}, {25, 20, 1, false}, {0, 0, 0, false},   {64, 0, 1, false},
     {80, 16, 1, false}, {80, 16, 0, false}, {80, 16, 1, false}, {0, 0, 0, false},
@@ -28,7 +28,7 @@ const Step SCRIPT[] = {
 int script_step = 0;
 
 void feed_script(RawInput *raw) {
-    const Step &s = SCRIPT[script_step < 15 ? script_step : 15];
+    const Step &s = EDITING_STEPS[script_step < 15 ? script_step : 15];
     script_step++;
     raw->mouse_x = s.x;
     raw->mouse_y = s.y;

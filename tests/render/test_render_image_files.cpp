@@ -26,20 +26,10 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "render/sprite_sets.h"
+#include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-// ImageMagick's convert; /usr/local/bin may hold something else of that name.
-std::string image_magick()
-{
-    for (const char *path : {"/usr/bin/convert", "/usr/bin/magick"}) {
-        if (access(path, X_OK) != 0) continue;
-        std::string check = std::string(path) + " -version 2>/dev/null | grep -q ImageMagick";
-        if (system(check.c_str()) == 0) return path;
-    }
-    return "";
-}
 
 struct Colour {
     int r, g, b;

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool lit(int x, int y) { return getpixel(back_buffer, x, y) != 0; }
+bool back_buffer_lit(int x, int y) { return getpixel(back_buffer, x, y) != 0; }
 
 class Software : public ::testing::Test {
 protected:
@@ -39,7 +39,7 @@ TEST_F(Software, TheLastMethodThatWorksIsUsedAndFlipsByBlitting) {
     flip_screen();
     EXPECT_EQ(makecol(255, 0, 0), getpixel(visible_page, 7, 7));
     clear_screen();
-    EXPECT_FALSE(lit(7, 7));
+    EXPECT_FALSE(back_buffer_lit(7, 7));
 }
 
 TEST_F(Software, FlipsCycleTheVideoPagesOfTheFlippingMethods) {
@@ -93,22 +93,22 @@ TEST_F(Software, PrimitivesAreTheAllegroCallsOnTheBackBuffer) {
 
     clear_screen();
     draw_square_centred(50, 50, 5, 255, 255, 255);
-    EXPECT_TRUE(lit(45, 45));
-    EXPECT_TRUE(lit(55, 55));
-    EXPECT_FALSE(lit(50, 50));
+    EXPECT_TRUE(back_buffer_lit(45, 45));
+    EXPECT_TRUE(back_buffer_lit(55, 55));
+    EXPECT_FALSE(back_buffer_lit(50, 50));
 
     clear_screen();
     draw_arrow(100, 100, 100, 130, 255, 255, 255, 1);
-    EXPECT_TRUE(lit(100, 120));
-    EXPECT_TRUE(lit(111, 108));
-    EXPECT_TRUE(lit(88, 108)); // 100 - 11.3 truncates to 88
-    EXPECT_FALSE(lit(100, 125)); // no shaft
+    EXPECT_TRUE(back_buffer_lit(100, 120));
+    EXPECT_TRUE(back_buffer_lit(111, 108));
+    EXPECT_TRUE(back_buffer_lit(88, 108)); // 100 - 11.3 truncates to 88
+    EXPECT_FALSE(back_buffer_lit(100, 125)); // no shaft
 
     clear_screen();
     draw_circle(200, 200, 10, 255, 255, 255);
-    EXPECT_TRUE(lit(210, 200));
-    EXPECT_TRUE(lit(200, 190));
-    EXPECT_FALSE(lit(200, 200));
+    EXPECT_TRUE(back_buffer_lit(210, 200));
+    EXPECT_TRUE(back_buffer_lit(200, 190));
+    EXPECT_FALSE(back_buffer_lit(200, 200));
 }
 
 TEST_F(Software, TextUsesTheEightPixelFontAndItsWidths) {

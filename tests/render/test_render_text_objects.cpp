@@ -12,19 +12,10 @@
 
 #include "core/trig.h"
 #include "render/text_objects.h"
+#include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-std::string image_magick()
-{
-    for (const char *path : {"/usr/bin/convert", "/usr/bin/magick"}) {
-        if (access(path, X_OK) != 0) continue;
-        std::string check = std::string(path) + " -version 2>/dev/null | grep -q ImageMagick";
-        if (system(check.c_str()) == 0) return path;
-    }
-    return "";
-}
 
 // Four 8 by 8 cells on magenta: ' ' empty, '!' columns 1-2 (width 3), '"'
 // columns 0-4 of rows 2-5 (width 5), '#' the whole cell (width 8).

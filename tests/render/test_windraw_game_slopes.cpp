@@ -22,19 +22,13 @@
 #include "render/window_drawing.h"
 #include "runtime/entities.h"
 #include "runtime/tile_collision_maps.h"
+#include "tests/render/sample_game_rock.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "world/tilemaps.h"
 
 namespace {
-
-// Rock is brown: red over green over blue.
-bool is_rock(const std::vector<unsigned char> &rgb, int x, int y)
-{
-    const unsigned char *p = &rgb[(y * screen_width + x) * 3];
-    return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 40;
-}
 
 // Rock pixels in the 16 by 16 square whose top-left corner is at (x, y) in
 // the play window (which starts at the screen's top-left corner).

@@ -20,6 +20,7 @@
 #include "render/screen.h"
 #include "render/window_drawing.h"
 #include "runtime/logic_frame.h"
+#include "tests/render/sample_game_rock.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
@@ -39,14 +40,6 @@ std::vector<unsigned char> render_game(const char *artefact)
     std::vector<unsigned char> rgb = read_screen_rgb();
     write_png(artefacts_folder() + artefact, screen_width, screen_height, rgb);
     return rgb;
-}
-
-// Rock is brown: red over green over blue. Stars are blue-grey, the ship
-// blue and white, the shots yellow.
-bool is_rock(const std::vector<unsigned char> &rgb, int x, int y)
-{
-    const unsigned char *p = &rgb[(y * screen_width + x) * 3];
-    return p[0] > p[1] && p[1] > p[2] && p[0] - p[2] > 40;
 }
 
 TEST(GameTilemap, ThePlayWindowScrollsTheCanyonDown)

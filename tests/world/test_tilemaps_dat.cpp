@@ -3,14 +3,9 @@
 #include "tests/world/tilemap_file_fixture.h"
 
 #include "core/files.h"
+#include "tests/world/le32_fields.h"
 
 namespace {
-
-int32_t le32_at(const std::string &bytes, size_t at)
-{
-    const unsigned char *p = (const unsigned char *)bytes.data() + at;
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
 
 float float_at(const std::string &bytes, size_t at)
 {
@@ -18,11 +13,6 @@ float float_at(const std::string &bytes, size_t at)
     float value;
     memcpy(&value, &bits, 4);
     return value;
-}
-
-void put_le32_at(std::string *bytes, size_t at, int32_t value)
-{
-    for (int i = 0; i < 4; i++) (*bytes)[at + (size_t)i] = (char)((uint32_t)value >> (8 * i) & 0xFF);
 }
 
 class TilemapsDat : public TilemapFileTest {
