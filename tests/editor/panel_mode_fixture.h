@@ -146,19 +146,17 @@ protected:
     // The test sheet cut into the editor's icons.
     void load_test_icons()
     {
-        std::string tool = image_magick();
-        ASSERT_FALSE(tool.empty()) << "ImageMagick's convert is needed (tools/install_packages.sh)";
-        std::string command = tool + " -size 512x512 xc:magenta";
+        std::string arguments = "-size 512x512 xc:magenta";
         for (int f = 0; f < EDITOR_ICON_COUNT; f++) {
             Rgb c = test_icon_colour(f);
             if (c.r < 0) continue;
             int x = (f % 16) * 32, y = (f / 16) * 32;
-            command += " -fill 'rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-                       std::to_string(c.b) + ")' -draw 'rectangle " + std::to_string(x) + "," +
-                       std::to_string(y) + " " + std::to_string(x + 31) + "," + std::to_string(y + 31) + "'";
+            arguments += " -fill 'rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                         std::to_string(c.b) + ")' -draw 'rectangle " + std::to_string(x) + "," +
+                         std::to_string(y) + " " + std::to_string(x + 31) + "," + std::to_string(y + 31) + "'";
         }
-        command += " -type TrueColor BMP3:icons.bmp";
-        ASSERT_EQ(0, system(command.c_str()));
+        ASSERT_TRUE(make_image(arguments + " -type TrueColor", "BMP3", "icons.bmp"))
+            << "ImageMagick's convert is needed (tools/install_packages.sh)";
         editor_icons = add_sprite_set("icons.bmp");
         cut_sprite_set_into_grid(editor_icons, "ICON", EDITOR_ICON_SIZE, EDITOR_ICON_SIZE, 0, 0);
         ASSERT_TRUE(is_valid_sprite_frame(editor_icons, 240));

@@ -1,17 +1,16 @@
-// The tests that make their pictures with ImageMagick look its convert up
-// here; /usr/local/bin may hold something else of that name.
+// Test pictures are drawn by ImageMagick's convert. Starting it costs more
+// than most tests, and a fixture asks for the same pictures in every test
+// (each in a process of its own), so make_image draws a picture once per
+// build folder and copies it from there afterwards.
 #pragma once
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
-// The path of ImageMagick's convert (or magick), or "" when neither is there.
-inline std::string image_magick()
-{
-    for (const char *path : {"/usr/bin/convert", "/usr/bin/magick"}) {
-        if (access(path, X_OK) != 0) continue;
-        std::string check = std::string(path) + " -version 2>/dev/null | grep -q ImageMagick";
-        if (system(check.c_str()) == 0) return path;
-    }
-    return "";
-}
+// The path of ImageMagick's convert (or magick), or "" when neither is
+// there; /usr/local/bin may hold something else of that name.
+std::string image_magick();
+
+// Runs "convert <arguments> <format>:<path>" the first time these arguments
+// and format are asked for, and copies that picture to path every later
+// time. False when convert is missing or failed, or the copy could not be
+// written.
+bool make_image(const std::string &arguments, const std::string &format, const std::string &path);

@@ -16,12 +16,11 @@
 #include "render/primitives.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
+#include "tests/support/image_magick.h"
 
-static void run_convert(const std::string &arguments)
+static void run_convert(const std::string &arguments, const std::string &path)
 {
-    std::string command = "convert " + arguments + " 2>&1";
-    int status = system(command.c_str());
-    ASSERT_EQ(0, status) << "ImageMagick's convert failed: " << command;
+    ASSERT_TRUE(make_image(arguments, "BMP3", path)) << "ImageMagick's convert failed: " << arguments;
 }
 
 void make_tile_sheet(const std::string &path, int width, int height)
@@ -35,8 +34,7 @@ void make_tile_sheet(const std::string &path, int width, int height)
                      60 + (n * 13) % 180, 90 + (n * 29) % 160, x + 1, y + 1, x + 14, y + 14);
             draw += rect;
         }
-    run_convert("-size " + std::to_string(width) + "x" + std::to_string(height) + " xc:black" + draw + " 'BMP3:" +
-                path + "'");
+    run_convert("-size " + std::to_string(width) + "x" + std::to_string(height) + " xc:black" + draw, path);
 }
 
 // An icon sheet: magenta (see-through) icons, each with a marker in its top
@@ -50,7 +48,7 @@ static void make_icon_sheet(const std::string &path, const char *colour)
         snprintf(rect, sizeof rect, " -draw 'rectangle %d,%d %d,%d'", x + 2, y + 2, x + 6, y + 6);
         draw += rect;
     }
-    run_convert("-size 512x512 xc:magenta" + draw + " 'BMP3:" + path + "'");
+    run_convert("-size 512x512 xc:magenta" + draw, path);
 }
 
 void make_editor_icon_sheets(const TempFolder &folder)
