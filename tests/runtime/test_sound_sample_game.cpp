@@ -2,9 +2,7 @@
 // with the music stopped the ship's shots are still heard.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 #include "core/log.h"
 #include "core/run_flags.h"
@@ -70,13 +68,16 @@ TEST(SampleGameHeard, MusicFromTheStartAndTheShotsAreHeard)
     stop_stream(theme);
     EXPECT_FALSE(is_sound_channel_playing(music));
     long from = captured_frame_count();
+    // The frames keep the game's pace on the sound's own clock: each waits
+    // until a frame's worth (1/60 s) more is mixed, so the shots, one every
+    // 12 frames, lie apart in the capture however slowly the machine runs.
     for (int frame = 0; frame < 60; frame++) {
         step();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(wait_for_captured_frames(from, (frame + 1) * 44100L / 60)) << "the mixing stopped";
     }
-    // The capture runs ahead of the clock: two seconds of it hold the whole
-    // stretch of frames.
-    wait_for_captured_frames(from, 2 * 44100);
+    // Two seconds of capture hold the whole stretch of frames and the
+    // output's delay.
+    ASSERT_TRUE(wait_for_captured_frames(from, 2 * 44100));
     CapturedAudio heard = read_captured_audio(from, 2 * 44100);
     // A shot every 12 frames: several bursts of a falling chirp.
     EXPECT_GE(count_sound_bursts(heard.left, 200), 3);
