@@ -255,7 +255,11 @@ void ProgramDriver::wait_frames(int frames)
     read_input_polls(poll_file_, &before);
     long until = std::max(before.polls, 0L) + frames;
     int ended = -1;
-    if (running()) wait_for_input_polls(poll_file_, pid_, until, &ended);
+    if (running() && !wait_for_input_polls(poll_file_, pid_, until, &ended) && ended == -1)
+        // Going on would take the next step in whatever state the program
+        // stands, and fail there for a reason that is not the real one.
+        ADD_FAILURE() << "the program polled its input fewer than " << frames << " times in "
+                      << HUNG_PROGRAM_SECONDS << " s";
     if (ended != -1) {
         status_ = ended;
         pid_ = -1;

@@ -50,7 +50,8 @@ public:
     bool wait_for_log_text(const std::string &text, int seconds = HUNG_PROGRAM_SECONDS);
     // Waits until the program has polled its input so many more times (a
     // logic frame each), however slowly a loaded machine runs it; at once
-    // when it has ended.
+    // when it has ended. A program still running that has not polled them
+    // after HUNG_PROGRAM_SECONDS fails the test.
     void wait_frames(int frames);
     // The program's input polls so far, -1 before its first.
     long input_polls();
