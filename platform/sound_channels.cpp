@@ -89,6 +89,18 @@ double count_silent_position(ChannelSlot &slot)
 
 // ---------------------------------------------------------------- slots
 
+int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping)
+{
+    int voice = allocate_voice(sample);
+    if (voice < 0) return -1;
+    voice_set_volume(voice, slot.volume);
+    voice_set_frequency(voice, slot.frequency);
+    voice_set_pan(voice, clamp_to(pan, 0, 255));
+    voice_set_playmode(voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
+    voice_start(voice);
+    return voice;
+}
+
 // A sample that has played to its end frees its slot here; a stream does in
 // its feeding.
 static bool slot_is_playing(ChannelSlot &slot)
@@ -319,14 +331,8 @@ int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, b
     slot.length = sample->allegro_sample->len;
     slot.voice = -1;
     if (output_heard) {
-        int voice = allocate_voice(sample->allegro_sample);
-        if (voice < 0) return -1;
-        voice_set_volume(voice, slot.volume);
-        voice_set_frequency(voice, slot.frequency);
-        voice_set_pan(voice, clamp_to(pan, 0, 255));
-        voice_set_playmode(voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
-        voice_start(voice);
-        slot.voice = voice;
+        slot.voice = start_slot_voice(sample->allegro_sample, slot, pan, looping);
+        if (slot.voice < 0) return -1;
     }
     start_silent_position(slot);
     slot.busy = true;

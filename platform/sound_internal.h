@@ -69,6 +69,9 @@ int clamp_to(int value, int low, int high);
 // -1 when every slot is busy.
 int claim_free_slot();
 int channel_number(int slot);
+// Allocates a voice on the sample and starts it with the slot's volume and
+// frequency; -1 when no voice is free.
+int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping);
 void stop_slot(ChannelSlot &slot);
 // Without a device: the frames the slot's sound has played by now.
 double count_silent_position(ChannelSlot &slot);

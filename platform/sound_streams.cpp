@@ -234,17 +234,11 @@ static int start_stream_voice(SoundStream *stream, const ChannelSlot &slot, int 
     if (!stream->ring) return -1;
     silence_ring(stream, 0, RING_FRAMES);
     queue_frames(stream, START_FRAMES);
-    int voice = allocate_voice(stream->ring);
+    int voice = start_slot_voice(stream->ring, slot, pan, true);
     if (voice < 0) {
         destroy_sample(stream->ring);
         stream->ring = nullptr;
-        return -1;
     }
-    voice_set_volume(voice, slot.volume);
-    voice_set_frequency(voice, slot.frequency);
-    voice_set_pan(voice, clamp_to(pan, 0, 255));
-    voice_set_playmode(voice, PLAYMODE_LOOP);
-    voice_start(voice);
     return voice;
 }
 
