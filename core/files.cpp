@@ -157,3 +157,16 @@ bool read_rest_of_file(FILE *file, std::string *bytes)
     while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) bytes->append(chunk, got);
     return ferror(file) == 0;
 }
+
+bool read_file_line(FILE *file, char *line, int size)
+{
+    if (!fgets(line, size, file)) return false;
+    size_t length = strlen(line);
+    if (length > 0 && line[length - 1] != '\n') {
+        int c;
+        while ((c = fgetc(file)) != EOF && c != '\n') {
+        }
+    }
+    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+    return true;
+}

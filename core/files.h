@@ -38,3 +38,8 @@ int commit_replacement_file(ReplacementFile *replacement);
 // Appends everything from the file's position to its end; false on a read
 // error.
 bool read_rest_of_file(FILE *file, std::string *bytes);
+
+// One line into line (at most size - 1 characters), without its line end;
+// the rest of a longer line is read away, never taken for the next line.
+// False at the end of the file.
+bool read_file_line(FILE *file, char *line, int size);

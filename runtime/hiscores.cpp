@@ -268,22 +268,6 @@ void save_hiscore_table(int id, int text_index)
     }
 }
 
-// One line of the file into line, without its line end; the rest of a line
-// longer than the buffer is read away, so that it is not taken for an entry
-// of its own. False at the end of the file.
-static bool read_file_line(FILE *file, char *line, int size)
-{
-    if (!fgets(line, size, file)) return false;
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] != '\n') {
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
-        }
-    }
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
-    return true;
-}
-
 static void copy_field(char *out, int size, const char *text)
 {
     snprintf(out, (size_t)size, "%s", text ? text : "");

@@ -83,15 +83,10 @@ static int read_key_number(const char *text)
     return (int)value;
 }
 
-// A line of at most FLAG_LINE_SIZE - 1 characters; the rest of a longer
-// line is skipped, never taken for the next one.
+// A line of at most FLAG_LINE_SIZE - 1 characters, trimmed.
 static bool read_flag_line(FILE *file, char *line)
 {
-    if (!fgets(line, FLAG_LINE_SIZE, file)) return false;
-    if (!strchr(line, '\n')) {
-        int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {}
-    }
+    if (!read_file_line(file, line, FLAG_LINE_SIZE)) return false;
     trim_whitespace(line);
     return true;
 }
