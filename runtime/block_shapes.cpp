@@ -8,7 +8,9 @@
 #include "runtime/tile_collision_maps.h"
 #include "world/tilesets.h"
 
-ShapeTables shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
+// No tables: what there is before the first good size and after a bad one.
+static const ShapeTables NO_SHAPE_TABLES = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
+ShapeTables shape_tables = NO_SHAPE_TABLES;
 
 // Whether the neighbour beyond each side of the tile counts as solid when a
 // border pixel's exposed sides are worked out: top, right, bottom, left.
@@ -114,7 +116,7 @@ void free_shape_tables()
 {
     for (BuiltShapeTables &built : built_shape_tables) free_built_shape_tables(built);
     std::free(shape_tables.tile_properties);
-    shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
+    shape_tables = NO_SHAPE_TABLES;
 }
 
 static void fill_push_tables(int shape)
@@ -194,7 +196,7 @@ void build_shape_tables(int T)
         // No tables until a good size comes; those built so far are kept, so
         // that a script alternating a bad size and a good one costs nothing.
         std::free(shape_tables.tile_properties);
-        shape_tables = {-1, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, 0, {}, {}};
+        shape_tables = NO_SHAPE_TABLES;
         char text[128];
         std::snprintf(text, sizeof text, "Collision tile size %d is not a power of two from 1 to %d!", T,
                       MAX_COLLISION_TILE_SIZE);
