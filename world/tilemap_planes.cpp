@@ -6,17 +6,21 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 
-int64_t count_tilemap_cells(const Tilemap &map)
+int64_t count_cells(int layers, int width, int height)
 {
-    if (map.layers < 0 || map.width < 0 || map.height < 0) return -1;
-    if (map.layers > tilemap_cell_limit || map.width > tilemap_cell_limit || map.height > tilemap_cell_limit)
-        return -1;
+    if (layers < 0 || width < 0 || height < 0) return -1;
+    if (layers > tilemap_cell_limit || width > tilemap_cell_limit || height > tilemap_cell_limit) return -1;
     // Each factor may be at the limit, whose cube passes 64 bits: the limit
     // is checked after each product.
-    int64_t cells = (int64_t)map.layers * map.width;
+    int64_t cells = (int64_t)layers * width;
     if (cells > tilemap_cell_limit) return -1;
-    cells *= map.height;
+    cells *= height;
     return cells <= tilemap_cell_limit ? cells : -1;
+}
+
+int64_t count_tilemap_cells(const Tilemap &map)
+{
+    return count_cells(map.layers, map.width, map.height);
 }
 
 int64_t count_vertex_colour_floats(const Tilemap &map, int vertex_mode)

@@ -8,6 +8,7 @@ struct Tilemap;
 
 // layers x width x height, or -1 when a size is negative or the map would
 // hold more than tilemap_cell_limit cells (or more layers than that).
+int64_t count_cells(int layers, int width, int height);
 int64_t count_tilemap_cells(const Tilemap &map);
 // Floats of the colour plane of a vertex mode for the map: 3 a layer, 3 a
 // cell or 12 a cell; 0 for mode 0 and for a map whose size cannot be.

@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/text_helpers.h"
+#include "world/tilemap_planes.h"
 #include "world/tilesets.h"
 
 Tilemap *tilemaps = nullptr;
@@ -211,13 +212,11 @@ static float *make_colour_plane(size_t count)
     return plane;
 }
 
-// A size is usable when every dimension is at least 1 and the cell count,
-// taken in 64 bits, stays within tilemap_cell_limit.
+// A size is usable when every dimension is at least 1 and the cell count
+// stays within tilemap_cell_limit.
 static bool is_usable_size(int layers, int width, int height)
 {
-    if (layers < 1 || width < 1 || height < 1) return false;
-    int64_t cells = (int64_t)layers * width * height;
-    return cells <= tilemap_cell_limit;
+    return layers >= 1 && width >= 1 && height >= 1 && count_cells(layers, width, height) >= 0;
 }
 
 static bool make_planes(CellPlanes &p, int vertex_mode, bool has_corner, bool has_tile, bool has_layer,
