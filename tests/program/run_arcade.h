@@ -62,37 +62,12 @@ inline pid_t start_arcade_counting_polls(const char *display, const std::string 
     _exit(127);
 }
 
-// The program's input polls so far (the count it writes at every poll),
-// -1 before the first.
-inline long read_input_polls(const std::string &poll_file)
-{
-    int file = open(poll_file.c_str(), O_RDONLY);
-    if (file < 0) return -1;
-    unsigned char bytes[4];
-    ssize_t got = pread(file, bytes, 4, 0);
-    close(file);
-    if (got != 4) return -1;
-    return (long)bytes[0] | (long)bytes[1] << 8 | (long)bytes[2] << 16 | (long)bytes[3] << 24;
-}
-
 // True once the program has ended; it is left to be waited for.
 inline bool has_ended(pid_t pid)
 {
     siginfo_t info = {};
     if (waitid(P_PID, pid, &info, WEXITED | WNOHANG | WNOWAIT) != 0) return true;
     return info.si_pid == pid;
-}
-
-// Waits until the program has polled its input so often, however slowly it
-// runs; false when it ended first (or after a very long stall).
-inline bool wait_for_input_polls(const std::string &poll_file, pid_t pid, long count)
-{
-    for (int i = 0; i < 120 * 200; i++) {
-        if (read_input_polls(poll_file) >= count) return true;
-        if (has_ended(pid)) return false;
-        usleep(5000);
-    }
-    return false;
 }
 
 // The wait status, or -1 when the program has not ended within the time

@@ -224,7 +224,8 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
         pid_t pid = start_arcade_counting_polls(own.name.c_str(), polls.path, "stderr");
         ASSERT_GT(pid, 0);
         // Playing: the game has polled for a second's worth of frames.
-        ASSERT_TRUE(wait_for_input_polls(polls.path, pid, 60)) << run_files(folder);
+        int ended;
+        ASSERT_TRUE(wait_for_input_polls(polls.path, pid, 60, &ended)) << run_files(folder);
         Window game = 0;
         {
             ScreenWatch screen(own.name);
