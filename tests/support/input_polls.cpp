@@ -21,14 +21,14 @@ bool read_record_bytes(const std::string &path, unsigned char *bytes, size_t siz
     return got == (ssize_t)size;
 }
 
+}  // namespace
+
 double seconds_now()
 {
     timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
     return now.tv_sec + now.tv_nsec / 1e9;
 }
-
-}  // namespace
 
 std::string make_input_poll_file()
 {

@@ -25,6 +25,8 @@ bool read_input_polls(const std::string &path, InputPollRecord *record);
 // Seconds after which a wait on the program gives up: only a hung program
 // takes so long, whatever the load.
 const int HUNG_PROGRAM_SECONDS = 120;
+// The monotonic clock in seconds, for those guards.
+double seconds_now();
 
 // Waits until the program (a child process) has polled its input at least
 // so many times in all: true then. False when it ended first (its wait

@@ -45,13 +45,6 @@ std::string read_whole_file(const char *path)
     return text;
 }
 
-double seconds_now()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return now.tv_sec + now.tv_nsec / 1e9;
-}
-
 // The tests of a wait_for_record: what the program polled since "before".
 bool press_polled(const InputPollRecord &before, const InputPollRecord &now)
 {
