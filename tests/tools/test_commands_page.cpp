@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -16,16 +15,9 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tools/whole_file.h"
 
 namespace {
-
-std::string read_text_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> split_lines(const std::string &text)
 {
@@ -81,8 +73,8 @@ std::string joined(const std::vector<std::string> &words)
 TEST(CommandsPage, HoldsAnEntryForEveryCommandAndNoneForAWordThatIsNoCommand)
 {
     const std::set<std::string> commands =
-        language_command_words(read_text_file(committed_game_path("scriptlanguage.txt")));
-    const std::set<std::string> entries = page_entry_words(read_text_file(source_path("docs/commands.md")));
+        language_command_words(read_whole_file(committed_game_path("scriptlanguage.txt")));
+    const std::set<std::string> entries = page_entry_words(read_whole_file(source_path("docs/commands.md")));
     ASSERT_GT(commands.size(), 100u) << "the language file's command list was not found";
 
     std::vector<std::string> missing, unknown;
@@ -140,7 +132,7 @@ TEST(CommandsPage, EveryScriptExampleOfTheDocsCompilesWithTheShippedLanguage)
 {
     std::vector<ExampleScript> examples;
     for (const std::string &page : docs_pages()) {
-        std::vector<ExampleScript> found = example_scripts(page, read_text_file(source_path("docs/" + page)));
+        std::vector<ExampleScript> found = example_scripts(page, read_whole_file(source_path("docs/" + page)));
         examples.insert(examples.end(), found.begin(), found.end());
     }
     ASSERT_FALSE(examples.empty()) << "no script example found in docs/";

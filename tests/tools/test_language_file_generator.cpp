@@ -4,22 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
 
 #include "tests/support/temp_folder.h"
+#include "tests/tools/whole_file.h"
 
 namespace {
-
-std::string read_generated_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The first line where the two texts differ, both sides shown.
 std::string first_difference(const std::string &expected, const std::string &actual)
@@ -46,7 +38,7 @@ TEST(LanguageFileGenerator, WritesTheCommittedLanguageFileByteForByte)
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
 
     const std::string generated = folder.read_file("generated.txt");
-    const std::string committed = read_generated_file(committed_game_path("scriptlanguage.txt"));
+    const std::string committed = read_whole_file(committed_game_path("scriptlanguage.txt"));
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(generated == committed) << first_difference(committed, generated) << "\n" << output;
 }
