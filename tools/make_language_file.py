@@ -254,7 +254,7 @@ consts += [("ANIM_LOOP",0),("ANIM_LOOP_HOLD",1),("ANIM_PING_PONG",2),("ANIM_PING
 consts += [("PIVOT_CENTRE",0),("PIVOT_TOP",1),("PIVOT_TOP_RIGHT",2),("PIVOT_RIGHT",3),("PIVOT_BOTTOM_RIGHT",4),("PIVOT_BOTTOM",5),("PIVOT_BOTTOM_LEFT",6),("PIVOT_LEFT_HANDLE",7),("PIVOT_TOP_LEFT",8),("PIVOT_HANDLE",9)]
 consts += [("STARFIELD_LAYERED",1),("STARFIELD_RADIAL",2),("STAR_COLOUR_1",0),("STAR_COLOUR_2",1),("STAR_COLOUR_3",2),("WRAP",1),("NO_WRAP",0)]
 consts += [("DEMO_IDLE",0),("DEMO_RECORDING",1),("DEMO_PLAYING",2)]
-# How a player control is bound (the controls' bindings name them).
+# The kinds of binding a player control has, as GET_CONTROL_TYPE gives them.
 consts += [("CONTROL_UNSET",-1),("CONTROL_KEYBOARD",0),("CONTROL_JOYPAD",1),("CONTROL_AXIS_POSITIVE",2),("CONTROL_AXIS_NEGATIVE",3),("CONTROL_MOUSE",4)]
 consts += [("TURN",36000),("HALF_TURN",18000),("QUARTER_TURN",9000),("FULL_SCALE",10000),("FULL_COLOUR",256)]
 # Tile collision: the mover's flag bits, the probe sides, the contact modes and
