@@ -254,7 +254,15 @@ consts += [("ANIM_LOOP",0),("ANIM_LOOP_HOLD",1),("ANIM_PING_PONG",2),("ANIM_PING
 consts += [("PIVOT_CENTRE",0),("PIVOT_TOP",1),("PIVOT_TOP_RIGHT",2),("PIVOT_RIGHT",3),("PIVOT_BOTTOM_RIGHT",4),("PIVOT_BOTTOM",5),("PIVOT_BOTTOM_LEFT",6),("PIVOT_LEFT_HANDLE",7),("PIVOT_TOP_LEFT",8),("PIVOT_HANDLE",9)]
 consts += [("STARFIELD_LAYERED",1),("STARFIELD_RADIAL",2),("STAR_COLOUR_1",0),("STAR_COLOUR_2",1),("STAR_COLOUR_3",2),("WRAP",1),("NO_WRAP",0)]
 consts += [("DEMO_IDLE",0),("DEMO_RECORDING",1),("DEMO_PLAYING",2)]
+# The kinds of binding a player control has, as GET_CONTROL_TYPE gives them.
+consts += [("CONTROL_UNSET",-1),("CONTROL_KEYBOARD",0),("CONTROL_JOYPAD",1),("CONTROL_AXIS_POSITIVE",2),("CONTROL_AXIS_NEGATIVE",3),("CONTROL_MOUSE",4)]
 consts += [("TURN",36000),("HALF_TURN",18000),("QUARTER_TURN",9000),("FULL_SCALE",10000),("FULL_COLOUR",256)]
+# Tile collision: the mover's flag bits, the probe sides, the contact modes and
+# the tile statistics.
+consts += [("TILE_SLIDE_X",1),("TILE_SLIDE_Y",2),("TILE_STOP_Y_AFTER_X",4),("TILE_BOUNCE",16),("TILE_CALL_SCRIPT",128),("TILE_CARRY_X",256),("TILE_CARRY_Y",512),("TILE_PROBE_EVERY_ROW",1024),("TILE_LOOK_AHEAD",2048),("TILE_IGNORE_EMBEDDED",4096)]
+consts += [("PROBE_UP",0),("PROBE_RIGHT",1),("PROBE_DOWN",2),("PROBE_LEFT",3)]
+consts += [("CONTACTS_SIDE",0),("CONTACTS_CORNERS",1),("CONTACTS_POINT",2)]
+consts += [("STAT_ACCEL_X",0),("STAT_ACCEL_Y",1),("STAT_CONVEY_X",2),("STAT_CONVEY_Y",3),("STAT_FRICTION_X",4),("STAT_FRICTION_Y",5)]
 # key codes, numbered as the engine numbers them
 keys = [("KEY_%s" % chr(ord('A') + i), 1 + i) for i in range(26)]
 keys += [("KEY_%d" % i, 27 + i) for i in range(10)]

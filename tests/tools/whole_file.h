@@ -1,0 +1,15 @@
+// A whole file read into a string, for the tests that compare the shipped
+// files with what the tools and pages say of them.
+#pragma once
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// The file's bytes; empty when it cannot be read.
+inline std::string read_whole_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
