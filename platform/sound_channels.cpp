@@ -89,12 +89,17 @@ double count_silent_position(ChannelSlot &slot)
 
 // ---------------------------------------------------------------- slots
 
-int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping)
+int voice_frequency(int frequency, int step)
+{
+    return clamp_to(frequency / step, 1, HIGHEST_VOICE_FREQUENCY);
+}
+
+int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping, int step)
 {
     int voice = allocate_voice(sample);
     if (voice < 0) return -1;
     voice_set_volume(voice, slot.volume);
-    voice_set_frequency(voice, slot.frequency);
+    voice_set_frequency(voice, voice_frequency(slot.frequency, step));
     voice_set_pan(voice, clamp_to(pan, 0, 255));
     voice_set_playmode(voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
     voice_start(voice);
@@ -331,7 +336,7 @@ int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, b
     slot.length = sample->allegro_sample->len;
     slot.voice = -1;
     if (output_heard) {
-        slot.voice = start_slot_voice(sample->allegro_sample, slot, pan, looping);
+        slot.voice = start_slot_voice(sample->allegro_sample, slot, pan, looping, 1);
         if (slot.voice < 0) return -1;
     }
     start_silent_position(slot);
@@ -366,7 +371,11 @@ void set_sound_channel_frequency(int channel, int frequency)
     if (!slot) return;
     count_silent_position(*slot); // what played so far played at the old one
     slot->frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);
-    if (slot->voice >= 0) voice_set_frequency(slot->voice, slot->frequency);
+    if (slot->voice < 0) return;
+    if (slot->stream)
+        fit_stream_ring(*slot, voice_get_pan(slot->voice));
+    else
+        voice_set_frequency(slot->voice, voice_frequency(slot->frequency, 1));
 }
 
 void set_sound_channel_pan(int channel, int pan)
