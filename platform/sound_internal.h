@@ -13,13 +13,15 @@
 // Allegro's mixer steps a voice through its sample in fixed point with 12
 // bits of fraction in an int: a voice at 2^19 Hz or more steps backwards
 // and reads before its sample. A stream above this takes every other frame
-// into its ring and plays it at half the frequency; a sample is held here.
+// into its ring and plays it at half the frequency, and a sample plays a
+// copy of itself with every other frame.
 #define HIGHEST_VOICE_FREQUENCY ((1 << 19) - 1)
 
 struct SAMPLE;
 
 struct SoundSample {
     SAMPLE *allegro_sample; // 16-bit, unsigned as Allegro's mixer wants
+    SAMPLE *halved;         // every other frame, made at the first play above the voices' ceiling
 };
 
 struct SoundStream {
@@ -58,6 +60,7 @@ struct ChannelSlot {
     bool busy;             // a sound was started and has not been found ended
     int voice;             // Allegro's voice; -1 without a device
     SoundSample *sample;
+    int step;              // samples: 2 while the voice plays the halved copy, else 1
     SoundStream *stream;
     int volume;
     int frequency;

@@ -70,6 +70,24 @@ TEST_F(SoundHeard, FrequencyChangesThePitch)
     EXPECT_NEAR(882, zero_crossings(heard.left), 6);
 }
 
+TEST_F(SoundHeard, TheHighestFrequencyIsHeardPlayedAtOrRaisedToAndBack)
+{
+    // Above about 11.9 times the mixing rate Allegro's own voices cannot go.
+    SoundSample *sample = tone(441, 1);
+    int channel = play_sound_sample(sample, 255, HIGHEST_FREQUENCY, 128, true);
+    CapturedAudio at_highest = capture_next(SECOND / 4);
+    set_sound_channel_frequency(channel, SECOND);
+    CapturedAudio lowered = capture_next(SECOND / 4);
+    set_sound_channel_frequency(channel, HIGHEST_FREQUENCY);
+    CapturedAudio raised = capture_next(SECOND / 4);
+    stop_sound_channel(channel);
+    // 441 Hz at 16 times crosses zero 3528 times in a quarter of a second.
+    EXPECT_NEAR(3528, zero_crossings(at_highest.left), 20);
+    EXPECT_NEAR(3528, zero_crossings(raised.left), 20);
+    EXPECT_NEAR(220, zero_crossings(lowered.left), 4);
+    EXPECT_GT(rms_level(at_highest.left), 2000);
+}
+
 TEST_F(SoundHeard, PanSplitsTheToneBetweenTheChannels)
 {
     SoundSample *sample = tone(441, 1);
