@@ -10,11 +10,11 @@
 #include "platform/wav_format.h"
 
 #define HIGHEST_FREQUENCY (SOUND_MIX_RATE * 16)
-// Allegro's mixer steps a voice through its sample in fixed point with 12
-// bits of fraction in an int: a voice at 2^19 Hz or more steps backwards
-// and reads before its sample. A stream above this takes every other frame
-// into its ring and plays it at half the frequency, and a sample plays a
-// copy of itself with every other frame.
+// Allegro's mixer keeps a voice's step as its frequency with 12 bits of
+// fraction in an int: a voice at 2^19 Hz or more overflows it, and the
+// mixer's thread crashes (at 524,288 Hz, not at 524,287). A stream above
+// this takes every other frame into its ring and plays it at half the
+// frequency, and a sample plays a copy of itself with every other frame.
 #define HIGHEST_VOICE_FREQUENCY ((1 << 19) - 1)
 
 struct SAMPLE;
