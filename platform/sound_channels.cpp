@@ -89,12 +89,17 @@ double count_silent_position(ChannelSlot &slot)
 
 // ---------------------------------------------------------------- slots
 
-int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping)
+int voice_frequency(int frequency, int step)
+{
+    return clamp_to(frequency / step, 1, HIGHEST_VOICE_FREQUENCY);
+}
+
+int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping, int step)
 {
     int voice = allocate_voice(sample);
     if (voice < 0) return -1;
     voice_set_volume(voice, slot.volume);
-    voice_set_frequency(voice, slot.frequency);
+    voice_set_frequency(voice, voice_frequency(slot.frequency, step));
     voice_set_pan(voice, clamp_to(pan, 0, 255));
     voice_set_playmode(voice, looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
     voice_start(voice);
@@ -286,6 +291,7 @@ static SoundSample *load_sample(SoundBytes *bytes, char *why)
     }
     SoundSample *result = new SoundSample;
     result->allegro_sample = sample;
+    result->halved = nullptr;
     return result;
 }
 
@@ -315,7 +321,49 @@ void free_sound_sample(SoundSample *sample)
     for (ChannelSlot &slot : channel_slots)
         if (slot.busy && slot.sample == sample) stop_slot(slot);
     destroy_sample(sample->allegro_sample);
+    if (sample->halved) destroy_sample(sample->halved);
     delete sample;
+}
+
+// The frames per voice frame for a frequency; 1 when the halved copy
+// cannot be made (the voice is then held at the ceiling).
+static int sample_step(SoundSample *sample, int frequency)
+{
+    if (frequency <= HIGHEST_VOICE_FREQUENCY) return 1;
+    if (!sample->halved) {
+        const SAMPLE *whole = sample->allegro_sample;
+        const int channels = whole->stereo ? 2 : 1;
+        SAMPLE *halved = create_sample(16, whole->stereo, whole->freq, (int)((whole->len + 1) / 2));
+        if (!halved) return 1;
+        const unsigned short *from = static_cast<const unsigned short *>(whole->data);
+        unsigned short *to = static_cast<unsigned short *>(halved->data);
+        for (unsigned long f = 0; f < halved->len; f++)
+            for (int c = 0; c < channels; c++) to[f * channels + c] = from[2 * f * channels + c];
+        sample->halved = halved;
+    }
+    return 2;
+}
+
+static SAMPLE *sample_of_step(SoundSample *sample, int step)
+{
+    return step == 2 ? sample->halved : sample->allegro_sample;
+}
+
+// Moves a sample's voice to its other copy, at the same place in the sound.
+static void switch_sample_copy(ChannelSlot &slot, int step)
+{
+    int position = voice_get_position(slot.voice);
+    if (position < 0) return; // it has ended
+    const int pan = voice_get_pan(slot.voice);
+    position = step > slot.step ? position / 2 : position * 2;
+    slot.step = step;
+    reallocate_voice(slot.voice, sample_of_step(slot.sample, step));
+    voice_set_volume(slot.voice, slot.volume);
+    voice_set_frequency(slot.voice, voice_frequency(slot.frequency, step));
+    voice_set_pan(slot.voice, pan);
+    voice_set_playmode(slot.voice, slot.looping ? PLAYMODE_LOOP : PLAYMODE_PLAY);
+    voice_set_position(slot.voice, position);
+    voice_start(slot.voice);
 }
 
 int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, bool looping)
@@ -331,7 +379,8 @@ int play_sound_sample(SoundSample *sample, int volume, int frequency, int pan, b
     slot.length = sample->allegro_sample->len;
     slot.voice = -1;
     if (output_heard) {
-        slot.voice = start_slot_voice(sample->allegro_sample, slot, pan, looping);
+        slot.step = sample_step(sample, slot.frequency);
+        slot.voice = start_slot_voice(sample_of_step(sample, slot.step), slot, pan, looping, slot.step);
         if (slot.voice < 0) return -1;
     }
     start_silent_position(slot);
@@ -366,7 +415,16 @@ void set_sound_channel_frequency(int channel, int frequency)
     if (!slot) return;
     count_silent_position(*slot); // what played so far played at the old one
     slot->frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);
-    if (slot->voice >= 0) voice_set_frequency(slot->voice, slot->frequency);
+    if (slot->voice < 0) return;
+    if (slot->stream) {
+        fit_stream_ring(*slot, voice_get_pan(slot->voice));
+        return;
+    }
+    const int step = sample_step(slot->sample, slot->frequency);
+    if (step != slot->step)
+        switch_sample_copy(*slot, step);
+    else
+        voice_set_frequency(slot->voice, voice_frequency(slot->frequency, step));
 }
 
 void set_sound_channel_pan(int channel, int pan)

@@ -10,11 +10,18 @@
 #include "platform/wav_format.h"
 
 #define HIGHEST_FREQUENCY (SOUND_MIX_RATE * 16)
+// Allegro's mixer keeps a voice's step as its frequency with 12 bits of
+// fraction in an int: a voice at 2^19 Hz or more overflows it, and the
+// mixer's thread crashes (at 524,288 Hz, not at 524,287). A stream above
+// this takes every other frame into its ring and plays it at half the
+// frequency, and a sample plays a copy of itself with every other frame.
+#define HIGHEST_VOICE_FREQUENCY ((1 << 19) - 1)
 
 struct SAMPLE;
 
 struct SoundSample {
     SAMPLE *allegro_sample; // 16-bit, unsigned as Allegro's mixer wants
+    SAMPLE *halved;         // every other frame, made at the first play above the voices' ceiling
 };
 
 struct SoundStream {
@@ -33,6 +40,9 @@ struct SoundStream {
     // While it plays (positions count frames from the start of the play):
     int slot;               // channel slot, -1 when not playing
     SAMPLE *ring;           // what its voice loops over; null without a device
+    int ring_factor;        // the ring holds this many times its frames at 1x
+    int ring_step;          // 1, or 2: every other frame goes into the ring
+    int step_phase;         // frames to skip before the next kept one
     long long heard;        // frames its voice has played
     long long queued;       // frames put in the ring (data, or silence after a gap)
     long long end_at;       // where the data ends in the ring; -1 until known
@@ -50,6 +60,7 @@ struct ChannelSlot {
     bool busy;             // a sound was started and has not been found ended
     int voice;             // Allegro's voice; -1 without a device
     SoundSample *sample;
+    int step;              // samples: 2 while the voice plays the halved copy, else 1
     SoundStream *stream;
     int volume;
     int frequency;
@@ -71,7 +82,11 @@ int claim_free_slot();
 int channel_number(int slot);
 // Allocates a voice on the sample and starts it with the slot's volume and
 // frequency; -1 when no voice is free.
-int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping);
+// step: the frames of the sound per frame of the sample (1, or 2 for a
+// stream's ring at a high frequency).
+int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping, int step);
+// The frequency of the slot's voice for a sample of the given step.
+int voice_frequency(int frequency, int step);
 void stop_slot(ChannelSlot &slot);
 // Without a device: the frames the slot's sound has played by now.
 double count_silent_position(ChannelSlot &slot);
@@ -85,6 +100,9 @@ void start_silent_position(ChannelSlot &slot);
 void feed_stream_slot(ChannelSlot &slot, bool fill_ahead);
 // Frees what a stopped stream played on and reports its fault, if any.
 void release_stream_slot(ChannelSlot &slot);
+// After the slot's frequency changed: a stream's ring grows when it no
+// longer holds as much time as at 1x.
+void fit_stream_ring(ChannelSlot &slot, int pan);
 
 // Opens the decoder on bytes already set in the stream; false with the
 // reason.

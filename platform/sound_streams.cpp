@@ -1,3 +1,5 @@
+
+
 // Streams: opened on their bytes, decoded while they play into a ring that
 // their voice loops over.
 //
@@ -9,6 +11,14 @@
 // what is queued then leaves a gap of silence, and one held up for longer
 // than a whole ring is more than any load makes; a stream never plays a
 // frame twice, nor past its end.
+//
+// Those times hold at every pitch: a voice at twice the mixing rate goes
+// through its ring twice as fast, so the ring and the fill-ahead grow by
+// the voice's frequency over the mixing rate (up to 12: above that the ring
+// takes every other frame and its voice plays at half the frequency, see
+// HIGHEST_VOICE_FREQUENCY). The voice's place in the ring then never laps
+// between two looks of a feeder held up for less than the ring's time, and
+// what was heard is counted right. Counts below are of ring frames.
 #include <algorithm>
 #include <allegro.h>
 #include <cstring>
@@ -16,6 +26,7 @@
 #include "platform/sound_internal.h"
 #include "platform/sound_layer.h"
 
+// At a frequency up to the mixing rate; times the frequency factor above.
 #define RING_FRAMES 262144
 #define FILL_AHEAD 65536
 // Queued by the play itself, before the voice starts; the thread queues
@@ -28,8 +39,9 @@
 #define FEED_STEP 16384
 
 // Without a device the frames are decoded (for the loops, the end and the
-// faults) into here and dropped.
-static short unheard_frames[DECODE_CHUNK * 2];
+// faults) into here and dropped; a ring that takes every other frame has
+// them decoded here first.
+static short unheard_frames[DECODE_CHUNK * 2 * 2];
 
 // Decodes up to frames frames, the loops as asked. Fewer only at the end
 // of the data or at a fault, which is kept to be reported when the stream
@@ -63,15 +75,29 @@ static long decode_with_loops(SoundStream *stream, short *out, long frames)
     return filled;
 }
 
+// How many times the mixing rate the stream's voice plays at the slot's
+// frequency, rounded up.
+static int frequency_factor(const ChannelSlot &slot, int step)
+{
+    int factor = (voice_frequency(slot.frequency, step) + SOUND_MIX_RATE - 1) / SOUND_MIX_RATE;
+    return factor < 1 ? 1 : factor;
+}
+
+static long long ring_frames(const SoundStream *stream)
+{
+    return (long long)RING_FRAMES * stream->ring_factor;
+}
+
 static unsigned short *ring_at(SoundStream *stream, long long frame)
 {
-    return static_cast<unsigned short *>(stream->ring->data) + (frame % RING_FRAMES) * stream->channels;
+    return static_cast<unsigned short *>(stream->ring->data) + (frame % ring_frames(stream)) * stream->channels;
 }
 
 static void silence_ring(SoundStream *stream, long long from, long long to)
 {
+    const long long frames = ring_frames(stream);
     while (from < to) {
-        long count = (long)std::min<long long>(to - from, RING_FRAMES - from % RING_FRAMES);
+        long count = (long)std::min<long long>(to - from, frames - from % frames);
         unsigned short *out = ring_at(stream, from);
         for (long i = 0; i < count * stream->channels; i++) out[i] = 0x8000;
         from += count;
@@ -85,10 +111,22 @@ static void queue_frames(SoundStream *stream, long long target)
         long count = (long)std::min<long long>(target - stream->queued, DECODE_CHUNK);
         short *out = unheard_frames;
         if (stream->ring) {
-            count = (long)std::min<long long>(count, RING_FRAMES - stream->queued % RING_FRAMES);
+            count = (long)std::min<long long>(count, ring_frames(stream) - stream->queued % ring_frames(stream));
             out = reinterpret_cast<short *>(ring_at(stream, stream->queued));
         }
-        long got = decode_with_loops(stream, out, count);
+        long got;
+        if (stream->ring && stream->ring_step > 1) {
+            long decoded = decode_with_loops(stream, unheard_frames, count * stream->ring_step);
+            got = 0;
+            for (long i = 0; i < decoded; i++) {
+                if (stream->step_phase == 0)
+                    memcpy(out + got++ * stream->channels, unheard_frames + i * stream->channels,
+                           sizeof(short) * stream->channels);
+                stream->step_phase = (stream->step_phase + 1) % stream->ring_step;
+            }
+        } else {
+            got = decode_with_loops(stream, out, count);
+        }
         // Allegro's mixer takes unsigned samples.
         if (stream->ring)
             for (long i = 0; i < got * stream->channels; i++) reinterpret_cast<unsigned short *>(out)[i] ^= 0x8000;
@@ -98,7 +136,7 @@ static void queue_frames(SoundStream *stream, long long target)
 }
 
 // The voice loops over the ring, so it has moved on by its distance round
-// the ring since the last look.
+// the ring since the last look (less than a lap: see the top).
 static void count_heard(ChannelSlot &slot)
 {
     SoundStream *stream = slot.stream;
@@ -108,7 +146,8 @@ static void count_heard(ChannelSlot &slot)
     }
     int position = voice_get_position(slot.voice);
     if (position < 0) return;
-    stream->heard += (position - stream->last_position + RING_FRAMES) % RING_FRAMES;
+    const long long frames = ring_frames(stream);
+    stream->heard += (position - stream->last_position + frames) % frames;
     stream->last_position = position;
 }
 
@@ -124,18 +163,22 @@ void feed_stream_slot(ChannelSlot &slot, bool fill_ahead)
             // half a ring ahead, far from the voice, and the voice is moved
             // there once the first of it is queued: a gap, and never a
             // frame lost behind the voice nor heard twice.
-            long long resume = stream->heard + RING_FRAMES / 2;
+            long long resume = stream->heard + ring_frames(stream) / 2;
             stream->queued = resume;
             queue_frames(stream, resume + START_FRAMES);
             stream->heard = resume;
-            stream->last_position = (int)(resume % RING_FRAMES);
+            stream->last_position = (int)(resume % ring_frames(stream));
             voice_set_position(slot.voice, stream->last_position);
         }
     }
     // It plays on while there is a frame where its voice is.
     long long target = stream->heard + 1;
-    if (stream->ring && fill_ahead)
-        target = std::min(stream->heard + FILL_AHEAD, std::max(stream->queued, target) + FEED_STEP);
+    if (stream->ring && fill_ahead) {
+        // A ring that could not grow holds less time: it is filled as far
+        // as it holds as much as at 1x.
+        long long ahead = (long long)FILL_AHEAD * std::min(stream->ring_factor, frequency_factor(slot, stream->ring_step));
+        target = std::min(stream->heard + ahead, std::max(stream->queued, target) + FEED_STEP);
+    }
     queue_frames(stream, target);
     if (stream->end_at >= 0 && stream->heard >= stream->end_at) stop_slot(slot);
 }
@@ -150,6 +193,72 @@ void release_stream_slot(ChannelSlot &slot)
     stream->fault[0] = '\0';
 }
 
+// A ring frame of a ring that begins to take every other frame.
+static long long halved(long long frame)
+{
+    return frame < 0 ? frame : (frame + 1) / 2;
+}
+
+void fit_stream_ring(ChannelSlot &slot, int pan)
+{
+    SoundStream *stream = slot.stream;
+    // A ring never goes back to every frame: what it holds was dropped.
+    const int step = slot.frequency > HIGHEST_VOICE_FREQUENCY ? 2 : stream->ring_step;
+    const int factor = std::max(stream->ring_factor, frequency_factor(slot, step));
+    if (!stream->ring || (step == stream->ring_step && factor == stream->ring_factor)) {
+        voice_set_frequency(slot.voice, voice_frequency(slot.frequency, stream->ring_step));
+        return;
+    }
+    SAMPLE *ring = create_sample(16, stream->channels == 2, stream->rate, RING_FRAMES * factor);
+    if (!ring) {
+        // The old ring plays on, filled as far as it holds.
+        voice_set_frequency(slot.voice, voice_frequency(slot.frequency, stream->ring_step));
+        return;
+    }
+    const bool halving = step != stream->ring_step;
+    SAMPLE *old_ring = stream->ring;
+    const int old_factor = stream->ring_factor;
+    const long long old_frames = ring_frames(stream);
+    const unsigned short *old_data = static_cast<const unsigned short *>(old_ring->data);
+    // What is queued moves to its frames of the new ring, which is silent
+    // elsewhere; the voice then goes on there from where it is.
+    count_heard(slot);
+    const long long copied_from = stream->heard;
+    stream->ring = ring;
+    stream->ring_factor = factor;
+    silence_ring(stream, 0, ring_frames(stream));
+    const long long from = halving ? halved(copied_from) : copied_from;
+    const long long to = halving ? halved(stream->queued) : stream->queued;
+    for (long long f = from; f < to; f++) {
+        long long old_f = halving ? 2 * f : f;
+        memcpy(ring_at(stream, f), old_data + (old_f % old_frames) * stream->channels,
+               sizeof(short) * stream->channels);
+    }
+    // The voice played on meanwhile: counted in the old ring, as late as can be.
+    stream->ring = old_ring;
+    stream->ring_factor = old_factor;
+    count_heard(slot);
+    stream->ring = ring;
+    stream->ring_factor = factor;
+    if (halving) {
+        stream->step_phase = (int)(stream->queued % 2);
+        stream->heard = halved(stream->heard);
+        stream->queued = to;
+        stream->end_at = halved(stream->end_at);
+        stream->ring_step = step;
+    }
+    silence_ring(stream, from, std::min(stream->heard, stream->queued));
+    stream->last_position = (int)(stream->heard % ring_frames(stream));
+    reallocate_voice(slot.voice, ring);
+    voice_set_volume(slot.voice, slot.volume);
+    voice_set_frequency(slot.voice, voice_frequency(slot.frequency, stream->ring_step));
+    voice_set_pan(slot.voice, clamp_to(pan, 0, 255));
+    voice_set_playmode(slot.voice, PLAYMODE_LOOP);
+    voice_set_position(slot.voice, stream->last_position);
+    voice_start(slot.voice);
+    destroy_sample(old_ring);
+}
+
 // ---------------------------------------------------------------- opening
 
 static SoundStream *open_stream(SoundStream *stream, char *why)
@@ -162,6 +271,9 @@ static SoundStream *open_stream(SoundStream *stream, char *why)
     stream->fault[0] = '\0';
     stream->slot = -1;
     stream->ring = nullptr;
+    stream->ring_factor = 1;
+    stream->ring_step = 1;
+    stream->step_phase = 0;
     if (!open_stream_decoder(stream, why)) {
         close_sound_bytes(&stream->bytes);
         delete stream;
@@ -230,11 +342,19 @@ bool has_sound_stream_failed(const SoundStream *stream)
 // The ring, silent, with the first frames queued, and a voice on it.
 static int start_stream_voice(SoundStream *stream, const ChannelSlot &slot, int pan)
 {
-    stream->ring = create_sample(16, stream->channels == 2, stream->rate, RING_FRAMES);
+    stream->ring_step = slot.frequency > HIGHEST_VOICE_FREQUENCY ? 2 : 1;
+    stream->step_phase = 0;
+    stream->ring_factor = frequency_factor(slot, stream->ring_step);
+    stream->ring = create_sample(16, stream->channels == 2, stream->rate, RING_FRAMES * stream->ring_factor);
+    if (!stream->ring && stream->ring_factor > 1) {
+        // Short of memory: a ring of 1x holds less time, but plays.
+        stream->ring_factor = 1;
+        stream->ring = create_sample(16, stream->channels == 2, stream->rate, RING_FRAMES);
+    }
     if (!stream->ring) return -1;
-    silence_ring(stream, 0, RING_FRAMES);
+    silence_ring(stream, 0, ring_frames(stream));
     queue_frames(stream, START_FRAMES);
-    int voice = start_slot_voice(stream->ring, slot, pan, true);
+    int voice = start_slot_voice(stream->ring, slot, pan, true, stream->ring_step);
     if (voice < 0) {
         destroy_sample(stream->ring);
         stream->ring = nullptr;

@@ -102,22 +102,28 @@ int walk_probe(const ProbeSet &set, int layer, int mask, int t, int coordinate, 
     const int S = shape_tables.collision_tile_size, s = shape_tables.tile_shift;
     const int e = set.edge;
     if ((t >> s) == (e >> s)) return q;
-    // Back from the target a tile at a time through the tiles between. The
-    // walk only visits tiles of the map: everything beyond it is empty.
+    // Back from the target a tile at a time through the tiles between; the
+    // first step always walks, in the edge's own tile when the target lies
+    // in the next one. Tiles off the map are empty, so the walk jumps to the
+    // map's edge, but only when the full walk would go on that far.
     const int last = map_extent(set.axis) - 1;
     int u;
     if (set.forward) {
-        if (e >= last) return t;
         u = t | (S - 1);
-        if (u - S > last) u = last + S;
+        if (u - S > last) {
+            if (last <= e) return t;
+            u = last + S;
+        }
         do {
             u -= S;
             q = walk_at(set, layer, mask, u, coordinate, bits);
         } while (q == u && u - S > e && u - S >= 0);
     } else {
-        if (e <= 0) return t;
         u = t & -S;
-        if (u + S < 0) u = -S;
+        if (u + S < 0) {
+            if (e <= 0) return t;
+            u = -S;
+        }
         do {
             u += S;
             q = walk_at(set, layer, mask, u, coordinate, bits);

@@ -70,6 +70,24 @@ TEST_F(SoundHeard, FrequencyChangesThePitch)
     EXPECT_NEAR(882, zero_crossings(heard.left), 6);
 }
 
+TEST_F(SoundHeard, TheHighestFrequencyIsHeardPlayedAtOrRaisedToAndBack)
+{
+    // Above about 11.9 times the mixing rate Allegro's own voices cannot go.
+    SoundSample *sample = tone(441, 1);
+    int channel = play_sound_sample(sample, 255, HIGHEST_FREQUENCY, 128, true);
+    CapturedAudio at_highest = capture_next(SECOND / 4);
+    set_sound_channel_frequency(channel, SECOND);
+    CapturedAudio lowered = capture_next(SECOND / 4);
+    set_sound_channel_frequency(channel, HIGHEST_FREQUENCY);
+    CapturedAudio raised = capture_next(SECOND / 4);
+    stop_sound_channel(channel);
+    // 441 Hz at 16 times crosses zero 3528 times in a quarter of a second.
+    EXPECT_NEAR(3528, zero_crossings(at_highest.left), 20);
+    EXPECT_NEAR(3528, zero_crossings(raised.left), 20);
+    EXPECT_NEAR(220, zero_crossings(lowered.left), 4);
+    EXPECT_GT(rms_level(at_highest.left), 2000);
+}
+
 TEST_F(SoundHeard, PanSplitsTheToneBetweenTheChannels)
 {
     SoundSample *sample = tone(441, 1);
@@ -251,6 +269,46 @@ TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
     EXPECT_FALSE(is_sound_channel_playing(channel));
     // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
     EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
+    close_sound_stream(stream);
+}
+
+TEST_F(StreamHeard, StreamAtTheHighestFrequencyPlaysEachLoopOnceThoughItsFeederIsHeldUp)
+{
+    // The same passes at 16 times the rate they were made for: 1.6 s of
+    // tone and 4.8 s of silence, heard in a tenth and three tenths of a
+    // second. The feeder is held up for two seconds of mixing, over five
+    // laps of a ring that holds six seconds at the mixing rate. Played at
+    // that frequency, or raised to it at once (silent until then). 440 Hz:
+    // at 441 the heard tone's samples keep landing on its zero crossings.
+    folder.write_file("sparse.wav", make_tone_wav(440, 1.6, 16, 1, SECOND, 0.5, 4.8));
+    char why[SOUND_REASON_SIZE];
+    SoundStream *stream = open_sound_stream_file("sparse.wav", why);
+    ASSERT_NE(nullptr, stream) << why;
+    set_sound_stream_looping(stream, true);
+    set_sound_stream_loop_count(stream, 5);
+    for (bool raised : {false, true}) {
+        SCOPED_TRACE(raised ? "raised to it" : "played at it");
+        long from = captured_frame_count();
+        int channel = play_sound_stream(stream, raised ? 0 : 255, raised ? SECOND : HIGHEST_FREQUENCY, 128);
+        ASSERT_GE(channel, 0);
+        if (raised) {
+            set_sound_channel_frequency(channel, HIGHEST_FREQUENCY);
+            set_sound_channel_volume(channel, 255);
+        }
+        {
+            std::lock_guard<std::mutex> hold(sound_lock);
+            wait_for_captured_frames(captured_frame_count(), SECOND * 2);
+        }
+        wait_for_captured_frames(from, SECOND * 6);
+        CapturedAudio heard = read_captured_audio(from, SECOND * 6);
+        EXPECT_FALSE(is_sound_channel_playing(channel));
+        EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
+        // A ring that laps while the feeder is held plays what it held
+        // again, a burst each lap; the hold itself may split the first.
+        int bursts = count_sound_bursts(heard.left, SECOND / 20);
+        EXPECT_GE(bursts, 6);
+        EXPECT_LE(bursts, 7);
+    }
     close_sound_stream(stream);
 }
 

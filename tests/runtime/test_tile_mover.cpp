@@ -409,6 +409,59 @@ TEST_F(TileMover, LookAheadChecksTheTileColumnsAShortMoveCrosses)
     }
 }
 
+TEST_F(TileMover, LookAheadWalksTheEdgesOwnTileAlsoOnTheMapsFirstAndLastPixel)
+{
+    // The leading edge stands inside a full tile on the map's last pixel
+    // (or on pixel 0) and moves off the map, with embedded probes ignored.
+    // A move into the next tile walks the edge's own tile, finds it
+    // embedded and is clipped (and bounces) instead of free; a longer move
+    // walks only the tiles between, all off the map, and is free. Pixels off
+    // the map are empty, so the same map with one more empty tile beyond
+    // the edge gives the same result.
+    struct Case {
+        const char *name;
+        std::vector<std::string> map;
+        int x, y;      // the box (3 pixels each side) is centred here
+        int axis, d;
+        bool clipped;
+    };
+    const int FLAGS = TILE_COLLISION_LOOK_AHEAD | TILE_COLLISION_IGNORE_EMBEDDED | TILE_COLLISION_BOUNCE;
+    const Case cases[] = {
+        {"right, last pixel", {"..#", "..#", "..#"}, 44, 24, 0, 5, true},
+        {"right, one more tile", {"..#.", "..#.", "..#."}, 44, 24, 0, 5, true},
+        {"right, last pixel, two tiles on", {"..#", "..#", "..#"}, 44, 24, 0, 20, false},
+        {"right, one more tile, two tiles on", {"..#.", "..#.", "..#."}, 44, 24, 0, 20, false},
+        {"left, pixel 0", {"#..", "#..", "#.."}, 3, 24, 0, -5, true},
+        {"left, one more tile", {".#..", ".#..", ".#.."}, 19, 24, 0, -5, true},
+        {"left, pixel 0, two tiles on", {"#..", "#..", "#.."}, 3, 24, 0, -20, false},
+        {"down, last pixel", {"...", "...", "###"}, 24, 44, 1, 5, true},
+        {"down, one more tile", {"...", "...", "###", "..."}, 24, 44, 1, 5, true},
+        {"down, last pixel, two tiles on", {"...", "...", "###"}, 24, 44, 1, 20, false},
+        {"up, pixel 0", {"###", "...", "..."}, 24, 3, 1, -5, true},
+        {"up, one more tile", {"...", "###", "...", "..."}, 24, 19, 1, -5, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        make_map(c.map);
+        int e = place_entity(c.x, c.y, 3, 3, 3, 3, FLAGS);
+        int corner = -1, free = -1;
+        int a = c.axis == 0 ? clip_move_x(e, c.d, &corner, false, true, true, &free)
+                            : clip_move_y(e, c.d, &corner, false, true, true, &free);
+        EXPECT_EQ(c.d, a);
+        EXPECT_EQ(c.clipped ? 0 : 1, free);
+        EXPECT_EQ(0, corner);
+        if (c.axis == 0) {
+            slots(e)[BOUNCE_X] = -50;
+            slots(e)[VEL_X] = c.d * 256;
+            move_entity(e);
+            EXPECT_EQ(c.clipped ? -c.d * 128 : c.d * 256, slots(e)[VEL_X]);
+            EXPECT_EQ(c.x + c.d, slots(e)[X]);
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(TileMover, ATallBoxFindsABlockBesideItsMiddleOnlyWhenItProbesEveryRow)
 {
     // A single block at rows 16..31 beside a box 70 pixels tall whose
