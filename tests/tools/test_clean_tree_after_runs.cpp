@@ -6,20 +6,13 @@
 // (progress save, editor counters, demo, hiscores) must be ignored.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
+#include "tests/tools/shell_status.h"
 
 namespace {
-
-int run_shell(const std::string &command)
-{
-    int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
 {
