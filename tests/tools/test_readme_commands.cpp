@@ -27,6 +27,9 @@ TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFil
         << folder.read_file("run.txt");
     EXPECT_EQ(0, run_shell("test -f '" + clone + "/game/zentha/scriptfile.tsl'")) << folder.read_file("run.txt");
     EXPECT_EQ(0, run_shell("test -s '" + clone + "/game/logfile.txt'")) << "the game did not run in game/";
+    // The hiscore table is untracked: the run put the shipped one in place.
+    EXPECT_EQ(0, run_shell("cmp '" + clone + "/game/zentha/defaults/hiscores.txt' '" + clone +
+                           "/game/zentha/hiscores.txt'"));
     EXPECT_EQ(0, run_shell("cd '" + clone + "' && test -z \"$(git status --porcelain --untracked-files=all)\""))
         << "the ignore file misses what a run wrote into game/";
 
