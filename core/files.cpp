@@ -158,6 +158,19 @@ bool read_rest_of_file(FILE *file, std::string *bytes)
     return ferror(file) == 0;
 }
 
+bool copy_file_replacing(const char *from, const char *to)
+{
+    FILE *in = open_file(from, "rb");
+    if (!in) return false;
+    std::string bytes;
+    bool ok = read_rest_of_file(in, &bytes);
+    fclose(in);
+    ReplacementFile replacement;
+    if (!ok || !open_replacement_file(to, &replacement)) return false;
+    fwrite(bytes.data(), 1, bytes.size(), replacement.file);
+    return commit_replacement_file(&replacement) == 1;
+}
+
 bool read_file_line(FILE *file, char *line, int size)
 {
     if (!fgets(line, size, file)) return false;

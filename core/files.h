@@ -39,6 +39,9 @@ int commit_replacement_file(ReplacementFile *replacement);
 // error.
 bool read_rest_of_file(FILE *file, std::string *bytes);
 
+// Copies the file whole as a replacement of the target: the target is
+// either its old self or the whole copy. False when either side failed.
+bool copy_file_replacing(const char *from, const char *to);
 // One line into line (at most size - 1 characters), without its line end;
 // the rest of a longer line is read away, never taken for the next line.
 // False at the end of the file.

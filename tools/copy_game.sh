@@ -15,3 +15,12 @@ else
     # Outside a clone (an exported tree) nothing tells the sources apart.
     cp -r "$source_dir/game/." "$destination/"
 fi
+# The state a run keeps is not tracked: the copy starts from the shipped
+# defaults, as a prepare puts them in place.
+for defaults in "$destination"/*/defaults; do
+    [ -d "$defaults" ] || continue
+    for shipped in "$defaults"/*; do
+        [ -f "$shipped" ] || continue
+        [ -e "$defaults/../$(basename "$shipped")" ] || cp "$shipped" "$defaults/.."
+    done
+done

@@ -34,6 +34,7 @@
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/prefabs.h"
+#include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
 #include "world/tileset_files.h"
 
@@ -147,6 +148,7 @@ int main(int argc, char **argv) {
         fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
+    place_shipped_defaults(project_name);
     KeptFiles kept;
     if (!keep_project_files(project_name, &kept)) {
         forget_kept_files(&kept);

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Prepares a project in its working folder for the direct start: compiles
 # its scripts and packs its datafiles from the loose files there, which stay
-# as they are (what the editor saved, hiscores, saves). The prepared files
-# are the run's own and .gitignore lists them.
+# as they are (what the editor saved, hiscores, saves; arcade_prepare puts
+# a project's shipped defaults/ in place only where a file is missing). The
+# prepared files are the run's own and .gitignore lists them.
 # Usage: prepare_run.sh <folder holding arcade_prepare> <working folder> [project]
 set -e
 binaries="$(cd "$1" && pwd)"

@@ -5,8 +5,8 @@
 # build mode (1 to 5); a mode that compiles the scripts then offers
 # "1 = GAME" or "2 = EDITOR". What the editor saves lands in game/ and the
 # next run command plays it. Each project is prepared first, so that mode 5
-# has datafiles to load; a project that does not prepare is still offered
-# (the modes that compile show its messages).
+# has datafiles to load, with a line saying so; a project that does not
+# prepare is still offered (the modes that compile show its messages).
 #   --binaries DIR  use the arcade_menus and arcade_prepare already built in
 #                   DIR (nothing is installed or built)
 #   --folder DIR    the working folder, in place of game/
@@ -20,8 +20,11 @@ for prj in "$folder"/*.[pP][rR][jJ]; do
     [ -f "$prj" ] || continue
     project="$(head -n 1 "$prj" | tr -d '\r' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')"
     [ -n "$project" ] || continue
+    # A prepare takes seconds: each says what it does before it starts.
+    echo "run_editor: preparing '$project' (compiling its scripts, packing its datafiles)"
     sh tools/prepare_run.sh "$binaries" "$folder" "$project" >/dev/null 2>&1 ||
         echo "run_editor: '$project' did not prepare; mode 5 may not load it" >&2
 done
 cd "$folder"
+echo "run_editor: starting the project menu (arcade_menus) in $(pwd)"
 exec "$binaries/arcade_menus"

@@ -133,11 +133,6 @@ int lit_pixels(const std::vector<unsigned char> &rgb, int x0, int y0, int x1, in
 TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
 {
     TempFolder folder(true);
-    // A game played by hand in game/ rewrites the table there: the test
-    // starts from the one committed wherever the sources are a clone.
-    int restored = system("git -C '" ARCADE_SOURCE_DIR "' show HEAD:game/zentha/hiscores.txt > zentha/hiscores.new 2>/dev/null"
-                          " && mv zentha/hiscores.new zentha/hiscores.txt");
-    (void)restored;
     open_gl_test_screen();
     load_sample_game_from_sources();
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];

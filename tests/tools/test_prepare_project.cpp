@@ -106,4 +106,21 @@ TEST(PrepareProject, AFailedPrepareLeavesTheEarlierPreparedFilesByteForByte)
     }
 }
 
+// The state a run keeps ships in defaults/: a prepare puts each shipped
+// file in place where the project has none, and never over a user's file,
+// whatever the case of its name.
+TEST(PrepareProject, PutsTheShippedDefaultsInPlaceOnlyWhereMissing)
+{
+    TempFolder folder(true);
+    const std::string shipped_save = folder.read_file("zentha/defaults/PROGRESS.SAV");
+    ASSERT_FALSE(shipped_save.empty());
+    ASSERT_EQ(0, std::system("rm zentha/PROGRESS.SAV zentha/hiscores.txt"));
+    folder.write_file("zentha/HISCORES.TXT", "a user's table\n");
+    std::string errors;
+    ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+    EXPECT_EQ(shipped_save, folder.read_file("zentha/PROGRESS.SAV"));
+    EXPECT_EQ("a user's table\n", folder.read_file("zentha/HISCORES.TXT"));
+    EXPECT_NE(0, std::system("test -e zentha/hiscores.txt")) << "a second table beside the user's";
+}
+
 } // namespace

@@ -1,0 +1,71 @@
+// What a user does first leaves the clone as it was: in a git repository
+// of the committed game/ and ignore file, the editor command opens LEVEL and
+// leaves without editing, then a game of zentha is played to its end; git
+// then sees no change and no new file. The shipped maps, tilesets and paths
+// must be what the editor writes back for them, and everything a run keeps
+// (progress save, editor counters, demo, hiscores) must be ignored.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/program_driver.h"
+#include "tests/support/temp_folder.h"
+#include "tests/tools/shell_status.h"
+
+namespace {
+
+TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
+{
+    if (run_shell("git -C '" ARCADE_SOURCE_DIR "' rev-parse --verify -q HEAD >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "the sources are no git clone";
+    TempFolder folder;
+    const std::string repo = folder.path() + "/repo";
+    ASSERT_EQ(0, run_shell("mkdir repo && git -C '" ARCADE_SOURCE_DIR "' archive HEAD .gitignore game | tar -xf - -C repo"
+                           " && cd repo && git init -q && git add -f -A . && git -c user.name=t -c user.email=t@t"
+                           " commit -qm shipped"));
+    auto git_status = [&]() {
+        run_shell("cd '" + repo + "' && git status --porcelain --untracked-files=all >../status.txt 2>&1 && "
+                  "git diff --stat >>../status.txt 2>&1");
+        return folder.read_file("status.txt");
+    };
+    const std::string game = repo + "/game";
+    ASSERT_EQ(0, chdir(game.c_str()));
+    auto failure = [&]() { return folder.read_file("repo/game/logfile.txt") + folder.read_file("repo/game/stderr.txt"); };
+
+    {
+        ProgramDriver editor;
+        ASSERT_TRUE(editor.start_command({"sh", ARCADE_SOURCE_DIR "/tools/run_editor.sh", "--binaries",
+                                          ARCADE_BINARY_DIR, "--folder", game}));
+        ASSERT_TRUE(editor.wait_for_window(320, 240)) << failure();
+        std::string why;
+        ASSERT_TRUE(editor.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
+        ASSERT_TRUE(editor.click(40, 76)) << "the LEVEL row of the TILEMAPS column";
+        editor.wait_frames(20);
+        ASSERT_TRUE(editor.press_key("Escape")) << "back to the editor menu";
+        editor.wait_frames(20);
+        ASSERT_TRUE(editor.press_key("Escape")) << "out of the editor, which saves";
+        ASSERT_TRUE(editor.ends_cleanly()) << failure();
+    }
+    EXPECT_EQ("", git_status()) << "after the editor run";
+
+    {
+        ProgramDriver player(true);
+        ASSERT_TRUE(player.start()) << failure();
+        ASSERT_TRUE(player.wait_for_window(640, 480)) << failure();
+        player.wait_frames(60);
+        ASSERT_TRUE(player.press_key("Return")) << "Enter starts a game";
+        // The round lasts 30 seconds; its end saves the progress.
+        const std::string saved = "'LAST_GAME_SAVED' GLOBAL_FLAG_VALUE = 1";
+        for (int i = 0; i < 60 && folder.read_file("repo/game/zentha/PROGRESS.SAV").find(saved) == std::string::npos;
+             i++)
+            player.wait_frames(60);
+        ASSERT_NE(std::string::npos, folder.read_file("repo/game/zentha/PROGRESS.SAV").find(saved))
+            << "the game did not end\n" << failure();
+        player.wait_frames(30);
+        ASSERT_TRUE(player.press_key("Escape"));
+        ASSERT_TRUE(player.ends_cleanly()) << failure();
+    }
+    EXPECT_EQ("", git_status()) << "after the game";
+}
+
+}  // namespace
