@@ -103,7 +103,10 @@ void load_editor_settings()
 
 void save_editor_settings()
 {
-    FILE *file = fopen(make_project_path("editor_settings.txt"), "w");
+    // Written beside the old settings and renamed over them, so a full disk
+    // or a cut run never leaves the project without its map uid counter.
+    ReplacementFile replacement;
+    FILE *file = open_replacement_file(make_project_path("editor_settings.txt"), &replacement);
     if (!file) {
         show_error_message("Cannot save editor settings!");
         return;
@@ -112,7 +115,7 @@ void save_editor_settings()
     fprintf(file, "#DEFAULT_ROOM_HEIGHT = %i\n", room_height);
     fprintf(file, "#NEXT_MAP_UID = %i\n", next_map_uid);
     fprintf(file, "#END_OF_FILE\n");
-    if (fclose(file) != 0) show_error_message("Cannot save editor settings!");
+    if (!commit_replacement_file(&replacement)) show_error_message("Cannot save editor settings!");
 }
 
 void raise_next_map_uid_past_loaded_maps()

@@ -67,6 +67,21 @@ TEST_F(EditorMenu, SettingsAfterTheEndLineAndBadRoomSizesAreIgnored)
               folder.read_file("proj/editor_settings.txt"));
 }
 
+// A save that cannot be finished (here the temporary file beside the old one
+// cannot be made) must say so and keep the old settings whole.
+TEST_F(EditorMenu, ASettingsSaveThatCannotBeFinishedKeepsTheOldFile)
+{
+    const std::string old_settings = "#NEXT_MAP_UID = 9\n#END_OF_FILE\n";
+    folder.write_file("proj/editor_settings.txt", old_settings);
+    folder.write_file("proj/editor_settings.txt.new/blocker", "");
+    clear_recorded_messages();
+    next_map_uid = 12;
+    save_editor_settings();
+    EXPECT_EQ(old_settings, folder.read_file("proj/editor_settings.txt"));
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Cannot save editor settings!", get_recorded_messages()[0]);
+}
+
 // A settings file older than the maps (copied from elsewhere, or from before
 // maps were added by hand) must not hand a new map a uid a loaded map has.
 TEST_F(EditorMenu, ANewMapsUidIsAboveEveryLoadedMapWhateverTheSettingsSay)
