@@ -12,6 +12,7 @@
 #include "tests/program/run_arcade.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ TEST_P(ShippedProjectBuildModes, PreparesRunsAndIsLeftWithoutAMessage)
     // configuration starts from the committed files alone, as a new user's
     // first run with the menus does.
     if (mode == 5) {
-        std::string command = "ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare " +
-                              project + " >/dev/null 2>prepare.txt";
-        ASSERT_EQ(0, system(command.c_str())) << folder.read_file("prepare.txt");
-        EXPECT_EQ("", own_lines_of(folder.read_file("prepare.txt")));
+        std::string said;
+        ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare " +
+                                  project, &said));
+        EXPECT_EQ("", own_lines_of(said)) << said;
     }
 
     ProgramDriver program;

@@ -27,6 +27,7 @@
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -103,8 +104,7 @@ TEST(ScriptingPage, TheFirstProjectShowsABallThatTheCursorKeysMove)
 
     // The page's paths start at the repository: the game is a copy in game/.
     TempFolder folder;
-    ASSERT_EQ(0, system(("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && " + sprite_command).c_str()))
-        << sprite_command;
+    ASSERT_TRUE(tool_succeeds("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && " + sprite_command));
     folder.write_file("game/demo.prj", "demo\n");
     folder.write_file("game/demo/project_settings.txt", "#END OF FILE\n");
     folder.write_file("game/demo/scripts/STARTUP.TXT", startup);
