@@ -77,6 +77,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
     if (!getcwd(buffer, sizeof buffer)) abort();
     starting_folder = buffer;
     anchor_artifact_prefix(argc, argv);
+    start_input_watchdog(*argc, *argv);
     make_folder();
     fuzz_begin_input();
     if (fuzz_set_up) fuzz_set_up();

@@ -22,9 +22,11 @@
     static void fuzz_one_input(const uint8_t *data, size_t size);              \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)    \
     {                                                                          \
+        fuzz_watch_input(data, size);                                          \
         fuzz_begin_input();                                                    \
         fuzz_one_input(data, size);                                            \
         fuzz_end_input();                                                      \
+        fuzz_unwatch_input();                                                  \
         return 0;                                                              \
     }                                                                          \
     static void fuzz_one_input(const uint8_t *data, size_t size)
@@ -37,6 +39,14 @@ extern "C" void fuzz_set_up() __attribute__((weak));
 
 void fuzz_begin_input();
 void fuzz_end_input();
+
+// The input watchdog (fuzz/input_watchdog.cpp): started with the fuzzer's
+// flags before the first input, it ends a run whose input has far outlived
+// the fuzzer's -timeout without the fuzzer's report, writing the input out
+// beside the fuzzer's artifacts ("timeout-unreported-<pid>").
+void start_input_watchdog(int argc, char **argv);
+void fuzz_watch_input(const uint8_t *data, size_t size);
+void fuzz_unwatch_input();
 
 // The folder's absolute path.
 const char *fuzz_folder();

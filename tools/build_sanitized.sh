@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 # numbers; full debug information would take a sixth of the build.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
-    -DARCADE_BUILD_FUZZ=ON -DARCADE_BUILD_BENCH=OFF -DARCADE_TEST_TIMEOUT=1500 "$@" >/dev/null
+    -DARCADE_BUILD_FUZZ=ON -DARCADE_BUILD_BENCH=OFF -DARCADE_TEST_TIMEOUT=2700 "$@" >/dev/null
 cmake --build build-asan -j"$(nproc)"

@@ -24,21 +24,39 @@ screenshot="$binaries/screenshot.png"
 rm -f "$screenshot"
 # Nobody can see a game under Xvfb: play a while, photograph the screen, end
 # the run (by force if it does not end by itself) and report what it left.
+# The time played counts from the game's first frame, which the game tells
+# by writing its count of input polls (one a frame) to a file: a load that
+# a busy machine makes slow takes none of it, and the screenshot shows the
+# game, not its loading. Only a hang waits out the guards (300 s to the
+# first frame, 60 s to end).
+polls="$(mktemp)"
 xvfb-run -a -s "-screen 0 1024x768x24" sh -c '
-    ARCADE_MESSAGES=stderr "$3/arcade" &
+    ARCADE_INPUT_FRAME_FILE="$4" ARCADE_MESSAGES=stderr "$3/arcade" &
     game=$!
-    sleep "$1"
+    waited=0
+    while [ ! -s "$4" ] && kill -0 "$game" 2>/dev/null && [ "$waited" -lt 3000 ]; do
+        sleep 0.1
+        waited=$((waited + 1))
+    done
+    if [ -s "$4" ]; then
+        sleep "$1"
+    else
+        echo "run_game: the game did not reach its first frame" >&2
+    fi
     import -window root "$2" || echo "run_game: the screenshot failed" >&2
     kill -TERM "$game" 2>/dev/null || true
     waited=0
-    while kill -0 "$game" 2>/dev/null && [ "$waited" -lt 10 ]; do
-        sleep 1
+    while kill -0 "$game" 2>/dev/null && [ "$waited" -lt 600 ]; do
+        sleep 0.1
         waited=$((waited + 1))
     done
     kill -KILL "$game" 2>/dev/null || true
     wait "$game" 2>/dev/null || true
-' run_game "$seconds" "$screenshot" "$binaries"
-echo "run_game: no display; played ${seconds} s under Xvfb"
+' run_game "$seconds" "$screenshot" "$binaries" "$polls"
+# The count is the record's first field, a little-endian 32-bit number.
+frames="$(od -An -tu4 --endian=little -N4 "$polls" | tr -d ' ')"
+rm -f "$polls"
+echo "run_game: no display; played ${seconds} s (${frames:-0} frames) under Xvfb"
 [ -f "$screenshot" ] && echo "run_game: screenshot: $screenshot"
 echo "run_game: log: $(pwd)/logfile.txt"
 exit 0

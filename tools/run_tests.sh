@@ -3,7 +3,8 @@
 # is no display), then builds everything again with clang under
 # AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
 # the whole suite there once more, then every fuzz target for a short while
-# (ARCADE_FUZZ_SECONDS each, 10 by default). Any failure, and any sanitizer
+# (ARCADE_FUZZ_SECONDS each, 10 by default; ARCADE_FUZZ_TIMEOUT, 60 s by
+# default, the limit of one input). Any failure, and any sanitizer
 # report (of a test, of a program a test starts or of a fuzz target), fails
 # the run. ARCADE_SANITIZER_PASS=0 leaves the sanitizer pass out, for a quick
 # run by hand. ARCADE_WERROR=ON (as CI has it) makes every compiler warning
@@ -39,7 +40,10 @@ run_ctest() {
 status=0
 run_ctest build || status=1
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then exit $status; fi
-sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS}
+# A build folder configured before keeps its cached per-input limit: the
+# test command sets it each time (60 s, fuzz/README.md says why).
+sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS} \
+    "-DARCADE_FUZZ_TIMEOUT=${ARCADE_FUZZ_TIMEOUT:-60}"
 run_ctest build-asan -LE fuzz || status=1
 run_ctest build-asan -L fuzz || status=1
 if [ -n "$(ls "$reports")" ]; then

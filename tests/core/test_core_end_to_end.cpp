@@ -11,14 +11,14 @@
 #include "tests/core/run_log_check.h"
 #include "tests/support/input_polls.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 TEST(EndToEnd, DirectStartLoadsAndKeepsRunningTheGameLoop)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
     // Without its compiled program the run would end at once.
-    std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
-    ASSERT_EQ(0, system(prepare.c_str()));
+    ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha"));
     std::string polls = make_input_poll_file();
     ASSERT_FALSE(polls.empty());
     pid_t pid = fork();

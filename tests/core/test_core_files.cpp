@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "runtime/datatables.h"
 #include "runtime/script_loader.h"
+#include "tests/support/hang_guard.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -35,7 +36,7 @@ const Reader READERS[] = {
 // one that gives another message exits non-zero.
 void read_and_check(const Reader &reader)
 {
-    alarm(5);
+    alarm(HANG_GUARD_SECONDS);
     clear_recorded_messages();
     reader.read();
     const std::vector<std::string> &messages = get_recorded_messages();

@@ -12,6 +12,7 @@
 #include "runtime/debug_outputs.h"
 #include "tests/core/run_log_check.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -25,8 +26,7 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     TempFolder folder(true);
     // Without its compiled program the run would end at once.
-    std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
-    ASSERT_EQ(0, system(prepare.c_str()));
+    ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha"));
     folder.write_file("logfile.txt", "EARLIER RUN\n");
     folder.write_file("watch_list.txt", "#WATCH = PLAYER LIVES\n");
     direct_start = 1;

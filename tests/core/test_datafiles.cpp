@@ -17,6 +17,7 @@
 #include "core/settings.h"
 #include "core/word_lists.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 // Allegro without a screen: enough for datafiles and bitmaps in memory.
 class Datafiles : public ::testing::Test {
@@ -52,12 +53,10 @@ protected:
     }
 };
 
-static int run(const std::string &command) { return system(command.c_str()); }
-
 TEST_F(Datafiles, AllegroObjectNamesAndOurLookupsIgnoreCase)
 {
     folder.write_file("My_File.txt", "first line\nsecond\n");
-    ASSERT_EQ(0, run("dat x.dat -a My_File.txt -k -t DATA -c0 >/dev/null"));
+    ASSERT_TRUE(tool_succeeds("dat x.dat -a My_File.txt -k -t DATA -c0"));
     DATAFILE *datafile = load_datafile("x.dat");
     ASSERT_NE(nullptr, datafile);
     // What Allegro itself does, found out here; our lookups do not rely on it.
@@ -84,7 +83,7 @@ TEST_F(Datafiles, AllegroObjectNamesAndOurLookupsIgnoreCase)
 
     // Text objects of a project datafile, read by name in any case, line by line.
     strcpy(project_name, "p");
-    run("mkdir p && mv x.dat p/DATA.DAT");
+    ASSERT_TRUE(tool_succeeds("mkdir p && mv x.dat p/DATA.DAT"));
     TextSource source;
     ASSERT_TRUE(open_packed_text(&source, "data.dat", "MY_FILE.TXT"));
     char line[8];
@@ -144,8 +143,8 @@ TEST_F(Datafiles, WholeDatafilesWithDamagedContentsAreRefused)
 {
     strcpy(project_name, "p");
     write_bmp("p/a.bmp");
-    ASSERT_EQ(0, run("cd p && dat plain.dat -a a.bmp -k -t BMP -c0 >/dev/null"));
-    ASSERT_EQ(0, run("cd p && dat packed.dat -a a.bmp -k -t BMP -c2 >/dev/null"));
+    ASSERT_TRUE(tool_succeeds("cd p && dat plain.dat -a a.bmp -k -t BMP -c0"));
+    ASSERT_TRUE(tool_succeeds("cd p && dat packed.dat -a a.bmp -k -t BMP -c2"));
     const std::string plain = folder.read_file("p/plain.dat");
     const size_t bmp = find_object(plain, "BMP ");
     ASSERT_NE(std::string::npos, bmp);

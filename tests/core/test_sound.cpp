@@ -21,6 +21,7 @@
 #include "platform/sound_layer.h"
 #include "tests/support/sound_capture.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -121,8 +122,8 @@ TEST_F(ProjectSounds, GoodFilesLoadAndBadOnesAreRefusedByNameFromFilesAndDatafil
     write_lists(effect_names, stream_names);
     for (const SoundFile &f : effects) folder.write_file(std::string("p/sound_fx/") + f.entry + ".wav", f.bytes);
     for (const SoundFile &f : streams) folder.write_file(std::string("p/streams/") + f.entry + ".ogg", f.bytes);
-    ASSERT_EQ(0, system("cd p/sound_fx && for f in *; do [ -s \"$f\" ] || continue; dat ../sfx.dat -a \"$f\" -k -t DATA -c0 >/dev/null; done"));
-    ASSERT_EQ(0, system("cd p/streams && for f in *; do dat ../stream.dat -a \"$f\" -k -t DATA -c0 >/dev/null; done"));
+    ASSERT_TRUE(tool_succeeds("cd p/sound_fx && for f in *; do [ -s \"$f\" ] || continue; dat ../sfx.dat -a \"$f\" -k -t DATA -c0 || exit 1; done"));
+    ASSERT_TRUE(tool_succeeds("cd p/streams && for f in *; do dat ../stream.dat -a \"$f\" -k -t DATA -c0 || exit 1; done"));
 
     for (int packed = 0; packed < 2; packed++) {
         SCOPED_TRACE(packed ? "from the datafiles" : "from loose files");

@@ -22,6 +22,7 @@
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -189,8 +190,7 @@ TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
     mkdir("editor", 0755);
     // A sheet of the old 16 by 16 icons: a quarter of the frames.
     for (const char *sheet : SHEETS) {
-        std::string command = std::string("convert -size 256x256 xc:white BMP3:editor/") + sheet;
-        ASSERT_EQ(0, system(command.c_str()));
+        ASSERT_TRUE(tool_succeeds(std::string("convert -size 256x256 xc:white BMP3:editor/") + sheet));
     }
     load_editor_icons();
     ASSERT_EQ(3u, get_recorded_messages().size());
@@ -201,8 +201,7 @@ TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
 TEST(EditorIconTool, WritesTheCommittedSheetsAgain)
 {
     TempFolder folder;
-    std::string command = "python3 '" + source_path("tools/make_editor_icons.py") + "' made";
-    ASSERT_EQ(0, system(command.c_str()));
+    ASSERT_TRUE(tool_succeeds("python3 '" + source_path("tools/make_editor_icons.py") + "' made"));
     for (const char *sheet : SHEETS) {
         std::string made = read_bytes(folder.path() + "/made/" + sheet);
         std::string committed = read_bytes(committed_game_path(std::string("editor/") + sheet));

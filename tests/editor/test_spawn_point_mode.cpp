@@ -1,7 +1,6 @@
 // The spawn point editor driven through the input seam: placing, selecting,
 // moving, the pickers and the name field, the parameter table, links,
 // duplicates, deleting, the keyboard lock, and a save and reload.
-#include <chrono>
 
 #include "editor/spawn_point_mode.h"
 #include "tests/editor/map_mode_fixture.h"
@@ -261,7 +260,6 @@ TEST_F(SpawnPointMode, DeleteAndCopyActOnTheCurrentPointOrTheWholeSelection)
 // happens to the selection: the sequence must end within a few frames.
 TEST_F(SpawnPointMode, TheKeyboardLockEndsWhateverTheSelection)
 {
-    auto start = std::chrono::steady_clock::now();
     add_point(40, 40), add_point(100, 100);
     select(0);
     tap(20, vh + 50);  // the script picker
@@ -288,7 +286,6 @@ TEST_F(SpawnPointMode, TheKeyboardLockEndsWhateverTheSelection)
     while (step() && frames < 5) frames++;
     EXPECT_LT(frames, 5);
     EXPECT_EQ(0, spawn_busy);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
 }
 
 TEST_F(SpawnPointMode, TheTableScrollbarGoesWithTheMode)

@@ -100,10 +100,15 @@ TEST_F(WordListRenames, TheEntryAndTheRecordsNamedAfterItTakeTheNewName)
     // The references are propagate_entry_rename's to carry.
     EXPECT_STREQ("BRICKS", tilemaps[map].default_tileset_name);
 
-    // A name renamed to itself changes nothing, not even its list.
-    rename_resource_entry("SCRIPTS", "ENEMY", "ENEMY");
-    EXPECT_STREQ("ENEMY", get_parameter_entry_name_at("SCRIPTS", 0));
-    EXPECT_STREQ("ENEMY", spawn_point().script_name);
+    // A name renamed to itself changes nothing: a path as loaded, whose
+    // disk name is its name, keeps it (a rename would drop the disk name
+    // to "UNSET" once the two agree).
+    int loaded = add_path(false);
+    strcpy(paths[loaded].name, "GLIDE");
+    strcpy(paths[loaded].disk_name, "GLIDE");
+    rename_resource_entry("PATHS", "GLIDE", "GLIDE");
+    EXPECT_STREQ("GLIDE", paths[loaded].name);
+    EXPECT_STREQ("GLIDE", paths[loaded].disk_name);
 }
 
 TEST_F(WordListRenames, TheNewNameReachesEveryReferenceOfItsListOnly)

@@ -192,7 +192,7 @@ protected:
         int channel = play_sound_stream(stream, 255, SECOND, 128);
         EXPECT_GE(channel, 0);
         long from = captured_frame_count();
-        wait_for_captured_frames(from, SECOND * 2);
+        EXPECT_TRUE(wait_for_captured_frames(from, SECOND * 2));
         CapturedAudio heard = read_captured_audio(from, SECOND * 2);
         EXPECT_FALSE(is_sound_channel_playing(channel)) << "ended after its loops";
         return count_sound_bursts(heard.left, SECOND / 20);
@@ -262,9 +262,9 @@ TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
         // Nothing feeds the stream while the mixer goes on for a second:
         // its voice runs out of what was queued.
         std::lock_guard<std::mutex> hold(sound_lock);
-        wait_for_captured_frames(captured_frame_count(), SECOND);
+        EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), SECOND));
     }
-    wait_for_captured_frames(from, SECOND * 5);
+    EXPECT_TRUE(wait_for_captured_frames(from, SECOND * 5));
     CapturedAudio heard = read_captured_audio(from, SECOND * 5);
     EXPECT_FALSE(is_sound_channel_playing(channel));
     // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
@@ -330,7 +330,7 @@ TEST_F(StreamHeard, OggThatFailsHalfwayStopsIsReportedOnceAndStaysSilent)
     int channel = play_stream(0, 255, SECOND, 128, 0, 1);
     ASSERT_GE(channel, 0);
     long from = captured_frame_count();
-    wait_for_captured_frames(from, SECOND * 3);
+    EXPECT_TRUE(wait_for_captured_frames(from, SECOND * 3));
     EXPECT_FALSE(is_sound_channel_playing(channel));
     EXPECT_TRUE(has_sound_stream_failed(stream));
     CapturedAudio heard = read_captured_audio(from, SECOND * 3);

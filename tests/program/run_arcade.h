@@ -11,12 +11,13 @@
 #include <vector>
 
 #include "tests/support/input_polls.h"
+#include "tests/support/tool_runs.h"
 
-// Compiles and packs the sample project in the working folder.
-inline bool prepare_sample_project()
+// Compiles and packs the sample project in the working folder; a failure
+// holds what the tool said.
+inline ::testing::AssertionResult prepare_sample_project()
 {
-    std::string command = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";
-    return system(command.c_str()) == 0;
+    return tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha");
 }
 
 // Starts "arcade -debug" with messages on standard error (kept in

@@ -12,6 +12,7 @@
 #include "tests/program/run_arcade.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -43,10 +44,10 @@ TEST_P(ShippedProjectBuildModes, PreparesRunsAndIsLeftWithoutAMessage)
     // configuration starts from the committed files alone, as a new user's
     // first run with the menus does.
     if (mode == 5) {
-        std::string command = "ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare " +
-                              project + " >/dev/null 2>prepare.txt";
-        ASSERT_EQ(0, system(command.c_str())) << folder.read_file("prepare.txt");
-        EXPECT_EQ("", own_lines_of(folder.read_file("prepare.txt")));
+        std::string said;
+        ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare " +
+                                  project, &said));
+        EXPECT_EQ("", own_lines_of(said)) << said;
     }
 
     ProgramDriver program;
@@ -60,16 +61,22 @@ TEST_P(ShippedProjectBuildModes, PreparesRunsAndIsLeftWithoutAMessage)
     program.wait_frames(10);
     ASSERT_TRUE(program.press_key(std::to_string(mode)));
     ASSERT_TRUE(program.wait_for_window(640, 480, 120)) << "no game window\n" << failure();
-    // The source configuration asks "1 = GAME" / "2 = EDITOR" first; its
-    // polls begin once the loading is done.
-    long loaded = program.input_polls();
+    // The source configuration asks "1 = GAME" / "2 = EDITOR" first.
     program.wait_frames(20);
     if (mode != 5) {
         ASSERT_TRUE(program.press_key("1"));
     }
     program.wait_frames(120);
-    ASSERT_GT(program.input_polls(), loaded + 100) << "the game does not poll its input\n" << failure();
-    program.screenshot("build_mode_" + project + "_" + std::to_string(mode) + ".png");
+    // The game plays: its picture moves on between two photographs. The
+    // prompt, still waiting for its key, polls as often but shows the same
+    // picture, and so does a game whose logic or drawing stopped.
+    const std::string shot = "build_mode_" + project + "_" + std::to_string(mode);
+    WindowPicture playing, later;
+    ASSERT_TRUE(program.photograph(shot + ".png", &playing)) << failure();
+    program.wait_frames(60);
+    ASSERT_TRUE(program.photograph(shot + "_later.png", &later)) << failure();
+    EXPECT_TRUE(playing.rgb != later.rgb) << "the game does not play: its picture stayed the same for 60 frames\n"
+                                          << failure();
     ASSERT_TRUE(program.running()) << failure();
 
     // Left as a user leaves it; build modes 1 and 4 pack the datafiles now.

@@ -209,8 +209,7 @@ static void cut_file(const TempFolder &folder, const char *relative, size_t keep
 
 static void remove_whole_folder(const TempFolder &folder, const char *relative)
 {
-    std::string command = "rm -rf '" + folder.path() + "/" + relative + "'";
-    ASSERT_EQ(0, system(command.c_str()));
+    ASSERT_TRUE(tool_succeeds("rm -rf '" + folder.path() + "/" + relative + "'"));
 }
 
 static const CannotStartCase CANNOT_START_CASES[] = {

@@ -105,9 +105,9 @@ struct ScreenWatch {
     }
 };
 
-bool run_xdotool(const std::string &display, const std::string &arguments)
+::testing::AssertionResult run_xdotool(const std::string &display, const std::string &arguments)
 {
-    return system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return tool_succeeds("DISPLAY=" + display + " xdotool " + arguments);
 }
 
 struct PollFile {
@@ -176,7 +176,7 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
                 // The first message, whole: 73 characters of the fixed font.
                 EXPECT_GE(box_size.width, 73 * 6) << "the box is narrower than its text";
                 std::string shot = artefacts_folder() + "message_box_" + std::to_string((int)quit.way) + ".png";
-                system(("DISPLAY=" + own.name + " import -window root '" + shot + "' >/dev/null 2>&1").c_str());
+                system(("DISPLAY=" + own.name + " import -window root '" + shot + "'").c_str());
             }
             if (key) {
                 ASSERT_TRUE(run_xdotool(own.name, std::string("key ") + key));

@@ -28,6 +28,7 @@
 #include "render/sprite_sets.h"
 #include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ void make_reference(const std::string &tool, const std::string &png, bool few_co
             command += " -fill '" + hex(reference_colour(x, y, few_colours)) + "' -draw 'point " +
                        std::to_string(x) + "," + std::to_string(y) + "'";
     command += " " + png;
-    ASSERT_EQ(0, system(command.c_str())) << command;
+    ASSERT_TRUE(tool_succeeds(command));
 }
 
 std::string read_bytes(const std::string &path)
@@ -164,7 +165,7 @@ protected:
         folder.write_file("proj/project_settings.txt", "#END OF FILE\n");
         mkdir("editor", 0755);
         for (const char *icons : {"editor_gui", "editor_bitmask", "editor_object_sides"})
-            ASSERT_EQ(0, system((tool + " -size 4x4 xc:white BMP3:editor/" + icons + ".bmp").c_str()));
+            ASSERT_TRUE(tool_succeeds(tool + " -size 4x4 xc:white BMP3:editor/" + icons + ".bmp"));
         clear_parameter_lists();
         load_parameter_lists();
     }
@@ -183,8 +184,7 @@ TEST_F(ImageFiles, SourceAndPackedGiveTheImagesOwnColours)
         mkdir("proj", 0755);
         mkdir("proj/sprites", 0755);
         std::string made = std::string("made.") + extension;
-        std::string command = tool + " " + (f.few_colours ? "few.png " : "many.png ") + f.options + made;
-        ASSERT_EQ(0, system(command.c_str())) << command;
+        ASSERT_TRUE(tool_succeeds(tool + " " + (f.few_colours ? "few.png " : "many.png ") + f.options + made));
         if (f.header == 108) make_v4_from_v5(made, made);
         std::string bytes = read_bytes(made);
         if (f.bits) {  // the file is the kind this case is about
@@ -250,10 +250,10 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
 {
     ASSERT_FALSE(tool.empty()) << "ImageMagick's convert is needed (tools/install_packages.sh)";
     make_reference(tool, "many.png", false);
-    ASSERT_EQ(0, system((tool + " many.png -type Palette -compress RLE BMP3:rle.bmp").c_str()));
-    ASSERT_EQ(0, system((tool + " many.png -type TrueColor -compress RLE TGA:rle.tga").c_str()));
-    ASSERT_EQ(0, system((tool + " many.png -type Palette PCX:p.pcx").c_str()));
-    ASSERT_EQ(0, system((tool + " many.png -type TrueColor BMP:v5.bmp").c_str()));
+    ASSERT_TRUE(tool_succeeds(tool + " many.png -type Palette -compress RLE BMP3:rle.bmp"));
+    ASSERT_TRUE(tool_succeeds(tool + " many.png -type TrueColor -compress RLE TGA:rle.tga"));
+    ASSERT_TRUE(tool_succeeds(tool + " many.png -type Palette PCX:p.pcx"));
+    ASSERT_TRUE(tool_succeeds(tool + " many.png -type TrueColor BMP:v5.bmp"));
     std::string rle = read_bytes("rle.bmp"), tga = read_bytes("rle.tga"), pcx = read_bytes("p.pcx"),
                 v5 = read_bytes("v5.bmp");
     size_t pixels = le32(rle, 10);

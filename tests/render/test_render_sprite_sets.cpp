@@ -17,6 +17,7 @@
 #include "runtime/entities.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -160,8 +161,7 @@ TEST_F(SpriteSets, BadEntriesAreReportedAndKeepLaterIndexesInPlace) {
 TEST_F(SpriteSets, PackedConfigurationReadsImagesAndDescriptorsFromGfxDat) {
     TempFolder folder(true);
     std::string sprites = folder.path() + "/zentha/sprites/";
-    std::string command = "cd '" + folder.path() + "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0 >/dev/null && dat gfx.dat -a 'sprites/STARS[ARB].TXT' -k -t DATA -c0 >/dev/null";
-    ASSERT_EQ(0, std::system(command.c_str()));
+    ASSERT_TRUE(tool_succeeds("cd '" + folder.path() + "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0 && dat gfx.dat -a 'sprites/STARS[ARB].TXT' -k -t DATA -c0"));
     load_from_datfiles = 1;
     load_media_datafiles();
     ASSERT_NE(nullptr, gfx_datafile);

@@ -14,6 +14,7 @@
 #include "render/text_objects.h"
 #include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -48,8 +49,7 @@ protected:
     }
     void make_image(const char *name, const std::string &drawing)
     {
-        std::string command = tool + " " + drawing + " BMP3:" + folder.path() + "/" + name;
-        ASSERT_EQ(0, system(command.c_str())) << command;
+        ASSERT_TRUE(tool_succeeds(tool + " " + drawing + " BMP3:" + folder.path() + "/" + name));
     }
     int pixel(int x, int y) { return getpixel(page, x, y); }
     std::vector<float> xs()

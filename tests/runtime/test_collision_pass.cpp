@@ -3,6 +3,7 @@
 // or restart in the middle of the pass.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <tuple>
@@ -16,6 +17,7 @@
 #include "runtime/logic_frame.h"
 #include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
+#include "tests/support/hang_guard.h"
 
 namespace {
 
@@ -38,11 +40,26 @@ void record_run(ScriptCall &call)
     runs.push_back({call.entity, s[DAMAGE_TAKEN], s[LAST_COLLIDER]});
 }
 
-// Kills the process when a frame hangs, so a hang fails the test instead of
-// stopping the whole run.
+// Ends the process when a frame hangs, so a hang fails the test (saying so)
+// instead of stopping the whole run; a slow machine never reaches it.
+void report_collision_hang(int)
+{
+    static const char said[] = "\nthe collision pass hung: the hang guard ended the test\n";
+    if (write(2, said, sizeof said - 1) < 0) {
+    }
+    _exit(1);
+}
 struct TimeLimit {
-    explicit TimeLimit(unsigned seconds) { alarm(seconds); }
-    ~TimeLimit() { alarm(0); }
+    TimeLimit()
+    {
+        signal(SIGALRM, report_collision_hang);
+        alarm(HANG_GUARD_SECONDS);
+    }
+    ~TimeLimit()
+    {
+        alarm(0);
+        signal(SIGALRM, SIG_DFL);
+    }
 };
 
 class CollisionPassTest : public ::testing::Test {
@@ -236,7 +253,7 @@ TEST_F(CollisionPassTest, ARefusedWorldSizeMakesNoGridAndIsReportedOnce)
 
 TEST_F(CollisionPassTest, AHandlerThatKillsItsTesterEndsItsTestsAtOnce)
 {
-    TimeLimit limit(20);
+    TimeLimit limit;
     make_world();
     int first = make(COLLISION_SHAPE_BOX, 40, 40, 1, -1);
     int second = make(COLLISION_SHAPE_BOX, 42, 40, 1, -1);
@@ -253,7 +270,7 @@ TEST_F(CollisionPassTest, AHandlerThatKillsItsTesterEndsItsTestsAtOnce)
 
 TEST_F(CollisionPassTest, AnEntityKilledByAHandlerIsNotMetAndItsHandlerDoesNotRun)
 {
-    TimeLimit limit(20);
+    TimeLimit limit;
     make_world();
     int victim = make(COLLISION_SHAPE_BOX, 100, 40, 1, 1); // a later column
     int killer = make(COLLISION_SHAPE_BOX, 40, 40, 1, -1, KILL_HELD_HANDLER);
@@ -281,7 +298,7 @@ TEST_F(CollisionPassTest, AnEntityKilledByAHandlerIsNotMetAndItsHandlerDoesNotRu
 
 TEST_F(CollisionPassTest, AHandlerThatRestartsTheGameEndsThePass)
 {
-    TimeLimit limit(20);
+    TimeLimit limit;
     make_world();
     // Entity 0 is in the grid: after the restart the template's CELL_NEXT of
     // 0 would make a walk through the slots loop on it.
@@ -312,7 +329,7 @@ TEST_F(CollisionPassTest, AHandlerThatRestartsTheGameEndsThePass)
 
 TEST_F(CollisionPassTest, FreeingTheGridFromAHandlerEndsThePass)
 {
-    TimeLimit limit(20);
+    TimeLimit limit;
     make_world();
     make(COLLISION_SHAPE_BOX, 40, 40, 1, -1);
     make(COLLISION_SHAPE_BOX, 44, 40, 1, 1);

@@ -154,4 +154,37 @@ TEST_F(ProximityTest, TheProjectionPlacesAChainAndSpreadsItsLayers)
     EXPECT_EQ(slots(c)[LAYER], 1);
 }
 
+// A quarter turn about y takes depth into x and x into the depth; with a
+// turn about x or z as well, every product of the y terms shows in a place
+// of its own.
+TEST_F(ProximityTest, TheProjectionTurnsAboutYAloneAndWithTheOtherAxes)
+{
+    struct Case {
+        int angle_x, angle_y, angle_z;
+        int x, y;  // where (10, 5, -50) lands from (320, 240)
+    } cases[] = {
+        {0, 9000, 0, 320 - 50, 240 + 5},     // x = depth, depth = -x
+        {9000, 9000, 0, 320 + 5, 240 + 50},  // x = y, y = -depth
+        {0, 9000, 9000, 320 - 5, 240 - 50},  // x = -y, y = depth
+        {9000, 9000, 9000, 320 - 50, 240 + 5},
+        {0, -9000, 0, 320 + 50, 240 + 5},    // the other way: depth = x
+    };
+    int a = make_at(0, 0), b = make_at(0, 0);
+    slots(a)[NEXT_SIBLING] = b;
+    slots(b)[NEXT_SIBLING] = -1;
+    slots(a)[DEPTH_X] = 10, slots(a)[DEPTH_Y] = 5, slots(a)[DEPTH_Z] = -50;
+    slots(b)[DEPTH_X] = 30, slots(b)[DEPTH_Y] = 5, slots(b)[DEPTH_Z] = 50;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "turned " << c.angle_x << ", " << c.angle_y << ", " << c.angle_z);
+        project_entity_chain(a, c.angle_x, c.angle_y, c.angle_z, 320, 240, 1, 4, -1);
+        EXPECT_NEAR(slots(a)[X], c.x, 1);
+        EXPECT_NEAR(slots(a)[Y], c.y, 1);
+        // The depth is -x (x for the turn the other way), and the layers
+        // follow it.
+        bool a_deeper = c.angle_y > 0;
+        EXPECT_EQ(slots(a)[LAYER], a_deeper ? 5 : 1);
+        EXPECT_EQ(slots(b)[LAYER], a_deeper ? 1 : 5);
+    }
+}
+
 } // namespace

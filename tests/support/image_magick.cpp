@@ -8,6 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "tests/support/tool_runs.h"
+
 std::string image_magick()
 {
     static std::string found = [] {
@@ -55,23 +57,26 @@ bool copy_file(const std::string &from, const std::string &to)
 
 }  // namespace
 
-bool make_image(const std::string &arguments, const std::string &format, const std::string &path)
+::testing::AssertionResult make_image(const std::string &arguments, const std::string &format,
+                                      const std::string &path)
 {
     std::string folder = cache_folder();
     std::string picture = folder + "/" + cache_name(arguments, format) + "." + format;
     if (access(picture.c_str(), R_OK) != 0) {
         std::string tool = image_magick();
-        if (tool.empty()) return false;
+        if (tool.empty()) return ::testing::AssertionFailure() << "ImageMagick's convert is not installed";
         mkdir(folder.c_str(), 0755);
         // Tests drawing the same picture side by side each draw their own
         // and the last rename wins: the pictures are the same.
         std::string drawing = picture + "." + std::to_string(getpid()) + ".part";
-        std::string command = tool + " " + arguments + " '" + format + ":" + drawing + "' 2>&1";
-        bool drawn = system(command.c_str()) == 0 && rename(drawing.c_str(), picture.c_str()) == 0;
+        ::testing::AssertionResult drawn = tool_succeeds(tool + " " + arguments + " '" + format + ":" + drawing + "'");
+        if (drawn && rename(drawing.c_str(), picture.c_str()) != 0)
+            drawn = ::testing::AssertionFailure() << "the picture could not be renamed to " << picture;
         if (!drawn) {
             std::remove(drawing.c_str());
-            return false;
+            return drawn;
         }
     }
-    return copy_file(picture, path);
+    if (!copy_file(picture, path)) return ::testing::AssertionFailure() << "the picture could not be copied to " << path;
+    return ::testing::AssertionSuccess();
 }

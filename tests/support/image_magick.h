@@ -3,6 +3,8 @@
 // (each in a process of its own), so make_image draws a picture once per
 // build folder and copies it from there afterwards.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 
 // The path of ImageMagick's convert (or magick), or "" when neither is
@@ -11,6 +13,7 @@ std::string image_magick();
 
 // Runs "convert <arguments> <format>:<path>" the first time these arguments
 // and format are asked for, and copies that picture to path every later
-// time. False when convert is missing or failed, or the copy could not be
-// written.
-bool make_image(const std::string &arguments, const std::string &format, const std::string &path);
+// time. A failure, saying why, when convert is missing or failed, or the
+// copy could not be written.
+::testing::AssertionResult make_image(const std::string &arguments, const std::string &format,
+                                      const std::string &path);

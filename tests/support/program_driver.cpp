@@ -302,7 +302,7 @@ bool ProgramDriver::press_and_release(const std::string &down, const std::string
 
 bool ProgramDriver::xdotool(const std::string &arguments)
 {
-    return system((command_display() + "xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
+    return system((command_display() + "xdotool " + arguments).c_str()) == 0;
 }
 
 // Keys go to the window with the input focus; there is no window manager to
@@ -378,7 +378,7 @@ std::string ProgramDriver::screenshot(const std::string &name)
 std::string ProgramDriver::screenshot_to(const std::string &path)
 {
     std::remove(path.c_str());
-    if (system((command_display() + "import -window root '" + path + "' >/dev/null 2>&1").c_str()) != 0)
+    if (system((command_display() + "import -window root '" + path + "'").c_str()) != 0)
         return "";
     return path;
 }
@@ -387,7 +387,7 @@ bool ProgramDriver::window_box(int *x, int *y, int *width, int *height)
 {
     if (window_ == 0) return false;
     std::string text = read_command_output(command_display() + "xdotool getwindowgeometry --shell " +
-                                           std::to_string(window_) + " 2>/dev/null");
+                                           std::to_string(window_));
     size_t at_x = text.find("\nX="), at_y = text.find("\nY=");
     if (at_x == std::string::npos || at_y == std::string::npos) return false;
     *x = atoi(text.c_str() + at_x + 3);
@@ -421,9 +421,9 @@ int ProgramDriver::end(int seconds)
 
 std::string read_png_rgb(const std::string &path, int *width, int *height)
 {
-    std::string size = read_command_output("identify -format '%w %h' '" + path + "' 2>/dev/null");
+    std::string size = read_command_output("identify -format '%w %h' '" + path + "'");
     if (sscanf(size.c_str(), "%d %d", width, height) != 2) return "";
-    std::string pixels = read_command_output("convert '" + path + "' -depth 8 rgb:- 2>/dev/null");
+    std::string pixels = read_command_output("convert '" + path + "' -depth 8 rgb:-");
     if (pixels.size() != (size_t)*width * *height * 3) return "";
     return pixels;
 }

@@ -12,6 +12,8 @@
 
 #include "core/sound.h"
 #include "platform/sound_layer.h"
+#include "tests/support/hang_guard.h"
+#include "tests/support/tool_runs.h"
 
 #define CAPTURE_MARGIN 8192
 
@@ -47,14 +49,19 @@ long captured_frame_count()
     return (long)(info.st_size / 4);
 }
 
-bool wait_for_captured_frames(long from, long count)
+::testing::AssertionResult wait_for_captured_frames(long from, long count)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(HANG_GUARD_SECONDS);
+    long start = captured_frame_count();
     while (captured_frame_count() < from + count) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
+        if (std::chrono::steady_clock::now() > deadline)
+            return ::testing::AssertionFailure()
+                   << "the sound output stalled: waiting for frame " << from + count << ", it wrote "
+                   << captured_frame_count() - start << " frames in " << HANG_GUARD_SECONDS << " s (from frame "
+                   << start << " to " << captured_frame_count() << ")";
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return true;
+    return ::testing::AssertionSuccess();
 }
 
 CapturedAudio read_captured_audio(long from, long count)
@@ -107,7 +114,7 @@ int count_sound_bursts(const std::vector<int> &values, int gap)
 CapturedAudio capture_next(long count)
 {
     long from = captured_frame_count() + CAPTURE_MARGIN;
-    wait_for_captured_frames(from, count);
+    EXPECT_TRUE(wait_for_captured_frames(from, count));
     return read_captured_audio(from, count);
 }
 
@@ -151,8 +158,7 @@ std::string make_tone_wav(double hz, double seconds, int bits, int channels, int
     return out + data;
 }
 
-bool encode_ogg(const std::string &wav_path, const std::string &ogg_path)
+::testing::AssertionResult encode_ogg(const std::string &wav_path, const std::string &ogg_path)
 {
-    std::string command = "oggenc -Q -q 4 -o '" + ogg_path + "' '" + wav_path + "'";
-    return system(command.c_str()) == 0;
+    return tool_succeeds("oggenc -Q -q 4 -o '" + ogg_path + "' '" + wav_path + "'");
 }

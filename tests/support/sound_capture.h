@@ -4,6 +4,8 @@
 // file. The null device takes data as fast as the mixer gives it, so the
 // file runs ahead of the clock; tests measure stretches of it, not time.
 #pragma once
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 
@@ -13,8 +15,10 @@
 bool start_sound_capture();
 // Frames captured so far.
 long captured_frame_count();
-// Waits (up to 20 seconds) until the file holds from + count frames.
-bool wait_for_captured_frames(long from, long count);
+// Waits until the file holds from + count frames. The output runs ahead of
+// the clock, so only a stalled mixer waits long: after HANG_GUARD_SECONDS
+// the failure says how many frames came.
+::testing::AssertionResult wait_for_captured_frames(long from, long count);
 
 struct CapturedAudio {
     std::vector<int> left, right; // signed, -32768 to 32767
@@ -26,12 +30,13 @@ int zero_crossings(const std::vector<int> &values);
 int count_sound_bursts(const std::vector<int> &values, int gap);
 // Plays on until the capture has count frames past what it holds now, and
 // returns those frames (from a margin on, so that what was mixed before the
-// call is behind).
+// call is behind). A stall fails the test with its reason.
 CapturedAudio capture_next(long count);
 
 // A WAV file's bytes: a sine tone of hz at amplitude (0 to 1) for seconds,
 // then silence_after seconds of silence.
 std::string make_tone_wav(double hz, double seconds, int bits, int channels, int rate,
                           double amplitude, double silence_after = 0);
-// Encodes a WAV file as Ogg Vorbis with the real encoder (oggenc).
-bool encode_ogg(const std::string &wav_path, const std::string &ogg_path);
+// Encodes a WAV file as Ogg Vorbis with the real encoder (oggenc); a
+// failure holds what it said.
+::testing::AssertionResult encode_ogg(const std::string &wav_path, const std::string &ogg_path);

@@ -10,23 +10,21 @@
 
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
-#include "tests/tools/shell_status.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
 TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
 {
-    if (run_shell("git -C '" ARCADE_SOURCE_DIR "' rev-parse --verify -q HEAD >/dev/null 2>&1") != 0)
+    if (!tool_succeeds("git -C '" ARCADE_SOURCE_DIR "' rev-parse --verify -q HEAD"))
         GTEST_SKIP() << "the sources are no git clone";
     TempFolder folder;
     const std::string repo = folder.path() + "/repo";
-    ASSERT_EQ(0, run_shell("mkdir repo && git -C '" ARCADE_SOURCE_DIR "' archive HEAD .gitignore game | tar -xf - -C repo"
+    ASSERT_TRUE(tool_succeeds("mkdir repo && git -C '" ARCADE_SOURCE_DIR "' archive HEAD .gitignore game | tar -xf - -C repo"
                            " && cd repo && git init -q && git add -f -A . && git -c user.name=t -c user.email=t@t"
                            " commit -qm shipped"));
     auto git_status = [&]() {
-        run_shell("cd '" + repo + "' && git status --porcelain --untracked-files=all >../status.txt 2>&1 && "
-                  "git diff --stat >>../status.txt 2>&1");
-        return folder.read_file("status.txt");
+        return run_tool("cd '" + repo + "' && git status --porcelain --untracked-files=all && git diff --stat").output;
     };
     const std::string game = repo + "/game";
     ASSERT_EQ(0, chdir(game.c_str()));

@@ -9,46 +9,43 @@
 #include <cstdlib>
 #include <map>
 #include <string>
-#include <sys/wait.h>
 
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
 // Runs arcade_prepare on the project in the working folder; the exit status
-// and what it wrote to standard error.
-int run_prepare(const TempFolder &folder, const char *project, std::string *errors)
+// and everything it printed.
+int run_prepare(const char *project, std::string *output)
 {
-    std::string command = std::string("ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR + "/arcade_prepare " + project +
-                          " >/dev/null 2>prepare_errors.txt";
-    int status = std::system(command.c_str());
-    *errors = folder.read_file("prepare_errors.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    ToolRun run = run_tool(std::string("ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR + "/arcade_prepare " + project);
+    *output = run.output;
+    return run.status;
 }
 
 TEST(PrepareProject, ExitsNonZeroWhenTheCompileReportedAnError)
 {
     TempFolder folder(true);
-    std::string errors;
-    ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
-    EXPECT_EQ(std::string::npos, errors.find("arcade_prepare:")) << errors;
+    std::string said;
+    ASSERT_EQ(0, run_prepare("zentha", &said)) << said;
+    EXPECT_EQ(std::string::npos, said.find("arcade_prepare:")) << said;
 
     folder.write_file("zentha/scripts/PLAYER.TXT",
                       folder.read_file("zentha/scripts/PLAYER.TXT") + "THIS IS NO LINE OF THE LANGUAGE\n");
-    EXPECT_NE(0, run_prepare(folder, "zentha", &errors));
-    EXPECT_NE(std::string::npos, errors.find("ERROR = 'THIS IS NO LINE OF THE LANGUAGE '")) << errors;
-    EXPECT_NE(std::string::npos, errors.find("arcade_prepare:")) << errors;
+    EXPECT_NE(0, run_prepare("zentha", &said)) << said;
+    EXPECT_NE(std::string::npos, said.find("ERROR = 'THIS IS NO LINE OF THE LANGUAGE '")) << said;
+    EXPECT_NE(std::string::npos, said.find("arcade_prepare:")) << said;
 }
 
-// Every file below the folder with its bytes, but the prepare's own
-// standard error.
+// Every file below the folder with its bytes.
 void read_tree(const std::string &root, const std::string &relative, std::map<std::string, std::string> *files)
 {
     DIR *folder = opendir((root + "/" + relative).c_str());
     if (!folder) return;
     while (dirent *entry = readdir(folder)) {
         std::string name = entry->d_name;
-        if (name == "." || name == ".." || name == "prepare_errors.txt") continue;
+        if (name == "." || name == "..") continue;
         std::string path = relative.empty() ? name : relative + "/" + name;
         struct stat info;
         if (lstat((root + "/" + path).c_str(), &info) != 0) continue;
@@ -80,9 +77,9 @@ TEST(PrepareProject, AFailedPrepareLeavesTheEarlierPreparedFilesByteForByte)
     for (bool prepared_before : {true, false}) {
         SCOPED_TRACE(prepared_before ? "prepared before" : "never prepared");
         TempFolder folder(true);
-        std::string errors;
+        std::string said;
         if (prepared_before) {
-            ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+            ASSERT_EQ(0, run_prepare("zentha", &said)) << said;
         }
         misspell_then(folder);
         std::map<std::string, std::string> before, after;
@@ -91,9 +88,9 @@ TEST(PrepareProject, AFailedPrepareLeavesTheEarlierPreparedFilesByteForByte)
             ASSERT_EQ(1u, before.count("zentha/scriptfile.tsl"));
         }
 
-        EXPECT_EQ(1, run_prepare(folder, "zentha", &errors));
-        EXPECT_NE(std::string::npos, errors.find("IN SCRIPT 'SCRIPTS/BULLET.TXT'")) << errors;
-        EXPECT_NE(std::string::npos, errors.find("were left as they were")) << errors;
+        EXPECT_EQ(1, run_prepare("zentha", &said)) << said;
+        EXPECT_NE(std::string::npos, said.find("IN SCRIPT 'SCRIPTS/BULLET.TXT'")) << said;
+        EXPECT_NE(std::string::npos, said.find("were left as they were")) << said;
         read_tree(folder.path(), "", &after);
         for (const auto &file : after) {
             auto old = before.find(file.first);
@@ -114,13 +111,13 @@ TEST(PrepareProject, PutsTheShippedDefaultsInPlaceOnlyWhereMissing)
     TempFolder folder(true);
     const std::string shipped_save = folder.read_file("zentha/defaults/PROGRESS.SAV");
     ASSERT_FALSE(shipped_save.empty());
-    ASSERT_EQ(0, std::system("rm zentha/PROGRESS.SAV zentha/hiscores.txt"));
+    ASSERT_TRUE(tool_succeeds("rm zentha/PROGRESS.SAV zentha/hiscores.txt"));
     folder.write_file("zentha/HISCORES.TXT", "a user's table\n");
     std::string errors;
-    ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+    ASSERT_EQ(0, run_prepare("zentha", &errors)) << errors;
     EXPECT_EQ(shipped_save, folder.read_file("zentha/PROGRESS.SAV"));
     EXPECT_EQ("a user's table\n", folder.read_file("zentha/HISCORES.TXT"));
-    EXPECT_NE(0, std::system("test -e zentha/hiscores.txt")) << "a second table beside the user's";
+    EXPECT_FALSE(tool_succeeds("test -e zentha/hiscores.txt")) << "a second table beside the user's";
 }
 
 } // namespace

@@ -6,39 +6,46 @@
 #include <string>
 
 #include "tests/support/temp_folder.h"
-#include "tests/tools/shell_status.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
 TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFiles)
 {
-    if (run_shell("git -C '" ARCADE_SOURCE_DIR "' rev-parse --is-inside-work-tree >/dev/null 2>&1") != 0)
+    if (!tool_succeeds("git -C '" ARCADE_SOURCE_DIR "' rev-parse --is-inside-work-tree"))
         GTEST_SKIP() << "the sources are no git clone";
     TempFolder folder;
     const std::string root = folder.path();
-    ASSERT_EQ(0, run_shell("git clone -q '" ARCADE_SOURCE_DIR "' '" + root + "/clone'"));
+    ASSERT_TRUE(tool_succeeds("git clone -q '" ARCADE_SOURCE_DIR "' '" + root + "/clone'"));
     const std::string clone = root + "/clone";
-    ASSERT_EQ(0, run_shell("sh '" + clone + "/tools/copy_game.sh' '" + root + "/before'"));
+    ASSERT_TRUE(tool_succeeds("sh '" + clone + "/tools/copy_game.sh' '" + root + "/before'"));
 
     // The run command as a user without a display starts it (the binaries
     // of this build in place of its own build): it prepares and plays game/.
-    ASSERT_EQ(0, run_shell("env -u DISPLAY ARCADE_UNSEEN_SECONDS=2 sh '" + clone + "/tools/run_game.sh' --binaries '" +
-                     ARCADE_BINARY_DIR "' >'" + root + "/run.txt' 2>&1"))
-        << folder.read_file("run.txt");
-    EXPECT_EQ(0, run_shell("test -f '" + clone + "/game/zentha/scriptfile.tsl'")) << folder.read_file("run.txt");
-    EXPECT_EQ(0, run_shell("test -s '" + clone + "/game/logfile.txt'")) << "the game did not run in game/";
+    // Its time counts from the game's first frame, so that however long a
+    // busy machine takes to load, the game has played and logged its start.
+    std::string said;
+    ASSERT_TRUE(tool_succeeds("env -u DISPLAY ARCADE_UNSEEN_SECONDS=2 sh '" + clone +
+                                  "/tools/run_game.sh' --binaries '" ARCADE_BINARY_DIR "'",
+                              &said));
+    EXPECT_NE(std::string::npos, said.find("run_game: no display; played 2 s (")) << said;
+    EXPECT_EQ(std::string::npos, said.find("(0 frames)")) << "the game never played\n" << said;
+    EXPECT_EQ(std::string::npos, said.find("run_game: the screenshot failed")) << said;
+    EXPECT_TRUE(tool_succeeds("test -f '" + clone + "/game/zentha/scriptfile.tsl'")) << said;
+    const std::string log = folder.read_file("clone/game/logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("Generating AI node lookup tables...")) << "the game did not load in game/\n"
+                                                                                   << log << said;
     // The hiscore table is untracked: the run put the shipped one in place.
-    EXPECT_EQ(0, run_shell("cmp '" + clone + "/game/zentha/defaults/hiscores.txt' '" + clone +
-                           "/game/zentha/hiscores.txt'"));
-    EXPECT_EQ(0, run_shell("cd '" + clone + "' && test -z \"$(git status --porcelain --untracked-files=all)\""))
+    EXPECT_TRUE(tool_succeeds("cmp '" + clone + "/game/zentha/defaults/hiscores.txt' '" + clone +
+                              "/game/zentha/hiscores.txt'"));
+    EXPECT_TRUE(tool_succeeds("cd '" + clone + "' && test -z \"$(git status --porcelain --untracked-files=all)\""))
         << "the ignore file misses what a run wrote into game/";
 
     // What a user then changes there never reaches the tests.
-    ASSERT_EQ(0, run_shell("cd '" + clone + "/game/zentha' && echo '// painted' >>tilemaps/LEVEL.TXT && "
-                     "echo 'USER' >>hiscores.txt && mkdir -p ../mine/scripts"));
-    ASSERT_EQ(0, run_shell("sh '" + clone + "/tools/copy_game.sh' '" + root + "/after'"));
-    EXPECT_EQ(0, run_shell("diff -r '" + root + "/before' '" + root + "/after' >'" + root + "/diff.txt'"))
-        << folder.read_file("diff.txt");
+    ASSERT_TRUE(tool_succeeds("cd '" + clone + "/game/zentha' && echo '// painted' >>tilemaps/LEVEL.TXT && "
+                              "echo 'USER' >>hiscores.txt && mkdir -p ../mine/scripts"));
+    ASSERT_TRUE(tool_succeeds("sh '" + clone + "/tools/copy_game.sh' '" + root + "/after'"));
+    EXPECT_TRUE(tool_succeeds("diff -r '" + root + "/before' '" + root + "/after'"));
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "tests/support/program_driver.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ int step_and_count_yellow_around(int x, int y)
         ball.find("IF_KEY_HELD KEY_RIGHT") == std::string::npos || sprite_commands.find("convert") == std::string::npos)
         return ::testing::AssertionFailure() << "the page's blocks are not where they were:\n" << *page_text;
     // The page's paths start at the repository: the game is a copy in game/.
-    if (system(("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && " + sprite_commands).c_str()) != 0)
-        return ::testing::AssertionFailure() << "the page's commands failed:\n" << sprite_commands;
+    ::testing::AssertionResult commands = tool_succeeds("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && " + sprite_commands);
+    if (!commands) return ::testing::AssertionFailure() << "the page's commands failed: " << commands.message();
     auto write = [](const std::string &path, const std::string &text) {
         std::ofstream out(path, std::ios::binary);
         out << text;

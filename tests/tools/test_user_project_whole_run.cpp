@@ -15,6 +15,7 @@
 #include "core/run_flags.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 
@@ -57,8 +58,7 @@ TEST(UserProjectWholeRun, WhatTheEditorSavedIsWhatTheRunCommandPlaysAndKeeps)
 {
     TempFolder folder(true);
     const std::string binaries = ARCADE_BINARY_DIR;
-    ASSERT_EQ(0, std::system(("ARCADE_MESSAGES=stderr '" + binaries + "/arcade_prepare' zentha >prepare.txt 2>&1").c_str()))
-        << folder.read_file("prepare.txt");
+    ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr '" + binaries + "/arcade_prepare' zentha"));
     // An empty cell of the first layer inside the editor's first screen.
     ASSERT_TRUE(load_packed_level());
     int cell_x = -1, cell_y = 6;

@@ -20,6 +20,7 @@
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 #include "tests/world/tilemap_file_fixture.h"
 #include "world/report.h"
 #include "world/tilemap_files.h"
@@ -82,9 +83,7 @@ TEST(SampleGameTilemap, TheLevelLoadsTheSameFromItsTextFileAndFromTilemapsDat)
     TempFolder folder(true);
     // The preparation tool packs the map, as the run command's data-compile
     // step does.
-    std::string command = std::string("ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR +
-                          "/arcade_prepare zentha >/dev/null 2>prepare_errors.txt";
-    ASSERT_EQ(0, std::system(command.c_str())) << folder.read_file("prepare_errors.txt");
+    ASSERT_TRUE(tool_succeeds(std::string("ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR + "/arcade_prepare zentha"));
     ASSERT_TRUE(std::filesystem::exists("zentha/tilemaps.dat"));
 
     open_gl_test_screen();
