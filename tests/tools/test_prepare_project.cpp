@@ -231,6 +231,21 @@ Tree without_staged_files(const Tree &tree)
     return seen;
 }
 
+// The tree as it is once the set that a stopped prepare marked complete is
+// in place: each staged file in its place, each file the mark removes gone.
+Tree finished_set(const Tree &stopped)
+{
+    Tree finished = without_staged_files(stopped);
+    for (const auto &file : stopped) {
+        size_t at = file.first.rfind(".prepared");
+        if (at != std::string::npos && at + 9 == file.first.size()) finished[file.first.substr(0, at)] = file.second;
+    }
+    std::string mark = stopped.at("zentha/prepared_set.mark");
+    for (size_t start = 0, end; (end = mark.find('\n', start)) != std::string::npos; start = end + 1)
+        if (mark.compare(start, 2, "D ") == 0) finished.erase(mark.substr(start + 2, end - start - 2));
+    return finished;
+}
+
 // A prepare stopped dead at any of its points leaves the earlier set in
 // place until the set is marked complete, and its batch does not run on
 // without it; the next prepare rolls an unmarked set back and finishes a
@@ -256,7 +271,16 @@ TEST(PrepareProject, AStoppedPrepareIsRolledBackOrFinishedByTheNextOne)
         double hung = seconds_now() + HUNG_PROGRAM_SECONDS;
         while (count_processes_in(folder.path()) > 0 && seconds_now() < hung) usleep(1000);
         EXPECT_EQ(0, count_processes_in(folder.path()));
-        if (!stop.new_set) expect_same_tree(without_staged_files(sources), without_staged_files(snapshot(folder)));
+        Tree stopped = snapshot(folder);
+        if (!stop.new_set) expect_same_tree(without_staged_files(sources), without_staged_files(stopped));
+        // A batch that ran on would have moved its new datafiles onto the
+        // staged ones, which start as the earlier ones.
+        for (const char *datafile : {"zentha/data.dat", "zentha/gfx.dat"}) {
+            auto staged = stopped.find(std::string(datafile) + ".prepared");
+            if (!stop.new_set && staged != stopped.end()) {
+                EXPECT_TRUE(staged->second == earlier.at(datafile)) << datafile;
+            }
+        }
 
         ASSERT_EQ(128 + SIGKILL, run_prepare(folder, "zentha", &errors, "ARCADE_STOP_AT=recovered")) << errors;
         Tree recovered = snapshot(folder);
@@ -264,9 +288,8 @@ TEST(PrepareProject, AStoppedPrepareIsRolledBackOrFinishedByTheNextOne)
         if (!stop.new_set) {
             expect_same_tree(sources, recovered);
         } else {
-            // The whole new set, as a prepare that was never stopped makes it.
-            ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
-            expect_same_tree(snapshot(folder), recovered);
+            // The whole new set that the stopped prepare had staged.
+            expect_same_tree(finished_set(stopped), recovered);
             EXPECT_NE(earlier.at("zentha/scriptfile.tsl"), recovered.at("zentha/scriptfile.tsl"));
             EXPECT_NE(earlier.at("zentha/data.dat"), recovered.at("zentha/data.dat"));
         }
