@@ -203,6 +203,54 @@ bool put_staged_file_in_place(const char *final_path, const char *staged_path)
     return true;
 }
 
+bool write_output_set_mark(const char *mark_path)
+{
+    std::string temporary = std::string(mark_path) + ".new";
+    FILE *mark = fopen(temporary.c_str(), "w");
+    if (!mark) return false;
+    for (const StagedFile &file : staged_files) {
+        struct stat st;
+        fprintf(mark, "%c %s\n", stat(file.staged_path.c_str(), &st) == 0 ? 'R' : 'D', file.final_path.c_str());
+    }
+    bool written = !ferror(mark);
+    written = fflush(mark) == 0 && fsync(fileno(mark)) == 0 && written;
+    written = fclose(mark) == 0 && written;
+    if (written && rename(temporary.c_str(), mark_path) == 0) return true;
+    remove(temporary.c_str());
+    return false;
+}
+
+// A name of a mark is a file directly in the folder; anything else is not
+// the set's to touch.
+static bool is_name_in_folder(const std::string &path, const std::string &folder)
+{
+    if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/')
+        return false;
+    std::string name = path.substr(folder.size() + 1);
+    return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+bool finish_marked_output_set(const char *mark_path, const char *folder)
+{
+    FILE *mark = fopen(mark_path, "r");
+    if (!mark) return errno == ENOENT;
+    bool ok = true;
+    char line[RESOLVED_PATH_SIZE + 8];
+    while (read_file_line(mark, line, sizeof line)) {
+        if ((line[0] != 'R' && line[0] != 'D') || line[1] != ' ') continue;
+        std::string final_path = line + 2;
+        if (!is_name_in_folder(final_path, folder) || final_path == mark_path) continue;
+        std::string staged = final_path + STAGED_SUFFIX;
+        struct stat st;
+        if (line[0] == 'R' && stat(staged.c_str(), &st) == 0)
+            ok = put_staged_file_in_place(final_path.c_str(), staged.c_str()) && ok;
+        else if (line[0] == 'D' && remove(final_path.c_str()) != 0 && errno != ENOENT)
+            ok = false;
+    }
+    fclose(mark);
+    return ok && remove(mark_path) == 0;
+}
+
 bool finish_output_set()
 {
     bool ok = true;

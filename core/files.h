@@ -69,6 +69,16 @@ const char *get_output_set_staged_path(int index);
 // Renames the staged file onto the final one, or removes the final one when
 // there is no staged file; true when done.
 bool put_staged_file_in_place(const char *final_path, const char *staged_path);
+// The mark of a complete set: one line for each file of the set, "R <name>"
+// (its staged file goes in its place) or "D <name>" (the file goes), written
+// beside and renamed, so it is whole or absent. False when it could not be
+// written.
+bool write_output_set_mark(const char *mark_path);
+// Finishes the set the mark lists (only names directly in folder are taken)
+// and removes the mark: true when done, or when there is no mark. A file
+// already in place is left so, so a finish stopped half-way can be done
+// again.
+bool finish_marked_output_set(const char *mark_path, const char *folder);
 // Puts every staged file in place (false when one could not be), or removes
 // every staged file; either way the set is closed.
 bool finish_output_set();

@@ -61,44 +61,12 @@ static bool ends_with(const std::string &text, const std::string &end)
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-// A name of the mark is a file directly in the project folder; anything
-// else is not ours to touch.
-static bool is_project_file_name(const std::string &path)
-{
-    std::string folder = std::string(project_name) + "/";
-    if (path.compare(0, folder.size(), folder) != 0) return false;
-    std::string name = path.substr(folder.size());
-    return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
-}
-
-// Finishes the set a stopped prepare had marked complete. False when a file
-// could not be put in place: the mark stays for the next try.
-static bool finish_marked_set()
-{
-    FILE *mark = fopen(mark_path().c_str(), "r");
-    if (!mark) return true;
-    bool ok = true;
-    char line[RESOLVED_PATH_SIZE + 8];
-    while (read_file_line(mark, line, sizeof line)) {
-        std::string final_path = line + (line[0] ? 2 : 0);
-        if ((line[0] != 'R' && line[0] != 'D') || line[1] != ' ' || !is_project_file_name(final_path)) continue;
-        std::string staged = final_path + STAGED_SUFFIX;
-        struct stat st;
-        if (line[0] == 'R' && stat(staged.c_str(), &st) == 0)
-            ok = put_staged_file_in_place(final_path.c_str(), staged.c_str()) && ok;
-        else if (line[0] == 'D' && remove(final_path.c_str()) != 0 && errno != ENOENT)
-            ok = false;
-    }
-    fclose(mark);
-    return ok && remove(mark_path().c_str()) == 0;
-}
-
 // What a stopped prepare left: its marked set is finished, its unmarked
 // staged files and the datafiles its batch was building go, and so do its
 // batch file and its folder of image copies.
 static bool recover_stopped_prepare()
 {
-    if (!finish_marked_set()) {
+    if (!finish_marked_output_set(mark_path().c_str(), project_name)) {
         fprintf(stderr, "arcade_prepare: the prepared files of '%s' that a stopped prepare left could not all be put in place; %s lists them\n",
                 project_name, mark_path().c_str());
         return false;
@@ -126,25 +94,6 @@ static int fail_prepare(const char *reason)
     return 1;
 }
 
-// The mark lists the set, each name with what is to be done with it; it is
-// complete or absent (written beside and renamed).
-static bool write_mark(const std::vector<std::string> &finals, const std::vector<std::string> &staged)
-{
-    std::string temporary = mark_path() + ".new";
-    FILE *mark = fopen(temporary.c_str(), "w");
-    if (!mark) return false;
-    for (size_t i = 0; i < finals.size(); i++) {
-        struct stat st;
-        fprintf(mark, "%c %s\n", stat(staged[i].c_str(), &st) == 0 ? 'R' : 'D', finals[i].c_str());
-    }
-    bool written = !ferror(mark);
-    written = fflush(mark) == 0 && fsync(fileno(mark)) == 0 && written;
-    written = fclose(mark) == 0 && written;
-    if (written && rename(temporary.c_str(), mark_path().c_str()) == 0) return true;
-    remove(temporary.c_str());
-    return false;
-}
-
 // Puts the whole set in its places under the mark.
 static int put_set_in_place()
 {
@@ -153,7 +102,8 @@ static int put_set_in_place()
         finals.push_back(get_output_set_final_path(i));
         staged.push_back(get_output_set_staged_path(i));
     }
-    if (!write_mark(finals, staged)) return fail_prepare("the mark of the prepared set could not be written");
+    if (!write_output_set_mark(mark_path().c_str()))
+        return fail_prepare("the mark of the prepared set could not be written");
     close_output_set();
     stop_here_if_asked("marked");
     bool ok = true;
