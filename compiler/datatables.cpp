@@ -230,13 +230,11 @@ void write_datatable_file() {
         int64_t cells = (int64_t)table.rows * table.values_per_row;
         for (int64_t v = 0; v < cells; v++) put_le32(at, table.values[v]), at += 4;
     }
-    FILE *file = open_file(make_project_path(DATATABLE_FILE_NAME), "wb");
     size_t size = (size_t)(M + 1) * 4;
     // Unlike the original, a file that cannot be written is reported: the
     // run would otherwise go on with a stale table file.
-    bool written = file && fwrite(bytes, 1, size, file) == size;
-    if (file && fclose(file) != 0) written = false;
-    if (!written) show_error_message("Could not output 'DATATABLE.DAT'.");
+    if (!save_file_replacing(make_project_path(DATATABLE_FILE_NAME), bytes, size))
+        show_error_message("Could not output 'DATATABLE.DAT'.");
     free(bytes);
     free_datatable_records();
 }

@@ -35,7 +35,10 @@ void add_to_global_parameter_list(int line_index)
     }
     const WordList &list = word_lists[list_index];
     global_parameter_list_total += list.count;
-    FILE *file = open_file(make_project_path(GPL_LIST_FILE), "a");
+    // Appended through a whole new copy: the old file stays until the new
+    // one is whole.
+    ReplacementFile replacement;
+    FILE *file = open_appending_replacement_file(make_project_path(GPL_LIST_FILE), &replacement);
     if (file == nullptr) {
         show_error_message("Could not append to Global Parameter List!");
         return;
@@ -53,23 +56,18 @@ void add_to_global_parameter_list(int line_index)
         }
     }
     fprintf(file, "\n");
-    fclose(file);
+    if (!commit_replacement_file(&replacement)) show_error_message("Could not append to Global Parameter List!");
 }
 
 void end_global_parameter_list()
 {
-    FILE *file = open_file(make_project_path(GPL_LIST_FILE), "a");
-    if (file == nullptr) {
+    ReplacementFile replacement;
+    FILE *file = open_appending_replacement_file(make_project_path(GPL_LIST_FILE), &replacement);
+    if (file) fprintf(file, "#END_OF_PARAMETER_LIST\n");
+    if (!file || !commit_replacement_file(&replacement))
         show_error_message("Could not append an end to Global Parameter List.");
-    } else {
-        fprintf(file, "#END_OF_PARAMETER_LIST\n");
-        fclose(file);
-    }
-    file = open_file(make_project_path(GPL_SIZE_FILE), "w");
-    if (file == nullptr) {
+    char size_line[32];
+    int length = snprintf(size_line, sizeof size_line, "%i\n", global_parameter_list_total);
+    if (!save_file_replacing(make_project_path(GPL_SIZE_FILE), size_line, (size_t)length))
         show_error_message("Could not output GPL list size.");
-        return;
-    }
-    fprintf(file, "%i\n", global_parameter_list_total);
-    fclose(file);
 }

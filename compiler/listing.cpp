@@ -209,14 +209,18 @@ static void append_padded_int(std::string &out, int32_t value, int width) {
     out += digits;
 }
 
+static void report_listing_not_written() {
+    char text[SCRIPT_NAME_SIZE + 64];
+    snprintf(text, sizeof text, "CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
+    show_error_message(text);
+}
+
 void write_processed_listing(int script_position) {
-    FILE *file = open_file(make_project_path(LISTING_FILE_NAME), "a");
-    if (!file) {
-        char text[SCRIPT_NAME_SIZE + 64];
-        snprintf(text, sizeof text, "CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE",
-                 current_script_name);
-        show_error_message(text);
-    }
+    // Appended through a whole new copy: the old file stays until the new
+    // one is whole.
+    ReplacementFile replacement;
+    FILE *file = open_appending_replacement_file(make_project_path(LISTING_FILE_NAME), &replacement);
+    if (!file) report_listing_not_written();
     std::string out;
     if (scripts_list_index >= 0 && scripts_list_index < word_list_count)
         append_format(out, "%s\n\n", word_text(scripts_list_index, script_position));
@@ -255,7 +259,7 @@ void write_processed_listing(int script_position) {
     out += "\n\n\n";
     if (file) {
         fwrite(out.data(), 1, out.size(), file);
-        fclose(file);
+        if (!commit_replacement_file(&replacement)) report_listing_not_written();
     }
 }
 

@@ -15,6 +15,7 @@
 // Integers go out through one small buffer: the program can be large, and
 // a second copy of it in memory buys nothing.
 struct IntegerWriter {
+    ReplacementFile replacement;
     FILE *file;
     unsigned char buffer[65536];
     size_t used;
@@ -47,7 +48,8 @@ void write_script_file() {
         free_assembled_program();
         return;
     }
-    writer->file = open_file(make_project_path(SCRIPT_FILE_NAME), "wb");
+    // The old file stays until the new one is whole.
+    writer->file = open_replacement_file(make_project_path(SCRIPT_FILE_NAME), &writer->replacement);
     if (!writer->file) {
         show_error_message("Could not output 'scriptfile.tsl'. What gives?");
         free(writer);
@@ -69,7 +71,10 @@ void write_script_file() {
     }
     if (writer->used && fwrite(writer->buffer, 1, writer->used, writer->file) != writer->used)
         writer->failed = true;
-    if (fclose(writer->file) != 0) writer->failed = true;
+    if (writer->failed)
+        abandon_replacement_file(&writer->replacement);
+    else if (!commit_replacement_file(&writer->replacement))
+        writer->failed = true;
     if (writer->failed) show_error_message("Could not output 'scriptfile.tsl'. What gives?");
     free(writer);
     free_assembled_program();

@@ -8,11 +8,16 @@
 // succeeded, so a failed or missing dat leaves the project's datafiles as
 // they were.
 #include <allegro.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,9 +28,8 @@
 #include "core/image_files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/stop_points.h"
 #include "core/word_lists.h"
-
-extern char **environ;
 
 static const char *NEW_SUFFIX = ".new";
 // Datafiles the run rebuilds from nothing; "paths.dat" is added to instead.
@@ -74,10 +78,58 @@ static std::vector<std::string> staged_paths;
 static int refused_image_count = 0;
 static std::string first_refused_image;
 
+static int copy_failed_count = 0;
+static std::string first_copy_failed;
+
+// One name per working folder and project, so that the next run finds the
+// folder of a run that was stopped and clears it.
+void get_pack_folder_name(char *out, int size)
+{
+    char working[RESOLVED_PATH_SIZE];
+    if (!getcwd(working, sizeof working)) working[0] = '\0';
+    uint64_t hash = 1469598103934665603ull;  // FNV-1a
+    for (const char *text : {(const char *)working, "/", (const char *)project_name})
+        for (const char *c = text; *c; c++) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
+    snprintf(out, size, "/tmp/arcade_pack_%u_%016llx", (unsigned)getuid(), (unsigned long long)hash);
+}
+
+static int remove_tree_entry(const char *path, const struct stat *, int, struct FTW *)
+{
+    remove(path);
+    return 0;
+}
+
+// Only a folder of our own is cleared: the name is known to everyone.
+static void remove_pack_folder(const char *folder)
+{
+    struct stat st;
+    if (lstat(folder, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid())
+        nftw(folder, remove_tree_entry, 16, FTW_DEPTH | FTW_PHYS);
+}
+
+static void get_batch_name(char *out, int size) { snprintf(out, size, "data_compile_%s.BAT", project_name); }
+
+void clear_stopped_data_compile()
+{
+    char batch_name[PROJECT_NAME_SIZE + 32];
+    get_batch_name(batch_name, sizeof batch_name);
+    remove_file(batch_name);
+    remove_file((std::string(batch_name) + ".replaced").c_str());
+    char folder[128];
+    get_pack_folder_name(folder, sizeof folder);
+    remove_pack_folder(folder);
+}
+
 static bool begin_image_staging()
 {
-    char folder[] = "/tmp/arcade_pack_XXXXXX";
-    if (!mkdtemp(folder)) return false;
+    char folder[128];
+    get_pack_folder_name(folder, sizeof folder);
+    remove_pack_folder(folder);
+    if (mkdir(folder, 0700) != 0) {
+        // Someone else's entry holds the name: a folder of a name of its own.
+        snprintf(folder, sizeof folder, "/tmp/arcade_pack_XXXXXX");
+        if (!mkdtemp(folder)) return false;
+    }
     staging_folder = folder;
     staged_paths.clear();
     return true;
@@ -115,6 +167,38 @@ static std::string stage_image(const std::string &source)
     return "";
 }
 
+// A file written by this run but not yet in its place is packed from a copy
+// under its own name, which its object keeps; "" when it cannot be copied
+// (reported).
+static std::string stage_prepared_file(const std::string &source)
+{
+    std::string folder = staging_folder + "/" + std::to_string(staged_paths.size());
+    std::string name = source.substr(source.find_last_of('/') + 1);
+    name.resize(name.size() - strlen(STAGED_SUFFIX));
+    std::string staged = folder + "/" + name, bytes;
+    FILE *in = fopen(source.c_str(), "rb");
+    bool ok = in && read_rest_of_file(in, &bytes);
+    if (in) fclose(in);
+    if (ok && mkdir(folder.c_str(), 0700) == 0) {
+        staged_paths.push_back(folder);
+        FILE *out = fopen(staged.c_str(), "wb");
+        ok = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        if (out && fclose(out) != 0) ok = false;
+        staged_paths.push_back(staged);
+    } else {
+        ok = false;
+    }
+    if (ok) return staged;
+    if (copy_failed_count++ == 0) first_copy_failed = source;
+    return "";
+}
+
+static bool ends_with(const std::string &text, const char *end)
+{
+    size_t length = strlen(end);
+    return text.size() >= length && text.compare(text.size() - length, length, end) == 0;
+}
+
 // One "dat" line; a source that does not exist is left out and reported.
 static void write_dat_line(FILE *batch, const std::string &datafile, const std::string &source,
                            const char *options)
@@ -124,7 +208,10 @@ static void write_dat_line(FILE *batch, const std::string &datafile, const std::
         return;
     }
     std::string added = source, grab_options = options;
-    if (!staging_folder.empty() && strstr(options, "-t BMP") && is_checked_image_extension(source.c_str())) {
+    if (ends_with(source, STAGED_SUFFIX)) {
+        added = stage_prepared_file(source);
+        if (added.empty()) return;
+    } else if (!staging_folder.empty() && strstr(options, "-t BMP") && is_checked_image_extension(source.c_str())) {
         added = stage_image(source);
         if (added.empty()) return;
         grab_options += " -bpp 32";
@@ -221,41 +308,77 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
     fprintf(batch, "exit $failed\n");
 }
 
-// The batch's exit status when dat ran well but a datafile could not be
-// replaced; 1 means a dat run failed and nothing was replaced.
-static const int REPLACE_FAILED = 2;
-
-// "Replaced: ... Left as they were: ..." from the batch's report lines.
-static void show_replace_report(const std::string &report_file)
-{
-    std::string replaced, kept;
-    if (FILE *report = open_file(report_file.c_str(), "r")) {
-        char line[64];
-        while (fgets(line, sizeof line, report)) {
-            line[strcspn(line, "\r\n")] = '\0';
-            if (strncmp(line, "replaced ", 9) == 0) replaced += std::string(replaced.empty() ? "" : " ") + (line + 9);
-            if (strncmp(line, "kept ", 5) == 0) kept += std::string(kept.empty() ? "" : " ") + (line + 5);
-        }
-        fclose(report);
-    }
-    std::string message = "Data compile: not every datafile could be replaced. Replaced: " +
-                          (replaced.empty() ? std::string("none") : replaced) +
-                          ". Left as they were: " + (kept.empty() ? std::string("none") : kept) + ".";
-    show_error_message(message.c_str());
-}
-
-// Runs the file with sh directly: no command line is built from names.
+// Runs the file with sh directly (no command line is built from names), in
+// a process group of its own that ends with this process: sh dies with it,
+// and a guard process that waits on a pipe only this process writes kills
+// the group (the dat sh runs) when the pipe closes without the word that
+// the batch ended. -1 when the batch did not end by itself.
 static int run_shell_file(const char *path)
 {
-    char shell[] = "sh";
     std::string file = path;
     if (!file.empty() && file[0] == '-') file = "./" + file;
+    char shell[] = "sh";
     char *argv[] = {shell, &file[0], nullptr};
-    pid_t pid;
-    if (posix_spawnp(&pid, "sh", nullptr, nullptr, argv, environ) != 0) return -1;
+    int guard_pipe[2];
+    if (pipe2(guard_pipe, O_CLOEXEC) != 0) return -1;
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        execvp("sh", argv);
+        _exit(127);
+    }
+    if (pid < 0) {
+        close(guard_pipe[0]);
+        close(guard_pipe[1]);
+        return -1;
+    }
+    setpgid(pid, pid);
+    pid_t guard = fork();
+    if (guard == 0) {
+        close(guard_pipe[1]);
+        char word = 0;
+        ssize_t got;
+        while ((got = read(guard_pipe[0], &word, 1)) < 0 && errno == EINTR) {
+        }
+        if (got <= 0) kill(-pid, SIGKILL);
+        _exit(0);
+    }
+    close(guard_pipe[0]);
+    stop_here_if_asked("packing");
     int status = 0;
-    if (waitpid(pid, &status, 0) < 0) return -1;
+    pid_t ended;
+    while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
+    }
+    if (guard > 0) {
+        ssize_t put;
+        while ((put = write(guard_pipe[1], "e", 1)) < 0 && errno == EINTR) {
+        }
+        close(guard_pipe[1]);
+        while (waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    } else {
+        close(guard_pipe[1]);
+    }
+    if (ended < 0) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+static void show_count_message(const char *format, int count, const std::string &first)
+{
+    char message[RESOLVED_PATH_SIZE + 256];
+    snprintf(message, sizeof message, format, count, first.c_str());
+    show_error_message(message);
+}
+
+// Leaves before the batch ran: nothing was built.
+static int give_up_before_batch(bool own_set, const char *message)
+{
+    if (own_set) drop_output_set();
+    show_error_message(message);
+    return 0;
 }
 
 int write_data_compile_batch()
@@ -266,50 +389,73 @@ int write_data_compile_batch()
         show_error_message("Data compile: a project folder whose name holds '#' cannot have datafiles; none was built.");
         return 0;
     }
+    clear_stopped_data_compile();
+    // The new datafiles are put in place together, and only when the batch
+    // ran whole: a run stopped or failed half-way leaves the earlier ones.
+    // Inside the set of a project preparation they go with its set.
+    bool own_set = !is_output_set_open();
+    if (own_set) open_output_set(project_name);
+    const char *datafile_stems[] = {"data", "gfx", "sfx", "stream", "music", "paths"};
+    for (const char *stem : datafile_stems) {
+        std::string name = std::string(stem) + ".dat";
+        if (!stage_output_file(make_project_path(name.c_str()))) {
+            char message[RESOLVED_PATH_SIZE + 128];
+            snprintf(message, sizeof message, "Data compile: '%s' cannot be replaced by a datafile; no datafile was built.",
+                     make_project_path(name.c_str()));
+            return give_up_before_batch(own_set, message);
+        }
+    }
     remove_file(make_project_path("data_compile.bat"));
     char batch_name[PROJECT_NAME_SIZE + 32];
-    snprintf(batch_name, sizeof batch_name, "data_compile_%s.BAT", project_name);
+    get_batch_name(batch_name, sizeof batch_name);
     FILE *batch = open_file(batch_name, "w");
-    if (!batch) {
-        show_error_message("Data compile: the batch file could not be created; no datafile was built.");
-        return 0;
-    }
+    if (!batch)
+        return give_up_before_batch(own_set, "Data compile: the batch file could not be created; no datafile was built.");
     missing_file_count = 0;
     first_missing_file.clear();
     refused_image_count = 0;
     first_refused_image.clear();
+    copy_failed_count = 0;
+    first_copy_failed.clear();
     if (!begin_image_staging()) {
         fclose(batch);
         remove_file(batch_name);
-        show_error_message("Data compile: no folder for the images' copies could be made; no datafile was built.");
-        return 0;
+        return give_up_before_batch(own_set,
+                                    "Data compile: no folder for the images' copies could be made; no datafile was built.");
     }
     std::string report_file = working_file((std::string(batch_name) + ".replaced").c_str());
     write_batch_lines(batch, report_file);
-    fclose(batch);
+    // A batch cut short (a full disk) would run without its last lines.
+    bool written = !ferror(batch);
+    written = fclose(batch) == 0 && written;
+    if (!written) {
+        remove_file(batch_name);
+        end_image_staging();
+        return give_up_before_batch(own_set, "Data compile: the batch file could not be written; no datafile was built.");
+    }
 
     int result = run_shell_file(batch_name);
     remove_file(batch_name);
     end_image_staging();
-    if (result == REPLACE_FAILED) show_replace_report(report_file);
     remove_file(report_file.c_str());
 
-    if (missing_file_count > 0) {
-        char message[512];
-        snprintf(message, sizeof message, "Data compile: %d file(s) not found and left out of the datafiles, the first: %.300s",
-                 missing_file_count, first_missing_file.c_str());
-        show_error_message(message);
-    }
-    if (refused_image_count > 0) {
-        char message[640];
-        snprintf(message, sizeof message, "Data compile: %d image(s) cannot be read and were left out of the datafiles, the first: %.500s",
-                 refused_image_count, first_refused_image.c_str());
-        show_error_message(message);
-    }
-    if (result == REPLACE_FAILED) return 0;
+    if (missing_file_count > 0)
+        show_count_message("Data compile: %d file(s) not found and left out of the datafiles, the first: %.300s",
+                           missing_file_count, first_missing_file);
+    if (refused_image_count > 0)
+        show_count_message("Data compile: %d image(s) cannot be read and were left out of the datafiles, the first: %.500s",
+                           refused_image_count, first_refused_image);
+    if (copy_failed_count > 0)
+        show_count_message("Data compile: %d file(s) could not be copied for packing and were left out, the first: %.500s",
+                           copy_failed_count, first_copy_failed);
     if (result != 0) {
+        if (own_set) drop_output_set();
         show_error_message("Data compile failed: the datafiles were left as they were.");
         return 0;
     }
-    return 1;
+    if (own_set && !finish_output_set()) {
+        show_error_message("Data compile: not every new datafile could be put in its place.");
+        return 0;
+    }
+    return missing_file_count == 0 && refused_image_count == 0 && copy_failed_count == 0;
 }

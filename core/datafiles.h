@@ -61,14 +61,20 @@ void close_text(TextSource *source);
 // The data-compile batch file. write_data_compile_batch is the one entry
 // point (shut_down with output_datfiles, and the project preparation tool):
 // it writes "data_compile_<project>.BAT" in the working folder (a POSIX shell
-// file, every name single-quoted), runs it with sh, and deletes it. The
-// datafiles are built under new names and replace data.dat, gfx.dat,
-// sfx.dat, stream.dat, music.dat and paths.dat only when every dat run
-// succeeded; otherwise the old ones stay and a message says so. When a
-// datafile cannot be replaced, the others still are and the message names
-// which were replaced and which were left as they were. Returns 1 on
-// success, 0 otherwise.
+// file, every name single-quoted), runs it with sh in a process group that
+// ends with the program, and deletes it. The datafiles are built under new
+// names onto staged ones (an output set, core/files.h) that replace
+// data.dat, gfx.dat, sfx.dat, stream.dat, music.dat and paths.dat together,
+// and only when the batch ran whole; otherwise the earlier ones stay and one
+// message says so. Inside an output set opened by the caller they are left
+// staged, for the caller's set. Returns 1 when every file was packed, 0
+// otherwise (every fault has its message).
 int write_data_compile_batch();
+// Removes what a stopped data compile of the project left: its batch file,
+// its report and its folder of image copies.
+void clear_stopped_data_compile();
+// The folder of the image copies of this working folder and project.
+void get_pack_folder_name(char *out, int size);
 // Writes the dat lines of one word list's entries into the batch file.
 // Without the descriptor flag one line per entry adds the entry's file (the
 // list's folder, the entry's name and the list's extension) to the datafile

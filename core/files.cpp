@@ -5,7 +5,10 @@
 #include <cstring>
 #include <dirent.h>
 #include <string>
+#include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
 
 static int path_exists(const std::string &path)
 {
@@ -41,7 +44,7 @@ static int find_case_insensitive(const std::string &folder, const std::string &c
     return matched;
 }
 
-const char *resolve_file_case(const char *path, char *out, int out_size)
+static const char *resolve_on_disk(const char *path, char *out, int out_size)
 {
     if (out_size <= 0) return out;
     out[0] = '\0';
@@ -78,11 +81,225 @@ const char *resolve_file_case(const char *path, char *out, int out_size)
     return out;
 }
 
+// --- the output set ----------------------------------------------------------------
+
+struct StagedFile {
+    std::string final_path;
+    std::string staged_path;
+};
+static bool output_set_open = false;
+static std::string output_set_folder;
+static std::vector<StagedFile> staged_files;
+static bool output_set_whole = true;
+
+static int find_staged_file(const char *final_path)
+{
+    for (size_t i = 0; i < staged_files.size(); i++)
+        if (strcasecmp(staged_files[i].final_path.c_str(), final_path) == 0) return (int)i;
+    return -1;
+}
+
+static bool is_in_output_set_folder(const char *resolved)
+{
+    if (!output_set_open) return false;
+    const char *slash = strrchr(resolved, '/');
+    std::string folder = slash ? std::string(resolved, slash - resolved) : std::string();
+    return slash && slash[1] != '\0' && strcasecmp(folder.c_str(), output_set_folder.c_str()) == 0;
+}
+
+static bool is_regular_or_absent(const char *path)
+{
+    struct stat st;
+    return stat(path, &st) != 0 ? errno == ENOENT : S_ISREG(st.st_mode);
+}
+
+// The staged name of a file of the set's folder, entered in the set when it
+// is new to it; "" when the name holds something other than a file, which
+// no staged file could replace.
+static std::string staged_name(const char *resolved)
+{
+    int found = find_staged_file(resolved);
+    if (found >= 0) return staged_files[found].staged_path;
+    if (!is_regular_or_absent(resolved)) {
+        errno = EISDIR;
+        return "";
+    }
+    StagedFile file;
+    file.final_path = resolved;
+    file.staged_path = std::string(resolved) + STAGED_SUFFIX;
+    // A staged file left by a stopped run is not part of this set.
+    remove(file.staged_path.c_str());
+    staged_files.push_back(file);
+    return file.staged_path;
+}
+
+static bool copy_whole_file(const char *from, const char *to)
+{
+    FILE *in = fopen(from, "rb");
+    if (!in) return errno == ENOENT;  // nothing to copy: the copy is empty
+    FILE *out = fopen(to, "wb");
+    bool ok = out != nullptr;
+    char chunk[65536];
+    size_t got;
+    while (ok && (got = fread(chunk, 1, sizeof chunk, in)) > 0) ok = fwrite(chunk, 1, got, out) == got;
+    ok = ok && !ferror(in);
+    fclose(in);
+    if (out && fclose(out) != 0) ok = false;
+    if (!ok) remove(to);
+    return ok;
+}
+
+const char *resolve_file_case(const char *path, char *out, int out_size)
+{
+    resolve_on_disk(path, out, out_size);
+    if (output_set_open && out_size > 0) {
+        int found = find_staged_file(out);
+        if (found >= 0) snprintf(out, out_size, "%s", staged_files[found].staged_path.c_str());
+    }
+    return out;
+}
+
+void open_output_set(const char *folder)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    output_set_folder = resolve_on_disk(folder, resolved, sizeof resolved);
+    while (output_set_folder.size() > 1 && output_set_folder.back() == '/') output_set_folder.pop_back();
+    staged_files.clear();
+    output_set_whole = true;
+    output_set_open = true;
+}
+
+bool is_output_set_open() { return output_set_open; }
+
+bool stage_output_file(const char *path)
+{
+    if (!output_set_open) return true;
+    char resolved[RESOLVED_PATH_SIZE];
+    resolve_on_disk(path, resolved, sizeof resolved);
+    if (!is_in_output_set_folder(resolved)) return true;
+    if (find_staged_file(resolved) >= 0) return true;
+    std::string staged = staged_name(resolved);
+    if (staged.empty()) return false;
+    // The staged file starts as the present one; its replacements are
+    // renamed onto it, never written into it, so a link serves.
+    if (link(resolved, staged.c_str()) == 0 || errno == ENOENT) return true;
+    if (copy_whole_file(resolved, staged.c_str())) return true;
+    output_set_whole = false;
+    return false;
+}
+
+bool is_output_set_whole() { return output_set_whole; }
+int count_output_set_files() { return (int)staged_files.size(); }
+const char *get_output_set_final_path(int index) { return staged_files[index].final_path.c_str(); }
+const char *get_output_set_staged_path(int index) { return staged_files[index].staged_path.c_str(); }
+
+bool put_staged_file_in_place(const char *final_path, const char *staged_path)
+{
+    struct stat st;
+    if (stat(staged_path, &st) != 0) return remove(final_path) == 0 || errno == ENOENT;
+    if (rename(staged_path, final_path) != 0) return false;
+    // A staged link to the unchanged file itself is not moved by the rename.
+    if (stat(staged_path, &st) == 0) remove(staged_path);
+    return true;
+}
+
+bool write_output_set_mark(const char *mark_path)
+{
+    std::string temporary = std::string(mark_path) + ".new";
+    FILE *mark = fopen(temporary.c_str(), "w");
+    if (!mark) return false;
+    for (const StagedFile &file : staged_files) {
+        struct stat st;
+        fprintf(mark, "%c %s\n", stat(file.staged_path.c_str(), &st) == 0 ? 'R' : 'D', file.final_path.c_str());
+    }
+    bool written = !ferror(mark);
+    written = fflush(mark) == 0 && fsync(fileno(mark)) == 0 && written;
+    written = fclose(mark) == 0 && written;
+    if (written && rename(temporary.c_str(), mark_path) == 0) return true;
+    remove(temporary.c_str());
+    return false;
+}
+
+// A name of a mark is a file directly in the folder; anything else is not
+// the set's to touch.
+static bool is_name_in_folder(const std::string &path, const std::string &folder)
+{
+    if (path.size() <= folder.size() + 1 || path.compare(0, folder.size(), folder) != 0 || path[folder.size()] != '/')
+        return false;
+    std::string name = path.substr(folder.size() + 1);
+    return name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+bool finish_marked_output_set(const char *mark_path, const char *folder)
+{
+    FILE *mark = fopen(mark_path, "r");
+    if (!mark) return errno == ENOENT;
+    bool ok = true;
+    char line[RESOLVED_PATH_SIZE + 8];
+    while (read_file_line(mark, line, sizeof line)) {
+        if ((line[0] != 'R' && line[0] != 'D') || line[1] != ' ') continue;
+        std::string final_path = line + 2;
+        if (!is_name_in_folder(final_path, folder) || final_path == mark_path) continue;
+        std::string staged = final_path + STAGED_SUFFIX;
+        struct stat st;
+        if (line[0] == 'R' && stat(staged.c_str(), &st) == 0)
+            ok = put_staged_file_in_place(final_path.c_str(), staged.c_str()) && ok;
+        else if (line[0] == 'D' && remove(final_path.c_str()) != 0 && errno != ENOENT)
+            ok = false;
+    }
+    fclose(mark);
+    return ok && remove(mark_path) == 0;
+}
+
+bool finish_output_set()
+{
+    bool ok = true;
+    for (size_t i = 0; i < staged_files.size(); i++) {
+        if (!put_staged_file_in_place(staged_files[i].final_path.c_str(), staged_files[i].staged_path.c_str()))
+            ok = false;
+    }
+    close_output_set();
+    return ok;
+}
+
+void drop_output_set()
+{
+    for (const StagedFile &file : staged_files) remove(file.staged_path.c_str());
+    close_output_set();
+}
+
+void close_output_set()
+{
+    output_set_open = false;
+    staged_files.clear();
+    output_set_folder.clear();
+}
+
+// A write or an append to a file of the set's folder goes to its staged
+// name; an append starts from the present content.
+static FILE *open_staged_for_writing(const char *resolved, const char *mode)
+{
+    bool new_to_set = find_staged_file(resolved) < 0;
+    std::string staged = staged_name(resolved);
+    if (staged.empty()) return nullptr;
+    bool appends = mode[0] == 'a' || strchr(mode, '+') != nullptr;
+    if (new_to_set && appends && !copy_whole_file(resolved, staged.c_str())) {
+        output_set_whole = false;
+        return nullptr;
+    }
+    return fopen(staged.c_str(), mode);
+}
+
 FILE *open_file(const char *path, const char *mode)
 {
     char resolved[RESOLVED_PATH_SIZE];
+    if (mode[0] != 'r' || strchr(mode, '+')) {
+        resolve_on_disk(path, resolved, sizeof resolved);
+        if (is_in_output_set_folder(resolved)) return open_staged_for_writing(resolved, mode);
+        resolve_file_case(path, resolved, sizeof resolved);
+        return fopen(resolved, mode);
+    }
     resolve_file_case(path, resolved, sizeof resolved);
-    if (mode[0] != 'r') return fopen(resolved, mode);
     // Only a regular file is read: a folder would give a size of 2^63, and
     // opening a named pipe waits for a writer that never comes. The check
     // before the open keeps the pipe from blocking; the one after it holds
@@ -104,6 +321,14 @@ FILE *open_file(const char *path, const char *mode)
 int remove_file(const char *path)
 {
     char resolved[RESOLVED_PATH_SIZE];
+    resolve_on_disk(path, resolved, sizeof resolved);
+    if (is_in_output_set_folder(resolved)) {
+        // The removal is staged: the staged name stands for the file gone.
+        std::string staged = staged_name(resolved);
+        if (staged.empty()) return -1;
+        remove(staged.c_str());
+        return 0;
+    }
     return remove(resolve_file_case(path, resolved, sizeof resolved));
 }
 
@@ -133,9 +358,35 @@ int folder_exists(const char *path)
 // replaced.
 FILE *open_replacement_file(const char *path, ReplacementFile *replacement)
 {
-    resolve_file_case(path, replacement->final_path, sizeof replacement->final_path);
-    snprintf(replacement->temp_path, sizeof replacement->temp_path, "%.1000s.new", replacement->final_path);
+    resolve_on_disk(path, replacement->final_path, sizeof replacement->final_path);
+    replacement->staged = is_in_output_set_folder(replacement->final_path);
+    replacement->file = nullptr;
+    if (replacement->staged) {
+        std::string staged = staged_name(replacement->final_path);
+        if (staged.empty()) return nullptr;
+        snprintf(replacement->temp_path, sizeof replacement->temp_path, "%s", staged.c_str());
+    } else {
+        snprintf(replacement->temp_path, sizeof replacement->temp_path, "%.1000s.new", replacement->final_path);
+    }
     replacement->file = fopen(replacement->temp_path, "wb");
+    if (!replacement->file && replacement->staged) output_set_whole = false;
+    return replacement->file;
+}
+
+FILE *open_appending_replacement_file(const char *path, ReplacementFile *replacement)
+{
+    char current[RESOLVED_PATH_SIZE];
+    resolve_file_case(path, current, sizeof current);
+    std::string bytes;
+    FILE *old = fopen(current, "rb");
+    bool ok = old ? read_rest_of_file(old, &bytes) : errno == ENOENT;
+    if (old) fclose(old);
+    // An old file that cannot be read is not replaced by a copy without it.
+    if (!ok || !open_replacement_file(path, replacement)) return nullptr;
+    if (fwrite(bytes.data(), 1, bytes.size(), replacement->file) != bytes.size()) {
+        abandon_replacement_file(replacement);
+        return nullptr;
+    }
     return replacement->file;
 }
 
@@ -145,9 +396,34 @@ int commit_replacement_file(ReplacementFile *replacement)
     bool written = !ferror(replacement->file);
     written = fclose(replacement->file) == 0 && written;
     replacement->file = nullptr;
+    // A staged file is put in place with its set, later.
+    if (written && replacement->staged) return 1;
     if (written && rename(replacement->temp_path, replacement->final_path) == 0) return 1;
-    remove(replacement->temp_path);
+    abandon_replacement_file(replacement);
     return 0;
+}
+
+bool save_file_replacing(const char *path, const void *bytes, size_t size)
+{
+    ReplacementFile replacement;
+    if (!open_replacement_file(path, &replacement)) return false;
+    if (fwrite(bytes, 1, size, replacement.file) != size) {
+        abandon_replacement_file(&replacement);
+        return false;
+    }
+    return commit_replacement_file(&replacement) == 1;
+}
+
+void abandon_replacement_file(ReplacementFile *replacement)
+{
+    if (replacement->file) fclose(replacement->file);
+    replacement->file = nullptr;
+    remove(replacement->temp_path);
+    if (!replacement->staged) return;
+    // The set is unfinished, and the name stands for the earlier file again.
+    output_set_whole = false;
+    int found = find_staged_file(replacement->final_path);
+    if (found >= 0) staged_files.erase(staged_files.begin() + found);
 }
 
 bool read_rest_of_file(FILE *file, std::string *bytes)

@@ -27,13 +27,64 @@ int entry_exists(const char *path);
 // A file written under a temporary name and renamed over the old one when
 // complete (commit_replacement_file: 1 when the file was replaced; on any
 // failure the old file stays and the temporary one is removed).
+// Inside an output set (below) the temporary name is the staged one and the
+// commit leaves the file there, for the set to put in place.
 struct ReplacementFile {
     char final_path[RESOLVED_PATH_SIZE];
-    char temp_path[RESOLVED_PATH_SIZE + 8];
+    char temp_path[RESOLVED_PATH_SIZE + 16];
     FILE *file;
+    bool staged;
 };
 FILE *open_replacement_file(const char *path, ReplacementFile *replacement);
+// The same, the temporary file starting with the old file's content (none
+// when there is no old file), for a writer that appends.
+FILE *open_appending_replacement_file(const char *path, ReplacementFile *replacement);
 int commit_replacement_file(ReplacementFile *replacement);
+// Writes the bytes as a replacement file: on any failure the old file stays
+// as it was. False on failure.
+bool save_file_replacing(const char *path, const void *bytes, size_t size);
+// Gives up a replacement whose writing failed: the old file stays.
+void abandon_replacement_file(ReplacementFile *replacement);
+
+// An output set: files written beside their places, to be put in place
+// together. While a set is open on a folder, every file directly in that
+// folder that is written (a replacement file, or open_file for writing or
+// appending) or removed is staged under "<name>.prepared" instead, and every
+// later open, test or removal of the name reaches the staged file: the
+// writers read back their own outputs while the folder's files stay as they
+// were. A staged name without a file stands for a removed file. Names are
+// matched without regard to case.
+#define STAGED_SUFFIX ".prepared"
+void open_output_set(const char *folder);
+bool is_output_set_open();
+// Stages the file with its present content (for a tool that replaces it by
+// renaming onto the staged name); false when the name holds something other
+// than a file or no copy could be made. True outside the set's folder.
+bool stage_output_file(const char *path);
+// False once a staged file could not be written whole.
+bool is_output_set_whole();
+int count_output_set_files();
+const char *get_output_set_final_path(int index);
+const char *get_output_set_staged_path(int index);
+// Renames the staged file onto the final one, or removes the final one when
+// there is no staged file; true when done.
+bool put_staged_file_in_place(const char *final_path, const char *staged_path);
+// The mark of a complete set: one line for each file of the set, "R <name>"
+// (its staged file goes in its place) or "D <name>" (the file goes), written
+// beside and renamed, so it is whole or absent. False when it could not be
+// written.
+bool write_output_set_mark(const char *mark_path);
+// Finishes the set the mark lists (only names directly in folder are taken)
+// and removes the mark: true when done, or when there is no mark. A file
+// already in place is left so, so a finish stopped half-way can be done
+// again.
+bool finish_marked_output_set(const char *mark_path, const char *folder);
+// Puts every staged file in place (false when one could not be), or removes
+// every staged file; either way the set is closed.
+bool finish_output_set();
+void drop_output_set();
+// Forgets the set, leaving the files as they are.
+void close_output_set();
 
 // Appends everything from the file's position to its end; false on a read
 // error.

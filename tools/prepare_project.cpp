@@ -7,9 +7,16 @@
 // datafiles by the same batch file a source run with output_datfiles
 // writes at exit.
 //
-// A prepare is all or nothing: the prepared files are written into the
-// project folder as they are made, so the folder's own files are kept aside
-// first and put back as they were when anything failed.
+// A prepare is all or nothing, even when it is stopped dead: every prepared
+// file is written beside its place (an output set, core/files.h) and the
+// earlier files stay as they are until the whole new set is written without
+// a single message. Then a mark listing the set is written, the files are
+// put in their places and the mark goes. A prepare that finds a mark
+// finishes what it lists; one that finds staged files without a mark
+// removes them, so the earlier set stays.
+//
+// Exit status: 0 when every prepared file was written whole, 1 when the
+// prepare failed (the earlier files left as they were), 2 for a wrong call.
 //
 // Run from the working folder: arcade_prepare <project>
 #include <allegro.h>
@@ -31,12 +38,15 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/stop_points.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/prefabs.h"
 #include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
 #include "world/tileset_files.h"
+
+#define MARK_NAME "prepared_set.mark"
 
 static bool is_plain_project_name(const char *name) {
     size_t length = strlen(name);
@@ -45,82 +55,69 @@ static bool is_plain_project_name(const char *name) {
     return true;
 }
 
-// Everything a prepare writes lies directly in the project folder (the
-// compiler's outputs, the compiled texts and the datafiles); the sources
-// lie in its sub-folders.
-struct KeptFiles {
-    std::string folder;  // where the copies are, "" when none could be made
-    std::vector<std::string> names;
-};
+static std::string mark_path() { return std::string(project_name) + "/" MARK_NAME; }
 
-// The copy is written beside its target and renamed over it, so a target
-// is either its old self or the whole copy.
-static bool copy_file(const std::string &from, const std::string &to) {
-    FILE *in = fopen(from.c_str(), "rb");
-    if (!in) return false;
-    std::string bytes;
-    bool ok = read_rest_of_file(in, &bytes);
-    fclose(in);
-    ReplacementFile replacement;
-    if (!ok || !open_replacement_file(to.c_str(), &replacement)) return false;
-    fwrite(bytes.data(), 1, bytes.size(), replacement.file);
-    return commit_replacement_file(&replacement) == 1;
+static bool ends_with(const std::string &text, const std::string &end)
+{
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
-static std::vector<std::string> list_plain_files(const std::string &folder) {
-    std::vector<std::string> names;
-    DIR *listing = opendir(folder.c_str());
-    if (!listing) return names;
-    while (dirent *entry = readdir(listing)) {
-        struct stat info;
-        std::string path = folder + "/" + entry->d_name;
-        if (lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode)) names.push_back(entry->d_name);
+// What a stopped prepare left: its marked set is finished, its unmarked
+// staged files and the datafiles its batch was building go, and so do its
+// batch file and its folder of image copies.
+static bool recover_stopped_prepare()
+{
+    if (!finish_marked_output_set(mark_path().c_str(), project_name)) {
+        fprintf(stderr, "arcade_prepare: the prepared files of '%s' that a stopped prepare left could not all be put in place; %s lists them\n",
+                project_name, mark_path().c_str());
+        return false;
     }
-    closedir(listing);
-    return names;
-}
-
-static bool keep_project_files(const std::string &project, KeptFiles *kept) {
-    char folder[] = "/tmp/arcade_prepare_XXXXXX";
-    if (!mkdtemp(folder)) return false;
-    kept->folder = folder;
-    kept->names = list_plain_files(project);
-    for (const std::string &name : kept->names)
-        if (!copy_file(project + "/" + name, kept->folder + "/" + name)) return false;
+    std::vector<std::string> left;
+    if (DIR *folder = opendir(project_name)) {
+        while (dirent *entry = readdir(folder)) {
+            std::string name = entry->d_name;
+            if (ends_with(name, STAGED_SUFFIX) || ends_with(name, std::string(STAGED_SUFFIX) + ".new") ||
+                name == MARK_NAME ".new")
+                left.push_back(std::string(project_name) + "/" + name);
+        }
+        closedir(folder);
+    }
+    for (const std::string &path : left) remove(path.c_str());
+    clear_stopped_data_compile();
     return true;
 }
 
-static void forget_kept_files(KeptFiles *kept) {
-    if (kept->folder.empty()) return;
-    for (const std::string &name : kept->names) unlink((kept->folder + "/" + name).c_str());
-    rmdir(kept->folder.c_str());
-    kept->folder.clear();
+static int fail_prepare(const char *reason)
+{
+    drop_output_set();
+    fprintf(stderr, "arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n", project_name,
+            reason);
+    return 1;
 }
 
-// Each file comes back whole or not at all; a file the prepare made is
-// removed.
-static bool restore_project_files(const std::string &project, const KeptFiles &kept) {
+// Puts the whole set in its places under the mark.
+static int put_set_in_place()
+{
+    std::vector<std::string> finals, staged;
+    for (int i = 0; i < count_output_set_files(); i++) {
+        finals.push_back(get_output_set_final_path(i));
+        staged.push_back(get_output_set_staged_path(i));
+    }
+    if (!write_output_set_mark(mark_path().c_str()))
+        return fail_prepare("the mark of the prepared set could not be written");
+    close_output_set();
+    stop_here_if_asked("marked");
     bool ok = true;
-    for (const std::string &name : list_plain_files(project)) {
-        bool was_there = false;
-        for (const std::string &old : kept.names) was_there = was_there || old == name;
-        if (!was_there && unlink((project + "/" + name).c_str()) != 0) ok = false;
+    for (size_t i = 0; i < finals.size(); i++) {
+        ok = put_staged_file_in_place(finals[i].c_str(), staged[i].c_str()) && ok;
+        if (i == 0) stop_here_if_asked("renaming");
     }
-    for (const std::string &name : kept.names) {
-        if (!copy_file(kept.folder + "/" + name, project + "/" + name)) ok = false;
-    }
-    return ok;
-}
-
-static int fail_prepare(const char *project, KeptFiles *kept) {
-    if (!restore_project_files(project, *kept)) {
-        fprintf(stderr, "arcade_prepare: not every prepared file of '%s' could be put back; the earlier ones are in %s\n",
-                project, kept->folder.c_str());
+    if (!ok || remove(mark_path().c_str()) != 0) {
+        fprintf(stderr, "arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
+                project_name, mark_path().c_str());
         return 1;
     }
-    fprintf(stderr, "arcade_prepare: the prepared files of '%s' were left as they were\n", project);
-    forget_kept_files(kept);
-    return 1;
+    return 0;
 }
 
 int main(int argc, char **argv) {
@@ -148,24 +145,33 @@ int main(int argc, char **argv) {
         fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
+    if (!recover_stopped_prepare()) return 1;
+    stop_here_if_asked("recovered");
     place_shipped_defaults(project_name);
-    KeptFiles kept;
-    if (!keep_project_files(project_name, &kept)) {
-        forget_kept_files(&kept);
-        fprintf(stderr, "arcade_prepare: the prepared files of '%s' could not be kept aside; nothing was prepared\n",
+    // The compiler compiles an empty folder to a program of nothing, which
+    // the game cannot start; a folder that is not there is a mistake.
+    if (!folder_exists(make_project_path("scripts"))) {
+        fprintf(stderr, "arcade_prepare: the project '%s' has no 'scripts' folder; nothing was prepared\n", project_name);
+        return 1;
+    }
+    if (!file_exists(make_project_path("project_settings.txt"))) {
+        fprintf(stderr, "arcade_prepare: the project '%s' has no 'project_settings.txt'; nothing was prepared\n",
                 project_name);
         return 1;
     }
-    // Every compiler failure is a message and the compile goes on; a program
-    // with a faulty line must not be started as if it were whole.
+    open_output_set(project_name);
+    // Every failure is a message and the work goes on; a program with a
+    // faulty line, or a set with a file missing, must not be started as if
+    // it were whole.
     long messages_before = count_shown_messages();
     compile_scripts(LANGUAGE_FILE_NAME);
+    stop_here_if_asked("compiled");
     long compile_messages = count_shown_messages() - messages_before;
     if (compile_messages > 0) {
         free_script_listing();
         fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
                 compile_messages);
-        return fail_prepare(project_name, &kept);
+        return fail_prepare("the compile reported errors");
     }
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
@@ -187,8 +193,10 @@ int main(int argc, char **argv) {
     // The images are checked and staged as Allegro bitmaps before they are
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        fprintf(stderr, "arcade_prepare: Allegro could not be started\n");
-        return fail_prepare(project_name, &kept);
+        free_text_table();
+        free_parameter_lists();
+        free_script_listing();
+        return fail_prepare("Allegro could not be started");
     }
     set_color_depth(32);
     int packed = write_data_compile_batch();
@@ -196,10 +204,13 @@ int main(int argc, char **argv) {
     free_text_table();
     free_parameter_lists();
     free_script_listing();
-    if (!packed) {
-        fprintf(stderr, "arcade_prepare: packing the datafiles of '%s' failed\n", name);
-        return fail_prepare(project_name, &kept);
+    long messages = count_shown_messages() - messages_before;
+    if (messages > 0) {
+        char reason[96];
+        snprintf(reason, sizeof reason, "%ld message(s) above", messages);
+        return fail_prepare(reason);
     }
-    forget_kept_files(&kept);
-    return 0;
+    if (!packed) return fail_prepare("packing the datafiles failed");
+    if (!is_output_set_whole()) return fail_prepare("a prepared file could not be written whole");
+    return put_set_in_place();
 }

@@ -9,8 +9,9 @@ set -e
 binaries="$(cd "$1" && pwd)"
 working_folder="$2"
 project="${3:-zentha}"
-# A compile or packing that reported an error stops here, with its
-# messages, rather than start a game whose faulty lines compiled to nothing.
+# A prepare that reported anything (the compile, the world files, the
+# packing) stops here, with its messages, rather than start a game whose
+# faulty lines compiled to nothing; its project keeps its earlier files.
 # Its messages go to standard error; the packing tool's chatter is left out.
 if ! (cd "$working_folder" && "$binaries/arcade_prepare" "$project" >/dev/null); then
     echo "run_game: preparing '$project' failed; the game was not started" >&2

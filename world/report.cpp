@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/log.h"
-#include "world/file_saving.h"
+#include "core/files.h"
 #include "world/tileset_report.h"
 
 ReportLine *report_buffer = nullptr;

@@ -7,7 +7,6 @@
 
 #include "core/files.h"
 #include "core/log.h"
-#include "world/file_saving.h"
 #include "world/tilemap_files.h"
 #include "world/tilemap_planes.h"
 #include "world/tilemaps.h"

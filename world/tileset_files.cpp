@@ -15,7 +15,6 @@
 #include "core/log.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
-#include "world/file_saving.h"
 #include "world/program_hooks.h"
 
 static const char *const SIDE_NAMES[4] = {"TOP", "RIGHT", "BOTTOM", "LEFT"};

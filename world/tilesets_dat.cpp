@@ -6,7 +6,6 @@
 
 #include "core/files.h"
 #include "core/log.h"
-#include "world/file_saving.h"
 #include "world/tileset_files.h"
 
 static void put_int(std::string *out, int32_t value)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -321,31 +322,29 @@ TEST_F(DataCompile, FailedDatKeepsOldDatafiles)
     EXPECT_FALSE(file_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
 }
 
-// When one datafile cannot be replaced (here a folder stands in its place),
-// the others still are, and the message names which were and which not.
-TEST_F(DataCompile, FailedReplaceNamesWhatWasReplaced)
+// The datafiles are replaced together or not at all: when one cannot be
+// replaced (here a folder stands in its place), every earlier datafile stays
+// and one message names the one in the way.
+TEST_F(DataCompile, ADatafileThatCannotBeReplacedKeepsThemAll)
 {
     ASSERT_EQ(1, write_data_compile_batch());
-    std::string old_gfx = folder.read_file(project_file("gfx.dat"));
+    std::map<std::string, std::string> before;
+    for (const char *name : {"data.dat", "gfx.dat", "stream.dat"}) before[name] = folder.read_file(project_file(name));
     remove_file(project_file("sfx.dat").c_str());
     put_file(project_file("sfx.dat/keep.txt"), "a folder where a datafile goes");
-    put_file(project_file("sprites/hero.bmp"), "");
-    BITMAP *bitmap = create_bitmap(8, 8);
-    clear_to_color(bitmap, makecol(0, 0, 255));
-    save_bmp(project_file("sprites/hero.bmp").c_str(), bitmap, nullptr);
-    destroy_bitmap(bitmap);
+    put_file(project_file("gpl_list_size.txt"), "99\n");
 
     EXPECT_EQ(0, write_data_compile_batch());
     ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Data compile: not every datafile could be replaced. Replaced: data.dat gfx.dat stream.dat. "
-              "Left as they were: sfx.dat.",
+    EXPECT_EQ("Data compile: '" + project_file("sfx.dat") + "' cannot be replaced by a datafile; no datafile was built.",
               get_recorded_messages()[0]);
-    EXPECT_NE(old_gfx, folder.read_file(project_file("gfx.dat")));  // the new one
+    for (const auto &file : before) EXPECT_EQ(file.second, folder.read_file(project_file(file.first))) << file.first;
     EXPECT_EQ("a folder where a datafile goes", folder.read_file(project_file("sfx.dat/keep.txt")));
-    EXPECT_FALSE(file_exists(project_file("sfx.dat/sfx.dat.new").c_str()));  // not moved into the folder
-    for (const char *stem : {"data", "gfx", "sfx", "stream"})
+    for (const char *stem : {"data", "gfx", "sfx", "stream", "music", "paths"}) {
+        EXPECT_FALSE(entry_exists(project_file(std::string(stem) + ".dat" STAGED_SUFFIX).c_str())) << stem;
         EXPECT_FALSE(entry_exists(project_file(std::string(stem) + ".dat.new").c_str())) << stem;
-    EXPECT_FALSE(entry_exists((std::string("data_compile_") + PROJECT + ".BAT.replaced").c_str()));
+    }
+    EXPECT_FALSE(entry_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
 }
 
 // A missing loose file is named and left out; the rest is still packed.
@@ -360,7 +359,8 @@ TEST_F(DataCompile, MissingFileReportedAndPathsAddedTo)
     insert_parameter_entry_sorted("PATHS", "LOOP", 0);
     remove_file(project_file("cptf.txt").c_str());
 
-    ASSERT_EQ(1, write_data_compile_batch());
+    // Packed without it, but not every file was.
+    ASSERT_EQ(0, write_data_compile_batch());
     ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("1 file(s) not found"));
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("cptf.txt"));

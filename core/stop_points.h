@@ -1,0 +1,7 @@
+// Named points at which a run can be made to stop dead, as a kill -9 or a
+// power cut would stop it: the tests of what a stopped run leaves behind
+// name a point in ARCADE_STOP_AT instead of timing a kill.
+#pragma once
+
+// Raises SIGKILL on the process when ARCADE_STOP_AT names this point.
+void stop_here_if_asked(const char *point);
