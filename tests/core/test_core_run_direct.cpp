@@ -11,6 +11,7 @@
 #include "program/startup.h"
 #include "runtime/debug_outputs.h"
 #include "tests/core/run_log_check.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -23,6 +24,7 @@ void end_game_after_a_few_frames(RawInput *)
 TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    end_test_allegro();  // the run installs the platform itself
     TempFolder folder(true);
     // Without its compiled program the run would end at once.
     std::string prepare = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >/dev/null 2>&1";

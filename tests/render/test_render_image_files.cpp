@@ -26,6 +26,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "render/sprite_sets.h"
+#include "tests/support/display.h"
 #include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 
@@ -133,7 +134,7 @@ class ImageFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
+        install_test_allegro(SYSTEM_NONE);
         set_color_depth(32);
         set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     }
