@@ -33,6 +33,7 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     folder.write_file("watch_list.txt", "#WATCH = PLAYER LIVES\n");
     direct_start = 1;
     debug_mode = 0;
+    frame_counter = 0;  // the game ends by it, and a run before left it high
     set_input_feed_function(end_game_after_a_few_frames);
     char name[] = "arcade";
     char *argv[] = {name};

@@ -56,9 +56,14 @@ void install_test_platform() {
 }
 
 static void open_test_screen(int software) {
+    // One kind of screen cannot be set over the other: for the other kind
+    // than a test before opened, the platform ends and starts again.
+    static int opened_software = -1;
+    if (screen_opened && screen != nullptr && opened_software != software) end_test_allegro();
     install_test_platform();
     if (!screen_opened || screen == nullptr) {
         screen_opened = true;
+        opened_software = software;
         software_mode = software;
         screen_is_open = 0;
         set_up_graphics_mode(1, 32);
