@@ -51,6 +51,10 @@ class GlDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         open_gl_test_screen();
+        // The card's capabilities as the screen's set-up reads them: the
+        // capability tests write their own.
+        query_gl_capabilities();
+        settle_multitexture_capability((unsigned char)opengl13_setting);
         clear_recorded_messages();
         glScissor(0, 0, screen_width, screen_height);
         clear_screen();
