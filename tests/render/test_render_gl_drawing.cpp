@@ -381,6 +381,7 @@ TEST_F(GlText, NoFontOrNoScaleDrawsNothingButLeavesTexturingOn) {
 }
 
 TEST_F(GlText, TilesetNamesRunDownFromTheTopLeftCornerInWhite) {
+    destroy_all_tilesets();  // every tileset is listed, a test's before too
     // Names of block glyphs, so that each line's extent is easy to measure.
     strcpy(get_tileset(create_tileset(true))->name, "\x7f\x7f\x7f");
     strcpy(get_tileset(create_tileset(true))->name, "\x7f");

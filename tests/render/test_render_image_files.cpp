@@ -134,7 +134,10 @@ class ImageFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        install_test_allegro(SYSTEM_NONE);
+        // Images kept as bitmaps, as they are without a screen: a test
+        // screen before would take them as textures.
+        install_allegro_without_screen();
+        software_mode = 0;
         set_color_depth(32);
         set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     }

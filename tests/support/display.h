@@ -41,8 +41,8 @@ inline void end_test_allegro()
 
 // For the tests whose code under test sets a mode of its own (the menus'
 // window, the text mode): whatever is installed ends first, its screen too,
-// and Allegro is installed without a display; the test ends it with
-// allegro_exit, and the next test that needs the screen opens it again.
+// and Allegro is installed without a display; the next test that needs the
+// screen installs the platform and opens the screen again.
 inline void install_allegro_without_screen()
 {
     end_test_allegro();
