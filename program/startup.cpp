@@ -452,6 +452,6 @@ int run_program(int argc, char **argv)
     run_logged_step("Removing frame counter...", remove_logic_tick);
     if (game_window_destroyed()) return leave_without_platform("The window is gone: the platform is not shut down.", result);
     run_logged_step("Setting graphics mode to text...", set_text_mode);
-    run_logged_step("Shutting down Allegro...", allegro_exit);
+    run_logged_step("Shutting down Allegro...", shut_down_allegro);
     return result;
 }

@@ -61,8 +61,21 @@ static void set_up_software_mode(unsigned char windowed, int colour_depth) {
         show_error_message("No available software buffering mode available!");
 }
 
+// AllegroGL hooks Allegro's bitmap functions, and allegro_exit leaves the
+// hooks in place: installed again over them, AllegroGL takes its own hook
+// for the function it hands on to, and the first colour conversion calls
+// itself for ever.
+static bool allegro_gl_installed = false;
+
+void shut_down_allegro() {
+    if (allegro_gl_installed) remove_allegro_gl();
+    allegro_gl_installed = false;
+    allegro_exit();
+    screen_is_open = 0;
+}
+
 static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
-    install_allegro_gl();
+    if (!allegro_gl_installed) allegro_gl_installed = install_allegro_gl() == 0;
     allegro_gl_clear_settings();
     allegro_gl_set(AGL_COLOR_DEPTH, colour_depth);
     allegro_gl_set(AGL_Z_DEPTH, 8);

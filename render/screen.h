@@ -48,6 +48,9 @@ extern ActiveTextureProc active_texture_proc;
 extern unsigned char screen_is_open;
 
 void set_up_graphics_mode(unsigned char windowed, int colour_depth);
+// Ends the platform, AllegroGL first when a mode installed it, so that a
+// start after it in the same process finds nothing of this one.
+void shut_down_allegro();
 bool create_screen_pages(unsigned int method);
 void destroy_screen_pages();
 void clear_screen();

@@ -1,14 +1,16 @@
 #!/bin/sh
 # Installs, builds and runs every test (under a virtual X server when there
-# is no display), then builds everything again with clang under
-# AddressSanitizer and UndefinedBehaviorSanitizer into build-asan/ and runs
+# is no display), compiles the run command's optimised build into
+# build-release/ (nothing runs there), then builds everything again with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs
 # the whole suite there once more, then every fuzz target for a short while
 # (ARCADE_FUZZ_SECONDS each, 10 by default; ARCADE_FUZZ_TIMEOUT, 60 s by
 # default, the limit of one input). Any failure, and any sanitizer
 # report (of a test, of a program a test starts or of a fuzz target), fails
 # the run. ARCADE_SANITIZER_PASS=0 leaves the sanitizer pass out, for a quick
 # run by hand. ARCADE_WERROR=ON (as CI has it) makes every compiler warning
-# an error in both builds; a build by hand keeps them warnings.
+# an error in every build; a build by hand keeps them warnings.
 set -e
 cd "$(dirname "$0")/.."
 werror="-DARCADE_WERROR=${ARCADE_WERROR:-OFF}"
@@ -39,6 +41,12 @@ run_ctest() {
 }
 status=0
 run_ctest build || status=1
+# The run command's optimised build (tools/run_game.sh) warns where the test
+# build does not: the engine and the programs are compiled in it too, with
+# the same warnings setting, and nothing runs there.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_BUILD_TESTS=OFF \
+      -DARCADE_BUILD_BENCH=OFF "$werror" >/dev/null
+cmake --build build-release -j"$(nproc)" --target arcade arcade_prepare || status=1
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then exit $status; fi
 # A build folder configured before keeps its cached per-input limit: the
 # test command sets it each time (60 s, fuzz/README.md says why).

@@ -30,9 +30,11 @@ static void put_float(std::string *out, float value)
 
 static void put_name(std::string *out, const char *name)
 {
-    char field[WORLD_NAME_SIZE] = {0};
-    strncpy(field, name, WORLD_NAME_SIZE - 1);
-    out->append(field, WORLD_NAME_SIZE);
+    // At most 63 name bytes, then zeros to the field's end, so that the last
+    // byte always ends the name.
+    size_t length = strnlen(name, WORLD_NAME_SIZE - 1);
+    out->append(name, length);
+    out->append(WORLD_NAME_SIZE - length, '\0');
 }
 
 static void put_bytes4(std::string *out, uint8_t a, uint8_t b, uint8_t c, uint8_t d)

@@ -21,9 +21,11 @@ static void put_bytes(std::string *out, const void *bytes, size_t size)
 
 static void put_name(std::string *out, const char *name)
 {
-    char field[WORLD_NAME_SIZE] = {0};
-    strncpy(field, name, WORLD_NAME_SIZE - 1);
-    put_bytes(out, field, WORLD_NAME_SIZE);
+    // At most 63 name bytes, then zeros to the field's end, so that the last
+    // byte always ends the name.
+    size_t length = strnlen(name, WORLD_NAME_SIZE - 1);
+    out->append(name, length);
+    out->append(WORLD_NAME_SIZE - length, '\0');
 }
 
 static int32_t get_int(const unsigned char *in)

@@ -10,6 +10,7 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "tests/core/raw_input_feed.h"
+#include "tests/support/display.h"
 
 namespace {
 
@@ -389,7 +390,7 @@ const JoystickPlatform FAKE_JOYSTICK_PLATFORM = {
 
 TEST(JoystickInstall, CalibrationEscapeFailureAndNoJoystick)
 {
-    install_allegro(SYSTEM_NONE, &errno, atexit);  // the text mode of a failure needs it
+    install_allegro_without_screen();  // the text mode of a failure needs it
     static RawInput joystick_devices;
     memset(&joystick_devices, 0, sizeof joystick_devices);
     joystick_devices.joystick_count = 1;

@@ -9,6 +9,7 @@
 #include "core/run_flags.h"
 #include "program/startup.h"
 #include "tests/core/run_log_check.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -34,6 +35,7 @@ void menu_and_prompt_keys(RawInput *raw)
 TEST(WholeRun, BuildModeThreeWithDebugLogsOnlyTheFirstTwoSteps)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    end_test_allegro();  // the run installs the platform itself
     TempFolder folder(true);
     folder.write_file("logfile.txt", "EARLIER RUN\n");
     folder.write_file("the_last_thing_i_did.txt", "old trace\n");

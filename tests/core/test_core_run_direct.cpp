@@ -11,6 +11,7 @@
 #include "program/startup.h"
 #include "runtime/debug_outputs.h"
 #include "tests/core/run_log_check.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
 
@@ -24,6 +25,7 @@ void end_game_after_a_few_frames(RawInput *)
 TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
 {
     if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    end_test_allegro();  // the run installs the platform itself
     TempFolder folder(true);
     // Without its compiled program the run would end at once.
     ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha"));
@@ -31,6 +33,7 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     folder.write_file("watch_list.txt", "#WATCH = PLAYER LIVES\n");
     direct_start = 1;
     debug_mode = 0;
+    frame_counter = 0;  // the game ends by it, and a run before left it high
     set_input_feed_function(end_game_after_a_few_frames);
     char name[] = "arcade";
     char *argv[] = {name};

@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "program/startup.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
@@ -104,7 +105,7 @@ TEST(Menus, LaterKeyInOnePassWins)
     free_project_names();
     find_projects();
     // No screen: the menus draw nothing, but they still read the keys.
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    install_allegro_without_screen();
     input_frame_counter = 0;
     reset_key_states();
     set_input_feed_function(menu_keys);

@@ -17,6 +17,7 @@
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/word_lists.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
 
@@ -25,7 +26,7 @@ class Datafiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
+        install_test_allegro(SYSTEM_NONE);
         set_color_depth(32);
     }
     TempFolder folder;

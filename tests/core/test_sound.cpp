@@ -19,6 +19,7 @@
 #include "core/sound.h"
 #include "core/word_lists.h"
 #include "platform/sound_layer.h"
+#include "tests/support/display.h"
 #include "tests/support/sound_capture.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
@@ -42,7 +43,7 @@ std::string tone() { return make_tone_wav(441, 0.05, 16, 1, 44100, 0.5); }
 
 class ProjectSounds : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+    static void SetUpTestSuite() { install_test_allegro(SYSTEM_NONE); }
     TempFolder folder;
     void SetUp() override
     {

@@ -16,13 +16,14 @@
 #include "core/run_flags.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
 
 class TextTable : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+    static void SetUpTestSuite() { install_test_allegro(SYSTEM_NONE); }
     TempFolder folder;
     void SetUp() override
     {
@@ -180,7 +181,7 @@ TEST_F(TextTable, DamagedCompiledFileGivesAMessageAndAConsistentTable)
 // batch; the texts read back from "data.dat" are the sources' texts.
 TEST(TextTablePacked, SampleGameTextsReadBackFromDataDatEqualTheSources)
 {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    install_test_allegro(SYSTEM_NONE);
     TempFolder folder(true);
     strcpy(project_name, "zentha");
     clear_recorded_messages();

@@ -51,6 +51,10 @@ class GlDrawing : public ::testing::Test {
 protected:
     void SetUp() override {
         open_gl_test_screen();
+        // The card's capabilities as the screen's set-up reads them: the
+        // capability tests write their own.
+        query_gl_capabilities();
+        settle_multitexture_capability((unsigned char)opengl13_setting);
         clear_recorded_messages();
         glScissor(0, 0, screen_width, screen_height);
         clear_screen();
@@ -377,6 +381,7 @@ TEST_F(GlText, NoFontOrNoScaleDrawsNothingButLeavesTexturingOn) {
 }
 
 TEST_F(GlText, TilesetNamesRunDownFromTheTopLeftCornerInWhite) {
+    destroy_all_tilesets();  // every tileset is listed, a test's before too
     // Names of block glyphs, so that each line's extent is easy to measure.
     strcpy(get_tileset(create_tileset(true))->name, "\x7f\x7f\x7f");
     strcpy(get_tileset(create_tileset(true))->name, "\x7f");

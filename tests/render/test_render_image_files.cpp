@@ -26,6 +26,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "render/sprite_sets.h"
+#include "tests/support/display.h"
 #include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
@@ -134,7 +135,10 @@ class ImageFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
+        // Images kept as bitmaps, as they are without a screen: a test
+        // screen before would take them as textures.
+        install_allegro_without_screen();
+        software_mode = 0;
         set_color_depth(32);
         set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     }

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "render/screen.h"
+#include "tests/support/display.h"
 #include "tests/support/gl_screen.h"
 
 namespace {
@@ -23,8 +24,12 @@ class MenuScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         set_message_box_mode(MESSAGE_BOX_RECORD);
+        // A platform of its own: the menu's window is set over nothing a
+        // test before opened, and goes with it at the end.
+        end_test_allegro();
         install_test_platform();
     }
+    void TearDown() override { end_test_allegro(); }
 };
 
 // One test: Allegro's X11 driver cannot set the same windowed mode twice in

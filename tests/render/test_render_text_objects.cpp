@@ -12,6 +12,7 @@
 
 #include "core/trig.h"
 #include "render/text_objects.h"
+#include "tests/support/display.h"
 #include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
@@ -32,7 +33,7 @@ protected:
     std::string tool;
     void SetUp() override
     {
-        install_allegro(SYSTEM_NONE, &errno, atexit);
+        install_test_allegro(SYSTEM_NONE);
         set_color_depth(32);
         tool = image_magick();
         ASSERT_FALSE(tool.empty()) << "ImageMagick's convert is needed (tools/install_packages.sh)";

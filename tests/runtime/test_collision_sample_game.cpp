@@ -8,11 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "core/input.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "render/render_commands.h"
+#include "runtime/collision.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
@@ -45,6 +47,13 @@ protected:
         init_command_table();
         register_render_commands();
         destroy_all_tilemaps();
+        // The game asks for its own world; a grid or an area a test before
+        // asked for would hold it.
+        free_collision_grid();
+        collision_grid = CollisionGrid{};
+        // The steps read no input: keys a test before left down would steer
+        // the ship.
+        reset_key_states();
         clear_recorded_messages();
         enemy = script_number("ENEMY");
         bullet = script_number("BULLET");

@@ -11,6 +11,7 @@
 #include "runtime/entities.h"
 #include "runtime/logic_frame.h"
 #include "runtime/proximity.h"
+#include "runtime/script_loader.h"
 #include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
 
@@ -24,6 +25,12 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
+        // The entities run script 0 in each update: a program a test before
+        // loaded would make them act.
+        free_script_data();
+        // The grid takes its entries as older than itself by the frame count,
+        // which a test before may have left high.
+        frame_counter = 0;
         disable_proximity_grid();
         free_collision_grid();
         collision_grid = CollisionGrid{};

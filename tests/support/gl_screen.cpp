@@ -36,22 +36,36 @@ static void leave_test_on_screen_fault() {
         testing::TestPartResult::kSkip, __FILE__, __LINE__, screen_fault.c_str()));
 }
 
+// Set when the platform is installed afresh: the screen of an installation
+// before is gone with it.
+static bool screen_opened = false;
+
 void install_test_platform() {
-    static bool installed = false;
-    if (!installed) {
-        installed = true;
+    static bool tried = false;
+    // A test before may have ended Allegro, or installed it without a
+    // display, for code that sets a mode of its own.
+    bool installed = system_driver != nullptr && system_driver->id != SYSTEM_NONE;
+    if (!tried || (screen_fault.empty() && !installed)) {
+        tried = true;
+        screen_opened = false;
         set_message_box_mode(MESSAGE_BOX_RECORD);
-        if (const char *reason = missing_display_reason(allegro_init())) screen_fault = reason;
+        if (const char *reason = missing_display_reason(install_test_allegro(SYSTEM_AUTODETECT)))
+            screen_fault = reason;
     }
     leave_test_on_screen_fault();
 }
 
 static void open_test_screen(int software) {
+    // One kind of screen cannot be set over the other: for the other kind
+    // than a test before opened, the platform ends and starts again.
+    static int opened_software = -1;
+    if (screen_opened && screen != nullptr && opened_software != software) end_test_allegro();
     install_test_platform();
-    static bool opened = false;
-    if (!opened) {
-        opened = true;
+    if (!screen_opened || screen == nullptr) {
+        screen_opened = true;
+        opened_software = software;
         software_mode = software;
+        screen_is_open = 0;
         set_up_graphics_mode(1, 32);
         if (!screen_is_open) screen_fault = "the test screen could not be opened";
     }

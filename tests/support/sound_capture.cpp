@@ -12,6 +12,7 @@
 
 #include "core/sound.h"
 #include "platform/sound_layer.h"
+#include "tests/support/display.h"
 #include "tests/support/hang_guard.h"
 #include "tests/support/tool_runs.h"
 
@@ -31,7 +32,7 @@ bool start_sound_capture()
     std::ofstream(std::string(home) + "/.asoundrc")
         << "pcm.!default { type file slave.pcm \"null\" file \"" << capture_path << "\" format \"raw\" }\n";
     setenv("HOME", home, 1);
-    if (install_allegro(SYSTEM_AUTODETECT, &errno, atexit) != 0) return false;
+    if (install_test_allegro(SYSTEM_AUTODETECT) != 0) return false;
     install_timer(); // as start-up does before sound
     char why[SOUND_REASON_SIZE];
     if (!start_sound_output(why)) {

@@ -12,13 +12,14 @@
 #include "core/files.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 #include "tests/world/path_fixture.h"
 #include "world/path_files.h"
 
 class PathFiles : public PathTest {
 protected:
-    static void SetUpTestSuite() { install_allegro(SYSTEM_NONE, &errno, atexit); }
+    static void SetUpTestSuite() { install_test_allegro(SYSTEM_NONE); }
     TempFolder folder;
     void SetUp() override
     {

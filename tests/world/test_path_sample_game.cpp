@@ -17,6 +17,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "runtime/script_loader.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
 #include "world/path_baking.h"
 #include "world/paths.h"
@@ -60,7 +61,7 @@ static void expect_sample_paths(const char *configuration)
 
 TEST(PathSampleGame, ZenthaPathsLoadLooseAndFromPathsDat)
 {
-    install_allegro(SYSTEM_NONE, &errno, atexit);
+    install_test_allegro(SYSTEM_NONE);
     TempFolder folder(true);
     strcpy(project_name, "zentha");
     parse_scripts = 1;
