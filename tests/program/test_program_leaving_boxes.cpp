@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "tests/core/run_log_check.h"
-#include "tests/program/run_arcade.h"
+#include "tests/support/whole_run.h"
 #include "tests/program/x_windows.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
@@ -105,20 +105,8 @@ struct ScreenWatch {
     }
 };
 
-bool run_xdotool(const std::string &display, const std::string &arguments)
-{
-    return system(("DISPLAY=" + display + " xdotool " + arguments + " >/dev/null 2>&1").c_str()) == 0;
-}
-
 struct PollFile {
-    std::string path;
-    PollFile()
-    {
-        char name[] = "/tmp/arcade_leaving_polls_XXXXXX";
-        int file = mkstemp(name);
-        if (file >= 0) close(file);
-        path = name;
-    }
+    std::string path = make_input_poll_file();
     ~PollFile() { std::remove(path.c_str()); }
 };
 
@@ -129,7 +117,7 @@ std::string run_files(const TempFolder &folder)
 
 bool has_xdotool()
 {
-    return system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
+    return has_xvfb_and_xdotool();
 }
 
 // How a user asks to leave while a box is up.
@@ -162,7 +150,7 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
         ScreenWatch screen(own.name);
         ASSERT_NE(nullptr, screen.display);
         PollFile polls;
-        pid_t pid = start_arcade_counting_polls(own.name.c_str(), polls.path, nullptr);
+        pid_t pid = start_arcade(true, own.name.c_str(), polls.path, nullptr);
         ASSERT_GT(pid, 0);
 
         // Each key closes one box, and the OK button the next.
@@ -221,7 +209,7 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
         OwnDisplay own = start_own_display();
         ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
         PollFile polls;
-        pid_t pid = start_arcade_counting_polls(own.name.c_str(), polls.path, "stderr");
+        pid_t pid = start_arcade(true, own.name.c_str(), polls.path, "stderr");
         ASSERT_GT(pid, 0);
         // Playing: the game has polled for a second's worth of frames.
         int ended;
@@ -242,11 +230,12 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << run_files(folder);
         std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
         if (lose_display) {
-            // Most often it goes through its shutdown, without the platform's,
-            // which would talk to the server. Xlib may leave a thread of the
-            // platform waiting for ever on the broken connection, with its
-            // lock held; the run is then stopped after a grace time.
+            // Its shutdown is whole, without the platform's, which would
+            // talk to the server.
+            EXPECT_EQ(0, WEXITSTATUS(status)) << run_files(folder);
             EXPECT_NE(std::string::npos, folder.read_file("stderr.txt").find("went away")) << run_files(folder);
+            expect_log_lines_in_order(log, {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                                            "The X display is gone: the platform is not shut down."});
         } else {
             EXPECT_EQ(0, WEXITSTATUS(status)) << folder.read_file("stderr.txt");
             // The platform's own shutdown would ask the server about the
