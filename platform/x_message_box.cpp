@@ -64,6 +64,13 @@ void wrap_message_text(const char *text, int width, int max_lines, WrappedText *
                  total - wrapped->count + 1, total - wrapped->count + 1 == 1 ? "" : "s");
 }
 
+bool is_box_close_request(unsigned long message_type, int format, long first_value, unsigned long protocols_atom,
+                          unsigned long delete_atom)
+{
+    // Other clients may send the box messages of their own.
+    return message_type == protocols_atom && format == 32 && (unsigned long)first_value == delete_atom;
+}
+
 namespace {
 
 struct MessageBox {
@@ -194,9 +201,8 @@ bool handle_event(MessageBox &box, XEvent &event)
         box.pressed_on_button = false;
         return false;
     case ClientMessage:
-        // Other clients may send the box messages of their own.
-        return event.xclient.message_type == box.protocols_atom && event.xclient.format == 32 &&
-               (Atom)event.xclient.data.l[0] == box.delete_atom;
+        return is_box_close_request(event.xclient.message_type, event.xclient.format, event.xclient.data.l[0],
+                                    box.protocols_atom, box.delete_atom);
     case DestroyNotify:
         return event.xdestroywindow.window == box.window;
     default:

@@ -196,6 +196,38 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
     }
 }
 
+// A box killed alone (xkill on it: its own connection breaks) is closed;
+// the display is fine, and the run goes on to its next box.
+TEST(LeavingWithMessageBoxes, AKilledBoxClosesAloneAndTheRunGoesOn)
+{
+    if (!has_xdotool()) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    ASSERT_EQ(0, truncate((folder.path() + "/zentha/gfx.dat").c_str(), 1000000));
+    OwnDisplay own = start_own_display();
+    ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
+    ScreenWatch screen(own.name);
+    ASSERT_NE(nullptr, screen.display);
+    PollFile polls;
+    pid_t pid = start_arcade(true, own.name.c_str(), polls.path, nullptr);
+    ASSERT_GT(pid, 0);
+    Window box = screen.next_box(pid);
+    ASSERT_NE(0u, box) << run_files(folder);
+    ASSERT_TRUE(run_xdotool(own.name, "windowkill " + std::to_string(box)));
+    EXPECT_TRUE(screen.wait_gone(box, pid));
+    Window next = screen.next_box(pid);
+    EXPECT_NE(0u, next) << "the run did not go on after its box was killed\n" << run_files(folder);
+    kill(pid, SIGTERM);
+    int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+    ASSERT_NE(-1, status) << run_files(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << run_files(folder);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(std::string::npos, folder.read_file("stderr.txt").find("went away")) << run_files(folder);
+    expect_log_lines_in_order(split_log_lines(folder.read_file("logfile.txt")), SHUTDOWN_LINES);
+    screen.close();
+    stop_own_display(own);
+}
+
 // A game window destroyed from outside (xdotool windowclose) and an X
 // server that goes away both end a run that is playing.
 TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
