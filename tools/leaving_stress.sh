@@ -30,27 +30,16 @@ rm -rf "$results"
 mkdir -p "$results"
 figures="$results/figures.txt"
 : >"$figures"
-busy=""
-
-stop_busy() {
-    for pid in $busy; do kill "$pid" 2>/dev/null; done
-    for pid in $busy; do wait "$pid" 2>/dev/null; done
-    busy=""
-}
+. tools/busy_cores.sh
 trap 'stop_busy' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
+start_busy "$cores"
 
-core=0
-while [ "$core" -lt "$cores" ]; do
-    taskset -c "$core" sh -c 'while :; do :; done' &
-    busy="$busy $!"
-    core=$((core + 1))
-done
-
-# The cases by their full names ("Cases/LeavingEveryWay.Ends.../GameBox_SIGINT").
+# The cases by their full names ("Cases/LeavingEveryWay.Ends.../GameBox_SIGINT"),
+# the editor's, the longest, first.
 "$tests" --gtest_list_tests --gtest_filter='Cases/LeavingEveryWay.*' |
-    awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' >"$results/cases.txt"
+    awk '/^[^ ]/ { suite = $1 } /^  / { print suite $1 }' | sort >"$results/cases.txt"
 started=$(date +%s)
 export ARCADE_MESSAGES=record ARCADE_LEAVING_REPEAT="$runs" ARCADE_LEAVING_FIGURES="$figures" tests results
 # Each case is a process of its own; its log is named by the case. The

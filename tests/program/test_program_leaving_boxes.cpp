@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,35 @@ bool has_xdotool()
     return has_xvfb_and_xdotool();
 }
 
+// A run of the sample game in the working folder whose gfx.dat is cut
+// short, its messages in real boxes, on an X server of its own that the
+// test watches.
+struct BoxedRun {
+    PollFile polls;
+    OwnDisplay own;
+    std::unique_ptr<ScreenWatch> screen;
+    pid_t pid = -1;
+
+    ::testing::AssertionResult start()
+    {
+        ::testing::AssertionResult prepared = prepare_sample_project();
+        if (!prepared) return prepared;
+        if (truncate("zentha/gfx.dat", 1000000) != 0) return ::testing::AssertionFailure() << "gfx.dat not cut";
+        own = start_own_display();
+        if (own.name.empty()) return ::testing::AssertionFailure() << "Xvfb did not start";
+        screen.reset(new ScreenWatch(own.name));
+        if (!screen->display) return ::testing::AssertionFailure() << "no connection to " << own.name;
+        pid = start_arcade(true, own.name.c_str(), polls.path, nullptr);
+        return pid > 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no start";
+    }
+    ~BoxedRun()
+    {
+        wait_for_arcade(pid, 0);
+        if (screen) screen->close();
+        stop_own_display(own);
+    }
+};
+
 // How a user asks to leave while a box is up.
 enum QuitWay { QUIT_BY_SIGTERM, QUIT_BY_SIGINT, QUIT_BY_CLOSE_BUTTON };
 
@@ -143,15 +173,11 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
     for (const QuitCase &quit : QUIT_CASES) {
         SCOPED_TRACE(quit.name);
         TempFolder folder(true);
-        ASSERT_TRUE(prepare_sample_project());
-        ASSERT_EQ(0, truncate((folder.path() + "/zentha/gfx.dat").c_str(), 1000000));
-        OwnDisplay own = start_own_display();
-        ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
-        ScreenWatch screen(own.name);
-        ASSERT_NE(nullptr, screen.display);
-        PollFile polls;
-        pid_t pid = start_arcade(true, own.name.c_str(), polls.path, nullptr);
-        ASSERT_GT(pid, 0);
+        BoxedRun run;
+        ASSERT_TRUE(run.start());
+        ScreenWatch &screen = *run.screen;
+        OwnDisplay &own = run.own;
+        pid_t &pid = run.pid;
 
         // Each key closes one box, and the OK button the next.
         const char *keys[] = {"Return", "Escape", "space", nullptr};
@@ -202,15 +228,11 @@ TEST(LeavingWithMessageBoxes, AKilledBoxClosesAloneAndTheRunGoesOn)
 {
     if (!has_xdotool()) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
     TempFolder folder(true);
-    ASSERT_TRUE(prepare_sample_project());
-    ASSERT_EQ(0, truncate((folder.path() + "/zentha/gfx.dat").c_str(), 1000000));
-    OwnDisplay own = start_own_display();
-    ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
-    ScreenWatch screen(own.name);
-    ASSERT_NE(nullptr, screen.display);
-    PollFile polls;
-    pid_t pid = start_arcade(true, own.name.c_str(), polls.path, nullptr);
-    ASSERT_GT(pid, 0);
+    BoxedRun run;
+    ASSERT_TRUE(run.start());
+    ScreenWatch &screen = *run.screen;
+    OwnDisplay &own = run.own;
+    pid_t &pid = run.pid;
     Window box = screen.next_box(pid);
     ASSERT_NE(0u, box) << run_files(folder);
     ASSERT_TRUE(run_xdotool(own.name, "windowkill " + std::to_string(box)));

@@ -40,21 +40,9 @@ const char *const WAY_NAMES[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "Clos
 enum Moment { GAME_PLAYING, GAME_LOADING, GAME_BOX, EDITOR_PAINTED };
 const char *const MOMENT_NAMES[] = {"GamePlaying", "GameLoading", "GameBox", "EditorPainted"};
 
-std::string read_file(const std::string &path)
-{
-    std::string text;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) return text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    fclose(file);
-    return text;
-}
-
 std::string run_files()
 {
-    return read_file("logfile.txt") + read_file("stderr.txt");
+    return read_whole_file("logfile.txt") + read_whole_file("stderr.txt");
 }
 
 // The files a shutdown saves, by name, read from the working folder.
@@ -80,7 +68,7 @@ SavedFiles read_saved_files(Moment moment)
     } else {
         names = {"zentha/interaction_table.txt"};
     }
-    for (const std::string &name : names) files[name] = read_file(name);
+    for (const std::string &name : names) files[name] = read_whole_file(name);
     return files;
 }
 
@@ -234,7 +222,7 @@ RunOutcome run_case(Moment moment, Way way, const SavedFiles *reference)
     if (files.find("did not end after") != std::string::npos)
         return outcome.failure = "ended by the last guard\n" + files, outcome;
     outcome.ended_cleanly = true;
-    std::vector<std::string> log = split_log_lines(read_file("logfile.txt"));
+    std::vector<std::string> log = split_log_lines(read_whole_file("logfile.txt"));
     std::vector<std::string> shutdown = {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!"};
     if (moment == EDITOR_PAINTED)
         shutdown = {"CLOSING DOWN...", "Saving paths...",           "Saving tilemaps...", "Saving tilesets...",
@@ -246,7 +234,7 @@ RunOutcome run_case(Moment moment, Way way, const SavedFiles *reference)
         if (at == log.size()) order_failure += "no line '" + line + "' in its place\n";
     }
     if (moment == GAME_LOADING) {
-        if (read_file("logfile.txt").find("Left while loading.") == std::string::npos)
+        if (read_whole_file("logfile.txt").find("Left while loading.") == std::string::npos)
             order_failure += "the loading was not cut short\n";
         if (program.input_polls() != -1) order_failure += "the game polled its input\n";
     }

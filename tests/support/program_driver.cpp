@@ -33,18 +33,6 @@ std::string read_command_output(const std::string &command)
     return text;
 }
 
-std::string read_whole_file(const char *path)
-{
-    std::string text;
-    FILE *file = fopen(path, "rb");
-    if (!file) return text;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, read);
-    fclose(file);
-    return text;
-}
-
 // The tests of a wait_for_record: what the program polled since "before".
 bool press_polled(const InputPollRecord &before, const InputPollRecord &now)
 {

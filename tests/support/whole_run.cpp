@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-static std::string read_text(const char *path)
+std::string read_whole_file(const std::string &path)
 {
     std::string text;
-    FILE *file = fopen(path, "rb");
+    FILE *file = fopen(path.c_str(), "rb");
     if (!file) return text;
     char buffer[4096];
     size_t got;
@@ -28,7 +28,7 @@ static std::string read_text(const char *path)
     int status = system(command.c_str());
     if (status == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "arcade_prepare zentha failed (" << status << "):\n"
-                                         << read_text("prepare.txt");
+                                         << read_whole_file("prepare.txt");
 }
 
 pid_t start_program(const ProgramStart &start)
@@ -107,8 +107,8 @@ bool wait_for_log_text(pid_t pid, const std::string &text, int every_us)
 {
     double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
     while (seconds_now() < give_up) {
-        if (read_text("logfile.txt").find(text) != std::string::npos) return true;
-        if (has_ended(pid)) return read_text("logfile.txt").find(text) != std::string::npos;
+        if (read_whole_file("logfile.txt").find(text) != std::string::npos) return true;
+        if (has_ended(pid)) return read_whole_file("logfile.txt").find(text) != std::string::npos;
         usleep(every_us);
     }
     return false;

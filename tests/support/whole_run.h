@@ -12,6 +12,9 @@
 
 #include "tests/support/input_polls.h"
 
+// A file's whole contents, "" when it cannot be read.
+std::string read_whole_file(const std::string &path);
+
 // Compiles and packs the sample project in the working folder; a failure
 // holds what the prepare said (kept in "prepare.txt").
 ::testing::AssertionResult prepare_sample_project();
