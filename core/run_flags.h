@@ -30,8 +30,9 @@ extern std::atomic<int> logic_ticks;
 extern int frame_counter;
 extern int show_debug_overlay;
 
-// Set by Ctrl+C, SIGTERM or the window's close button: the loops and menus
-// end at their next pass and the run goes through its normal shutdown.
+// Set by Ctrl+C, SIGTERM, SIGHUP, SIGQUIT or the window's close button: the
+// loops and menus end at their next pass and the run goes through its
+// normal shutdown.
 extern volatile sig_atomic_t quit_requested;
 // Also sets quit_requested when the run's window was destroyed from outside
 // or its X display went away; true once a quit was asked for. Cheap enough

@@ -13,6 +13,7 @@
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "editor/map_editor.h"
+#include "editor/map_editor_shell.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_editor.h"
 #include "editor/word_list_column.h"
@@ -262,4 +263,15 @@ unsigned char run_editor_menu(unsigned char first_call)
         return 1;
     }
     return result;
+}
+
+void leave_editor_for_quit()
+{
+    if (program_mode == PROGRAM_MODE_TILEMAP_EDITOR) {
+        send_to_all_map_editing_modes(MODE_MSG_SHUTDOWN);
+        leave_requested = 0;
+    } else if (program_mode == PROGRAM_MODE_TILESET_EDITOR) {
+        leave_tileset_editor();
+    }
+    program_mode = PROGRAM_MODE_QUIT;
 }

@@ -22,3 +22,7 @@ void save_editor_settings();
 // map never takes the uid of one in the files.
 void raise_next_map_uid_past_loaded_maps();
 unsigned char run_editor_menu(unsigned char first_call);
+// The editor left from outside (a quit request): the map or tileset editor
+// that is open is left as its Escape leaves it, its modes shut down, and the
+// editor then ends as the menu's Escape ends it.
+void leave_editor_for_quit();

@@ -226,7 +226,7 @@ static void draw_panels()
     draw_rect(0, 0, vw, vh, 0, 0, 255);
 }
 
-static unsigned char leave_tileset_editor()
+unsigned char leave_tileset_editor()
 {
     program_mode = PROGRAM_MODE_EDITOR_MENU;
     delete_button_group(TILESET_SCROLLBAR_GROUP);

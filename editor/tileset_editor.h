@@ -54,3 +54,6 @@ bool tileset_has_image(int tileset);
 // The tiles of the image's grid: columns and rows of tile_size pixels.
 int get_tileset_grid_columns(int tileset);
 int get_tileset_grid_rows(int tileset);
+// What Escape does: back to the editor menu, every mode told to shut down.
+// Returns the next first-call flag.
+unsigned char leave_tileset_editor();

@@ -64,6 +64,13 @@ void wrap_message_text(const char *text, int width, int max_lines, WrappedText *
                  total - wrapped->count + 1, total - wrapped->count + 1 == 1 ? "" : "s");
 }
 
+bool is_box_close_request(unsigned long message_type, int format, long first_value, unsigned long protocols_atom,
+                          unsigned long delete_atom)
+{
+    // Other clients may send the box messages of their own.
+    return message_type == protocols_atom && format == 32 && (unsigned long)first_value == delete_atom;
+}
+
 namespace {
 
 struct MessageBox {
@@ -76,6 +83,7 @@ struct MessageBox {
     int width, height;
     int button_x, button_y;
     bool pressed_on_button;
+    Atom protocols_atom;
     Atom delete_atom;
 };
 
@@ -158,6 +166,7 @@ bool open_box(MessageBox &box, const char *text)
         XSetWMHints(d, box.window, hints);
         XFree(hints);
     }
+    box.protocols_atom = XInternAtom(d, "WM_PROTOCOLS", False);
     box.delete_atom = XInternAtom(d, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(d, box.window, &box.delete_atom, 1);
     box.gc = XCreateGC(d, box.window, 0, nullptr);
@@ -192,7 +201,8 @@ bool handle_event(MessageBox &box, XEvent &event)
         box.pressed_on_button = false;
         return false;
     case ClientMessage:
-        return (Atom)event.xclient.data.l[0] == box.delete_atom;
+        return is_box_close_request(event.xclient.message_type, event.xclient.format, event.xclient.data.l[0],
+                                    box.protocols_atom, box.delete_atom);
     case DestroyNotify:
         return event.xdestroywindow.window == box.window;
     default:
@@ -208,24 +218,23 @@ int show_x_message_box(const char *text, bool (*stop)())
     MessageBox box = {};
     box.display = XOpenDisplay(nullptr);
     if (!box.display) return X_MESSAGE_BOX_FAILED;
+    char display_name[256];
+    snprintf(display_name, sizeof display_name, "%s", DisplayString(box.display));
     watch_x_connection(box.display);
-    if (!open_box(box, text)) {
+    if (!open_box(box, text) && !x_connection_lost(box.display)) {
         forget_x_connection(box.display);
         XCloseDisplay(box.display);
         return X_MESSAGE_BOX_FAILED;
     }
     int result = X_MESSAGE_BOX_CLOSED;
     for (bool open = true; open;) {
-        while (open && !x_display_lost() && XPending(box.display) > 0) {
+        while (open && !x_display_lost() && !x_connection_lost(box.display) && XPending(box.display) > 0) {
             XEvent event;
             XNextEvent(box.display, &event);
             if (handle_event(box, event)) open = false;
         }
         if (!open) break;
-        if (x_display_lost()) {
-            result = X_MESSAGE_BOX_FAILED;
-            break;
-        }
+        if (x_display_lost() || x_connection_lost(box.display)) break;
         if (stop && stop()) {
             result = X_MESSAGE_BOX_STOPPED;
             break;
@@ -234,7 +243,13 @@ int show_x_message_box(const char *text, bool (*stop)())
         pollfd wait_for = {ConnectionNumber(box.display), POLLIN, 0};
         poll(&wait_for, 1, STOP_CHECK_MILLISECONDS);
     }
-    // A connection that went away is left alone: every call on it would fail.
+    // A connection that broke is left alone: every call on it would fail.
+    // The box's own connection may break alone (the box killed with
+    // xkill): it was closed then, and the run goes on.
+    if (x_connection_lost(box.display)) {
+        forget_x_connection(box.display);
+        return x_server_answers(display_name) ? X_MESSAGE_BOX_CLOSED : X_MESSAGE_BOX_FAILED;
+    }
     if (x_display_lost()) return X_MESSAGE_BOX_FAILED;
     XFreeGC(box.display, box.gc);
     XDestroyWindow(box.display, box.window);

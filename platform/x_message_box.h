@@ -25,3 +25,9 @@ struct WrappedText {
     int count;
 };
 void wrap_message_text(const char *text, int width, int max_lines, WrappedText *wrapped);
+
+// Whether a client message closes the box: the window manager's close
+// request (type WM_PROTOCOLS, 32-bit data, first value WM_DELETE_WINDOW),
+// and no other client's message that only looks like it.
+bool is_box_close_request(unsigned long message_type, int format, long first_value, unsigned long protocols_atom,
+                          unsigned long delete_atom);

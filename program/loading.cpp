@@ -11,6 +11,7 @@
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
 #include "editor/simple_gui.h"
+#include "platform/window_watch.h"
 #include "render/primitives.h"
 #include "render/render_commands.h"
 #include "render/screen.h"
@@ -83,11 +84,12 @@ void set_up_command_table()
     register_render_commands();
 }
 
-// Ctrl+C, SIGTERM or the close button while loading: the steps left are
-// skipped and the run goes to its shutdown (program/startup.cpp).
+// A quit request while loading (a signal, the close button, the window or
+// the display gone): the steps left are skipped, their screens not drawn,
+// and the run goes to its shutdown (program/startup.cpp).
 static void loading_step(const char *text, void (*step)(), const char *closing = "\tOK!")
 {
-    if (!quit_requested) run_logged_step(text, step, closing);
+    if (!poll_quit_request()) run_logged_step(text, step, closing);
 }
 
 void load_resources()
@@ -178,10 +180,20 @@ void compute_loading_bar_layout(int percent, LoadingBarLayout *layout)
     layout->caption_y = clamp_to_int(y + 4);
 }
 
+static void draw_loading_frame(const char *caption, int percent);
+
 void draw_loading_screen(const char *caption, int percent)
 {
+    if (quit_requested) return;
     loading_screen_sprite = get_parameter_value("SPRITES", loading_screen_name);
     if (loading_screen_sprite == -1 || loading_frame == -1) return;
+    if (!begin_x_drawing()) return;
+    draw_loading_frame(caption, percent);
+    end_x_drawing();
+}
+
+static void draw_loading_frame(const char *caption, int percent)
+{
     clear_screen();
     draw_scaled_masked_frame(loading_screen_sprite, loading_frame, screen_width / 2, screen_height / 2,
                              loading_scale, 255, 255, 255);
@@ -201,7 +213,7 @@ void draw_loading_screen(const char *caption, int percent)
 
 void close_loading_bar()
 {
-    while (loading_bar_width > 0) {
+    while (loading_bar_width > 0 && !poll_quit_request()) {
         draw_loading_screen("", 100);
         if (loading_bar_width > 0) {
             loading_bar_x += 2;

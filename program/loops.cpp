@@ -123,7 +123,12 @@ void begin_game_loop(GameLoop *loop)
 
 static void run_game_step(GameLoop *loop)
 {
-    if (poll_quit_request()) loop->quit = true;
+    // A request from outside ends the loop here: the input of a window or
+    // a display that is gone is not asked for.
+    if (poll_quit_request()) {
+        loop->quit = true;
+        return;
+    }
     update_input();
     trim_persistent_channels();
     update_fader_channels();
@@ -139,6 +144,12 @@ static void run_game_step(GameLoop *loop)
 
 static void render_game_step(GameLoop *loop)
 {
+    // The whole frame is one drawing step: the window or the display going
+    // away in its middle stops it where it stands.
+    if (!begin_x_drawing()) {
+        loop->step_done = false;
+        return;
+    }
     clear_screen();
     loop->entities_drawn = draw_all_windows();
     if (loop->splash_renders > 0) {
@@ -151,6 +162,7 @@ static void render_game_step(GameLoop *loop)
     }
     if (show_debug_overlay == 1) draw_debug_overlay(loop->entities_drawn);
     flip_screen();
+    end_x_drawing();
     loop->step_done = false;
     loop->renders_run++;
 }
@@ -158,11 +170,10 @@ static void render_game_step(GameLoop *loop)
 bool run_game_loop_pass(GameLoop *loop)
 {
     if (quit_requested) loop->quit = true;
-    if (logic_ticks.load() > 0 && !loop->step_done) run_game_step(loop);
-    // Drawing asks the gone X display for the window's size, and could wait
-    // on it for ever.
-    if (loop->step_done && x_display_lost()) loop->step_done = false;
-    if (loop->step_done) render_game_step(loop);
+    if (logic_ticks.load() > 0 && !loop->step_done && !loop->quit) run_game_step(loop);
+    // Nothing more is drawn once a request from outside came: the window
+    // or the display may be gone.
+    if (loop->step_done && !quit_requested) render_game_step(loop);
     return loop->quit;
 }
 
@@ -223,7 +234,7 @@ bool run_editor_loop_pass(EditorLoop *loop)
         loop->steps_run++;
         return false;
     }
-    if (loop->step_done) {
+    if (loop->step_done && !quit_requested) {
         flip_screen();
         loop->step_done = false;
         loop->renders_run++;
@@ -237,5 +248,8 @@ int run_editor_loop()
     begin_editor_loop(&loop);
     while (!run_editor_loop_pass(&loop)) {
     }
+    // Left from outside: the open editor is left as its keys leave it, so
+    // that what the shutdown saves is what those keys would have left.
+    if (quit_requested) leave_editor_for_quit();
     return 0;
 }

@@ -24,6 +24,12 @@ void install_quit_signals()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    // The terminal that started the run was closed, or Ctrl+\ was pressed.
+    sigaction(SIGHUP, &action, nullptr);
+    sigaction(SIGQUIT, &action, nullptr);
+    // A reader of standard error that went away (or a broken X connection's
+    // socket) must not end the shutdown: the write fails, and the run goes on.
+    signal(SIGPIPE, SIG_IGN);
 }
 
 void install_close_button()

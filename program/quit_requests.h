@@ -1,9 +1,10 @@
-// The ways a user leaves a run from outside it: Ctrl+C, SIGTERM and the
-// window's close button. Each only sets quit_requested.
+// The ways a user leaves a run from outside it: Ctrl+C, SIGTERM, SIGHUP (the
+// terminal closed), SIGQUIT and the window's close button. Each only sets
+// quit_requested.
 #pragma once
 
-// Replaces the platform's own SIGINT and SIGTERM handlers (which shut the
-// library down inside the signal, where it can deadlock).
+// Replaces the platform's own handlers of those signals (which shut the
+// library down inside the signal, where it can deadlock or crash).
 void install_quit_signals();
 // Needs the window: after the graphics mode is set.
 void install_close_button();

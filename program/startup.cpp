@@ -1,6 +1,7 @@
 #include "program/startup.h"
 
 #include <allegro.h>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -201,11 +202,14 @@ bool run_mode_prompt_pass(ModePrompt *prompt)
         frame_counter++;
         logic_ticks.fetch_sub(1);
         prompt->step_done = true;
-    } else if (prompt->step_done) {
-        clear_screen();
-        draw_text(base_width / 2 - 80, base_height / 2 - 16, "1 = GAME", 255, 255, 0, 2 * TEXT_SCALE_ONE);
-        draw_text(base_width / 2 - 80, base_height / 2, "2 = EDITOR", 0, 255, 255, 2 * TEXT_SCALE_ONE);
-        flip_screen();
+    } else if (prompt->step_done && !quit_requested) {
+        if (begin_x_drawing()) {
+            clear_screen();
+            draw_text(base_width / 2 - 80, base_height / 2 - 16, "1 = GAME", 255, 255, 0, 2 * TEXT_SCALE_ONE);
+            draw_text(base_width / 2 - 80, base_height / 2, "2 = EDITOR", 0, 255, 255, 2 * TEXT_SCALE_ONE);
+            flip_screen();
+            end_x_drawing();
+        }
         prompt->step_done = false;
         if (prompt->chosen) return true;
     }
@@ -340,11 +344,12 @@ static void install_tick_step()
 // What the start came to before the loops.
 enum StartResult { START_LOADED, START_LEFT, START_NO_SCREEN };
 
-// Ctrl+C, SIGTERM or the close button while loading: nothing more is loaded,
-// and the run goes straight to its shutdown.
+// A quit request while loading (a signal, the close button, the window or
+// the display gone): nothing more is loaded, and the run goes straight to
+// its shutdown.
 static bool left_while_loading()
 {
-    if (!quit_requested) return false;
+    if (!poll_quit_request()) return false;
     write_log_line("Left while loading.");
     return true;
 }
@@ -357,28 +362,36 @@ static int load_run()
     if (parse_scripts) run_logged_step("Parsing scripts...", compile_scripts_step);
     if (left_while_loading()) return START_LEFT;
     run_logged_step("Loading Project Settings...", load_project_settings_step);
+    if (left_while_loading()) return START_LEFT;
     run_logged_step("Installing timer...", install_timer_step);
     if (load_from_datfiles)
         run_logged_step("Loading global parameter lists from packfile...", load_parameter_lists_from_packfile);
     else
         run_logged_step("Loading global parameter lists...", load_parameter_lists);
     parameter_lists_loaded = true;
+    if (left_while_loading()) return START_LEFT;
     load_watch_list();
     system_font_sprite = get_parameter_value("SPRITES", system_font_name);
     run_logged_step("Loading Config...", load_config);
     if (left_while_loading()) return START_LEFT;
+    // The close button may be pressed while the window opens.
+    install_close_button();
     set_up_graphics_mode(windowed, colour_depth);
     // Its message is shown; a run without a window would go on unseen,
     // with nothing to close.
     if (!screen_is_open) {
+        if (left_while_loading()) return START_LEFT;
         write_log_line("No screen: the run cannot go on.");
         return START_NO_SCREEN;
     }
     install_close_button();
     watch_game_window();
+    if (left_while_loading()) return START_LEFT;
     if (load_from_datfiles) load_media_datafiles();
+    if (left_while_loading()) return START_LEFT;
     run_logged_step("Setting up frame counter...", install_tick_step);
     load_resources();
+    if (left_while_loading()) return START_LEFT;
     close_loading_bar();
     return left_while_loading() ? START_LEFT : START_LOADED;
 }
@@ -386,11 +399,68 @@ static int load_run()
 // The platform's own shutdown talks to the X server about its window, and
 // its exit handler would too: with the server or the window gone, those
 // requests fail or wait for ever, so the run ends here, its data saved.
-static int leave_without_platform(const char *why, int result)
+[[noreturn]] static int leave_without_platform(const char *why, int result)
 {
     write_log_line(why);
     fflush(nullptr);
     _exit(result);
+}
+
+// How far the run has got, for an end that another thread may have to take
+// over (platform/window_watch.h).
+enum RunStage { STAGE_MENUS, STAGE_LOADING, STAGE_RUNNING, STAGE_SAVING, STAGE_SAVED };
+static std::atomic<int> run_stage{STAGE_MENUS};
+static std::atomic<int> run_result{0};
+
+static void leave_open_editor()
+{
+    if (editor_chosen == 1) leave_editor_for_quit();
+}
+
+static int shutdown_pack_flag()
+{
+    // The batch file packs the loose files the lists name: without the
+    // lists it would have nothing to pack.
+    return parameter_lists_loaded ? output_datfiles : 0;
+}
+
+// The display went away while the main thread was drawing: it stands still
+// there, and this thread gives the run the end the main thread would have
+// given it.
+static void end_after_display_loss()
+{
+    const char *why = "The X display is gone: the platform is not shut down.";
+    switch (run_stage.load()) {
+    case STAGE_MENUS:
+        leave_without_platform(why, 0);
+    case STAGE_LOADING:
+        write_log_line("Left while loading.");
+        [[fallthrough]];
+    case STAGE_RUNNING:
+        run_stage.store(STAGE_SAVING);
+        leave_open_editor();
+        shut_down(shutdown_pack_flag());
+        leave_without_platform(why, run_result.load());
+    case STAGE_SAVED:
+        leave_without_platform(why, run_result.load());
+    default:
+        // The main thread is saving, drawing nothing: it leaves by itself.
+        for (;;) pause();
+    }
+}
+
+static void set_text_mode_step()
+{
+    if (!begin_x_drawing()) return;
+    set_text_mode();
+    end_x_drawing();
+}
+
+static void shut_down_platform()
+{
+    if (!begin_x_drawing()) return;
+    shut_down_allegro();
+    end_x_drawing();
 }
 
 int run_program(int argc, char **argv)
@@ -406,6 +476,8 @@ int run_program(int argc, char **argv)
         return 1;
     }
     install_quit_signals();
+    set_display_loss_ending(end_after_display_loss);
+    install_x_error_filter();
     run_logged_step("Setting up control code...", install_input_step);
     find_projects();
     if (direct_start) {
@@ -417,31 +489,38 @@ int run_program(int argc, char **argv)
         }
         const char *chosen = choose_project_and_build_mode();
         if (chosen == nullptr) {  // left in the menus: nothing loaded yet
-            if (game_window_destroyed() || x_display_lost())
+            if (check_game_window() != GAME_WINDOW_SHOWN)
                 return leave_without_platform("The menu's window is gone: the platform is not shut down.", 0);
             return 0;
         }
         snprintf(project_name, PROJECT_NAME_SIZE, "%s", chosen);
-        run_logged_step("Setting graphics mode to text...", set_text_mode);
+        run_logged_step("Setting graphics mode to text...", set_text_mode_step);
         end_window_watch();  // the menus' window is gone by design
     }
     if (!project_folder_found()) return 1;
 
+    run_stage.store(STAGE_LOADING);
     int start = load_run();
-    int result = start == START_NO_SCREEN ? 1 : 0;
+    run_stage.store(STAGE_RUNNING);
+    run_result.store(start == START_NO_SCREEN ? 1 : 0);
     if (start == START_LOADED) {
         if (parse_scripts) {
             run_mode_prompt();
-            result = editor_chosen == 0 ? run_game_loop() : run_editor_loop();
+            if (!quit_requested) run_result.store(editor_chosen == 0 ? run_game_loop() : run_editor_loop());
         } else {
             draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE);  // leaves text drawing's state set
-            result = run_game_loop();
+            run_result.store(run_game_loop());
         }
     }
+    int result = run_result.load();
 
-    // The batch file packs the loose files the lists name: without the
-    // lists it would have nothing to pack.
-    shut_down(parameter_lists_loaded ? output_datfiles : 0);
+    run_stage.store(STAGE_SAVING);
+    if (quit_requested) leave_open_editor();
+    shut_down(shutdown_pack_flag());
+    run_stage.store(STAGE_SAVED);
+    // A quit request may have come before the window's loss was seen: the
+    // platform's shutdown must not meet a window that is gone.
+    int window = check_game_window();
     end_window_watch();
     if (x_display_lost()) return leave_without_platform("The X display is gone: the platform is not shut down.", result);
     install_x_error_filter();
@@ -450,8 +529,11 @@ int run_program(int argc, char **argv)
     unload_datafiles();
     run_logged_step("Destroying Tracer Script...", free_script_listing);
     run_logged_step("Removing frame counter...", remove_logic_tick);
-    if (game_window_destroyed()) return leave_without_platform("The window is gone: the platform is not shut down.", result);
-    run_logged_step("Setting graphics mode to text...", set_text_mode);
-    run_logged_step("Shutting down Allegro...", shut_down_allegro);
+    if (window != GAME_WINDOW_SHOWN || game_window_destroyed())
+        return leave_without_platform("The window is gone: the platform is not shut down.", result);
+    run_logged_step("Setting graphics mode to text...", set_text_mode_step);
+    run_logged_step("Shutting down Allegro...", shut_down_platform);
+    if (x_display_lost() || game_window_destroyed())
+        return leave_without_platform("The window is gone: the platform is not shut down.", result);
     return result;
 }

@@ -126,10 +126,12 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
 }
 
 void set_up_graphics_mode(unsigned char windowed, int colour_depth) {
+    if (!begin_x_drawing()) return;
     if (software_mode)
         set_up_software_mode(windowed, colour_depth);
     else
         set_up_opengl_mode(windowed, colour_depth);
+    end_x_drawing();
 }
 
 static bool make_pages(BITMAP **pages, int count, bool system_first, bool memory_first) {
@@ -211,19 +213,29 @@ void clear_screen() {
     if (!screen_is_open) return;
     if (software_mode) {
         if (back_buffer) clear_bitmap(back_buffer);
-    } else {
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    }
-}
-
-void flip_screen() {
-    // Without its X display the platform's flip would wait for ever on a
-    // lock its event thread keeps.
-    if (!screen_is_open || x_display_lost()) return;
-    if (!software_mode) {
-        allegro_gl_flip();
         return;
     }
+    // The driver asks the server for the window's size here: never once the
+    // window or its display is gone.
+    if (!begin_x_drawing()) return;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    end_x_drawing();
+}
+
+static void flip_pages();
+
+void flip_screen() {
+    // Without its window or its X display the platform's flip would draw
+    // into nothing or wait for ever on a lock its event thread keeps.
+    if (!screen_is_open || !begin_x_drawing()) return;
+    if (software_mode)
+        flip_pages();
+    else
+        allegro_gl_flip();
+    end_x_drawing();
+}
+
+static void flip_pages() {
     // After destroy_screen_pages there is nothing left to show.
     if (!back_buffer || !visible_page) return;
     switch (buffering_method) {
@@ -263,7 +275,15 @@ static bool begin_menu_screen() {
     return true;
 }
 
+static void draw_text_screen(char *text);
+
 void show_text_screen(char *text) {
+    if (!begin_x_drawing()) return;
+    draw_text_screen(text);
+    end_x_drawing();
+}
+
+static void draw_text_screen(char *text) {
     set_color_depth(32);
     set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 0, 0) != 0) {
@@ -281,7 +301,15 @@ void show_text_screen(char *text) {
     release_bitmap(screen);
 }
 
+static void draw_build_mode_menu();
+
 void show_build_mode_menu() {
+    if (!begin_x_drawing()) return;
+    draw_build_mode_menu();
+    end_x_drawing();
+}
+
+static void draw_build_mode_menu() {
     static const char *const lines[5] = {
         "1. Parse, debug, output datfiles.", "2. Parse, debug.", "3. Parse.",
         "4. Parse, output datfiles.", "5. Load from datfiles."};

@@ -29,31 +29,10 @@ jobs=${ARCADE_STRESS_JOBS:-$cores}
 results="$(pwd)/build/stress"
 rm -rf "$results"
 mkdir -p "$results"
-busy=""
-
-stop_busy() {
-    for pid in $busy; do kill "$pid" 2>/dev/null; done
-    for pid in $busy; do wait "$pid" 2>/dev/null; done
-    busy=""
-}
+. tools/busy_cores.sh
 trap 'stop_busy' EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM
-
-# $2 busy loops (1 when not given) on each of the cores numbered from 0 to
-# below $1.
-start_busy() {
-    core=0
-    while [ "$core" -lt "$1" ]; do
-        loop=0
-        while [ "$loop" -lt "${2:-1}" ]; do
-            taskset -c "$core" sh -c 'while :; do :; done' &
-            busy="$busy $!"
-            loop=$((loop + 1))
-        done
-        core=$((core + 1))
-    done
-}
 
 # Runs ctest in folder $3 with $2 tests at a time (under a virtual X
 # server when there is no display), through the command that follows (env,

@@ -16,7 +16,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
-#include "tests/program/run_arcade.h"
+#include "tests/support/whole_run.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 

@@ -70,3 +70,25 @@ TEST(MessageBoxText, MoreLinesThanFitSayHowManyAreLeftOut)
 }
 
 }  // namespace
+
+// Any client may send the box a client message: only the window manager's
+// close request closes it, not a message of another type or format whose
+// first value happens to be WM_DELETE_WINDOW's atom.
+TEST(MessageBoxCloseRequest, OnlyTheWindowManagersDeleteRequestCloses)
+{
+    const unsigned long PROTOCOLS = 300, DELETE_WINDOW = 301, OTHER = 302;
+    struct {
+        const char *name;
+        unsigned long type;
+        int format;
+        long first;
+        bool closes;
+    } cases[] = {
+        {"WM_PROTOCOLS with WM_DELETE_WINDOW", PROTOCOLS, 32, (long)DELETE_WINDOW, true},
+        {"another type with WM_DELETE_WINDOW", OTHER, 32, (long)DELETE_WINDOW, false},
+        {"WM_PROTOCOLS in 8-bit data", PROTOCOLS, 8, (long)DELETE_WINDOW, false},
+        {"WM_PROTOCOLS with another protocol", PROTOCOLS, 32, (long)OTHER, false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.closes, is_box_close_request(c.type, c.format, c.first, PROTOCOLS, DELETE_WINDOW)) << c.name;
+}

@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/program/run_arcade.h"
+#include "tests/support/whole_run.h"
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"

@@ -7,9 +7,10 @@
 #include <vector>
 
 #include "tests/core/run_log_check.h"
-#include "tests/program/run_arcade.h"
+#include "tests/support/whole_run.h"
 #include "tests/program/x_windows.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 static const char *LAST_LOADING_STEP = "Outputting AI node lookup tables...";
 
@@ -19,17 +20,11 @@ static void remove_file(const TempFolder &folder, const char *relative)
 }
 
 // Waits until the run's log holds the line; false when the run ended first
-// or hung. The wait is for the line, however slowly the machine gets there:
-// each read of the log costs the run a little, so it is read only so often.
-static bool wait_for_log_line(const TempFolder &folder, pid_t pid, const std::string &line, int every_us = 20000)
+// or hung (the run is not reaped). Each read of the log costs the run a
+// little, so it is read only so often.
+static bool wait_for_log_line(const TempFolder &, pid_t pid, const std::string &line, int every_us = 20000)
 {
-    for (long waited = 0; waited < HUNG_PROGRAM_SECONDS * 1000000L; waited += every_us) {
-        if (folder.read_file("logfile.txt").find(line) != std::string::npos) return true;
-        int status;
-        if (waitpid(pid, &status, WNOHANG) == pid) return false;
-        usleep(every_us);
-    }
-    return false;
+    return wait_for_log_text(pid, line, every_us);
 }
 
 TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
@@ -51,7 +46,8 @@ TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
         // The game loop is the only one of a direct start that polls the input.
         int ended;
         if (!wait_for_input_polls(polls, pid, 1 + 3 * run, &ended)) {
-            if (ended == -1) wait_for_arcade(pid, 0);
+            if (ended != -1) pid = -1;  // reaped by the wait
+            wait_for_arcade(pid, 0);
             FAIL() << "the game did not run, status " << ended << "\n"
                    << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
         }
@@ -88,7 +84,8 @@ TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
         Window window = loaded ? find_close_target(display) : 0;
         int ended = -1;
         if (window == 0 || !wait_for_input_polls(polls, pid, 1 + 4 * run, &ended)) {
-            if (ended == -1) wait_for_arcade(pid, 0);
+            if (ended != -1) pid = -1;  // reaped by the wait
+            wait_for_arcade(pid, 0);
             ADD_FAILURE() << "no game window or no game\n" << folder.read_file("logfile.txt")
                           << folder.read_file("stderr.txt");
             break;

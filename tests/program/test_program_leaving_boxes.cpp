@@ -6,11 +6,12 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/core/run_log_check.h"
-#include "tests/program/run_arcade.h"
+#include "tests/support/whole_run.h"
 #include "tests/program/x_windows.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
@@ -105,20 +106,8 @@ struct ScreenWatch {
     }
 };
 
-::testing::AssertionResult run_xdotool(const std::string &display, const std::string &arguments)
-{
-    return tool_succeeds("DISPLAY=" + display + " xdotool " + arguments);
-}
-
 struct PollFile {
-    std::string path;
-    PollFile()
-    {
-        char name[] = "/tmp/arcade_leaving_polls_XXXXXX";
-        int file = mkstemp(name);
-        if (file >= 0) close(file);
-        path = name;
-    }
+    std::string path = make_input_poll_file();
     ~PollFile() { std::remove(path.c_str()); }
 };
 
@@ -129,8 +118,37 @@ std::string run_files(const TempFolder &folder)
 
 bool has_xdotool()
 {
-    return system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
+    return has_xvfb_and_xdotool();
 }
+
+// A run of the sample game in the working folder whose gfx.dat is cut
+// short, its messages in real boxes, on an X server of its own that the
+// test watches.
+struct BoxedRun {
+    PollFile polls;
+    OwnDisplay own;
+    std::unique_ptr<ScreenWatch> screen;
+    pid_t pid = -1;
+
+    ::testing::AssertionResult start()
+    {
+        ::testing::AssertionResult prepared = prepare_sample_project();
+        if (!prepared) return prepared;
+        if (truncate("zentha/gfx.dat", 1000000) != 0) return ::testing::AssertionFailure() << "gfx.dat not cut";
+        own = start_own_display();
+        if (own.name.empty()) return ::testing::AssertionFailure() << "Xvfb did not start";
+        screen.reset(new ScreenWatch(own.name));
+        if (!screen->display) return ::testing::AssertionFailure() << "no connection to " << own.name;
+        pid = start_arcade(true, own.name.c_str(), polls.path, nullptr);
+        return pid > 0 ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "no start";
+    }
+    ~BoxedRun()
+    {
+        wait_for_arcade(pid, 0);
+        if (screen) screen->close();
+        stop_own_display(own);
+    }
+};
 
 // How a user asks to leave while a box is up.
 enum QuitWay { QUIT_BY_SIGTERM, QUIT_BY_SIGINT, QUIT_BY_CLOSE_BUTTON };
@@ -155,15 +173,11 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
     for (const QuitCase &quit : QUIT_CASES) {
         SCOPED_TRACE(quit.name);
         TempFolder folder(true);
-        ASSERT_TRUE(prepare_sample_project());
-        ASSERT_EQ(0, truncate((folder.path() + "/zentha/gfx.dat").c_str(), 1000000));
-        OwnDisplay own = start_own_display();
-        ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
-        ScreenWatch screen(own.name);
-        ASSERT_NE(nullptr, screen.display);
-        PollFile polls;
-        pid_t pid = start_arcade_counting_polls(own.name.c_str(), polls.path, nullptr);
-        ASSERT_GT(pid, 0);
+        BoxedRun run;
+        ASSERT_TRUE(run.start());
+        ScreenWatch &screen = *run.screen;
+        OwnDisplay &own = run.own;
+        pid_t &pid = run.pid;
 
         // Each key closes one box, and the OK button the next.
         const char *keys[] = {"Return", "Escape", "space", nullptr};
@@ -208,6 +222,34 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
     }
 }
 
+// A box killed alone (xkill on it: its own connection breaks) is closed;
+// the display is fine, and the run goes on to its next box.
+TEST(LeavingWithMessageBoxes, AKilledBoxClosesAloneAndTheRunGoesOn)
+{
+    if (!has_xdotool()) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
+    TempFolder folder(true);
+    BoxedRun run;
+    ASSERT_TRUE(run.start());
+    ScreenWatch &screen = *run.screen;
+    OwnDisplay &own = run.own;
+    pid_t &pid = run.pid;
+    Window box = screen.next_box(pid);
+    ASSERT_NE(0u, box) << run_files(folder);
+    ASSERT_TRUE(run_xdotool(own.name, "windowkill " + std::to_string(box)));
+    EXPECT_TRUE(screen.wait_gone(box, pid));
+    Window next = screen.next_box(pid);
+    EXPECT_NE(0u, next) << "the run did not go on after its box was killed\n" << run_files(folder);
+    kill(pid, SIGTERM);
+    int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+    ASSERT_NE(-1, status) << run_files(folder);
+    ASSERT_TRUE(WIFEXITED(status)) << run_files(folder);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ(std::string::npos, folder.read_file("stderr.txt").find("went away")) << run_files(folder);
+    expect_log_lines_in_order(split_log_lines(folder.read_file("logfile.txt")), SHUTDOWN_LINES);
+    screen.close();
+    stop_own_display(own);
+}
+
 // A game window destroyed from outside (xdotool windowclose) and an X
 // server that goes away both end a run that is playing.
 TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
@@ -221,7 +263,7 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
         OwnDisplay own = start_own_display();
         ASSERT_FALSE(own.name.empty()) << "Xvfb did not start";
         PollFile polls;
-        pid_t pid = start_arcade_counting_polls(own.name.c_str(), polls.path, "stderr");
+        pid_t pid = start_arcade(true, own.name.c_str(), polls.path, "stderr");
         ASSERT_GT(pid, 0);
         // Playing: the game has polled for a second's worth of frames.
         int ended;
@@ -242,11 +284,12 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
         ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status) << "\n" << run_files(folder);
         std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
         if (lose_display) {
-            // Most often it goes through its shutdown, without the platform's,
-            // which would talk to the server. Xlib may leave a thread of the
-            // platform waiting for ever on the broken connection, with its
-            // lock held; the run is then stopped after a grace time.
+            // Its shutdown is whole, without the platform's, which would
+            // talk to the server.
+            EXPECT_EQ(0, WEXITSTATUS(status)) << run_files(folder);
             EXPECT_NE(std::string::npos, folder.read_file("stderr.txt").find("went away")) << run_files(folder);
+            expect_log_lines_in_order(log, {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+                                            "The X display is gone: the platform is not shut down."});
         } else {
             EXPECT_EQ(0, WEXITSTATUS(status)) << folder.read_file("stderr.txt");
             // The platform's own shutdown would ask the server about the

@@ -33,18 +33,6 @@ std::string read_command_output(const std::string &command)
     return text;
 }
 
-std::string read_whole_file(const char *path)
-{
-    std::string text;
-    FILE *file = fopen(path, "rb");
-    if (!file) return text;
-    char buffer[4096];
-    size_t read;
-    while ((read = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, read);
-    fclose(file);
-    return text;
-}
-
 // The tests of a wait_for_record: what the program polled since "before".
 bool press_polled(const InputPollRecord &before, const InputPollRecord &now)
 {
@@ -65,16 +53,9 @@ ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start), p
 ProgramDriver::~ProgramDriver()
 {
     if (!poll_file_.empty()) unlink(poll_file_.c_str());
-    if (running()) {
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status_, 0);
-    }
+    wait_for_exit(&pid_, 0, &status_);
     if (server_connection_) XCloseDisplay((Display *)server_connection_);
-    if (server_pid_ > 0) {
-        kill(server_pid_, SIGTERM);
-        int status;
-        waitpid(server_pid_, &status, 0);
-    }
+    stop_own_display(server_);
 }
 
 // Tests that run side by side on one display would take each other's
@@ -83,46 +64,30 @@ ProgramDriver::~ProgramDriver()
 bool ProgramDriver::start_display()
 {
     if (!display_.empty()) return true;
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) return false;
-    server_pid_ = fork();
-    if (server_pid_ < 0) return false;
-    if (server_pid_ == 0) {
-        close(pipe_ends[0]);
-        int null = open("/dev/null", O_WRONLY);
-        if (null >= 0) dup2(null, 2);
-        std::string fd = std::to_string(pipe_ends[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-               "-noreset", (char *)nullptr);
-        _exit(127);
+    server_ = start_own_display();
+    if (server_.name.empty()) {
+        stop_own_display(server_);
+        return false;
     }
-    close(pipe_ends[1]);
-    std::string number;
-    pollfd wait_for = {pipe_ends[0], POLLIN, 0};
-    char c;
-    while (poll(&wait_for, 1, HUNG_PROGRAM_SECONDS * 1000) > 0 && read(pipe_ends[0], &c, 1) == 1 && c != '\n')
-        number += c;
-    close(pipe_ends[0]);
-    if (number.empty()) return false;
     // The number comes when the server listens; the program is started
     // once the server has answered a client of the driver's own.
-    std::string name = ":" + number;
     double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
-    while (!(server_connection_ = XOpenDisplay(name.c_str()))) {
-        int status;
-        bool ended = waitpid(server_pid_, &status, WNOHANG) == server_pid_;
-        if (ended || seconds_now() > give_up) {
-            if (!ended) {
-                kill(server_pid_, SIGKILL);
-                waitpid(server_pid_, &status, 0);
-            }
-            server_pid_ = -1;
+    while (!(server_connection_ = XOpenDisplay(server_.name.c_str()))) {
+        if (has_ended(server_.pid) || seconds_now() > give_up) {
+            stop_own_display(server_);
             return false;
         }
         usleep(10000);
     }
-    display_ = name;
+    display_ = server_.name;
     return true;
+}
+
+void ProgramDriver::stop_display()
+{
+    if (server_connection_) XCloseDisplay((Display *)server_connection_);
+    server_connection_ = nullptr;
+    stop_own_display(server_);
 }
 
 std::string ProgramDriver::command_display() const
@@ -139,24 +104,13 @@ bool ProgramDriver::start()
 bool ProgramDriver::start_command(const std::vector<std::string> &command)
 {
     if (command.empty() || !start_display()) return false;
-    std::vector<char *> arguments;
-    for (const std::string &argument : command) arguments.push_back(const_cast<char *>(argument.c_str()));
-    arguments.push_back(nullptr);
-    pid_ = fork();
-    if (pid_ < 0) return false;
-    if (pid_ == 0) {
-        // A child of a shell's background job begins with SIGINT ignored.
-        signal(SIGINT, SIG_DFL);
-        signal(SIGTERM, SIG_DFL);
-        setenv("ARCADE_MESSAGES", "stderr", 1);
-        setenv("DISPLAY", display_.c_str(), 1);
-        if (!poll_file_.empty()) setenv("ARCADE_INPUT_FRAME_FILE", poll_file_.c_str(), 1);
-        int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (err >= 0) dup2(err, 2);
-        execvp(arguments[0], arguments.data());
-        _exit(127);
-    }
-    return true;
+    ProgramStart start;
+    start.command = command;
+    start.display = display_;
+    start.poll_file = poll_file_;
+    start.messages = messages_;
+    pid_ = start_program(start);
+    return pid_ > 0;
 }
 
 bool ProgramDriver::running()
@@ -302,7 +256,7 @@ bool ProgramDriver::press_and_release(const std::string &down, const std::string
 
 bool ProgramDriver::xdotool(const std::string &arguments)
 {
-    return system((command_display() + "xdotool " + arguments).c_str()) == 0;
+    return run_xdotool(display_, arguments);
 }
 
 // Keys go to the window with the input focus; there is no window manager to
@@ -397,25 +351,15 @@ bool ProgramDriver::window_box(int *x, int *y, int *width, int *height)
 
 int ProgramDriver::wait_for_end(int seconds)
 {
-    double give_up = seconds_now() + seconds;
-    while (seconds_now() < give_up) {
-        if (pid_ <= 0) return status_;
-        if (waitpid(pid_, &status_, WNOHANG) == pid_) {
-            pid_ = -1;
-            return status_;
-        }
-        usleep(20000);
-    }
-    kill(pid_, SIGKILL);
-    waitpid(pid_, &status_, 0);
-    pid_ = -1;
-    return -1;
+    if (pid_ <= 0) return status_;
+    int status = wait_for_exit(&pid_, seconds, &status_);
+    return status;
 }
 
 int ProgramDriver::end(int seconds)
 {
     if (!running()) return status_;
-    kill(pid_, SIGTERM);
+    if (pid_ > 0) kill(pid_, SIGTERM);
     return wait_for_end(seconds);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/input_polls.h"
+#include "tests/support/whole_run.h"
 
 // A photograph of the driver's X screen: its pixels row by row (3 bytes
 // each) and where the program's window lies in it.
@@ -101,6 +102,18 @@ public:
     // holds the log and standard error of the working folder.
     ::testing::AssertionResult ends_cleanly(int seconds = HUNG_PROGRAM_SECONDS);
 
+    // Starts the driver's X server alone (start does it too), so that a
+    // test can watch it before the program comes.
+    bool open_display() { return start_display(); }
+    // The program's messages in real boxes instead of on standard error
+    // (before start).
+    void show_real_boxes() { messages_ = nullptr; }
+    // Ends the driver's X server under the program (the driver's own
+    // connection closed first).
+    void stop_display();
+    // The driver's own connection to its X server (a Display *).
+    void *x_connection() const { return server_connection_; }
+
     pid_t pid() const { return pid_; }
     // The driver's X display (":N"), once started.
     const std::string &display() const { return display_; }
@@ -133,7 +146,8 @@ private:
     pid_t pid_ = -1;
     unsigned long window_ = 0;
     int status_ = -1;
-    pid_t server_pid_ = -1;
+    OwnDisplay server_;
+    const char *messages_ = "stderr";
     // The driver's own connection to its X server, open from the moment
     // the server answers to the end: the server never sees its last client
     // leave (and resets) while the program starts.

@@ -1,0 +1,56 @@
+// The whole-run harness signals only the processes it started and has not
+// reaped: a pid of 0 or below (kill(0) and kill(-1) reach the test itself
+// and every process the user may signal) and a reaped pid (the system may
+// have given it to another process) are never signalled.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "tests/support/whole_run.h"
+
+namespace {
+
+pid_t start_waiting_child()
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        for (;;) pause();
+    }
+    return pid;
+}
+
+TEST(WholeRunHarness, NeverSignalsAPidItDidNotStartOrHasReaped)
+{
+    pid_t bystander = start_waiting_child();
+    ASSERT_GT(bystander, 0);
+    // A test that ended its program already asks again: nothing is killed
+    // (a kill of 0 or -1 would have ended this test and the bystander).
+    for (pid_t none : {(pid_t)-1, (pid_t)0}) {
+        pid_t pid = none;
+        EXPECT_EQ(-1, wait_for_exit(&pid, 0));
+        EXPECT_TRUE(has_ended(pid));
+    }
+    EXPECT_FALSE(has_ended(bystander)) << "a process the harness did not name was signalled";
+
+    // Its own child, still running when the time is up, is ended by force,
+    // once: the pid is forgotten after the reaping.
+    pid_t own = start_waiting_child();
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(-1, wait_for_exit(&own, 0));
+    EXPECT_EQ(-1, own);
+    EXPECT_EQ(-1, wait_for_exit(&own, 0));
+    EXPECT_FALSE(has_ended(bystander));
+
+    // has_ended leaves an ended child to be reaped by its owner.
+    kill(bystander, SIGTERM);
+    while (!has_ended(bystander)) usleep(1000);
+    int status = 0;
+    EXPECT_NE(-1, wait_for_exit(&bystander, 10, &status));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
+    EXPECT_EQ(-1, bystander);
+}
+
+}  // namespace
