@@ -31,6 +31,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/terminal_text.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/prefabs.h"
@@ -113,11 +114,11 @@ static bool restore_project_files(const std::string &project, const KeptFiles &k
 
 static int fail_prepare(const char *project, KeptFiles *kept) {
     if (!restore_project_files(project, *kept)) {
-        fprintf(stderr, "arcade_prepare: not every prepared file of '%s' could be put back; the earlier ones are in %s\n",
+        print_to_terminal("arcade_prepare: not every prepared file of '%s' could be put back; the earlier ones are in %s\n",
                 project, kept->folder.c_str());
         return 1;
     }
-    fprintf(stderr, "arcade_prepare: the prepared files of '%s' were left as they were\n", project);
+    print_to_terminal("arcade_prepare: the prepared files of '%s' were left as they were\n", project);
     forget_kept_files(kept);
     return 1;
 }
@@ -125,7 +126,7 @@ static int fail_prepare(const char *project, KeptFiles *kept) {
 int main(int argc, char **argv) {
     const char *name = argc > 1 ? argv[1] : "zentha";
     if (!is_plain_project_name(name)) {
-        fprintf(stderr, "arcade_prepare: '%s' is not a project name\n", name);
+        print_to_terminal("arcade_prepare: '%s' is not a project name\n", name);
         return 2;
     }
     // Unattended: a message must never wait for a box to be closed.
@@ -133,7 +134,7 @@ int main(int argc, char **argv) {
 
     snprintf(project_name, sizeof project_name, "%s", name);
     if (!folder_exists(project_name)) {
-        fprintf(stderr, "arcade_prepare: no project folder '%s' here\n", project_name);
+        print_to_terminal("arcade_prepare: no project folder '%s' here\n", project_name);
         return 2;
     }
     // A source run that packs its datafiles, without debug outputs.
@@ -144,13 +145,13 @@ int main(int argc, char **argv) {
     editor_chosen = 0;
 
     if (!check_file_exists(LANGUAGE_FILE_NAME)) {
-        fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
+        print_to_terminal("arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
     KeptFiles kept;
     if (!keep_project_files(project_name, &kept)) {
         forget_kept_files(&kept);
-        fprintf(stderr, "arcade_prepare: the prepared files of '%s' could not be kept aside; nothing was prepared\n",
+        print_to_terminal("arcade_prepare: the prepared files of '%s' could not be kept aside; nothing was prepared\n",
                 project_name);
         return 1;
     }
@@ -161,7 +162,7 @@ int main(int argc, char **argv) {
     long compile_messages = count_shown_messages() - messages_before;
     if (compile_messages > 0) {
         free_script_listing();
-        fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
+        print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
                 compile_messages);
         return fail_prepare(project_name, &kept);
     }
@@ -185,7 +186,7 @@ int main(int argc, char **argv) {
     // The images are checked and staged as Allegro bitmaps before they are
     // packed, which needs Allegro's system driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        fprintf(stderr, "arcade_prepare: Allegro could not be started\n");
+        print_to_terminal("arcade_prepare: Allegro could not be started\n");
         return fail_prepare(project_name, &kept);
     }
     set_color_depth(32);
@@ -195,7 +196,7 @@ int main(int argc, char **argv) {
     free_parameter_lists();
     free_script_listing();
     if (!packed) {
-        fprintf(stderr, "arcade_prepare: packing the datafiles of '%s' failed\n", name);
+        print_to_terminal("arcade_prepare: packing the datafiles of '%s' failed\n", name);
         return fail_prepare(project_name, &kept);
     }
     forget_kept_files(&kept);
