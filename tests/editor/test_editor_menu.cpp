@@ -243,6 +243,7 @@ TEST_F(EditorMenuColumns, AMapRefusedAtLoadIsNotOpenedAndTheBoxSaysWhy)
     strcpy(tilemaps[big].name, "BIG");
     strcpy(tilemaps[big].load_name, "BIG");
     tilemaps[big].file_refused = 1;
+    tilemaps[big].changed = 0;  // as read from its file
     insert_parameter_entry_sorted("TILEMAPS", "BIG", big);
     click(100, row_y(0));
     EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
