@@ -29,13 +29,22 @@ static const DatafileUse DATAFILE_USES[] = {
     {"paths.dat", "its paths"},
 };
 
-// The datafiles of this run already reported as not loaded.
+// The datafiles of this run already reported as not loaded, by their paths:
+// another project folder's file of the same name is another file.
 static std::vector<std::string> reported_datafiles;
+
+static std::string datafile_path(const char *file_name)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    resolve_file_case(make_project_path(file_name), resolved, sizeof resolved);
+    return resolved;
+}
 
 bool is_reported_datafile(const char *file_name)
 {
-    for (const std::string &name : reported_datafiles)
-        if (strcasecmp(name.c_str(), file_name) == 0) return true;
+    std::string path = datafile_path(file_name);
+    for (const std::string &reported : reported_datafiles)
+        if (reported == path) return true;
     return false;
 }
 
@@ -56,7 +65,7 @@ static void report_unread_datafile(const char *file_name, const char *resolved, 
     const char *contents = "what it holds";
     for (const DatafileUse &use : DATAFILE_USES)
         if (strcasecmp(use.file_name, file_name) == 0) contents = use.contents;
-    if (!is_reported_datafile(file_name)) reported_datafiles.push_back(file_name);
+    if (!is_reported_datafile(file_name)) reported_datafiles.push_back(datafile_path(file_name));
     if (check == DATAFILE_UNREAD_KIND)
         show_error_format("The datafile '%s' holds an object of a kind the program does not read ('%s'): it is not "
                           "loaded, and the run goes without %s.",
