@@ -75,7 +75,7 @@ void run_language_directives()
         char message[SCRIPT_NAME_SIZE + 64];
         snprintf(message, sizeof message, "#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE OF '%s'",
                  current_script_name);
-        show_error_message(message);
+        show_error_message_of_kind("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE OF '%s'", message);
     }
 }
 

@@ -152,7 +152,7 @@ static void copy_field(char *field, int field_size, const char *text, const char
         char message[2048];
         snprintf(message, sizeof message, "%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what,
                  text, field_size - 1, current_script_name);
-        show_error_message(message);
+        show_error_message_of_kind("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", message);
     }
     snprintf(field, field_size, "%s", text);
 }

@@ -30,7 +30,7 @@ void add_to_global_parameter_list(int line_index)
     char message[1024];
     if (list_index < 0) {
         snprintf(message, sizeof message, "ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", name);
-        show_error_message(message);
+        show_error_message_of_kind("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", message);
         return;
     }
     const WordList &list = word_lists[list_index];
@@ -52,7 +52,7 @@ void add_to_global_parameter_list(int line_index)
             snprintf(message, sizeof message,
                      "WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
                      list.words[i].text, name, GPL_NAME_LIMIT);
-            show_error_message(message);
+            show_error_message_of_kind("WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST", message);
         }
     }
     fprintf(file, "\n");

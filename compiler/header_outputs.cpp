@@ -79,7 +79,7 @@ static void report_missing_list(int directive_line) {
     char text[256];
     snprintf(text, sizeof text, "ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
              get_source_word(directive_line, 1));
-    show_error_message(text);
+    show_error_message_of_kind("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!", text);
 }
 
 void write_enums_header(int directive_line, int group_size) {
@@ -155,6 +155,6 @@ void write_command_syntax_list(int directive_line) {
     if (!write_whole_text(name, "w", out)) {
         char text[SOURCE_LINE_BUFFER_SIZE + 64];
         snprintf(text, sizeof text, "CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", name);
-        show_error_message(text);
+        show_error_message_of_kind("CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", text);
     }
 }

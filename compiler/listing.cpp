@@ -212,7 +212,7 @@ static void append_padded_int(std::string &out, int32_t value, int width) {
 static void report_listing_not_written() {
     char text[SCRIPT_NAME_SIZE + 64];
     snprintf(text, sizeof text, "CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
-    show_error_message(text);
+    show_error_message_of_kind("CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", text);
 }
 
 void write_processed_listing(int script_position) {
@@ -304,7 +304,7 @@ static void check_flow_line(const CompiledLine &line, int index) {
     if (target >= line.argument_count) {
         snprintf(text, sizeof text, "LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", index + 1,
                  current_script_name);
-        show_error_message(text);
+        show_error_message_of_kind("LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", text);
         return;
     }
     int32_t script = 0;
@@ -313,7 +313,7 @@ static void check_flow_line(const CompiledLine &line, int index) {
         constant_argument_value(line.arguments[target], &script) && (script < 0 || script >= script_count)) {
         snprintf(text, sizeof text, "SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", (int)script,
                  index + 1, current_script_name);
-        show_error_message(text);
+        show_error_message_of_kind("SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", text);
     }
 }
 

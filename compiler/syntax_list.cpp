@@ -107,7 +107,7 @@ static void read_position(SyntaxPosition &position, const std::string &word)
             snprintf(message, sizeof message,
                      "COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
                      name.c_str(), (int)sizeof position.name - 1);
-            show_error_message(message);
+            show_error_message_of_kind("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", message);
         }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
         text.resize(parenthesis);
@@ -190,7 +190,7 @@ int parse_command_syntax_list(int line_index)
     if (p < source_line_count) return p;
     char message[SCRIPT_NAME_SIZE + 64];
     snprintf(message, sizeof message, "COMMAND SYNTAX LIST HAS NO #END IN '%s'", current_script_name);
-    show_error_message(message);
+    show_error_message_of_kind("COMMAND SYNTAX LIST HAS NO #END IN '%s'", message);
     return source_line_count - 1;
 }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,65 @@ DATAFILE *sfx_datafile = nullptr;
 DATAFILE *gfx_datafile = nullptr;
 DATAFILE *stream_datafile = nullptr;
 
+// What a run goes without when a datafile of the project folder is not read.
+struct DatafileUse {
+    const char *file_name;
+    const char *contents;
+};
+static const DatafileUse DATAFILE_USES[] = {
+    {"sfx.dat", "its sound effects"},
+    {"gfx.dat", "its sprites"},
+    {"stream.dat", "its streamed sounds"},
+    {"data.dat", "its project settings, global parameters and texts"},
+    {"paths.dat", "its paths"},
+};
+
+// The datafiles of this run already reported as not loaded, by their paths:
+// another project folder's file of the same name is another file.
+static std::vector<std::string> reported_datafiles;
+
+static std::string datafile_path(const char *file_name)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    resolve_file_case(make_project_path(file_name), resolved, sizeof resolved);
+    return resolved;
+}
+
+bool is_reported_datafile(const char *file_name)
+{
+    std::string path = datafile_path(file_name);
+    for (const std::string &reported : reported_datafiles)
+        if (reported == path) return true;
+    return false;
+}
+
+// The datafiles found whole in this run, by path, size and time of change:
+// a datafile's texts are opened one by one, and each walk reads all of it.
+static std::vector<std::string> whole_datafiles;
+
+void forget_reported_datafiles()
+{
+    reported_datafiles.clear();
+    whole_datafiles.clear();
+}
+
+// One box names the file and what the run goes without; every later reader
+// of the file that finds nothing in it has been answered by it.
+static void report_unread_datafile(const char *file_name, const char *resolved, int check, const char *kind)
+{
+    const char *contents = "what it holds";
+    for (const DatafileUse &use : DATAFILE_USES)
+        if (strcasecmp(use.file_name, file_name) == 0) contents = use.contents;
+    if (!is_reported_datafile(file_name)) reported_datafiles.push_back(datafile_path(file_name));
+    if (check == DATAFILE_UNREAD_KIND)
+        show_error_format("The datafile '%s' holds an object of a kind the program does not read ('%s'): it is not "
+                          "loaded, and the run goes without %s.",
+                          resolved, kind, contents);
+    else
+        show_error_format("The datafile '%s' is damaged or cut short: it is not loaded, and the run goes without %s.",
+                          resolved, contents);
+}
+
 static DATAFILE *load_project_datafile(const char *file_name)
 {
     char resolved[RESOLVED_PATH_SIZE];
@@ -23,16 +83,7 @@ static DATAFILE *load_project_datafile(const char *file_name)
     char kind[5];
     int check = check_datafile(resolved, kind);
     DATAFILE *datafile = check == DATAFILE_FIT ? load_datafile(resolved) : nullptr;
-    if (datafile == nullptr) {
-        char message[RESOLVED_PATH_SIZE + 128];
-        if (check == DATAFILE_UNREAD_KIND)
-            snprintf(message, sizeof message,
-                     "The datafile '%s' holds an object of a kind the program does not read ('%s'): it is not loaded.",
-                     resolved, kind);
-        else
-            snprintf(message, sizeof message, "The datafile '%s' is damaged or cut short: it is not loaded.", resolved);
-        show_error_message(message);
-    }
+    if (datafile == nullptr) report_unread_datafile(file_name, resolved, check, kind);
     return datafile;
 }
 
@@ -85,6 +136,20 @@ bool open_loose_text(TextSource *source, const char *path)
     return source->file != nullptr;
 }
 
+static bool is_known_whole(const char *path)
+{
+    struct stat info;
+    if (stat(path, &info) != 0) return false;
+    std::string key = std::string(path) + '\n' + std::to_string((long long)info.st_size) + '\n' +
+                      std::to_string((long long)info.st_mtim.tv_sec) + '.' +
+                      std::to_string((long long)info.st_mtim.tv_nsec);
+    for (const std::string &known : whole_datafiles)
+        if (known == key) return true;
+    if (!is_whole_datafile(path)) return false;
+    if (whole_datafiles.size() < 64) whole_datafiles.push_back(key);
+    return true;
+}
+
 bool open_packed_text(TextSource *source, const char *datafile_name, const char *object_name)
 {
     source->file = nullptr;
@@ -96,6 +161,13 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
     resolve_file_case(make_project_path(datafile_name), resolved, sizeof resolved);
     // pack_fopen would read a missing datafile's name as a plain file name.
     if (!file_exists(resolved)) return false;
+    // Allegro finds an object by walking the objects before it, and takes a
+    // cut one for as much of it as is there: a damaged file is not read.
+    if (is_reported_datafile(datafile_name)) return false;
+    if (!is_known_whole(resolved)) {
+        report_unread_datafile(datafile_name, resolved, DATAFILE_DAMAGED, "");
+        return false;
+    }
     std::string name = std::string(resolved) + "#" + object_name;
     std::vector<char> fixed(name.begin(), name.end());
     fixed.push_back('\0');

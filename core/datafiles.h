@@ -17,8 +17,16 @@ extern DATAFILE *gfx_datafile;
 extern DATAFILE *stream_datafile;
 
 // Loads the three media datafiles in the order sfx, gfx, stream; a missing
-// file stays null, and so does a damaged one, with a message naming it.
+// file stays null, and so does a damaged one, with a message naming it and
+// what the run goes without.
 void load_media_datafiles();
+// True once the datafile (a name such as "gfx.dat") was reported as not
+// loaded in this run: a reader that then finds nothing in it logs that
+// instead of showing a box of its own. A damaged "data.dat" or "paths.dat"
+// is reported by the first open_packed_text of it.
+bool is_reported_datafile(const char *file_name);
+// A new run (and each test) starts with none reported.
+void forget_reported_datafiles();
 // What check_datafile finds of the datafile at path before Allegro's loader
 // may read it (core/datafile_checks.cpp). FIT: every object lies within the
 // file and each image's header matches its data. DAMAGED: cut short, or an

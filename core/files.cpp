@@ -447,15 +447,48 @@ bool copy_file_replacing(const char *from, const char *to)
     return commit_replacement_file(&replacement) == 1;
 }
 
+int read_line_part(FILE *file, char *line, int size, bool *line_ended)
+{
+    *line_ended = false;
+    if (size <= 0) return -1;
+    // As fgets reads, but the count tells a NUL byte of the line from the
+    // end of what was read: measured with strlen, a NUL would look like a
+    // line cut short, and its rest would swallow the next line.
+    int length = 0;
+    int c = EOF;
+    while (length < size - 1 && (c = getc(file)) != EOF) {
+        line[length++] = (char)c;
+        if (c == '\n') break;
+    }
+    line[length] = '\0';
+    if (length == 0 && c == EOF) return -1;
+    *line_ended = c == '\n' || c == EOF;
+    // A buffer filled right before the line end: the line end is what
+    // comes next, and nothing of the line is left.
+    if (!*line_ended) {
+        int next = getc(file);
+        if (next == EOF || next == '\n')
+            *line_ended = true;
+        else
+            ungetc(next, file);
+    }
+    return length;
+}
+
 bool read_file_line(FILE *file, char *line, int size)
 {
-    if (!fgets(line, size, file)) return false;
-    size_t length = strlen(line);
-    if (length > 0 && line[length - 1] != '\n') {
+    bool ended;
+    int length = read_line_part(file, line, size, &ended);
+    if (length < 0) return false;
+    if (!ended) {
         int c;
-        while ((c = fgetc(file)) != EOF && c != '\n') {
+        while ((c = getc(file)) != EOF && c != '\n') {
         }
     }
-    while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = 0;
+    // The line ends at its first NUL byte, as a C text does; the line end
+    // itself and a carriage return before it are dropped.
+    size_t text_length = strlen(line);
+    while (text_length > 0 && (line[text_length - 1] == '\n' || line[text_length - 1] == '\r'))
+        line[--text_length] = 0;
     return true;
 }

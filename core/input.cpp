@@ -221,7 +221,7 @@ int install_joystick_input()
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
         char message[512];
         snprintf(message, sizeof message, "Error initialising joystick\n%s\n", allegro_error);
-        show_error_message(message);
+        show_error_message_of_kind("Error initialising joystick\n%s\n", message);
         return 1;
     }
     joystick_installed = 1;

@@ -1,12 +1,16 @@
 #include "core/log.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
+#include <unordered_set>
 
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/run_flags.h"
+#include "core/terminal_text.h"
 #include "platform/x_message_box.h"
 
 int trace_line_count = 0;
@@ -115,6 +119,11 @@ MessageBoxMode get_message_box_mode()
 // Texts already shown, with how often each came again since. A fault that a
 // script repeats every frame would otherwise open a box every frame.
 static std::unordered_map<std::string, long> shown_messages;
+// The kinds of message shown (a message's format, or its text when it has
+// none): a fault met once for each sprite or entity says the same with other
+// names and numbers, and one box of it is enough.
+static std::unordered_set<std::string> shown_kinds;
+static std::vector<std::string> recorded_kind_repeats;
 
 // Counts a repeat of a shown text; the log hears of it at the 1st, 2nd,
 // 4th, 8th ... repeat, so a fault of every frame adds a line now and then.
@@ -136,9 +145,26 @@ static bool count_repeated_message(const char *text)
     return true;
 }
 
+// True when a message of the kind was shown already: the new text of it is
+// logged in full, once.
+static bool is_shown_kind(const char *kind, const char *text)
+{
+    if (shown_kinds.count(kind)) {
+        write_log_line((std::string("Message of a kind already shown: ") + text).c_str());
+        if (get_message_box_mode() == MESSAGE_BOX_RECORD && recorded_kind_repeats.size() < RECORDED_MESSAGE_LIMIT)
+            recorded_kind_repeats.push_back(text);
+        return true;
+    }
+    if (shown_kinds.size() < SHOWN_MESSAGE_LIMIT) shown_kinds.emplace(kind);
+    return false;
+}
+
 void forget_shown_messages()
 {
     shown_messages.clear();
+    shown_kinds.clear();
+    // A datafile's box is one of them.
+    forget_reported_datafiles();
 }
 
 static long shown_message_total = 0;
@@ -148,25 +174,59 @@ long count_shown_messages()
     return shown_message_total;
 }
 
-void show_error_message(const char *text)
+static void show_message_text(const char *text)
 {
-    if (!text) text = "";
-    shown_message_total++;
-    if (count_repeated_message(text)) return;
     switch (get_message_box_mode()) {
     case MESSAGE_BOX_RECORD:
         if (recorded_messages.size() < RECORDED_MESSAGE_LIMIT) recorded_messages.push_back(text);
         break;
     case MESSAGE_BOX_STDERR:
-        fprintf(stderr, "%s\n", text);
+        put_terminal_line(stderr, text);
         break;
     case MESSAGE_BOX_SHOW:
         // Once the user asked to leave, no box holds the shutdown up; and
         // without a display the text still reaches someone.
         if (poll_quit_request() || show_x_message_box(text, poll_quit_request) == X_MESSAGE_BOX_FAILED)
-            fprintf(stderr, "%s\n", text);
+            put_terminal_line(stderr, text);
         break;
     }
+}
+
+void show_error_message_of_kind(const char *kind, const char *text)
+{
+    if (!text) text = "";
+    if (!kind) kind = text;
+    shown_message_total++;
+    if (count_repeated_message(text)) return;
+    // Standard error keeps no one waiting: an unattended run (the prepare
+    // tool's compile) tells every fault it met.
+    if (get_message_box_mode() != MESSAGE_BOX_STDERR && is_shown_kind(kind, text)) return;
+    show_message_text(text);
+}
+
+void show_error_message(const char *text)
+{
+    show_error_message_of_kind(text, text);
+}
+
+void show_error_format(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(nullptr, 0, format, args);
+    va_end(args);
+    std::vector<char> text(length > 0 ? (size_t)length + 1 : 1, '\0');
+    if (length > 0) vsnprintf(text.data(), text.size(), format, again);
+    va_end(again);
+    show_error_message_of_kind(format, text.data());
+}
+
+void log_error_message(const char *text)
+{
+    shown_message_total++;
+    write_log_line(text ? text : "");
 }
 
 const std::vector<std::string> &get_recorded_messages()
@@ -174,8 +234,14 @@ const std::vector<std::string> &get_recorded_messages()
     return recorded_messages;
 }
 
+const std::vector<std::string> &get_recorded_kind_repeats()
+{
+    return recorded_kind_repeats;
+}
+
 void clear_recorded_messages()
 {
     recorded_messages.clear();
+    recorded_kind_repeats.clear();
     forget_shown_messages();
 }

@@ -34,6 +34,15 @@ enum MessageBoxMode { MESSAGE_BOX_SHOW, MESSAGE_BOX_RECORD, MESSAGE_BOX_STDERR }
 // Shows each distinct text once per run; later showings of the same text are
 // counted into "logfile.txt" instead (at the 1st, 2nd, 4th ... repeat).
 void show_error_message(const char *text);
+// The same, and a text of a kind already shown (its kind, such as its
+// format, the same; its names or numbers others) goes to "logfile.txt"
+// instead of a box.
+void show_error_message_of_kind(const char *kind, const char *text);
+// Formats as printf does and shows the text as of the format's kind.
+void show_error_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// A failure that was already reported another way (its cause has had its
+// box): written to "logfile.txt" only, and counted as a message shown.
+void log_error_message(const char *text);
 // Calls of show_error_message so far, repeats included: a step that must know
 // whether it reported a failure compares the count before and after.
 long count_shown_messages();
@@ -43,5 +52,8 @@ void forget_shown_messages();
 void set_message_box_mode(MessageBoxMode mode);
 MessageBoxMode get_message_box_mode();
 const std::vector<std::string> &get_recorded_messages();
+// In the record mode, the texts that went to the log because a message of
+// their kind was shown already (kept up to RECORDED_MESSAGE_LIMIT).
+const std::vector<std::string> &get_recorded_kind_repeats();
 // Also forgets which texts were shown.
 void clear_recorded_messages();

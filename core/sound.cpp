@@ -106,7 +106,7 @@ static int loadable_entry_count(const char *list_name)
     char text[160];
     snprintf(text, sizeof text, "The %s list holds %d entries; only the first %d are played.", list_name,
              size, SOUND_HANDLE_LIMIT);
-    show_error_message(text);
+    show_error_message_of_kind("The %s list holds %d entries; only the first %d are played.", text);
     return SOUND_HANDLE_LIMIT;
 }
 
@@ -114,7 +114,7 @@ static void report_refused(const char *kind, const char *name, const char *why)
 {
     char text[PARAMETER_NAME_SIZE * 2 + SOUND_REASON_SIZE + 64];
     snprintf(text, sizeof text, "The %s '%s' is not played: %s.", kind, name, why);
-    show_error_message(text);
+    show_error_message_of_kind("The %s '%s' is not played: %s.", text);
 }
 
 void load_sound_effects()
@@ -258,7 +258,7 @@ static void report_stream_faults()
             if (stream_handles[n] == stream) name = get_parameter_entry_name_at("STREAMS", n);
         char text[PARAMETER_NAME_SIZE + SOUND_REASON_SIZE + 64];
         snprintf(text, sizeof text, "The stream '%s' stopped and is not played again: %s.", name, why);
-        show_error_message(text);
+        show_error_message_of_kind("The stream '%s' stopped and is not played again: %s.", text);
     }
 }
 

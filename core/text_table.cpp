@@ -81,7 +81,7 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
             char message[256];
             snprintf(message, sizeof message, "A line of text file '%s' is longer than %d characters: its end was dropped.",
                      relative_name, TEXT_SOURCE_LINE_SIZE - 1);
-            show_error_message(message);
+            show_error_message_of_kind("A line of text file '%s' is longer than %d characters: its end was dropped.", message);
             cut_reported = true;
         }
         char *p = line.data();
@@ -128,7 +128,7 @@ void load_text_files()
             char message[256];
             snprintf(message, sizeof message,
                      "ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
-            show_error_message(message);
+            show_error_message_of_kind("ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", message);
             continue;
         }
         read_text_source(&source, relative, &next, &overflow_reported);
@@ -154,7 +154,7 @@ static void report_damaged_compiled_texts(int read, int count)
 {
     char message[160];
     snprintf(message, sizeof message, "'cptf.txt' is damaged: %i of its %i texts could be read.", read, count);
-    show_error_message(message);
+    show_error_message_of_kind("'cptf.txt' is damaged: %i of its %i texts could be read.", message);
 }
 
 // The count, then a length line and a text line per text. Nothing is

@@ -76,7 +76,7 @@ static void store_name(char *dest, const char *name)
         char message[256];
         snprintf(message, sizeof message, "Global Parameter List name too long (cut to %d characters): %.100s",
                  PARAMETER_NAME_SIZE - 1, name);
-        show_error_message(message);
+        show_error_message_of_kind("Global Parameter List name too long (cut to %d characters): %.100s", message);
     }
     snprintf(dest, PARAMETER_NAME_SIZE, "%s", name);
 }
@@ -165,7 +165,7 @@ static void read_parameter_list_file(ListReader *reader)
             char message[128];
             snprintf(message, sizeof message, "Global Parameter List holds more than %d lists: the rest are ignored.",
                      PARAMETER_LIST_LIMIT);
-            show_error_message(message);
+            show_error_message_of_kind("Global Parameter List holds more than %d lists: the rest are ignored.", message);
             warned_lists = true;
         }
         if (const char *name = find_after(line, LIST_NAME_KEY)) {

@@ -59,7 +59,7 @@ static int load_icon_sheet(const char *folder_name, const char *datafile_name, c
         snprintf(message, sizeof message,
                  "The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!",
                  path, EDITOR_ICON_COUNT, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE);
-        show_error_message(message);
+        show_error_message_of_kind("The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!", message);
     }
     return set;
 }
@@ -238,7 +238,13 @@ unsigned char run_editor_menu(unsigned char first_call)
     if (is_mouse_button_pressed(0)) {
         int map = hovered_record("TILEMAPS", map_row);
         int set = hovered_record("TILESETS", set_row);
-        if (map_row != -1 && is_tilemap_index(map)) {
+        if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_refused) {
+            // Its file could not be read as a map, so it is empty here; its
+            // edits could never be saved over the file, which is kept.
+            show_error_format("Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was "
+                              "loaded and is left as it is. Mend the file and start the editor again.",
+                              tilemaps[map].load_name);
+        } else if (map_row != -1 && is_tilemap_index(map)) {
             tilemaps[map].changed = 1;
             hide_button_group(MENU_GROUP);
             result = run_map_editor(1, map);

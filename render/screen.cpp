@@ -39,7 +39,7 @@ static void set_up_software_mode(unsigned char windowed, int colour_depth) {
         char message[512];
         std::snprintf(message, sizeof message, "Error setting software graphics mode:\n%s\n",
                       allegro_error);
-        show_error_message(message);
+        show_error_message_of_kind("Error setting software graphics mode:\n%s\n", message);
         return;
     }
     screen_is_open = 1;
@@ -96,7 +96,7 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
         std::snprintf(message, sizeof message,
                       "Error setting OpenGL graphics mode:\n%s\nAllegro GL error : %s\n",
                       allegro_error, allegro_gl_error);
-        show_error_message(message);
+        show_error_message_of_kind("Error setting OpenGL graphics mode:\n%s\nAllegro GL error : %s\n", message);
         // No context: the GL state and the capability query cannot run, and
         // every drawing operation stays a no-op.
         return;
@@ -326,7 +326,7 @@ void set_base_screen_size(int width, int height) {
     if (width <= 0 || height <= 0) {
         char message[128];
         std::snprintf(message, sizeof message, "Bad design screen size %i x %i!", width, height);
-        show_error_message(message);
+        show_error_message_of_kind("Bad design screen size %i x %i!", message);
         return;
     }
     base_width = width;

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/datafiles.h"
 #include "core/log.h"
@@ -63,7 +64,7 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
         char message[128];
         std::snprintf(message, sizeof message, "Bad frame size %i x %i for sprite set %i!",
                       frame_width, frame_height, set);
-        show_error_message(message);
+        show_error_message_of_kind("Bad frame size %i x %i for sprite set %i!", message);
         return;
     }
     const SpriteSet &s = sprite_sets[set];
@@ -98,7 +99,7 @@ static bool read_frame_numbers(const char *line, int numbers[6]) {
 static void report_descriptor(const char *format, const char *path, int a, int b) {
     char message[SPRITE_PATH_SIZE + 128];
     std::snprintf(message, sizeof message, format, path, a, b);
-    show_error_message(message);
+    show_error_message_of_kind(format, message);
 }
 
 void load_frame_descriptor(int set, const char *base_name, const char *path) {
@@ -107,7 +108,12 @@ void load_frame_descriptor(int set, const char *base_name, const char *path) {
     bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path)
                                      : open_loose_text(&source, path);
     if (!opened) {
-        report_descriptor("Cannot open frame descriptor '%s'!", path, 0, 0);
+        if (load_from_datfiles && is_reported_datafile("gfx.dat")) {
+            std::string message = std::string("Cannot open frame descriptor '") + path + "'!";
+            log_error_message(message.c_str());
+        } else {
+            report_descriptor("Cannot open frame descriptor '%s'!", path, 0, 0);
+        }
         return;
     }
     char line[DESCRIPTOR_LINE_SIZE];
@@ -191,7 +197,7 @@ static void load_sprite_entry(const char *entry, const char *extension) {
         if (word_count < 6) {
             char message[SPRITE_PATH_SIZE + 64];
             std::snprintf(message, sizeof message, "Sprite entry '%s' lacks its frame sizes!", entry);
-            show_error_message(message);
+            show_error_message_of_kind("Sprite entry '%s' lacks its frame sizes!", message);
             return;
         }
         cut_sprite_set_into_grid(set, "IMAGE", std::atoi(words[2]), std::atoi(words[3]),

@@ -76,7 +76,11 @@ int add_sprite_set(const char *image_name) {
     if (!image) {
         char message[SPRITE_PATH_SIZE + 64];
         std::snprintf(message, sizeof message, "Cannot load sprite image '%s'!", image_name);
-        show_error_message(message);
+        // The datafile's own box said the run goes without its sprites.
+        if (from_datafile && is_reported_datafile("gfx.dat"))
+            log_error_message(message);
+        else
+            show_error_message_of_kind("Cannot load sprite image '%s'!", message);
         if (reason[0]) {
             std::snprintf(message, sizeof message, "\t'%s': %s", image_name, reason);
             write_log_line(message);

@@ -27,13 +27,13 @@ bool check_sprite_frame(const int32_t *slots, int set, int frame)
     if (!is_valid_sprite_set(set)) {
         std::snprintf(message, sizeof message, "Entity %s is trying to use sprite set %i (max is %i)",
                       entity_script_name(slots), set, sprite_set_count - 1);
-        show_error_message(message);
+        show_error_message_of_kind("Entity %s is trying to use sprite set %i (max is %i)", message);
         return false;
     }
     if (frame >= 0 && frame < sprite_sets[set].frame_count) return true;
     std::snprintf(message, sizeof message, "Entity %s is trying to access frame %i (max is %i)",
                   entity_script_name(slots), frame, sprite_sets[set].frame_count - 1);
-    show_error_message(message);
+    show_error_message_of_kind("Entity %s is trying to access frame %i (max is %i)", message);
     return false;
 }
 
@@ -248,7 +248,7 @@ static void check_scales(const int32_t *slots, int mode, int flags)
     char message[192];
     std::snprintf(message, sizeof message, "Tiny scale error in entity '%s'!",
                   entity_script_name(slots));
-    show_error_message(message);
+    show_error_message_of_kind("Tiny scale error in entity '%s'!", message);
 }
 
 static void trace_entity(int entity, const int32_t *slots)

@@ -48,7 +48,7 @@ static void report_unknown_code(int code, int argument_count)
     char text[120];
     snprintf(text, sizeof text, "Unknown maths operation %i in an assignment of %i words!", code,
              argument_count);
-    show_error_message(text);
+    show_error_message_of_kind("Unknown maths operation %i in an assignment of %i words!", text);
 }
 
 static int32_t divide(int32_t a, int32_t b)
@@ -76,7 +76,7 @@ static const int32_t *entity_slots_or_null(int32_t entity)
     if (entity >= -1 && entity < MAX_ENTITIES) return entity_table[entity].slots;
     char text[80];
     snprintf(text, sizeof text, "Entity index %i outside of range!", entity);
-    show_error_message(text);
+    show_error_message_of_kind("Entity index %i outside of range!", text);
     return nullptr;
 }
 
@@ -202,7 +202,7 @@ static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
     default: {
         char text[80];
         snprintf(text, sizeof text, "An assignment of %i words means nothing!", n);
-        show_error_message(text);
+        show_error_message_of_kind("An assignment of %i words means nothing!", text);
         return false;
     }
     }

@@ -200,7 +200,7 @@ void build_shape_tables(int T)
         char text[128];
         std::snprintf(text, sizeof text, "Collision tile size %d is not a power of two from 1 to %d!", T,
                       MAX_COLLISION_TILE_SIZE);
-        show_error_message(text);
+        show_error_message_of_kind("Collision tile size %d is not a power of two from 1 to %d!", text);
         return;
     }
     int shift = 0;

@@ -108,7 +108,7 @@ void build_collision_grid()
         snprintf(text, sizeof text,
                  "Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.",
                  g.world_width, g.world_height, g.cell_shift);
-        show_error_message(text);
+        show_error_message_of_kind("Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.", text);
         return;
     }
     int count = static_cast<int>(columns * rows);

@@ -23,7 +23,7 @@ static void report_flag_range(int flag)
 {
     char message[96];
     snprintf(message, sizeof message, "Flag %i is outside the flag list (%i flags)!", flag, flag_value_count);
-    show_error_message(message);
+    show_error_message_of_kind("Flag %i is outside the flag list (%i flags)!", message);
 }
 
 static void set_flag_command(ScriptCall &call)

@@ -45,7 +45,7 @@ int create_entity_array(int entity, int uid, int x, int y, int z)
         char text[160];
         snprintf(text, sizeof text, "An array of (%ix%ix%i) elements cannot be created! At most %i elements.", x, y,
                  z, MAX_ENTITY_ARRAY_ELEMENTS);
-        show_error_message(text);
+        show_error_message_of_kind("An array of (%ix%ix%i) elements cannot be created! At most %i elements.", text);
         return -1;
     }
     EntityArrayList &list = entity_arrays[entity];
@@ -91,7 +91,7 @@ static void report_outside(const char *verb, const EntityArray &a, int i, int j,
     char text[160];
     snprintf(text, sizeof text, "%s (%ix%ix%i) outside of array which is (%ix%ix%i)!", verb, i, j, k, a.size_x,
              a.size_y, a.size_z);
-    show_error_message(text);
+    show_error_message_of_kind("%s (%ix%ix%i) outside of array which is (%ix%ix%i)!", text);
 }
 
 int read_entity_array(int entity, int uid, int i, int j, int k)

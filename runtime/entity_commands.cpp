@@ -52,7 +52,7 @@ static bool check_script_entity(int entity, bool template_allowed, const char *c
         return true;
     char text[128];
     std::snprintf(text, sizeof text, "%s: entity index %d outside of range!", command, entity);
-    show_error_message(text);
+    show_error_message_of_kind("%s: entity index %d outside of range!", text);
     return false;
 }
 

@@ -127,7 +127,7 @@ static int script_start(int32_t script) {
     if (static_cast<uint32_t>(script) >= static_cast<uint32_t>(program_script_count)) {
         char text[96];
         std::snprintf(text, sizeof text, "Script %d is outside of the program!", static_cast<int>(script));
-        show_error_message(text);
+        show_error_message_of_kind("Script %d is outside of the program!", text);
         return -1;
     }
     return scr_lookup[script];

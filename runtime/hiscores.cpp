@@ -25,7 +25,7 @@ int find_hiscore_table(int id)
         if (hiscore_tables[i].unique_id == id) return i;
     char message[96];
     snprintf(message, sizeof message, "Invalid unique id %i for hiscore table!", id);
-    show_error_message(message);
+    show_error_message_of_kind("Invalid unique id %i for hiscore table!", message);
     return -1;
 }
 
@@ -72,7 +72,7 @@ bool create_hiscore_table(int id, int type, int entry_count, int name_size, int 
                  "Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!",
                  id, entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE,
                  HISCORE_MAX_SCORE_SIZE);
-        show_error_message(message);
+        show_error_message_of_kind("Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!", message);
         return false;
     }
     // A second table under the id would never be found: the first stays as
@@ -121,6 +121,8 @@ static void copy_name(HiscoreTable &table, char *to, const char *name)
     snprintf(to, (size_t)table.name_size + 1, "%s", name ? name : "");
 }
 
+static void place_entry(HiscoreTable &table, int position, const char *name, int score);
+
 int insert_hiscore_entry(int id, const char *name, int score)
 {
     int index = find_hiscore_table(id);
@@ -129,7 +131,15 @@ int insert_hiscore_entry(int id, const char *name, int score)
     HiscoreTable &table = hiscore_tables[index];
     int position = 0;
     while (position < table.entry_count && table.entries[position].score > score) position++;
-    if (position == table.entry_count) return position;
+    place_entry(table, position, name, score);
+    return position;
+}
+
+// Puts the entry at position (the entry count: nowhere), moving the ones
+// from there down by one.
+static void place_entry(HiscoreTable &table, int position, const char *name, int score)
+{
+    if (position >= table.entry_count) return;
     // The last entry drops out; its name buffer is reused at the position.
     HiscoreEntry dropped = table.entries[table.entry_count - 1];
     memmove(&table.entries[position + 1], &table.entries[position],
@@ -137,7 +147,6 @@ int insert_hiscore_entry(int id, const char *name, int score)
     table.entries[position] = dropped;
     copy_name(table, table.entries[position].name, name);
     table.entries[position].score = score;
-    return position;
 }
 
 int get_hiscore_score(int id, int entry)
@@ -162,7 +171,7 @@ static HiscoreEntry *find_entry(int id, int entry, HiscoreTable **owner)
         char message[128];
         snprintf(message, sizeof message, "Entry %i wrong, table %i has %i entries!", entry, id,
                  table.entry_count);
-        show_error_message(message);
+        show_error_message_of_kind("Entry %i wrong, table %i has %i entries!", message);
         return nullptr;
     }
     return &table.entries[entry];
@@ -226,7 +235,7 @@ static const char *hiscore_file_path(int text_index)
     if (!is_plain_file_name(name)) {
         char message[200];
         snprintf(message, sizeof message, "Hiscore file name '%.128s' is not allowed!", name);
-        show_error_message(message);
+        show_error_message_of_kind("Hiscore file name '%.128s' is not allowed!", message);
         return nullptr;
     }
     return make_project_path(name);
@@ -244,7 +253,7 @@ void save_hiscore_table(int id, int text_index)
     if (!file) {
         char message[RESOLVED_PATH_SIZE + 64];
         snprintf(message, sizeof message, "Could not save hiscore table to '%s'!", replacement.final_path);
-        show_error_message(message);
+        show_error_message_of_kind("Could not save hiscore table to '%s'!", message);
         return;
     }
     fprintf(file, "#HI-SCORE TABLE SIZE = %i\n", table.entry_count);
@@ -264,7 +273,7 @@ void save_hiscore_table(int id, int text_index)
     if (!commit_replacement_file(&replacement)) {
         char message[RESOLVED_PATH_SIZE + 64];
         snprintf(message, sizeof message, "Could not save hiscore table to '%s'!", replacement.final_path);
-        show_error_message(message);
+        show_error_message_of_kind("Could not save hiscore table to '%s'!", message);
     }
 }
 
@@ -340,6 +349,19 @@ static bool read_header_value(const char *line, const char *key, int *value)
     return true;
 }
 
+// An entry read from a file goes below the equal scores read before it, so
+// that a table saved and loaded keeps its order; the blank entries the
+// table was made with are not counted as read, so a score of 0 from the
+// file goes above them and is kept.
+static void place_loaded_entry(HiscoreTable &table, int *loaded_entries, const char *name, int score)
+{
+    int position = 0;
+    while (position < *loaded_entries && table.entries[position].score >= score) position++;
+    if (position >= table.entry_count) return;
+    place_entry(table, position, name, score);
+    if (*loaded_entries < table.entry_count) (*loaded_entries)++;
+}
+
 bool load_hiscore_table(int text_index)
 {
     const char *path = hiscore_file_path(text_index);
@@ -365,6 +387,7 @@ bool load_hiscore_table(int text_index)
             // header the create refuses leaves the old table alone.
             if (sizes_allowed(values[0], values[1], values[2])) remove_table(look_up_table(id));
             if (!create_hiscore_table(id, values[3], values[0], values[1], values[2])) break;
+            int loaded_entries = 0;
             while (read_file_line(file, line, sizeof line) && !strstr(line, "#END OF FILE")) {
                 char name[HISCORE_MAX_NAME_SIZE + 1], score_text[32], code[32];
                 if (!read_entry_fields(line, name, sizeof name, score_text, sizeof score_text, code, sizeof code))
@@ -379,7 +402,7 @@ bool load_hiscore_table(int text_index)
                     if (strcmp(code, expected) == 0) copy_field(name, sizeof name, unescaped);
                 }
                 if (strcmp(code, expected) != 0) score = 0;
-                insert_hiscore_entry(id, name, score);
+                place_loaded_entry(hiscore_tables[hiscore_table_count - 1], &loaded_entries, name, score);
             }
             loaded = true;
             break;

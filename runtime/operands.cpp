@@ -23,7 +23,7 @@ static void report_variable_range() { show_error_message("Variable outside of ra
 static void report_entity_range(int32_t held) {
     char text[96];
     std::snprintf(text, sizeof text, "Entity index %d outside of range!", static_cast<int>(held));
-    show_error_message(text);
+    show_error_message_of_kind("Entity index %d outside of range!", text);
 }
 
 static void report_empty_value() {
@@ -41,7 +41,7 @@ static inline const ProgramArgument *find_argument(int line, int argument) {
     }
     char text[96];
     std::snprintf(text, sizeof text, "Missing argument %d on line %d!", argument, line);
-    show_error_message(text);
+    show_error_message_of_kind("Missing argument %d on line %d!", text);
     return nullptr;
 }
 

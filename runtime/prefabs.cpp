@@ -108,13 +108,13 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab)
     int slot = get_parameter_value("VARIABLE", word);
     if (slot < 0 || slot >= ENTITY_SLOT_COUNT) {
         snprintf(text, sizeof text, "Prefab '%s': '%s' is no entity variable. That line is skipped.", name, word);
-        show_error_message(text);
+        show_error_message_of_kind("Prefab '%s': '%s' is no entity variable. That line is skipped.", text);
         return;
     }
     if (prefab->count >= PREFAB_PAIR_LIMIT) {
         snprintf(text, sizeof text, "Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.",
                  name, PREFAB_PAIR_LIMIT, word);
-        show_error_message(text);
+        show_error_message_of_kind("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", text);
         return;
     }
     prefab->slots[prefab->count] = slot;
@@ -161,7 +161,7 @@ static bool refuse_prefabs_file(const char *why)
 {
     char text[160];
     snprintf(text, sizeof text, "'%s' is damaged (%s). No prefab is loaded.", PREFAB_FILE, why);
-    show_error_message(text);
+    show_error_message_of_kind("'%s' is damaged (%s). No prefab is loaded.", text);
     free_prefabs();
     return false;
 }

@@ -41,7 +41,7 @@ void request_save_flag(int flag)
     if (flag < 0 || flag >= flag_value_count || save_requests.flag_count >= SAVE_REQUEST_LIMIT) {
         char message[96];
         snprintf(message, sizeof message, "Flag %i cannot be saved: it is outside the flag list!", flag);
-        show_error_message(message);
+        show_error_message_of_kind("Flag %i cannot be saved: it is outside the flag list!", message);
         return;
     }
     int *grown = (int *)realloc(save_requests.flags, sizeof(int) * (size_t)(save_requests.flag_count + 1));
@@ -55,7 +55,7 @@ void request_save_entity(int entity, int tag)
     if (!is_entity_index(entity) || save_requests.entity_count >= SAVE_REQUEST_LIMIT) {
         char message[96];
         snprintf(message, sizeof message, "Entity %i cannot be saved: it is not an entity!", entity);
-        show_error_message(message);
+        show_error_message_of_kind("Entity %i cannot be saved: it is not an entity!", message);
         return;
     }
     SavedEntityRequest *grown = (SavedEntityRequest *)realloc(
@@ -76,7 +76,7 @@ static bool make_save_file_name(int text_index, char *name, int size)
     if (is_plain_file_name(name)) return true;
     char message[200];
     snprintf(message, sizeof message, "Save file name '%.128s' is not allowed!", name);
-    show_error_message(message);
+    show_error_message_of_kind("Save file name '%.128s' is not allowed!", message);
     return false;
 }
 
@@ -252,7 +252,7 @@ void save_game(int text_index)
     if (!file) {
         char message[320];
         snprintf(message, sizeof message, "Cannot create save file '%s'!", name);
-        show_error_message(message);
+        show_error_message_of_kind("Cannot create save file '%s'!", message);
         clear_save_requests();
         return;
     }
@@ -278,7 +278,7 @@ void save_game(int text_index)
         remove(temp_path);
         char message[320];
         snprintf(message, sizeof message, "Could not save the game to '%s'!", name);
-        show_error_message(message);
+        show_error_message_of_kind("Could not save the game to '%s'!", message);
     }
     clear_save_requests();
 }

@@ -85,7 +85,7 @@ void build_tilemap_collision_maps(int tilemap, bool with_empty_runs)
         std::snprintf(text, sizeof text,
                       "Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!",
                       set.name, set.tile_size, map.name);
-        show_error_message(text);
+        show_error_message_of_kind("Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!", text);
         return;
     }
     size_t cells = tilemap_cell_count(map);

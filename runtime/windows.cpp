@@ -303,7 +303,7 @@ static void report_bad_layer(Window &w, int window, int entity, int layer)
     char text[160];
     snprintf(text, sizeof text, "Entity %d is in layer %d, outside the %d layers of window %d: it is not drawn!",
              entity, layer, w.layer_count, window);
-    show_error_message(text);
+    show_error_message_of_kind("Entity %d is in layer %d, outside the %d layers of window %d: it is not drawn!", text);
 }
 
 void sort_window_layers(int window)

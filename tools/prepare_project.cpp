@@ -39,6 +39,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/stop_points.h"
+#include "core/terminal_text.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/prefabs.h"
@@ -68,7 +69,7 @@ static bool ends_with(const std::string &text, const std::string &end)
 static bool recover_stopped_prepare()
 {
     if (!finish_marked_output_set(mark_path().c_str(), project_name)) {
-        fprintf(stderr, "arcade_prepare: the prepared files of '%s' that a stopped prepare left could not all be put in place; %s lists them\n",
+        print_to_terminal("arcade_prepare: the prepared files of '%s' that a stopped prepare left could not all be put in place; %s lists them\n",
                 project_name, mark_path().c_str());
         return false;
     }
@@ -90,7 +91,7 @@ static bool recover_stopped_prepare()
 static int fail_prepare(const char *reason)
 {
     drop_output_set();
-    fprintf(stderr, "arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n", project_name,
+    print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n", project_name,
             reason);
     return 1;
 }
@@ -113,7 +114,7 @@ static int put_set_in_place()
         if (i == 0) stop_here_if_asked("renaming");
     }
     if (!ok || remove(mark_path().c_str()) != 0) {
-        fprintf(stderr, "arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
+        print_to_terminal("arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
                 project_name, mark_path().c_str());
         return 1;
     }
@@ -123,7 +124,7 @@ static int put_set_in_place()
 int main(int argc, char **argv) {
     const char *name = argc > 1 ? argv[1] : "zentha";
     if (!is_plain_project_name(name)) {
-        fprintf(stderr, "arcade_prepare: '%s' is not a project name\n", name);
+        print_to_terminal("arcade_prepare: '%s' is not a project name\n", name);
         return 2;
     }
     // Unattended: a message must never wait for a box to be closed.
@@ -131,7 +132,7 @@ int main(int argc, char **argv) {
 
     snprintf(project_name, sizeof project_name, "%s", name);
     if (!folder_exists(project_name)) {
-        fprintf(stderr, "arcade_prepare: no project folder '%s' here\n", project_name);
+        print_to_terminal("arcade_prepare: no project folder '%s' here\n", project_name);
         return 2;
     }
     // A source run that packs its datafiles, without debug outputs.
@@ -142,7 +143,7 @@ int main(int argc, char **argv) {
     editor_chosen = 0;
 
     if (!check_file_exists(LANGUAGE_FILE_NAME)) {
-        fprintf(stderr, "arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
+        print_to_terminal("arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
     if (!recover_stopped_prepare()) return 1;
@@ -151,11 +152,11 @@ int main(int argc, char **argv) {
     // The compiler compiles an empty folder to a program of nothing, which
     // the game cannot start; a folder that is not there is a mistake.
     if (!folder_exists(make_project_path("scripts"))) {
-        fprintf(stderr, "arcade_prepare: the project '%s' has no 'scripts' folder; nothing was prepared\n", project_name);
+        print_to_terminal("arcade_prepare: the project '%s' has no 'scripts' folder; nothing was prepared\n", project_name);
         return 1;
     }
     if (!file_exists(make_project_path("project_settings.txt"))) {
-        fprintf(stderr, "arcade_prepare: the project '%s' has no 'project_settings.txt'; nothing was prepared\n",
+        print_to_terminal("arcade_prepare: the project '%s' has no 'project_settings.txt'; nothing was prepared\n",
                 project_name);
         return 1;
     }
@@ -169,7 +170,7 @@ int main(int argc, char **argv) {
     long compile_messages = count_shown_messages() - messages_before;
     if (compile_messages > 0) {
         free_script_listing();
-        fprintf(stderr, "arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
+        print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
                 compile_messages);
         return fail_prepare("the compile reported errors");
     }

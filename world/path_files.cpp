@@ -55,7 +55,7 @@ static bool next_line(PathReader *reader, char *line, int size)
         char message[PATH_LINE_SIZE];
         snprintf(message, sizeof message, "A line of path file '%.300s' is too long: its end was ignored.",
                  reader->file_name);
-        show_error_message(message);
+        show_error_message_of_kind("A line of path file '%.300s' is too long: its end was ignored.", message);
         reader->warned_long_line = true;
     }
     cut_at_line_end(line);
@@ -71,7 +71,7 @@ static void make_nodes(Path *p, int count, const char *file_name)
         char message[PATH_LINE_SIZE];
         snprintf(message, sizeof message, "Path file '%.300s' has %d nodes, more than %d: only the first %d were read.",
                  file_name, count, PATH_NODE_LIMIT, PATH_NODE_LIMIT);
-        show_error_message(message);
+        show_error_message_of_kind("Path file '%.300s' has %d nodes, more than %d: only the first %d were read.", message);
         count = PATH_NODE_LIMIT;
     }
     free(p->nodes);
@@ -209,7 +209,7 @@ static void report_unsaved_path(const char *name, const char *why)
 {
     char message[PATH_LINE_SIZE];
     snprintf(message, sizeof message, "Could not save path '%.100s': %s", name, why);
-    show_error_message(message);
+    show_error_message_of_kind("Could not save path '%.100s': %s", message);
 }
 
 static std::string paths_folder()

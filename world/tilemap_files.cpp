@@ -72,13 +72,22 @@ static bool is_plane_separator(int c)
 // Reads on into the buffer from offset; false at the end of the file.
 static bool fill_plane_line(PlaneReader *reader, size_t offset)
 {
-    if (!fgets(reader->line + offset, (int)(sizeof reader->line - offset), reader->file)) {
+    bool ended;
+    int length = read_line_part(reader->file, reader->line + offset, (int)(sizeof reader->line - offset), &ended);
+    if (length < 0) {
         reader->line[offset] = '\0';
         reader->line_open = false;
         return false;
     }
-    size_t length = strlen(reader->line + offset);
-    reader->line_open = length == 0 || reader->line[offset + length - 1] != '\n';
+    // A NUL byte ends the line: what follows it on that line is read away,
+    // never joined to a token, and the next line is read whole.
+    if (!ended && strlen(reader->line + offset) < (size_t)length) {
+        int c;
+        while ((c = getc(reader->file)) != EOF && c != '\n') {
+        }
+        ended = true;
+    }
+    reader->line_open = !ended;
     return true;
 }
 
@@ -166,7 +175,7 @@ static bool read_section_line(TextSource *source, char *line, const char *file_n
     if (cut && !*warned) {
         char message[TILEMAP_LINE_SIZE + 128];
         snprintf(message, sizeof message, "A line of 'tilemaps/%s' is too long: its end was ignored.", file_name);
-        show_error_message(message);
+        show_error_message_of_kind("A line of 'tilemaps/%s' is too long: its end was ignored.", message);
         *warned = true;
     }
     cut_at_line_end(line);
@@ -180,7 +189,7 @@ static int held_count(int count, const char *what, const char *file_name)
         char message[256];
         snprintf(message, sizeof message, "Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.",
                  file_name, count, what, TILEMAP_RECORD_LIMIT);
-        show_error_message(message);
+        show_error_message_of_kind("Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.", message);
         return TILEMAP_RECORD_LIMIT;
     }
     return count;
@@ -621,7 +630,8 @@ void load_tilemap_text(const char *file_name, int tilemap)
                  "Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, "
                  "and its file is left as it is.",
                  file_name, width, height, layers);
-        show_error_message(message);
+        show_error_message_of_kind("Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, "
+                 "and its file is left as it is.", message);
     }
 }
 

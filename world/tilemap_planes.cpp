@@ -18,9 +18,25 @@ int64_t count_cells(int layers, int width, int height)
     return cells <= tilemap_cell_limit ? cells : -1;
 }
 
+int count_cell_weight(bool tile_colours, bool corner_colours)
+{
+    // In units of a cell's six bytes of tile, group and helper planes: three
+    // colour floats a cell are two more, twelve are eight.
+    return 1 + (tile_colours ? 2 : 0) + (corner_colours ? 8 : 0);
+}
+
+int64_t count_weighted_cells(int layers, int width, int height, int weight)
+{
+    int64_t cells = count_cells(layers, width, height);
+    if (cells < 0 || weight < 1) return -1;
+    return cells * weight <= tilemap_cell_limit ? cells : -1;
+}
+
 int64_t count_tilemap_cells(const Tilemap &map)
 {
-    return count_cells(map.layers, map.width, map.height);
+    int weight = count_cell_weight(map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES,
+                                   map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES);
+    return count_weighted_cells(map.layers, map.width, map.height, weight);
 }
 
 int64_t count_vertex_colour_floats(const Tilemap &map, int vertex_mode)

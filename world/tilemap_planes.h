@@ -9,6 +9,14 @@ struct Tilemap;
 // layers x width x height, or -1 when a size is negative or the map would
 // hold more than tilemap_cell_limit cells (or more layers than that).
 int64_t count_cells(int layers, int width, int height);
+// What a cell of a map costs against the cell limit, its colour planes
+// counted: 1 without a colour plane a cell, 3 with the simple vertex mode's
+// three floats, 9 with the complex mode's twelve. A map's memory thus stays
+// within what tilemap_cell_limit plain cells take, whatever its mode.
+int count_cell_weight(bool tile_colours, bool corner_colours);
+// The cells, or -1 when they (each of the weight) pass the limit.
+int64_t count_weighted_cells(int layers, int width, int height, int weight);
+// The map's cells, weighed by its vertex mode.
 int64_t count_tilemap_cells(const Tilemap &map);
 // Floats of the colour plane of a vertex mode for the map: 3 a layer, 3 a
 // cell or 12 a cell; 0 for mode 0 and for a map whose size cannot be.

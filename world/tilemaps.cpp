@@ -212,11 +212,11 @@ static float *make_colour_plane(size_t count)
     return plane;
 }
 
-// A size is usable when every dimension is at least 1 and the cell count
-// stays within tilemap_cell_limit.
-static bool is_usable_size(int layers, int width, int height)
+// A size is usable when every dimension is at least 1 and the cells, each
+// weighed by the colour planes it holds, stay within tilemap_cell_limit.
+static bool is_usable_size(int layers, int width, int height, int weight)
 {
-    return layers >= 1 && width >= 1 && height >= 1 && count_cells(layers, width, height) >= 0;
+    return layers >= 1 && width >= 1 && height >= 1 && count_weighted_cells(layers, width, height, weight) >= 0;
 }
 
 static bool make_planes(CellPlanes &p, int vertex_mode, bool has_corner, bool has_tile, bool has_layer,
@@ -260,14 +260,16 @@ static void show_size_message(const char *what, int layers, int width, int heigh
 {
     char text[160];
     snprintf(text, sizeof text, "%s: %i x %i x %i cells is no usable map size!", what, width, height, layers);
-    show_error_message(text);
+    show_error_message_of_kind("%s: %i x %i x %i cells is no usable map size!", text);
 }
 
 bool allocate_tilemap_planes(int map_index, int layers, int width, int height)
 {
     Tilemap *map = get_tilemap(map_index);
     if (!map) return false;
-    if (!is_usable_size(layers, width, height)) {
+    int weight = count_cell_weight(map->vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES,
+                                   map->vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES);
+    if (!is_usable_size(layers, width, height, weight)) {
         show_size_message(map->name[0] ? map->name : "Tilemap", layers, width, height);
         return false;
     }
@@ -291,8 +293,12 @@ bool resize_tilemap(int map_index, int width_change, int height_change, int laye
     if (new_width < 1) new_width = 1;
     if (new_height < 1) new_height = 1;
     if (new_layers < 1) new_layers = 1;
+    // Every colour plane the map holds is made anew at the new size.
+    int weight = count_cell_weight(map->tile_colours != nullptr || map->vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES,
+                                   map->corner_colours != nullptr ||
+                                       map->vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES);
     if (new_width > tilemap_cell_limit || new_height > tilemap_cell_limit || new_layers > tilemap_cell_limit ||
-        !is_usable_size((int)new_layers, (int)new_width, (int)new_height)) {
+        !is_usable_size((int)new_layers, (int)new_width, (int)new_height, weight)) {
         show_size_message(map->name, (int)(new_layers > INT32_MAX ? INT32_MAX : new_layers),
                           (int)(new_width > INT32_MAX ? INT32_MAX : new_width),
                           (int)(new_height > INT32_MAX ? INT32_MAX : new_height));

@@ -26,7 +26,9 @@ enum VertexMode {
 // No map may hold more cells than this: a plane of int16 tiles and the
 // colour planes must stay allocatable, and every index must fit 32 bits.
 // A map of one layer 4096 cells square is the largest the editor is made
-// to draw at full speed.
+// to draw at full speed. A cell with colour floats counts as several
+// (count_cell_weight), so that no vertex mode lets a short file ask for
+// more memory than the plain map of this many cells takes.
 #define TILEMAP_CELL_LIMIT (16 * 1024 * 1024)
 // The cell limit in force: TILEMAP_CELL_LIMIT, lowered only by a fuzz
 // target (a file of a few bytes may declare every cell the limit allows,

@@ -632,5 +632,5 @@ void load_tilemaps_dat()
     if (!failed && read_tilemaps_dat_bytes((const unsigned char *)bytes.data(), bytes.size(), &problem)) return;
     char message[256];
     snprintf(message, sizeof message, "tilemaps.dat is damaged (%s): no tilemaps were loaded.", problem);
-    show_error_message(message);
+    show_error_message_of_kind("tilemaps.dat is damaged (%s): no tilemaps were loaded.", message);
 }

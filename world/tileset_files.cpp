@@ -127,7 +127,7 @@ void load_tileset_text(const char *file_name, int tileset)
         if (cut && !warned) {
             char message[TILESET_LINE_SIZE + 128];
             snprintf(message, sizeof message, "A line of 'tilesets/%s' is too long: its end was ignored.", file_name);
-            show_error_message(message);
+            show_error_message_of_kind("A line of 'tilesets/%s' is too long: its end was ignored.", message);
             warned = true;
         }
         cut_at_line_end(line);
@@ -153,7 +153,7 @@ void load_tileset_text(const char *file_name, int tileset)
                 snprintf(message, sizeof message,
                          "Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name, count,
                          tileset_tile_limit);
-                show_error_message(message);
+                show_error_message_of_kind("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", message);
             }
             if (count > tileset_tile_limit) count = tileset_tile_limit;
             if (declared < 0) {
@@ -284,7 +284,7 @@ bool save_tileset_text(int tileset)
     if (save_file_replacing(make_project_path(relative.c_str()), text.data(), text.size())) return true;
     char message[256];
     snprintf(message, sizeof message, "Could not save Tileset! '%s' was kept as it was.", relative.c_str());
-    show_error_message(message);
+    show_error_message_of_kind("Could not save Tileset! '%s' was kept as it was.", message);
     return false;
 }
 

@@ -222,7 +222,7 @@ void load_tilesets_dat()
     if (!failed && read_tilesets_dat_bytes((const unsigned char *)bytes.data(), bytes.size(), &problem)) return;
     char message[256];
     snprintf(message, sizeof message, "tilesets.dat is damaged (%s): no tilesets were loaded.", problem);
-    show_error_message(message);
+    show_error_message_of_kind("tilesets.dat is damaged (%s): no tilesets were loaded.", message);
 }
 
 bool save_tilesets_dat()

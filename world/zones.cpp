@@ -250,7 +250,7 @@ static void build_zone_grid(int map_index)
     if (columns < 1 || rows < 1 || columns * rows > ZONE_GRID_CELL_LIMIT) {
         char text[160];
         snprintf(text, sizeof text, "Tilemap %s is too large for its zone lookup grid!", map.name);
-        show_error_message(text);
+        show_error_message_of_kind("Tilemap %s is too large for its zone lookup grid!", text);
         return;
     }
     map.zone_grid = (ZoneGridCell *)calloc((size_t)(columns * rows), sizeof(ZoneGridCell));

@@ -120,7 +120,8 @@ TEST(ScriptSource, DefineTableHoldsAtMost1024)
     load_script_text(folder, text);
     EXPECT_EQ(MAX_DEFINES, define_count);
     EXPECT_EQ("1023|D1024", line_words(0));
-    EXPECT_EQ(2u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_kind_repeats().size()) << "the second define of the same fault is logged";
     EXPECT_TRUE(has_message_containing("TOO MANY #DEFINES"));
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/terminal_text.h"
 #include "core/run_flags.h"
 #include "tests/support/temp_folder.h"
 
@@ -113,5 +114,76 @@ TEST(ErrorBox, RepeatedMessageShownOnceThenLoggedWithACount)
     clear_recorded_messages();
     show_error_message("Window number out of range!");
     EXPECT_EQ(1u, get_recorded_messages().size());
+    debug_mode = 0;
+}
+
+// A fault met once for each sprite or entity says the same with other names
+// and numbers: one box of each kind, the others logged in full.
+TEST(ErrorBox, AKindOfMessageIsShownOnceAndItsOthersAreLogged)
+{
+    TempFolder folder;
+    debug_mode = 1;
+    start_log();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    const char *frame = "Entity %s is trying to access frame %i (max is %i)";
+    show_error_format(frame, "CANYON", 0, -1);
+    for (int n = 1; n <= 27; n++) show_error_format(frame, "LETTER", n, -1);
+    show_error_format("Flag %i is outside the flag list (%i flags)!", 4, 0);
+    show_error_message_of_kind("Cannot load sprite image '%s'!", "Cannot load sprite image 'A.BMP'!");
+    show_error_message_of_kind("Cannot load sprite image '%s'!", "Cannot load sprite image 'B.BMP'!");
+    ASSERT_EQ(3u, get_recorded_messages().size());
+    EXPECT_EQ("Entity CANYON is trying to access frame 0 (max is -1)", get_recorded_messages()[0]);
+    EXPECT_EQ("Flag 4 is outside the flag list (0 flags)!", get_recorded_messages()[1]);
+    EXPECT_EQ("Cannot load sprite image 'A.BMP'!", get_recorded_messages()[2]);
+    EXPECT_EQ(28u, get_recorded_kind_repeats().size());
+    std::string log = folder.read_file("logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("Entity LETTER is trying to access frame 27 (max is -1)")) << log;
+    EXPECT_NE(std::string::npos, log.find("Cannot load sprite image 'B.BMP'!")) << log;
+    EXPECT_EQ(std::string::npos, log.find("CANYON")) << "what had its box is not logged";
+
+    // Unattended, standard error tells every text.
+    set_message_box_mode(MESSAGE_BOX_STDERR);
+    testing::internal::CaptureStderr();
+    show_error_format(frame, "BOULDER", 3, -1);
+    EXPECT_EQ("Entity BOULDER is trying to access frame 3 (max is -1)\n", testing::internal::GetCapturedStderr());
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    debug_mode = 0;
+}
+
+// A script line can carry terminal commands; a terminal sees them as text,
+// while the log and the box keep the text as it is.
+TEST(ErrorBox, ControlBytesReachATerminalEscaped)
+{
+    struct Case {
+        std::string text, printed;
+    } cases[] = {
+        {"BAD\x1b[2J\x1b]0;pwned\a 1 2", "BAD\\x1B[2J\\x1B]0;pwned\\x07 1 2"},
+        {"tab\tand\nline", "tab\tand\nline"},
+        {std::string("\x01\x1f\x7f\x20\xc3\xa9", 6), "\\x01\\x1F\\x7F \xc3\xa9"},
+        {"\r", "\\x0D"},
+    };
+    for (const Case &c : cases) EXPECT_EQ(c.printed, escape_control_bytes(c.text.c_str())) << c.text;
+
+    TempFolder folder;
+    debug_mode = 1;
+    start_log();
+    const char *line = "BAD\x1b[2J\x1b]0;pwned\a 1 2";
+    set_message_box_mode(MESSAGE_BOX_STDERR);
+    clear_recorded_messages();
+    testing::internal::CaptureStderr();
+    show_error_message(line);
+    print_to_terminal("arcade_prepare: '%s'\n", "\x1b[2J");
+    EXPECT_EQ("BAD\\x1B[2J\\x1B]0;pwned\\x07 1 2\narcade_prepare: '\\x1B[2J'\n",
+              testing::internal::GetCapturedStderr());
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    show_error_message(line);
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(line, get_recorded_messages()[0]);
+    write_log_line(line);
+    EXPECT_NE(std::string::npos, folder.read_file("logfile.txt").find(line));
+    clear_recorded_messages();
     debug_mode = 0;
 }

@@ -434,3 +434,64 @@ TEST(TextLines, CarriageReturnAtAFullBufferIsNoCut)
         close_text(&source);
     }
 }
+
+// A cut data.dat is named once, with what the run goes without; its
+// objects then read as missing, and nothing of a cut object is taken.
+TEST_F(Datafiles, ACutDataDatIsNamedOnceAndNothingOfItIsRead)
+{
+    strcpy(project_name, "p");
+    folder.write_file("p/project_settings.txt", "#SYSTEM_FONT = HERO\n#END OF FILE\n");
+    folder.write_file("p/cptf.txt", std::string(3000, 'T') + "\n");
+    ASSERT_TRUE(tool_succeeds("cd p && dat data.dat -a project_settings.txt cptf.txt -k -t DATA -c0"));
+    clear_recorded_messages();
+    TextSource source;
+    ASSERT_TRUE(open_packed_text(&source, "data.dat", "cptf.txt"));
+    close_text(&source);
+    EXPECT_TRUE(get_recorded_messages().empty());
+
+    std::string whole = folder.read_file("p/data.dat");
+    folder.write_file("p/data.dat", whole.substr(0, whole.size() / 2));
+    for (const char *object : {"project_settings.txt", "cptf.txt", "project_settings.txt"})
+        EXPECT_FALSE(open_packed_text(&source, "data.dat", object)) << object;
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("The datafile 'p/data.dat' is damaged or cut short: it is not loaded, and the run goes without its "
+              "project settings, global parameters and texts.",
+              get_recorded_messages()[0]);
+    EXPECT_TRUE(is_reported_datafile("data.dat"));
+    EXPECT_FALSE(is_reported_datafile("gfx.dat"));
+    // A new run (each test) reads the file again.
+    folder.write_file("p/data.dat", whole);
+    clear_recorded_messages();
+    EXPECT_TRUE(open_packed_text(&source, "data.dat", "cptf.txt"));
+    close_text(&source);
+}
+
+// A NUL byte ends its line as a C text does; the next line is read whole,
+// wherever the NUL stands and however full the buffer is.
+TEST(TextLines, ANulByteEndsItsLineAndTheNextLineIsReadWhole)
+{
+    TempFolder folder;
+    struct Case {
+        std::string text;
+        int size;
+        const char *first;
+    } cases[] = {
+        {std::string("AB\0CD\nNEXT\n", 11), 512, "AB"},
+        {std::string("\0\nNEXT\n", 7), 512, ""},
+        {std::string("ABC\0\r\nNEXT\r\n", 12), 512, "ABC"},
+        {std::string("ABC\0DEFGHIJ\nNEXT\n", 17), 6, "ABC"},  // the NUL inside an over-long line
+        {std::string("ABCDE\0\nNEXT\n", 12), 6, "ABCDE"},    // the NUL just past the buffer
+    };
+    for (const Case &c : cases) {
+        folder.write_file("lines.txt", c.text);
+        FILE *file = fopen("lines.txt", "rb");
+        ASSERT_NE(nullptr, file);
+        std::vector<char> line(c.size);
+        ASSERT_TRUE(read_file_line(file, line.data(), c.size));
+        EXPECT_STREQ(c.first, line.data()) << c.size;
+        ASSERT_TRUE(read_file_line(file, line.data(), c.size)) << c.first;
+        EXPECT_STREQ("NEXT", line.data()) << c.first;
+        EXPECT_FALSE(read_file_line(file, line.data(), c.size)) << c.first;
+        fclose(file);
+    }
+}

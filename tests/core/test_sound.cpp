@@ -81,8 +81,10 @@ protected:
     }
     bool message_names(const std::string &name, const char *part)
     {
-        for (const std::string &m : get_recorded_messages())
-            if (m.find("'" + name + "'") != std::string::npos && m.find(part) != std::string::npos) return true;
+        // A refusal of a kind already shown goes to the log.
+        for (const auto *list : {&get_recorded_messages(), &get_recorded_kind_repeats()})
+            for (const std::string &m : *list)
+                if (m.find("'" + name + "'") != std::string::npos && m.find(part) != std::string::npos) return true;
         return false;
     }
     std::string ogg_of(const std::string &wav)
@@ -152,7 +154,8 @@ TEST_F(ProjectSounds, GoodFilesLoadAndBadOnesAreRefusedByNameFromFilesAndDatafil
         // A missing file is silent, as a missing object is.
         EXPECT_EQ(nullptr, sample_handles[effects.size()]);
         EXPECT_EQ(nullptr, stream_handles[streams.size()]);
-        EXPECT_EQ(effects.size() + streams.size() - 4, get_recorded_messages().size());
+        EXPECT_EQ(effects.size() + streams.size() - 4,
+                  get_recorded_messages().size() + get_recorded_kind_repeats().size());
         // No device: what loaded plays all the same, unheard.
         EXPECT_GE(play_sound_effect(0, 255, 44100, 128, 0, 0), 0);
         EXPECT_GE(play_stream(0, 255, 44100, 128, 3, 1), 0);
@@ -175,9 +178,10 @@ TEST_F(ProjectSounds, ListsBeyondTheirSizeAreCutWithOneMessage)
     load_streams();
     EXPECT_NE(nullptr, sample_handles[1023]);
     const std::vector<std::string> &messages = get_recorded_messages();
-    ASSERT_EQ(2u, messages.size());
+    ASSERT_EQ(1u, messages.size());
     EXPECT_EQ("The SOUND_FX list holds 1030 entries; only the first 1024 are played.", messages[0]);
-    EXPECT_EQ("The STREAMS list holds 1030 entries; only the first 1024 are played.", messages[1]);
+    ASSERT_EQ(1u, get_recorded_kind_repeats().size()) << "the same kind: logged";
+    EXPECT_EQ("The STREAMS list holds 1030 entries; only the first 1024 are played.", get_recorded_kind_repeats()[0]);
     for (int index : {-1, 1024, 1029, 1 << 30}) {
         EXPECT_EQ(-1, play_sound_effect(index, 255, 44100, 128, 0, 0));
         EXPECT_EQ(-1, play_stream(index, 255, 44100, 128, 0, 1));
@@ -208,7 +212,8 @@ TEST_F(ProjectSounds, WavTooLongForAnAllegroSampleIsRefusedByName)
     load_sound_effects();
     EXPECT_EQ(nullptr, sample_handles[0]);
     EXPECT_EQ(nullptr, sample_handles[1]);
-    ASSERT_EQ(2u, get_recorded_messages().size());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_kind_repeats().size());
     EXPECT_EQ("The sound effect 'FRAMES_PAST_INT.WAV' is not played: it is too long (4026531840 frames).",
               get_recorded_messages()[0]);
     EXPECT_TRUE(message_names("BYTES_PAST_INT.WAV", "it is too long (536870912 frames)"));

@@ -148,12 +148,14 @@ TEST_F(SpriteSets, BadEntriesAreReportedAndKeepLaterIndexesInPlace) {
     EXPECT_EQ(0, get_sprite_set_frame_count(4));
     EXPECT_EQ(4, get_sprite_set_frame_count(5));
     const std::vector<std::string> &messages = get_recorded_messages();
-    ASSERT_EQ(5u, messages.size());
+    ASSERT_EQ(4u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("MISSING[SET][8][8][0][0].BMP"));
     EXPECT_NE(std::string::npos, messages[1].find("NEGATIVE[ARB].TXT"));
-    EXPECT_NE(std::string::npos, messages[2].find("HUGE[ARB].TXT"));
-    EXPECT_NE(std::string::npos, messages[3].find("only 1 of its 3"));
-    EXPECT_NE(std::string::npos, messages[4].find("NOTEXT[ARB].TXT"));
+    EXPECT_NE(std::string::npos, messages[2].find("only 1 of its 3"));
+    EXPECT_NE(std::string::npos, messages[3].find("NOTEXT[ARB].TXT"));
+    // A second bad count is of the first one's kind: logged, not boxed.
+    ASSERT_EQ(1u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("HUGE[ARB].TXT"));
     // Drawing an empty set draws nothing and does not fail.
     draw_masked_frame(0, 0, 10, 10, 255, 255, 255);
 }

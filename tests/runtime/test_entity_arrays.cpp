@@ -25,7 +25,13 @@ protected:
         reset_entities_for_new_game();
     }
     void TearDown() override { destroy_all_entity_arrays(); }
-    std::vector<std::string> messages() { return get_recorded_messages(); }
+    // The boxes, then the texts logged as of a kind already boxed.
+    std::vector<std::string> messages()
+    {
+        std::vector<std::string> all = get_recorded_messages();
+        for (const std::string &m : get_recorded_kind_repeats()) all.push_back(m);
+        return all;
+    }
 };
 
 // A text table of the given texts, without reading any file.

@@ -121,7 +121,8 @@ TEST_F(Hiscores, SizesOutOfRangeAreRefused)
     create_hiscore_table(3, 0, 3, 4, 100000);
     create_hiscore_table(4, 0, 2000000000, 4, 5);
     EXPECT_EQ(hiscore_table_count, 0);
-    EXPECT_EQ(get_recorded_messages().size(), 4u);
+    EXPECT_EQ(get_recorded_messages().size(), 1u) << "one kind of message: one box";
+    EXPECT_EQ(get_recorded_kind_repeats().size(), 3u);
 }
 
 TEST_F(Hiscores, FileRoundTripKeepsEveryNameAsTypedBracketsIncluded)
@@ -256,6 +257,47 @@ TEST_F(Hiscores, AnEditedScoreLoadsAsZeroAndIsPlacedByInsertion)
     EXPECT_STREQ(get_hiscore_name(5, 2), "BEN");
 }
 
+// Equal scores keep the order they were saved in, round after round; a
+// score of 0 read from the file stays above the blank entries.
+TEST_F(Hiscores, SavedAndLoadedTablesKeepTheirOrderThroughEveryRound)
+{
+    use_texts({"scores.txt"});
+    create_hiscore_table(5, 0, 6, 8, 6);
+    for (const char *name : {"ZERO", "THIRD", "SECOND", "FIRST", "TOP"})
+        insert_hiscore_entry(5, name, strcmp(name, "TOP") == 0 ? 900 : strcmp(name, "ZERO") == 0 ? 0 : 500);
+    const std::vector<std::string> order = {"TOP", "FIRST", "SECOND", "THIRD", "ZERO", ""};
+    for (int round = 0; round < 3; round++) {
+        save_hiscore_table(5, 0);
+        destroy_hiscore_tables();
+        ASSERT_TRUE(load_hiscore_table(0));
+        EXPECT_EQ(scores_of(5), (std::vector<int>{900, 500, 500, 500, 0, 0})) << round;
+        for (int i = 0; i < 6; i++) EXPECT_EQ(order[(size_t)i], get_hiscore_name(5, i)) << round << " " << i;
+    }
+    // Scripts' insertion keeps its rule: an equal score goes above.
+    EXPECT_EQ(1, insert_hiscore_entry(5, "NEW", 500));
+}
+
+// A NUL byte in a line ends that line only: the entry after it, and the
+// header line after a damaged one, are read whole.
+TEST_F(Hiscores, ANulByteInALineLosesNothingAfterIt)
+{
+    use_texts({"scores.txt"});
+    create_hiscore_table(8, 0, 3, 4, 3);
+    for (int score : {900, 800, 700}) insert_hiscore_entry(8, score == 900 ? "AAA" : score == 800 ? "BBB" : "CCC", score);
+    save_hiscore_table(8, 0);
+    std::string text = folder.read_file("interp/scores.txt");
+    size_t entry = text.find("\n", text.find("[BBB]"));
+    size_t header = text.find("\n", text.find("TABLE SIZE"));
+    ASSERT_NE(std::string::npos, entry);
+    text.insert(entry, std::string("\0junk", 5));
+    text.insert(header, std::string("\0", 1));
+    folder.write_file("interp/scores.txt", text);
+    destroy_hiscore_tables();
+    ASSERT_TRUE(load_hiscore_table(0));
+    EXPECT_EQ(scores_of(8), (std::vector<int>{900, 800, 700}));
+    EXPECT_STREQ(get_hiscore_name(8, 2), "CCC");
+}
+
 TEST_F(Hiscores, IncompleteOrDamagedFilesLoadNothing)
 {
     use_texts({"scores.txt", "missing.txt"});
@@ -287,7 +329,7 @@ TEST_F(Hiscores, FileNamesStayInTheProjectFolderAndAFailedSaveKeepsTheOldFile)
     use_texts({"../escaped.txt", "sub/x.txt", "", "kept.txt"});
     make_table(1, {30, 20});
     for (int text = 0; text < 3; text++) save_hiscore_table(1, text);
-    EXPECT_EQ(get_recorded_messages().size(), 3u);
+    EXPECT_EQ(get_recorded_messages().size() + get_recorded_kind_repeats().size(), 3u);
     struct stat info;
     EXPECT_NE(stat("escaped.txt", &info), 0);
     EXPECT_FALSE(load_hiscore_table(0));

@@ -135,7 +135,7 @@ TEST_F(Operands, MissingArgumentReadsZero) {
     EXPECT_EQ(0, read_script_value(e, 0, 2));
     EXPECT_FALSE(read_script_condition(e, 0, 7));
     write_script_variable(e, 0, 9, 1);
-    EXPECT_EQ(3u, get_recorded_messages().size());
+    EXPECT_EQ(3u, get_recorded_messages().size() + get_recorded_kind_repeats().size());
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ protected:
     {
         std::string all;
         for (const std::string &m : get_recorded_messages()) all += m + "\n";
+        for (const std::string &m : get_recorded_kind_repeats()) all += m + "\n";
         return all;
     }
 };
@@ -246,7 +247,7 @@ TEST_F(PathFiles, AFailedSaveKeepsTheOldFile)
     int unnamed = add_path(false);         // a path whose file could not be read has no name
     add_path_node(unnamed, 1, 1);
     save_all_paths();
-    ASSERT_EQ(2u, get_recorded_messages().size()) << messages();
+    ASSERT_EQ(2u, get_recorded_messages().size() + get_recorded_kind_repeats().size()) << messages();
     EXPECT_NE(std::string::npos, messages().find("NEW/ER"));
     EXPECT_NE(std::string::npos, messages().find("'UNSET'"));
     EXPECT_EQ(LINEAR_FILE, folder.read_file("proj/paths/old.txt"));

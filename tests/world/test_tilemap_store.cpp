@@ -143,7 +143,8 @@ TEST_F(TilemapStore, SizesPastTheCapOrWrappingAreRefusedAndTheMapKept)
     clear_recorded_messages();
     EXPECT_FALSE(allocate_tilemap_planes(map, 65536, 65536, 1));
     EXPECT_FALSE(allocate_tilemap_planes(map, 1, 0, 5));
-    EXPECT_EQ(2u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_kind_repeats().size()) << "the same kind: logged";
     EXPECT_EQ(7, get_tile(map, 0, 1, 1));
     // No dimension ends below one.
     EXPECT_TRUE(resize_tilemap(map, INT_MIN, -3, -1));

@@ -413,4 +413,54 @@ TEST_F(TilemapText, AMapOf4096By4096CellsLoadsAndALargerOneIsNamedWithItsSize)
     EXPECT_NE(std::string::npos, messages()[0].find("4097 x 4096 x 1 cells")) << messages()[0];
 }
 
+// A cell's colour floats count against the limit: a short file of the
+// complex vertex mode cannot ask for gigabytes, the simple one for a third
+// of the plain size, and the limit still lets each mode's largest map load.
+TEST_F(TilemapText, TheCellLimitWeighsEachVertexModesColourFloats)
+{
+    struct Case {
+        const char *mode;
+        int width, height;
+        bool loads;
+    } cases[] = {
+        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 4096, 4096, false},
+        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 1365, 1365, true},
+        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 1366, 1366, false},
+        {"#VERTEX_MODE_SIMPLE_TILE_VALUES", 4096, 4096, false},
+        {"#VERTEX_MODE_SIMPLE_TILE_VALUES", 2048, 2730, true},
+        {"#VERTEX_MODE_SINGLE_MAP_VALUE", 4096, 4096, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.width) + " x " + std::to_string(c.height));
+        destroy_all_tilemaps();
+        clear_recorded_messages();
+        std::string text = std::string(c.mode) + "\n#MAP WIDTH = " + std::to_string(c.width) +
+                           "\n#MAP HEIGHT = " + std::to_string(c.height) + "\n#MAP LAYERS = 1\n";
+        int t = load("weighed.txt", text);
+        EXPECT_EQ(c.loads ? 0 : 1, tilemaps[t].file_refused);
+        EXPECT_EQ(c.loads ? c.width : 0, tilemaps[t].width);
+        EXPECT_EQ(c.loads ? 0u : 1u, messages().size());
+    }
+    destroy_all_tilemaps();
+    // The editor's resize counts the same.
+    int t = create_tilemap(false);
+    tilemaps[t].vertex_mode = VERTEX_MODE_COMPLEX_TILE_VALUES;
+    ASSERT_TRUE(allocate_tilemap_planes(t, 1, 1000, 1000));
+    EXPECT_FALSE(resize_tilemap(t, 1000, 1000, 0));
+    EXPECT_EQ(1000, tilemaps[t].width);
+}
+
+// A NUL byte in a plane's line ends that line: its next line's first number
+// is never joined to the number before the NUL.
+TEST_F(TilemapText, ANulByteInAPlaneLineEndsThatLineOnly)
+{
+    std::string text = "#MAP WIDTH = 2\n#MAP HEIGHT = 2\n#MAP LAYERS = 1\n#MAP TILE DATA\n";
+    text += std::string("1,2\0,66\n3,4\n", 12);
+    int t = load("nul.txt", text);
+    EXPECT_EQ(1, get_tile(t, 0, 0, 0));
+    EXPECT_EQ(2, get_tile(t, 0, 1, 0));
+    EXPECT_EQ(3, get_tile(t, 0, 0, 1));
+    EXPECT_EQ(4, get_tile(t, 0, 1, 1));
+}
+
 }  // namespace
