@@ -180,7 +180,10 @@ TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
 {
     TempFolder folder;
     load_editor_icons();
-    ASSERT_EQ(3u, get_recorded_messages().size());
+    // The three sheets give one message of one kind: one box, two repeats
+    // for the log.
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("editor/editor_gui.bmp"));
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("missing"));
     EXPECT_EQ(-1, editor_icons);
@@ -193,9 +196,10 @@ TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
         ASSERT_TRUE(tool_succeeds(std::string("convert -size 256x256 xc:white BMP3:editor/") + sheet));
     }
     load_editor_icons();
-    ASSERT_EQ(3u, get_recorded_messages().size());
-    EXPECT_NE(std::string::npos, get_recorded_messages()[2].find("editor/editor_object_sides.bmp"));
-    EXPECT_NE(std::string::npos, get_recorded_messages()[2].find("fewer than 256"));
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[1].find("editor/editor_object_sides.bmp"));
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[1].find("fewer than 256"));
 }
 
 TEST(EditorIconTool, WritesTheCommittedSheetsAgain)
