@@ -15,6 +15,7 @@
 #include "tests/program/x_windows.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/tool_runs.h"
 
 namespace {
 
@@ -153,15 +154,19 @@ struct BoxedRun {
 // How a user asks to leave while a box is up.
 enum QuitWay { QUIT_BY_SIGTERM, QUIT_BY_SIGINT, QUIT_BY_CLOSE_BUTTON };
 
+// The first box closes by a key (or by the OK button when none is given);
+// the quit request comes while the second is up.
 struct QuitCase {
     const char *name;
     QuitWay way;
+    const char *closing_key;
 };
 
 const QuitCase QUIT_CASES[] = {
-    {"SIGTERM", QUIT_BY_SIGTERM},
-    {"SIGINT", QUIT_BY_SIGINT},
-    {"the game window's close button", QUIT_BY_CLOSE_BUTTON},
+    {"SIGTERM after Return", QUIT_BY_SIGTERM, "Return"},
+    {"SIGINT after Escape", QUIT_BY_SIGINT, "Escape"},
+    {"the game window's close button after Space", QUIT_BY_CLOSE_BUTTON, "space"},
+    {"SIGTERM after the OK button", QUIT_BY_SIGTERM, nullptr},
 };
 
 // The boxes of a datafile cut short, shown for real: each closes with its
@@ -179,19 +184,19 @@ TEST(LeavingWithMessageBoxes, BoxesCloseByKeyOrButtonAndAQuitRequestEndsTheRunWh
         OwnDisplay &own = run.own;
         pid_t &pid = run.pid;
 
-        // Each key closes one box, and the OK button the next.
-        const char *keys[] = {"Return", "Escape", "space", nullptr};
-        for (const char *key : keys) {
+        // The datafile's box, then one box per other kind of message: the
+        // first closes by its key or button, and the next one comes.
+        {
+            const char *key = quit.closing_key;
             Window box = screen.next_box(pid);
-            if (box == 0) break;
+            ASSERT_NE(0u, box) << "no box for the cut datafile\n" << run_files(folder);
             XWindowAttributes box_size;
             ASSERT_TRUE(XGetWindowAttributes(screen.display, box, &box_size));
-            if (key == keys[0]) {
-                // The first message, whole: 73 characters of the fixed font.
-                EXPECT_GE(box_size.width, 73 * 6) << "the box is narrower than its text";
-                std::string shot = artefacts_folder() + "message_box_" + std::to_string((int)quit.way) + ".png";
-                system(("DISPLAY=" + own.name + " import -window root '" + shot + "'").c_str());
-            }
+            // The first message, whole: 73 characters of the fixed font.
+            EXPECT_GE(box_size.width, 73 * 6) << "the box is narrower than its text";
+            std::string shot = artefacts_folder() + "message_box_" + std::to_string(&quit - QUIT_CASES) + ".png";
+            ToolRun picture = run_tool("DISPLAY=" + own.name + " import -window root '" + shot + "'");
+            EXPECT_EQ(0, picture.status) << describe_tool_run(picture);
             if (key) {
                 ASSERT_TRUE(run_xdotool(own.name, std::string("key ") + key));
             } else {

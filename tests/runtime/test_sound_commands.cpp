@@ -64,7 +64,10 @@ protected:
     void SetUp() override
     {
         if (!start_sound_capture()) GTEST_SKIP() << "needs a display and ALSA's file plugin";
-        folder.write_file("interp/sound_fx/TONE.WAV", make_tone_wav(441, 0.5, 16, 1, 44100, 0.5));
+        // The captured output runs ahead of the clock, and a busy machine may
+        // stall between two commands: a tone that ended by itself would read
+        // as a channel that stopped. A minute outlasts every check.
+        folder.write_file("interp/sound_fx/TONE.WAV", make_tone_wav(441, 60, 16, 1, 44100, 0.5));
         folder.write_file("tone.wav", make_tone_wav(441, 0.5, 16, 2, 44100, 0.5));
         ASSERT_TRUE(encode_ogg("tone.wav", "interp/streams/SONG.OGG"));
         compile_test_scripts(folder, {{"STARTUP", SOUND_SCRIPT}});
