@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 std::string read_whole_file(const std::string &path)
 {
@@ -32,6 +33,54 @@ std::string read_whole_file(const std::string &path)
                                          << read_whole_file("prepare.txt");
 }
 
+extern char **environ;
+
+// The environment of the child, made before the fork: the test process has
+// threads (the GL driver's, the sound mixer's), and a child that changed its
+// environment or searched PATH with malloc after the fork could wait for ever
+// on a lock one of them held at that moment.
+static std::vector<std::string> child_environment(const ProgramStart &start)
+{
+    std::vector<std::string> settings;
+    auto replaced = [&](const std::string &entry) {
+        for (const char *name : {"ARCADE_MESSAGES=", "DISPLAY=", "ARCADE_INPUT_FRAME_FILE="})
+            if (entry.compare(0, strlen(name), name) == 0) return true;
+        return false;
+    };
+    for (char **entry = environ; *entry; entry++) {
+        std::string text = *entry;
+        if (replaced(text)) {
+            if (text.compare(0, 8, "DISPLAY=") == 0 && !start.no_display && start.display.empty())
+                settings.push_back(text);
+            else if (text.compare(0, 24, "ARCADE_INPUT_FRAME_FILE=") == 0 && start.poll_file.empty())
+                settings.push_back(text);
+            continue;
+        }
+        settings.push_back(text);
+    }
+    if (start.messages) settings.push_back(std::string("ARCADE_MESSAGES=") + start.messages);
+    if (!start.display.empty()) settings.push_back("DISPLAY=" + start.display);
+    if (!start.poll_file.empty()) settings.push_back("ARCADE_INPUT_FRAME_FILE=" + start.poll_file);
+    return settings;
+}
+
+// The program's path as execvp would find it, looked up before the fork.
+static std::string find_program(const std::string &name)
+{
+    if (name.find('/') != std::string::npos) return name;
+    const char *path = getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    size_t from = 0;
+    while (from <= folders.size()) {
+        size_t to = folders.find(':', from);
+        if (to == std::string::npos) to = folders.size();
+        std::string candidate = (to > from ? folders.substr(from, to - from) : ".") + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        from = to + 1;
+    }
+    return name;
+}
+
 pid_t start_program(const ProgramStart &start)
 {
     std::vector<std::string> words = start.command;
@@ -43,23 +92,22 @@ pid_t start_program(const ProgramStart &start)
     std::vector<char *> argv;
     for (std::string &word : words) argv.push_back(&word[0]);
     argv.push_back(nullptr);
+    std::vector<std::string> settings = child_environment(start);
+    std::vector<char *> envp;
+    for (std::string &entry : settings) envp.push_back(&entry[0]);
+    envp.push_back(nullptr);
+    const std::string program = find_program(words[0]);
     pid_t pid = fork();
     if (pid != 0) return pid < 0 ? -1 : pid;
+    // Only async-signal-safe calls from here to the exec.
     // A child of a shell's background job begins with SIGINT ignored.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
     signal(SIGHUP, SIG_DFL);
     signal(SIGQUIT, SIG_DFL);
-    if (start.messages)
-        setenv("ARCADE_MESSAGES", start.messages, 1);
-    else
-        unsetenv("ARCADE_MESSAGES");
-    if (start.no_display) unsetenv("DISPLAY");
-    if (!start.display.empty()) setenv("DISPLAY", start.display.c_str(), 1);
-    if (!start.poll_file.empty()) setenv("ARCADE_INPUT_FRAME_FILE", start.poll_file.c_str(), 1);
     int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
     if (err >= 0) dup2(err, 2);
-    execvp(argv[0], argv.data());
+    execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
 }
 
