@@ -78,7 +78,9 @@ TEST(GlCapabilities, DesignSizeTakesPositiveSizesOnly) {
     set_base_screen_size(320, -1);
     EXPECT_EQ(320, base_width);
     EXPECT_EQ(240, base_height);
-    EXPECT_EQ(2u, get_recorded_messages().size());
+    // One box for the kind; the second bad size goes to the log.
+    EXPECT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_kind_repeats().size());
     set_base_screen_size(screen_width, screen_height);
 }
 

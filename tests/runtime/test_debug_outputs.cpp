@@ -147,7 +147,9 @@ TEST_F(DebugOutputs, EntityDumpListsEveryVariableOfEveryEntityAndTheFlags)
     EXPECT_EQ(value(e, "TEMP_A"), 12);
     EXPECT_EQ(value(e, "TEMP_B"), -1);
     EXPECT_EQ(value(e, "TEMP_C"), 0);
-    EXPECT_EQ(get_recorded_messages().size(), 2u); // flags 99 and -1
+    // Flags 99 and -1: one box for the kind, the second logged.
+    EXPECT_EQ(get_recorded_messages().size(), 1u);
+    EXPECT_EQ(get_recorded_kind_repeats().size(), 1u);
     write_entity_dump();
     std::string text = folder.read_file("interp/entity_dump.txt");
     std::string head = "Entity #" + std::to_string(e) + " = FLAGS\n\t" +
