@@ -197,13 +197,8 @@ void reset_entities_for_new_game() {
     for (int i = 0; i < flag_value_count; i++) flag_values[i] = -1;
 
     forget_collision_grid_entities();
-    // The tiles keep the inverted value from then on: a second game in the
-    // same run must not turn them back.
-    static bool tile_sides_inverted = false;
-    if (!tile_sides_inverted) {
-        invert_tile_solid_sides();
-        tile_sides_inverted = true;
-    }
+    // Each tileset is inverted once per load: a second game keeps its tiles.
+    invert_tile_solid_sides();
     create_interaction_table();
 }
 

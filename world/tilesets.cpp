@@ -53,6 +53,7 @@ int create_tileset(bool with_image)
     tileset.tiles = nullptr;
     tileset.image_sprite = -1;
     tileset.changed = 1;
+    tileset.sides_inverted = 0;
     return tileset_count++;
 }
 
@@ -168,9 +169,14 @@ void clear_tileset_names(int tileset)
 
 void invert_tile_solid_sides()
 {
-    for (int s = 0; s < tileset_count; s++)
+    // A second game on the same data must not turn them back, while data
+    // loaded again since (a new tileset record) starts as its files hold it.
+    for (int s = 0; s < tileset_count; s++) {
+        if (tilesets[s].sides_inverted) continue;
         for (int t = 0; t < tilesets[s].tile_count && tilesets[s].tiles; t++)
             tilesets[s].tiles[t].solid_sides = 255 - tilesets[s].tiles[t].solid_sides;
+        tilesets[s].sides_inverted = 1;
+    }
 }
 
 int get_sprite_tile_count(int sprite_set)

@@ -78,6 +78,7 @@ struct Tileset {
     Tile *tiles;
     int32_t image_sprite;  // SPRITES value: -1 none, -2 named but not found
     uint8_t changed;       // 1: its old text file goes when the files are saved
+    uint8_t sides_inverted;  // 1: its tiles' SOLID SIDES hold the directions they let pass
 };
 
 extern Tileset *tilesets;
@@ -102,7 +103,8 @@ void destroy_all_tilesets();
 void swap_tilesets(int a, int b);
 // Empties the tileset's three names and every tile's dead script.
 void clear_tileset_names(int tileset);
-// solid_sides = 255 - solid_sides for every tile (once, at the first game step).
+// solid_sides = 255 - solid_sides for every tile of each tileset not yet
+// inverted (at the first game step); a tileset is inverted once per load.
 void invert_tile_solid_sides();
 
 // Gives the tileset the image: its name and SPRITES value, the tile size from

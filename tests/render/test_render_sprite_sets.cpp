@@ -46,6 +46,8 @@ class SpriteSets : public ::testing::Test {
 protected:
     void SetUp() override {
         open_gl_test_screen();
+        // A game run before may have left its sets loaded.
+        reset_sprite_sets();
         std::strcpy(project_name, "zentha");
         load_from_datfiles = 0;
     }

@@ -62,11 +62,12 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        // The game's start inverts the tiles' solid sides once; the tiles
-        // made after it carry the sides in the collision code's meaning: the
-        // directions a cell lets pass.
+        // The game's start inverts each tileset's solid sides once; these
+        // tiles carry the sides in the collision code's meaning already (the
+        // directions a cell lets pass), so a later start leaves them.
         reset_entities_for_new_game();
         tileset = create_tileset(false);
+        tilesets[tileset].sides_inverted = 1;
         set_tile_count(tileset, TEST_TILE_COUNT);
         tilesets[tileset].tile_size = 16;
         for (int i = 0; i < TEST_TILE_COUNT; i++) {

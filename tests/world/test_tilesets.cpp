@@ -126,6 +126,16 @@ TEST_F(TilesetTest, SolidSidesInvertOnceForTheGame)
     EXPECT_EQ(239, tilesets[t].tiles[0].solid_sides);
     EXPECT_EQ(0, tilesets[t].tiles[1].solid_sides);
     EXPECT_EQ(255, tilesets[t].tiles[2].solid_sides);
+    // A second game keeps the inverted values; tilesets loaded afterwards
+    // (new records) are inverted at their own first game.
+    invert_tile_solid_sides();
+    EXPECT_EQ(239, tilesets[t].tiles[0].solid_sides);
+    destroy_all_tilesets();
+    t = create_tileset(true);
+    set_tile_count(t, 1);
+    tilesets[t].tiles[0].solid_sides = SIDE_DOWN;
+    invert_tile_solid_sides();
+    EXPECT_EQ(239, tilesets[t].tiles[0].solid_sides);
 }
 
 TEST_F(TilesetTest, ShapesOutsideTheRangeCountAsEmpty)
