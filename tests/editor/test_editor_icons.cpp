@@ -179,10 +179,13 @@ TEST_F(EditorIcons, EachBlockShapeButtonHasAFrameOfItsOwn)
 TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
 {
     TempFolder folder;
+    // One box for the three sheets; the other two are logged as of its kind.
     load_editor_icons();
-    ASSERT_EQ(3u, get_recorded_messages().size());
+    ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("editor/editor_gui.bmp"));
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("missing"));
+    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("editor/editor_bitmask.bmp"));
     EXPECT_EQ(-1, editor_icons);
 
     reset_sprite_sets();
@@ -193,9 +196,10 @@ TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
         ASSERT_TRUE(tool_succeeds(std::string("convert -size 256x256 xc:white BMP3:editor/") + sheet));
     }
     load_editor_icons();
-    ASSERT_EQ(3u, get_recorded_messages().size());
-    EXPECT_NE(std::string::npos, get_recorded_messages()[2].find("editor/editor_object_sides.bmp"));
-    EXPECT_NE(std::string::npos, get_recorded_messages()[2].find("fewer than 256"));
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[1].find("editor/editor_object_sides.bmp"));
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[1].find("fewer than 256"));
 }
 
 TEST(EditorIconTool, WritesTheCommittedSheetsAgain)
