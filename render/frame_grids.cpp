@@ -26,6 +26,21 @@ static std::vector<uint32_t> grid_picture;
 static GLuint grid_texture = 0;
 static int grid_texture_width = 0, grid_texture_height = 0;
 
+void forget_frame_grid_sheet()
+{
+    sheet_copy.set = -1;
+    sheet_copy.texture = 0;
+    sheet_copy.texels.clear();
+}
+
+void forget_frame_grid_textures()
+{
+    forget_frame_grid_sheet();
+    grid_texture = 0;
+    grid_texture_width = 0;
+    grid_texture_height = 0;
+}
+
 static bool copy_sheet(int set)
 {
     const SpriteSet &s = sprite_sets[set];

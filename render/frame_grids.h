@@ -10,3 +10,9 @@
 // in white with the mask.
 void draw_scaled_masked_frame_grid(int set, const int *frames, int columns, int rows,
                                    int first_column, int first_row, float step, float zoom);
+
+// The sprite textures were deleted: their names may come back for other
+// pictures, so the copy kept of the last sheet no longer stands for it.
+void forget_frame_grid_sheet();
+// A new GL context: the grid's own texture went with the old one.
+void forget_frame_grid_textures();

@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "render/frame_grids.h"
 #include "render/gl_filters.h"
 
 int screen_width = 640;
@@ -104,6 +105,7 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
     write_log_line("\tOK!");
     screen_is_open = 1;
     forget_all_texture_filters();
+    forget_frame_grid_textures();
 
     glEnable(GL_TEXTURE_2D);
     glShadeModel(GL_FLAT);

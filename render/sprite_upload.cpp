@@ -10,6 +10,7 @@
 #include "core/image_files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "render/frame_grids.h"
 #include "render/gl_filters.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
@@ -113,6 +114,7 @@ void reset_sprite_sets() {
         }
         std::free(set.frames);
     }
+    forget_frame_grid_sheet();
     std::free(sprite_sets);
     sprite_sets = nullptr;
     sprite_set_count = 0;

@@ -179,13 +179,13 @@ TEST_F(EditorIcons, EachBlockShapeButtonHasAFrameOfItsOwn)
 TEST_F(EditorIcons, AMissingOrTooSmallSheetIsReported)
 {
     TempFolder folder;
+    // One box for the three sheets; the other two are logged as of its kind.
     load_editor_icons();
-    // The three sheets give one message of one kind: one box, two repeats
-    // for the log.
     ASSERT_EQ(1u, get_recorded_messages().size());
-    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("editor/editor_gui.bmp"));
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("missing"));
+    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("editor/editor_bitmask.bmp"));
     EXPECT_EQ(-1, editor_icons);
 
     reset_sprite_sets();

@@ -19,9 +19,22 @@ void get_test_tile_colour(int tile, int *r, int *g, int *b)
     *b = 90;
 }
 
+// The sheet made here, told from a set that took its index after the sets
+// were reset (a test that loaded a game's sprites) by its frames and size.
+#define TEST_TILE_FRAME_NAME "TILE"
+
+static bool is_test_tile_sheet(int set)
+{
+    if (!is_valid_sprite_set(set)) return false;
+    const SpriteSet &s = sprite_sets[set];
+    return s.frame_count == TEST_TILE_COUNT && s.width == 4 * TEST_TILE_SIZE &&
+           s.height == 4 * TEST_TILE_SIZE &&
+           std::strncmp(s.frames[0].name, TEST_TILE_FRAME_NAME, strlen(TEST_TILE_FRAME_NAME)) == 0;
+}
+
 static int make_test_tile_sheet()
 {
-    if (is_valid_sprite_set(test_tile_sheet)) return test_tile_sheet;
+    if (is_test_tile_sheet(test_tile_sheet)) return test_tile_sheet;
     BITMAP *sheet = create_bitmap_ex(32, 64, 64);
     clear_to_color(sheet, makecol32(255, 0, 255));
     for (int t = 1; t < TEST_TILE_COUNT; t++) {
@@ -36,7 +49,7 @@ static int make_test_tile_sheet()
     save_bitmap(path.c_str(), sheet, nullptr);
     destroy_bitmap(sheet);
     test_tile_sheet = add_sprite_set(path.c_str());
-    cut_sprite_set_into_grid(test_tile_sheet, "TILE", TEST_TILE_SIZE, TEST_TILE_SIZE, 0, 0);
+    cut_sprite_set_into_grid(test_tile_sheet, TEST_TILE_FRAME_NAME, TEST_TILE_SIZE, TEST_TILE_SIZE, 0, 0);
     std::remove(path.c_str());
     rmdir(folder);
     return test_tile_sheet;
