@@ -291,9 +291,14 @@ TEST_F(StreamHeard, StreamAtTheHighestFrequencyPlaysEachLoopOnceThoughItsFeederI
         long from = captured_frame_count();
         int channel = play_sound_stream(stream, raised ? 0 : 255, raised ? SECOND : HIGHEST_FREQUENCY, 128);
         ASSERT_GE(channel, 0);
+        // Until the raise the stream plays unheard at its own rate; what it
+        // used up then (the frames mixed meanwhile, and one mixing period
+        // more) would have lasted a sixteenth as long at the raised pitch.
+        long unheard_before_raise = 0;
         if (raised) {
             set_sound_channel_frequency(channel, HIGHEST_FREQUENCY);
             set_sound_channel_volume(channel, 255);
+            unheard_before_raise = (captured_frame_count() - from + SECOND / 10) / 16;
         }
         {
             std::lock_guard<std::mutex> hold(sound_lock);
@@ -302,7 +307,8 @@ TEST_F(StreamHeard, StreamAtTheHighestFrequencyPlaysEachLoopOnceThoughItsFeederI
         wait_for_captured_frames(from, SECOND * 6);
         CapturedAudio heard = read_captured_audio(from, SECOND * 6);
         EXPECT_FALSE(is_sound_channel_playing(channel));
-        EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
+        EXPECT_NEAR(6 * SECOND / 10 - unheard_before_raise / 2, loud_frames(heard.left),
+                    SECOND / 40 + unheard_before_raise / 2);
         // A ring that laps while the feeder is held plays what it held
         // again, a burst each lap; the hold itself may split the first.
         int bursts = count_sound_bursts(heard.left, SECOND / 20);
