@@ -17,6 +17,9 @@ pid_t start_waiting_child()
 {
     pid_t pid = fork();
     if (pid == 0) {
+        // An earlier test of this process may have made SIGTERM a quit
+        // request; the bystander must die of it.
+        signal(SIGTERM, SIG_DFL);
         for (;;) pause();
     }
     return pid;
