@@ -11,6 +11,7 @@
 #include "core/files.h"
 #include "core/run_flags.h"
 #include "core/terminal_text.h"
+#include "core/text_helpers.h"
 #include "platform/x_message_box.h"
 
 int trace_line_count = 0;
@@ -213,14 +214,9 @@ void show_error_format(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = vsnprintf(nullptr, 0, format, args);
+    std::string text = format_text_list(format, args);
     va_end(args);
-    std::vector<char> text(length > 0 ? (size_t)length + 1 : 1, '\0');
-    if (length > 0) vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    show_error_message_of_kind(format, text.data());
+    show_error_message_of_kind(format, text.c_str());
 }
 
 void log_error_message(const char *text)

@@ -1,7 +1,7 @@
 #include "core/terminal_text.h"
+#include "core/text_helpers.h"
 
 #include <cstdarg>
-#include <vector>
 
 static bool is_control_byte(unsigned char c)
 {
@@ -29,18 +29,9 @@ void print_to_terminal(const char *format, ...)
 {
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
-    int length = vsnprintf(nullptr, 0, format, args);
+    std::string text = format_text_list(format, args);
     va_end(args);
-    if (length < 0) {
-        va_end(again);
-        return;
-    }
-    std::vector<char> text((size_t)length + 1);
-    vsnprintf(text.data(), text.size(), format, again);
-    va_end(again);
-    fputs(escape_control_bytes(text.data()).c_str(), stderr);
+    fputs(escape_control_bytes(text.c_str()).c_str(), stderr);
 }
 
 void put_terminal_line(FILE *stream, const char *text)

@@ -126,6 +126,21 @@ const char *format_padded_int(int value, int width, bool zeros)
     return buffer;
 }
 
+std::string format_text_list(const char *format, va_list args)
+{
+    va_list again;
+    va_copy(again, args);
+    int length = vsnprintf(nullptr, 0, format, args);
+    std::string text;
+    if (length > 0) {
+        std::vector<char> buffer((size_t)length + 1, '\0');
+        vsnprintf(buffer.data(), buffer.size(), format, again);
+        text.assign(buffer.data(), (size_t)length);
+    }
+    va_end(again);
+    return text;
+}
+
 void reverse_text(char *text)
 {
     if (text == nullptr) return;

@@ -2,7 +2,9 @@
 // comma-separated number planes of the text formats, and the folder listing
 // that finds project files and fills word lists.
 #pragma once
+#include <cstdarg>
 #include <cstdio>
+#include <string>
 
 #define CSV_LINE_SIZE 1024
 #define PADDED_INT_SIZE 64
@@ -25,6 +27,9 @@ void replace_char(char *text, char old_char, char new_char);
 // would grow it past that stops the replacing.
 void replace_all_in_place(char *text, const char *pattern, const char *replacement);
 const char *format_padded_int(int value, int width, bool zeros);
+// The whole of a printf-style text, however long; empty when the format
+// cannot be expanded.
+std::string format_text_list(const char *format, va_list args);
 // Eight letters and digits from the text, changing when any character of it
 // changes: the tamper codes of hiscore entries and save files.
 #define CHECK_CODE_SIZE 8
