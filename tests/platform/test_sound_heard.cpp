@@ -197,6 +197,30 @@ protected:
         EXPECT_FALSE(is_sound_channel_playing(channel)) << "ended after its loops";
         return count_sound_bursts(heard.left, SECOND / 20);
     }
+    // Passes of tone and silence that loop five times more; nullptr (with
+    // the failure said) when the stream cannot be opened.
+    SoundStream *open_sparse_passes(int hz, double tone, double silence)
+    {
+        folder.write_file("sparse.wav", make_tone_wav(hz, tone, 16, 1, SECOND, 0.5, silence));
+        char why[SOUND_REASON_SIZE];
+        SoundStream *stream = open_sound_stream_file("sparse.wav", why);
+        EXPECT_NE(nullptr, stream) << why;
+        if (!stream) return nullptr;
+        set_sound_stream_looping(stream, true);
+        set_sound_stream_loop_count(stream, 5);
+        return stream;
+    }
+    // Nothing feeds the streams while the mixer goes on for held frames,
+    // so a voice runs out of what was queued; then the mixing goes on until
+    // the frames from `from` are all captured.
+    void mix_with_feeder_held(long held, long from, long count)
+    {
+        {
+            std::lock_guard<std::mutex> hold(sound_lock);
+            EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), held));
+        }
+        EXPECT_TRUE(wait_for_captured_frames(from, count));
+    }
 };
 
 TEST_F(StreamHeard, WavStreamFromFilePlaysItsLoopCount)
@@ -249,22 +273,12 @@ TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
 {
     // 0.1 s of tone and 0.3 s of silence, six times over: more than a play
     // queues before its voice starts.
-    folder.write_file("sparse.wav", make_tone_wav(441, 0.1, 16, 1, SECOND, 0.5, 0.3));
-    char why[SOUND_REASON_SIZE];
-    SoundStream *stream = open_sound_stream_file("sparse.wav", why);
-    ASSERT_NE(nullptr, stream) << why;
-    set_sound_stream_looping(stream, true);
-    set_sound_stream_loop_count(stream, 5);
+    SoundStream *stream = open_sparse_passes(441, 0.1, 0.3);
+    ASSERT_NE(nullptr, stream);
     long from = captured_frame_count();
     int channel = play_sound_stream(stream, 255, SECOND, 128);
     ASSERT_GE(channel, 0);
-    {
-        // Nothing feeds the stream while the mixer goes on for a second:
-        // its voice runs out of what was queued.
-        std::lock_guard<std::mutex> hold(sound_lock);
-        EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), SECOND));
-    }
-    EXPECT_TRUE(wait_for_captured_frames(from, SECOND * 5));
+    mix_with_feeder_held(SECOND, from, SECOND * 5);
     CapturedAudio heard = read_captured_audio(from, SECOND * 5);
     EXPECT_FALSE(is_sound_channel_playing(channel));
     // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
@@ -280,12 +294,8 @@ TEST_F(StreamHeard, StreamAtTheHighestFrequencyPlaysEachLoopOnceThoughItsFeederI
     // laps of a ring that holds six seconds at the mixing rate. Played at
     // that frequency, or raised to it at once (silent until then). 440 Hz:
     // at 441 the heard tone's samples keep landing on its zero crossings.
-    folder.write_file("sparse.wav", make_tone_wav(440, 1.6, 16, 1, SECOND, 0.5, 4.8));
-    char why[SOUND_REASON_SIZE];
-    SoundStream *stream = open_sound_stream_file("sparse.wav", why);
-    ASSERT_NE(nullptr, stream) << why;
-    set_sound_stream_looping(stream, true);
-    set_sound_stream_loop_count(stream, 5);
+    SoundStream *stream = open_sparse_passes(440, 1.6, 4.8);
+    ASSERT_NE(nullptr, stream);
     for (bool raised : {false, true}) {
         SCOPED_TRACE(raised ? "raised to it" : "played at it");
         long from = captured_frame_count();
@@ -300,11 +310,7 @@ TEST_F(StreamHeard, StreamAtTheHighestFrequencyPlaysEachLoopOnceThoughItsFeederI
             set_sound_channel_volume(channel, 255);
             unheard_before_raise = (captured_frame_count() - from + SECOND / 10) / 16;
         }
-        {
-            std::lock_guard<std::mutex> hold(sound_lock);
-            wait_for_captured_frames(captured_frame_count(), SECOND * 2);
-        }
-        wait_for_captured_frames(from, SECOND * 6);
+        mix_with_feeder_held(SECOND * 2, from, SECOND * 6);
         CapturedAudio heard = read_captured_audio(from, SECOND * 6);
         EXPECT_FALSE(is_sound_channel_playing(channel));
         EXPECT_NEAR(6 * SECOND / 10 - unheard_before_raise / 2, loud_frames(heard.left),
