@@ -33,8 +33,9 @@ const Reader READERS[] = {
 };
 
 // Runs in a child process: a reader that hangs is ended by the alarm, and
-// one that gives another message exits non-zero.
-void read_and_check(const Reader &reader)
+// one that gives another message exits non-zero. The child leaves without
+// its destructors, so it removes the folder it made itself.
+void read_and_check(const Reader &reader, const TempFolder &folder)
 {
     alarm(HANG_GUARD_SECONDS);
     clear_recorded_messages();
@@ -44,6 +45,7 @@ void read_and_check(const Reader &reader)
     bool as_expected = silent ? messages.empty() : messages.size() == 1 && messages[0] == reader.message;
     if (!as_expected)
         fprintf(stderr, "got %zu message(s): %s\n", messages.size(), messages.empty() ? "" : messages[0].c_str());
+    if (system(("rm -rf '" + folder.path() + "'").c_str()) != 0) fprintf(stderr, "%s not removed\n", folder.path().c_str());
     _exit(as_expected ? 0 : 1);
 }
 
@@ -64,7 +66,7 @@ TEST(FilesDeathTest, WhatIsNotARegularFileIsRefusedAsUnreadable)
             } else {
                 ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
             }
-            EXPECT_EXIT(read_and_check(reader), ::testing::ExitedWithCode(0), "");
+            EXPECT_EXIT(read_and_check(reader, folder), ::testing::ExitedWithCode(0), "");
         }
     }
     strcpy(project_name, "zentha");

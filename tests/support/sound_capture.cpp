@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 #include "core/sound.h"
 #include "platform/sound_layer.h"
@@ -19,6 +20,16 @@
 #define CAPTURE_MARGIN 8192
 
 static std::string capture_path;
+static std::string capture_home;
+
+// The capture outlives every test of the program (one output per process),
+// so its folder goes when the process does.
+static void remove_capture_home()
+{
+    unlink(capture_path.c_str());
+    unlink((capture_home + "/.asoundrc").c_str());
+    rmdir(capture_home.c_str());
+}
 
 bool start_sound_capture()
 {
@@ -28,7 +39,9 @@ bool start_sound_capture()
     if (!getenv("DISPLAY")) return false;
     char home[] = "/tmp/arcade_sound_home_XXXXXX";
     if (!mkdtemp(home)) return false;
-    capture_path = std::string(home) + "/out.raw";
+    capture_home = home;
+    capture_path = capture_home + "/out.raw";
+    atexit(remove_capture_home);
     std::ofstream(std::string(home) + "/.asoundrc")
         << "pcm.!default { type file slave.pcm \"null\" file \"" << capture_path << "\" format \"raw\" }\n";
     setenv("HOME", home, 1);
