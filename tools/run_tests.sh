@@ -1,15 +1,15 @@
 #!/bin/sh
-# Installs, builds and runs every test (under a virtual X server when there
-# is no display), compiles the run command's optimised build into
-# build-release/ (nothing runs there), then builds everything again with
-# clang under AddressSanitizer and UndefinedBehaviorSanitizer into
-# build-asan/ and runs
-# the whole suite there once more, then every fuzz target for a short while
+# Installs, builds and runs every test program whole (under a virtual X
+# server when there is no display), compiles the run command's optimised
+# build into build-release/ (nothing runs there), then builds everything
+# again with clang under AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ and runs every test there on its own, then every fuzz
+# target for a short while
 # (ARCADE_FUZZ_SECONDS each, 10 by default; ARCADE_FUZZ_TIMEOUT, 60 s by
 # default, the limit of one input). Any failure, and any sanitizer
 # report (of a test, of a program a test starts or of a fuzz target), fails
 # the run. ARCADE_SANITIZER_PASS=0 leaves the sanitizer pass out, for a quick
-# run by hand. ARCADE_WERROR=ON (as CI has it) makes every compiler warning
+# run by hand, whose plain pass then runs every test both ways. ARCADE_WERROR=ON (as CI has it) makes every compiler warning
 # an error in every build; a build by hand keeps them warnings.
 set -e
 cd "$(dirname "$0")/.."
@@ -40,20 +40,42 @@ run_ctest() {
     fi
 }
 status=0
-run_ctest build || status=1
+# What failed, said again at the very end, where a reader of a long log
+# (or of its tail only) looks first.
+summary=""
+failed_in() {
+    list="$1/Testing/Temporary/LastTestsFailed.log"
+    summary="$summary
+$2 failed:$( [ -s "$list" ] && sed 's/^[0-9]*:/ /' "$list" | tr '\n' ' ')"
+}
+# The plain pass runs each test program whole (and the checks that are no
+# test program's); the sanitized pass below runs every test on its own.
+# Between them every test runs after the others of its program and alone,
+# and each test runs twice instead of three times.
+plain_cases="-LE each"
+if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then plain_cases=""; fi
+# shellcheck disable=SC2086
+run_ctest build $plain_cases || { status=1; failed_in build "the test pass"; }
 # The run command's optimised build (tools/run_game.sh) warns where the test
 # build does not: the engine and the programs are compiled in it too, with
 # the same warnings setting, and nothing runs there.
 cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_BUILD_TESTS=OFF \
       -DARCADE_BUILD_BENCH=OFF "$werror" >/dev/null
-cmake --build build-release -j"$(nproc)" --target arcade arcade_prepare || status=1
-if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then exit $status; fi
+cmake --build build-release -j"$(nproc)" --target arcade arcade_prepare || {
+    status=1
+    summary="$summary
+the optimised build of the run command failed"
+}
+if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then
+    [ -n "$summary" ] && echo "run_tests:$summary"
+    exit $status
+fi
 # A build folder configured before keeps its cached per-input limit: the
 # test command sets it each time (60 s, fuzz/README.md says why).
 sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS} \
     "-DARCADE_FUZZ_TIMEOUT=${ARCADE_FUZZ_TIMEOUT:-60}"
-run_ctest build-asan -LE fuzz || status=1
-run_ctest build-asan -L fuzz || status=1
+run_ctest build-asan -LE fuzz || { status=1; failed_in build-asan "the sanitized pass"; }
+run_ctest build-asan -L fuzz || { status=1; failed_in build-asan "the fuzz runs"; }
 if [ -n "$(ls "$reports")" ]; then
     echo "Sanitizer reports:" >&2
     for report in "$reports"/*; do
@@ -61,5 +83,8 @@ if [ -n "$(ls "$reports")" ]; then
         cat "$report" >&2
     done
     status=1
+    summary="$summary
+sanitizer reports: $(ls "$reports" | tr '\n' ' ')"
 fi
+if [ -n "$summary" ]; then echo "run_tests:$summary"; fi
 exit $status
