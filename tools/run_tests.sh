@@ -48,6 +48,16 @@ failed_in() {
     summary="$summary
 $2 failed:$( [ -s "$list" ] && sed 's/^[0-9]*:/ /' "$list" | tr '\n' ' ')"
 }
+# The run command's optimised build (tools/run_game.sh) warns where the test
+# build does not: the engine and the programs are compiled in it too, with
+# the same warnings setting, and nothing runs there. It compiles beside the
+# plain pass, which mostly waits on the frames of the programs it starts;
+# nice keeps the tests first.
+cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_BUILD_TESTS=OFF \
+      -DARCADE_BUILD_BENCH=OFF "$werror" >/dev/null
+nice -n 10 cmake --build build-release -j"$(nproc)" --target arcade arcade_prepare \
+    >build-release/compile.log 2>&1 &
+release=$!
 # The plain pass runs each test program whole (and the checks that are no
 # test program's); the sanitized pass below runs every test on its own.
 # Between them every test runs after the others of its program and alone,
@@ -56,18 +66,15 @@ plain_cases="-LE each"
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then plain_cases=""; fi
 # shellcheck disable=SC2086
 run_ctest build $plain_cases || { status=1; failed_in build "the test pass"; }
-# The run command's optimised build (tools/run_game.sh) warns where the test
-# build does not: the engine and the programs are compiled in it too, with
-# the same warnings setting, and nothing runs there.
-cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_BUILD_TESTS=OFF \
-      -DARCADE_BUILD_BENCH=OFF "$werror" >/dev/null
-cmake --build build-release -j"$(nproc)" --target arcade arcade_prepare || {
+# The optimised build started before the plain pass.
+wait "$release" || {
     status=1
+    cat build-release/compile.log
     summary="$summary
-the optimised build of the run command failed"
+the optimised build of the run command failed (its output is above)"
 }
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then
-    [ -n "$summary" ] && echo "run_tests:$summary"
+    if [ -n "$summary" ]; then echo "run_tests:$summary"; fi
     exit $status
 fi
 # A build folder configured before keeps its cached per-input limit: the
