@@ -3,6 +3,7 @@
 #include <allegro.h>
 #include <xalleg.h>
 
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -256,6 +257,39 @@ bool x_server_answers(const char *display_name)
     }
     XCloseDisplay(probe);
     return true;
+}
+
+// --- the driver's size requests -------------------------------------------------
+
+typedef Status (*GeometryRequest)(Display *, Drawable, Window *, int *, int *, unsigned int *, unsigned int *,
+                                  unsigned int *, unsigned int *);
+
+// The GL driver asks for the window's size before each frame it draws and
+// uses the answer without looking whether the request failed. With the
+// window destroyed or the display gone, the sizes stayed whatever its stack
+// held (4-billion-pixel widths were seen): the main thread then made and
+// cleared a frame of that size for tens of seconds before it reached its
+// shutdown, or the driver aborted the run. Defined here, before Xlib's in
+// the lookup order (the link exports it), a failed request answers 0 by 0:
+// the frame left to draw is empty, and the next step sees the loss.
+extern "C" Status XGetGeometry(Display *display, Drawable drawable, Window *root, int *x, int *y,
+                               unsigned int *width, unsigned int *height, unsigned int *border,
+                               unsigned int *depth)
+{
+    static std::atomic<GeometryRequest> xlib_request{nullptr};
+    GeometryRequest request = xlib_request.load();
+    if (!request) {
+        request = reinterpret_cast<GeometryRequest>(dlsym(RTLD_NEXT, "XGetGeometry"));
+        xlib_request.store(request);
+    }
+    if (root) *root = 0;
+    if (x) *x = 0;
+    if (y) *y = 0;
+    if (width) *width = 0;
+    if (height) *height = 0;
+    if (border) *border = 0;
+    if (depth) *depth = 0;
+    return request ? request(display, drawable, root, x, y, width, height, border, depth) : 0;
 }
 
 // --- the watch ---------------------------------------------------------------------

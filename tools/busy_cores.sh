@@ -1,7 +1,8 @@
 # shellcheck shell=sh
 # Busy processes for the stress scripts (sourced, not run): start_busy N [K]
-# puts K busy loops (1 when not given) on each of the cores numbered from 0
-# to below N, and
+# puts K busy loops (1 when not given) on each of the first N cores this
+# shell may run on (all of them unless it was started under taskset: the
+# loops must never load cores kept for other work), and
 # stop_busy ends them (only them) again.
 busy=""
 
@@ -11,15 +12,19 @@ stop_busy() {
     busy=""
 }
 
+# The numbers of the cores this shell may run on, one a line.
+allowed_cores() {
+    sed -n 's/^Cpus_allowed_list:[[:space:]]*//p' /proc/self/status | tr ',' '\n' |
+        while IFS=- read -r first last; do seq "$first" "${last:-$first}"; done
+}
+
 start_busy() {
-    core=0
-    while [ "$core" -lt "$1" ]; do
+    for core in $(allowed_cores | head -n "$1"); do
         loop=0
         while [ "$loop" -lt "${2:-1}" ]; do
             taskset -c "$core" sh -c 'while :; do :; done' &
             busy="$busy $!"
             loop=$((loop + 1))
         done
-        core=$((core + 1))
     done
 }
