@@ -210,6 +210,10 @@ static void load_sprite_entry(const char *entry, const char *extension) {
 }
 
 void load_sprites_from_parameter_list() {
+    // Sets are found by their entry's index in the list, so a load starts
+    // from an empty table: the sets of an earlier load in this process
+    // would push every index along.
+    reset_sprite_sets();
     int first = -1, end = -1;
     get_parameter_list_range("SPRITES", &first, &end);
     const char *extension = get_parameter_list_extension("SPRITES");

@@ -36,6 +36,7 @@ extern SpriteSet *sprite_sets;
 extern int sprite_set_count;
 extern int sprite_set_capacity;
 
+// Forgets the sets there were, then adds one for each SPRITES entry.
 void load_sprites_from_parameter_list();
 // Returns the new set's index. An image that cannot be loaded is reported
 // and still adds a set, empty (no image, texture 0, size 0), so that the sets

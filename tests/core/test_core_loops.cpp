@@ -32,6 +32,7 @@ protected:
     {
         set_input_feed(nullptr);
         logic_ticks.store(0);
+        editor_chosen = 0;  // the prompt chose: a fresh process has 0
     }
 };
 

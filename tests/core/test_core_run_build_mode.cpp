@@ -46,6 +46,7 @@ TEST(WholeRun, BuildModeThreeWithDebugLogsOnlyTheFirstTwoSteps)
     char *argv[] = {name, debug};
     EXPECT_EQ(0, run_program(2, argv));
     set_input_feed_function(nullptr);
+    direct_start = 1;  // as built, for the tests after
 
     EXPECT_STREQ("zentha", project_name);
     EXPECT_EQ(1, parse_scripts);

@@ -2,6 +2,7 @@
 // file's step on, appended to the log of an earlier run.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/files.h"
@@ -31,6 +32,10 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
     ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha"));
     folder.write_file("logfile.txt", "EARLIER RUN\n");
     folder.write_file("watch_list.txt", "#WATCH = PLAYER LIVES\n");
+    // A fresh process's flags, which the direct start keeps or reads: tests
+    // before may have named another project or chosen the editor.
+    std::snprintf(project_name, PROJECT_NAME_SIZE, "%s", "zentha");
+    editor_chosen = 0;
     direct_start = 1;
     debug_mode = 0;
     frame_counter = 0;  // the game ends by it, and a run before left it high

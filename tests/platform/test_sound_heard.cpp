@@ -41,6 +41,9 @@ protected:
         for (SoundSample *sample : samples) free_sound_sample(sample);
         set_effects_volume(10000);
         set_music_volume(10000);
+        // What was mixed before the stop is written out after it, into
+        // the first frames of the next test's stretch.
+        if (start_sound_capture()) let_mixed_sound_out();
     }
     std::vector<SoundSample *> samples;
 };

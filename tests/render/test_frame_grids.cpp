@@ -40,7 +40,13 @@ int make_patterned_sheet()
     return set;
 }
 
-TEST(FrameGrids, AGridMatchesTheFramesDrawnOneByOne)
+// The sheet's set and texture go with the test, left to no later one.
+class FrameGrids : public ::testing::Test {
+protected:
+    void TearDown() override { reset_sprite_sets(); }
+};
+
+TEST_F(FrameGrids, AGridMatchesTheFramesDrawnOneByOne)
 {
     open_gl_test_screen();
     int set = make_patterned_sheet();

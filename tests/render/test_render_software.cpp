@@ -10,6 +10,7 @@
 #include "render/primitives.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
+#include "tests/support/display.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -211,6 +212,9 @@ TEST_F(Software, DestroyingGraphicsFreesTheImagesAndPages) {
     fill_rect(0, 0, 10, 10, 255, 255, 255);
     draw_text(0, 0, "X", 255, 255, 255, 10000);
     flip_screen();
+    // The screen the tests share has lost its pages: the next test that
+    // needs it starts the platform and opens it afresh.
+    end_test_allegro();
 }
 
 } // namespace

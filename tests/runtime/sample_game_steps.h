@@ -68,6 +68,7 @@ inline void step_zentha()
 inline void stop_zentha()
 {
     set_input_feed(nullptr);
+    reset_key_states();  // the feed's last keys would stay held
     reset_demo_slots();
     clear_player_controls();
     free_text_table();

@@ -45,7 +45,11 @@ protected:
         set_input_feed(&key_feed);
         reset_key_states();
     }
-    void TearDown() override { set_input_feed(nullptr); }
+    void TearDown() override
+    {
+        set_input_feed(nullptr);
+        reset_key_states();  // no key stays held for the tests after
+    }
     void frame()
     {
         update_input();
@@ -111,6 +115,7 @@ TEST(EndGame, AskedByAScriptEndsTheFrameWithTheRequest)
     update_input();
     EXPECT_NE(0, update_all_entities());
     set_input_feed(nullptr);
+    reset_key_states();
     ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_EQ("STOP!", get_recorded_messages()[0]);
     exit_game_requested = 0;

@@ -14,6 +14,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/tile_collision_maps.h"
 #include "runtime/tile_mover.h"
+#include "runtime/tile_probes.h"
 #include "tests/runtime/entity_slots.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
@@ -66,6 +67,9 @@ protected:
         // tiles carry the sides in the collision code's meaning already (the
         // directions a cell lets pass), so a later start leaves them.
         reset_entities_for_new_game();
+        // The touched list is kept until a query resets it: a test before
+        // may have filled it.
+        clear_touched_tiles();
         tileset = create_tileset(false);
         tilesets[tileset].sides_inverted = 1;
         set_tile_count(tileset, TEST_TILE_COUNT);

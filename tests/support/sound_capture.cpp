@@ -132,6 +132,11 @@ CapturedAudio capture_next(long count)
     return read_captured_audio(from, count);
 }
 
+void let_mixed_sound_out()
+{
+    EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), CAPTURE_MARGIN));
+}
+
 static void put_u16(std::string &out, unsigned v)
 {
     out += (char)(v & 255);

@@ -32,6 +32,10 @@ int count_sound_bursts(const std::vector<int> &values, int gap);
 // returns those frames (from a margin on, so that what was mixed before the
 // call is behind). A stall fails the test with its reason.
 CapturedAudio capture_next(long count);
+// Plays on until what the mixer had mixed before the call is in the
+// capture: a test that stopped its sounds and then calls this leaves none
+// of them to the stretch a later test measures from the frame count.
+void let_mixed_sound_out();
 
 // A WAV file's bytes: a sine tone of hz at amplitude (0 to 1) for seconds,
 // then silence_after seconds of silence.

@@ -17,6 +17,7 @@
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "world/report.h"
+#include "world/tilemaps.h"
 #include "world/tileset_files.h"
 #include "world/tilesets.h"
 
@@ -87,6 +88,7 @@ TEST(SampleGameTileset, LoadsFromItsTextFileAndFromTilesetsDat)
     EXPECT_EQ(image, get_tileset_image_sprite(0));
 
     free_report_lines();
+    destroy_all_tilemaps();  // the loading sequence read the level too
     destroy_all_tilesets();
     clear_parameter_lists();
 }
