@@ -5,7 +5,9 @@
 
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/sound.h"
 #include "program/loading.h"
+#include "program/startup.h"
 #include "tests/core/run_log_check.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
@@ -60,6 +62,12 @@ TEST(LoadingSequence, LoggedStepsOfBothConfigurations)
         for (const std::string &m : get_recorded_messages())
             reported = reported || m.find("'SCRIPTFILE.TSL' or 'SCRIPTS.TXT' not present!") == 0;
         EXPECT_TRUE(reported);
+        // What was loaded goes as a game run's shutdown frees it, and the
+        // sound output stops as the run's end stops it, so that a later test
+        // (or the next case) starts from nothing loaded.
+        editor_chosen = 0;
+        shut_down(0);
+        shutdown_sound();
     }
     parse_scripts = 1;
     load_from_datfiles = 0;

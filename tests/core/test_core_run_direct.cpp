@@ -96,6 +96,10 @@ TEST(WholeRun, DirectStartLogsFromTheTraceStepOnAndShutsDownInOrder)
         EXPECT_NE("Parsing scripts...", line);
         EXPECT_NE("Initialised Allegro...", line);
     }
+    // The source configuration again, as the tests after this one expect.
+    parse_scripts = 1;
+    load_from_datfiles = 0;
+    debug_mode = 0;
 }
 
 }  // namespace

@@ -87,7 +87,10 @@ TEST(BuildModes, FlagsOfEachModeAndTheDirectStart)
     EXPECT_EQ(1, debug_mode);
     EXPECT_EQ(0, output_datfiles);
     EXPECT_EQ(1, load_from_datfiles);
+    // A fresh process's flags, for the tests after this one.
     debug_mode = 0;
+    parse_scripts = 1;
+    load_from_datfiles = 0;
 }
 
 // Frame 2: A and B together; frame 4: keys 4 and 2 together.
@@ -145,7 +148,7 @@ TEST(Shutdown, EditorRunSavesBeforeFreeingAndAGameRunOnlyFrees)
         ASSERT_NE(std::string::npos, last);
         EXPECT_LT(freed, last);
         if (editor) {
-            ASSERT_NE(std::string::npos, saved);
+            ASSERT_NE(std::string::npos, saved) << log;
             EXPECT_LT(closing, saved);
             EXPECT_LT(saved, freed);
         } else {
