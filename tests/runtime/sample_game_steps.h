@@ -14,6 +14,7 @@
 #include "core/trig.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
+#include "runtime/hiscores.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
@@ -72,6 +73,7 @@ inline void stop_zentha()
     reset_demo_slots();
     clear_player_controls();
     free_text_table();
+    destroy_hiscore_tables();  // the boot script makes the game's table
     free_windows();
     free_script_data();
     free_trig_tables();

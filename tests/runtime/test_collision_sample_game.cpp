@@ -17,6 +17,7 @@
 #include "runtime/collision.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
+#include "runtime/hiscores.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
 #include "runtime/script_loader.h"
@@ -66,6 +67,7 @@ protected:
     void TearDown() override
     {
         destroy_all_tilemaps();
+        destroy_hiscore_tables();  // the boot script makes the game's table
         free_windows();
         free_script_data();
         free_trig_tables();

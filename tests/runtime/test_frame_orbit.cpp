@@ -13,6 +13,7 @@
 #include "render/render_commands.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
+#include "runtime/hiscores.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
@@ -72,6 +73,7 @@ TEST(OrbitGame, CompilesWithNoMessageAndRunsHundredsOfFrames)
     EXPECT_GT(rocks_seen, 0);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 
+    destroy_hiscore_tables();
     free_windows();
     free_script_data();
     free_trig_tables();
