@@ -233,9 +233,7 @@ RunOutcome run_case(Moment moment, Way way, const SavedFiles *reference)
         while (at < log.size() && log[at] != line) at++;
         if (at == log.size()) order_failure += "no line '" + line + "' in its place\n";
     }
-    // The last step ends: freed, or left to the process's end when the run
-    // was ended on another thread in the middle of a frame.
-    while (at < log.size() && log[at] != "\tOK!" && log[at] != "\tLeft to the process's end.") at++;
+    while (at < log.size() && !is_shutdown_step_end(log[at])) at++;
     if (at == log.size()) order_failure += "the shutdown's last step did not end\n";
     if (moment == GAME_LOADING) {
         if (read_whole_file("logfile.txt").find("Left while loading.") == std::string::npos)
