@@ -67,8 +67,9 @@ static std::atomic<int> ending_started{0};
     for (;;) pause();
 }
 
-// The run's data stand still while the main thread is inside a drawing step
-// (drawing only reads them), and the main thread does not leave it again.
+// The main thread, inside a drawing step, only reads the run's data, and
+// never leaves the step again; but it stops only where it reaches the step's
+// end or a lock this thread holds, so the ending saves and frees nothing.
 [[noreturn]] static void end_run_here()
 {
     if (ending_started.exchange(1)) stand_still_for_ever();

@@ -226,9 +226,28 @@ void run_mode_prompt()
 
 // --- shutdown -------------------------------------------------------------------
 
+// Whether the shutdown frees the run's data. An end that another thread
+// takes over while the main thread is inside a drawing step leaves them in
+// place: that frame goes on reading the tilemaps, sprites, texts and
+// entities until the main thread reaches a lock or the step's end, and the
+// process ends right after the saves all the same.
+static bool run_data_freed = true;
+
+static void leave_to_process_end()
+{
+}
+
+static void run_freeing_step(const char *text, void (*step)())
+{
+    if (run_data_freed)
+        run_logged_step(text, step);
+    else
+        run_logged_step(text, leave_to_process_end, "\tLeft to the process's end.");
+}
+
 void save_and_destroy_project_data()
 {
-    free_report_lines();
+    if (run_data_freed) free_report_lines();
     if (editor_chosen == 1) {
         run_logged_step("Saving paths...", save_all_paths);
         run_logged_step("Saving tilemaps...", save_all_tilemaps);
@@ -237,22 +256,22 @@ void save_and_destroy_project_data()
         run_logged_step("Saving editor settings...", save_editor_settings);
         run_logged_step("Saving Compiled prefabs...", write_prefabs_dat);
     }
-    run_logged_step("Destroying textfiles...", free_text_table);
-    run_logged_step("Destroying tilemaps...", destroy_all_tilemaps);
-    run_logged_step("Destroying tilesets...", destroy_all_tilesets);
-    run_logged_step("Destroying paths...", free_all_paths);
-    run_logged_step("Destroying prefabs...", free_prefabs);
-    run_logged_step("Destroying trig tables...", free_trig_tables);
-    run_logged_step("Destroying hiscore tables...", destroy_hiscore_tables);
-    run_logged_step("Destroying datatables...", free_datatables);
+    run_freeing_step("Destroying textfiles...", free_text_table);
+    run_freeing_step("Destroying tilemaps...", destroy_all_tilemaps);
+    run_freeing_step("Destroying tilesets...", destroy_all_tilesets);
+    run_freeing_step("Destroying paths...", free_all_paths);
+    run_freeing_step("Destroying prefabs...", free_prefabs);
+    run_freeing_step("Destroying trig tables...", free_trig_tables);
+    run_freeing_step("Destroying hiscore tables...", destroy_hiscore_tables);
+    run_freeing_step("Destroying datatables...", free_datatables);
     run_logged_step("Saving interaction table...", write_interaction_table);
-    run_logged_step("Saving interaction table...", free_interaction_table);
+    run_freeing_step("Saving interaction table...", free_interaction_table);
     // Read at every start; without this it would outlive the run's data.
-    free_watch_list();
+    if (run_data_freed) free_watch_list();
     close_script_trace();
-    run_logged_step("Destroying Scripts...", free_script_data);
-    run_logged_step("Destroying All Entity's Arrays...", destroy_all_entity_arrays);
-    run_logged_step("Destroying Global Parameter Lists...", free_parameter_lists);
+    run_freeing_step("Destroying Scripts...", free_script_data);
+    run_freeing_step("Destroying All Entity's Arrays...", destroy_all_entity_arrays);
+    run_freeing_step("Destroying Global Parameter Lists...", free_parameter_lists);
 }
 
 void shut_down(int pack)
@@ -424,9 +443,12 @@ static int shutdown_pack_flag()
     return parameter_lists_loaded ? output_datfiles : 0;
 }
 
-// The display went away while the main thread was drawing: it stands still
-// there, and this thread gives the run the end the main thread would have
-// given it.
+// The display went away while the main thread was drawing: this thread
+// gives the run the end the main thread would have given it, its saves
+// alike, but frees nothing. The main thread stops only once it reaches the
+// end of its drawing step or a lock this thread holds; until then its frame
+// goes on (the driver draws without the server until the swap), reading the
+// run's data, which must not be freed under it.
 static void end_after_display_loss()
 {
     const char *why = "The X display is gone: the platform is not shut down.";
@@ -438,6 +460,7 @@ static void end_after_display_loss()
         [[fallthrough]];
     case STAGE_RUNNING:
         run_stage.store(STAGE_SAVING);
+        run_data_freed = false;
         leave_open_editor();
         shut_down(shutdown_pack_flag());
         leave_without_platform(why, run_result.load());

@@ -28,6 +28,22 @@ inline void expect_log_lines_in_order(const std::vector<std::string> &log,
     }
 }
 
+// A shutdown step's closing line: its data freed, or left to the process's
+// end when the run was ended on another thread in the middle of a frame.
+inline bool is_shutdown_step_end(const std::string &line)
+{
+    return line == "\tOK!" || line == "\tLeft to the process's end.";
+}
+
+// The step's line is followed by its closing line.
+inline void expect_shutdown_step_ended(const std::vector<std::string> &log, const std::string &step)
+{
+    size_t at = 0;
+    while (at < log.size() && log[at] != step) at++;
+    ASSERT_LT(at + 1, log.size()) << "no \"" << step << "\" closed";
+    EXPECT_TRUE(is_shutdown_step_end(log[at + 1])) << "\"" << step << "\" closed by \"" << log[at + 1] << "\"";
+}
+
 // The loading sequence of the packed configuration, as logged.
 inline std::vector<std::string> packed_loading_log()
 {

@@ -293,8 +293,9 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
             // talk to the server.
             EXPECT_EQ(0, WEXITSTATUS(status)) << run_files(folder);
             EXPECT_NE(std::string::npos, folder.read_file("stderr.txt").find("went away")) << run_files(folder);
-            expect_log_lines_in_order(log, {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
+            expect_log_lines_in_order(log, {"CLOSING DOWN...", "Destroying Scripts...",
                                             "The X display is gone: the platform is not shut down."});
+            expect_shutdown_step_ended(log, "Destroying Scripts...");
         } else {
             EXPECT_EQ(0, WEXITSTATUS(status)) << folder.read_file("stderr.txt");
             // The platform's own shutdown would ask the server about the

@@ -223,16 +223,18 @@ RunOutcome run_case(Moment moment, Way way, const SavedFiles *reference)
         return outcome.failure = "ended by the last guard\n" + files, outcome;
     outcome.ended_cleanly = true;
     std::vector<std::string> log = split_log_lines(read_whole_file("logfile.txt"));
-    std::vector<std::string> shutdown = {"CLOSING DOWN...", "Destroying Scripts...", "\tOK!"};
+    std::vector<std::string> shutdown = {"CLOSING DOWN...", "Destroying Scripts..."};
     if (moment == EDITOR_PAINTED)
         shutdown = {"CLOSING DOWN...", "Saving paths...",           "Saving tilemaps...", "Saving tilesets...",
-                    "Saving editor settings...", "Saving Compiled prefabs...", "Destroying Scripts...", "\tOK!"};
+                    "Saving editor settings...", "Saving Compiled prefabs...", "Destroying Scripts..."};
     std::string order_failure;
     size_t at = 0;
     for (const std::string &line : shutdown) {
         while (at < log.size() && log[at] != line) at++;
         if (at == log.size()) order_failure += "no line '" + line + "' in its place\n";
     }
+    while (at < log.size() && !is_shutdown_step_end(log[at])) at++;
+    if (at == log.size()) order_failure += "the shutdown's last step did not end\n";
     if (moment == GAME_LOADING) {
         if (read_whole_file("logfile.txt").find("Left while loading.") == std::string::npos)
             order_failure += "the loading was not cut short\n";
