@@ -9,7 +9,8 @@
 # default, the limit of one input). Any failure, and any sanitizer
 # report (of a test, of a program a test starts or of a fuzz target), fails
 # the run. ARCADE_SANITIZER_PASS=0 leaves the sanitizer pass out, for a quick
-# run by hand, whose plain pass then runs every test both ways. ARCADE_WERROR=ON (as CI has it) makes every compiler warning
+# run by hand, whose plain pass then runs every test both ways.
+# ARCADE_WERROR=ON (as CI has it) makes every compiler warning
 # an error in every build; a build by hand keeps them warnings.
 set -e
 cd "$(dirname "$0")/.."
@@ -73,10 +74,12 @@ wait "$release" || {
     summary="$summary
 the optimised build of the run command failed (its output is above)"
 }
-if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then
+# Ends the run with its summary, if anything failed.
+finish() {
     if [ -n "$summary" ]; then echo "run_tests:$summary"; fi
     exit $status
-fi
+}
+if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then finish; fi
 # A build folder configured before keeps its cached per-input limit: the
 # test command sets it each time (60 s, fuzz/README.md says why).
 sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS} \
@@ -93,5 +96,4 @@ if [ -n "$(ls "$reports")" ]; then
     summary="$summary
 sanitizer reports: $(ls "$reports" | tr '\n' ' ')"
 fi
-if [ -n "$summary" ]; then echo "run_tests:$summary"; fi
-exit $status
+finish
