@@ -133,9 +133,9 @@ std::string format_text_list(const char *format, va_list args)
     int length = vsnprintf(nullptr, 0, format, args);
     std::string text;
     if (length > 0) {
-        std::vector<char> buffer((size_t)length + 1, '\0');
-        vsnprintf(buffer.data(), buffer.size(), format, again);
-        text.assign(buffer.data(), (size_t)length);
+        // The string keeps room for its terminator, which vsnprintf writes.
+        text.resize((size_t)length);
+        vsnprintf(&text[0], (size_t)length + 1, format, again);
     }
     va_end(again);
     return text;
