@@ -24,6 +24,7 @@
 #include "editor/editor_menu.h"
 #include "program/loading.h"
 #include "program/loops.h"
+#include "platform/gl_driver_settings.h"
 #include "platform/window_watch.h"
 #include "program/quit_requests.h"
 #include "render/primitives.h"
@@ -490,6 +491,7 @@ int run_program(int argc, char **argv)
 {
     for (int i = 0; i < argc; i++)
         if (argv[i] && strcmp(argv[i], "-debug") == 0) debug_mode = 1;
+    prepare_gl_driver_settings();
     start_log();
     run_logged_step("Initialised Allegro...", install_platform);
     if (!has_display()) {

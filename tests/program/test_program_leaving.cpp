@@ -2,6 +2,9 @@
 // in the middle of a game, and ends by itself when its start cannot go on.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,6 +63,67 @@ TEST(Leaving, QuitSignalsEndTheGameThroughTheNormalShutdown)
         expect_log_lines_in_order(log, {LAST_LOADING_STEP, "CLOSING DOWN...", "Destroying Scripts...", "\tOK!",
                                         "Removing frame counter...", "\tOK!", "Shutting down Allegro...", "\tOK!"});
     }
+    unlink(polls.c_str());
+}
+
+// The last thread out of a process tears the process down, and the run has
+// ended only then: a thread of the run's at a lower priority (the GL
+// driver's shader cache ran at nice 19) made a run that had saved and left
+// at once take seconds to be gone on a loaded machine.
+TEST(Leaving, EveryThreadOfTheRunHasTheRunsOwnPriority)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    std::string polls = make_input_poll_file();
+    ASSERT_FALSE(polls.empty());
+    // The program's own setting is what is tested, not one it inherits from
+    // a test before (the test screen makes the same).
+    std::string inherited = getenv("MESA_SHADER_CACHE_DISABLE") ? getenv("MESA_SHADER_CACHE_DISABLE") : "";
+    unsetenv("MESA_SHADER_CACHE_DISABLE");
+    pid_t pid = start_arcade(true, nullptr, polls);
+    if (!inherited.empty()) setenv("MESA_SHADER_CACHE_DISABLE", inherited.c_str(), 1);
+    ASSERT_GT(pid, 0);
+    // Frames drawn: the GL screen and every thread of its driver are made.
+    int ended = -1;
+    if (!wait_for_input_polls(polls, pid, 30, &ended)) {
+        if (ended != -1) pid = -1;  // reaped by the wait
+        wait_for_arcade(pid, 0);
+        FAIL() << "the game did not run, status " << ended << "\n"
+               << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+    }
+    // A thread's stat holds its nice value in field 19 and its policy in
+    // field 41; its name (field 2) may hold spaces, so fields count from
+    // the ")" that closes it.
+    std::string task = "/proc/" + std::to_string(pid) + "/task";
+    std::string leader, others;
+    std::vector<std::pair<std::string, std::string>> threads;  // name, priority
+    DIR *dir = opendir(task.c_str());
+    while (dirent *entry = dir ? readdir(dir) : nullptr) {
+        if (entry->d_name[0] == '.') continue;
+        std::string stat = read_whole_file(task + "/" + entry->d_name + "/stat");
+        size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos) continue;  // ended meanwhile
+        std::vector<std::string> fields;
+        for (size_t from = close + 2; from < stat.size();) {
+            size_t space = std::min(stat.find(' ', from), stat.size());
+            fields.push_back(stat.substr(from, space - from));
+            from = space + 1;
+        }
+        if (fields.size() < 39) continue;
+        std::string priority = "nice " + fields[16] + ", policy " + fields[38];
+        if (std::to_string(pid) == entry->d_name) leader = priority;
+        threads.push_back({stat.substr(open + 1, close - open - 1), priority});
+    }
+    if (dir) closedir(dir);
+    kill(pid, SIGINT);
+    int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+    ASSERT_FALSE(leader.empty()) << "the run's threads were not found in " << task;
+    EXPECT_GT(threads.size(), 2u) << "the run's threads were not found in " << task;
+    for (const auto &thread : threads)
+        if (thread.second != leader) others += thread.first + ": " + thread.second + "\n";
+    EXPECT_EQ("", others) << "the run's main thread has " << leader;
+    EXPECT_NE(-1, status) << "still running long after SIGINT";
     unlink(polls.c_str());
 }
 

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/gl_driver_settings.h"
 #include "render/screen.h"
 
 // Why there is no display, as one line naming it, or nullptr when there is
@@ -29,6 +30,8 @@ inline const char *missing_display_reason(int installed)
 inline int install_test_allegro(int system_id)
 {
     if (system_driver != nullptr && (system_id == SYSTEM_NONE || system_driver->id != SYSTEM_NONE)) return 0;
+    // A test process with a screen ends as quickly as the program.
+    prepare_gl_driver_settings();
     return install_allegro(system_id, &errno, atexit);
 }
 
