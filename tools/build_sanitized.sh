@@ -6,11 +6,8 @@
 set -e
 cd "$(dirname "$0")/.."
 # Line tables are all a sanitizer report needs for its file and line
-# numbers; full debug information would take a sixth of the build. -O1, as
-# the sanitizers advise: this build is made afresh in every CI run, and its
-# tests spend their time starting processes and in the GL driver, not in
-# the engine's code.
+# numbers; full debug information would take a sixth of the build.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -gline-tables-only -DNDEBUG" \
     -DARCADE_BUILD_FUZZ=ON -DARCADE_BUILD_BENCH=OFF -DARCADE_TEST_TIMEOUT=2700 -DARCADE_TEST_WHOLE_PROGRAMS=OFF "$@" >/dev/null
 cmake --build build-asan -j"$(nproc)"
