@@ -15,8 +15,18 @@
 set -e
 cd "$(dirname "$0")/.."
 werror="-DARCADE_WERROR=${ARCADE_WERROR:-OFF}"
+# Each phase's wall-clock time, said at the end: where a run's time goes.
+times=""
+phase_start=$(date +%s)
+phase_done() {
+    now=$(date +%s)
+    times="$times, $1 $((now - phase_start)) s"
+    phase_start=$now
+}
 sh tools/install_packages.sh
+phase_done packages
 sh tools/build.sh "$werror"
+phase_done build
 export ARCADE_MESSAGES=record
 
 # Every sanitizer report is also written to a file of its own, so that a
@@ -67,6 +77,7 @@ plain_cases="-LE each"
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then plain_cases=""; fi
 # shellcheck disable=SC2086
 run_ctest build $plain_cases || { status=1; failed_in build "the test pass"; }
+phase_done "plain pass"
 # The optimised build started before the plain pass.
 wait "$release" || {
     status=1
@@ -74,8 +85,10 @@ wait "$release" || {
     summary="$summary
 the optimised build of the run command failed (its output is above)"
 }
+phase_done "rest of the optimised build"
 # Ends the run with its summary, if anything failed.
 finish() {
+    echo "run_tests: times: ${times#, }"
     if [ -n "$summary" ]; then echo "run_tests:$summary"; fi
     exit $status
 }
@@ -84,8 +97,11 @@ if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then finish; fi
 # test command sets it each time (60 s, fuzz/README.md says why).
 sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS} \
     "-DARCADE_FUZZ_TIMEOUT=${ARCADE_FUZZ_TIMEOUT:-60}"
+phase_done "sanitized build"
 run_ctest build-asan -LE fuzz || { status=1; failed_in build-asan "the sanitized pass"; }
+phase_done "sanitized pass"
 run_ctest build-asan -L fuzz || { status=1; failed_in build-asan "the fuzz runs"; }
+phase_done "fuzz runs"
 if [ -n "$(ls "$reports")" ]; then
     echo "Sanitizer reports:" >&2
     for report in "$reports"/*; do
