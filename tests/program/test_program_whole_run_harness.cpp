@@ -4,6 +4,7 @@
 // have given it to another process) are never signalled.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,13 +16,22 @@ namespace {
 
 pid_t start_waiting_child()
 {
+    // An earlier test of this process may have given SIGTERM a handler (the
+    // platform's calls allegro_exit, which waits for ever on a lock another
+    // thread held at the fork); the bystander must die of it. SIGTERM stays
+    // blocked until the child has its default back: on a loaded machine the
+    // signal came while the child was still inside fork.
+    sigset_t term, before;
+    sigemptyset(&term);
+    sigaddset(&term, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &term, &before);
     pid_t pid = fork();
     if (pid == 0) {
-        // An earlier test of this process may have made SIGTERM a quit
-        // request; the bystander must die of it.
         signal(SIGTERM, SIG_DFL);
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
         for (;;) pause();
     }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return pid;
 }
 
@@ -49,7 +59,12 @@ TEST(WholeRunHarness, NeverSignalsAPidItDidNotStartOrHasReaped)
 
     // has_ended leaves an ended child to be reaped by its owner.
     kill(bystander, SIGTERM);
-    while (!has_ended(bystander)) usleep(1000);
+    double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
+    while (!has_ended(bystander) && seconds_now() < give_up) usleep(1000);
+    if (!has_ended(bystander)) {
+        wait_for_exit(&bystander, 0);  // ended by force
+        FAIL() << "the bystander did not die of SIGTERM";
+    }
     int status = 0;
     EXPECT_NE(-1, wait_for_exit(&bystander, 10, &status));
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM);
