@@ -117,9 +117,14 @@ static void report_refused(const char *kind, const char *name, const char *why)
     show_error_message_of_kind("The %s '%s' is not played: %s.", text);
 }
 
+// A second loading in one process (a test's, or the menus' start after an
+// editor run) frees what the first loaded before it loads again.
 void load_sound_effects()
 {
-    for (SoundSample *&sample : sample_handles) sample = nullptr;
+    for (SoundSample *&sample : sample_handles) {
+        free_sound_sample(sample);
+        sample = nullptr;
+    }
     int count = loadable_entry_count("SOUND_FX");
     for (int n = 0; n < count; n++) {
         SoundSource source;
@@ -135,7 +140,10 @@ void load_sound_effects()
 // "stream.dat" stays loaded until after shutdown_sound.
 void load_streams()
 {
-    for (SoundStream *&stream : stream_handles) stream = nullptr;
+    for (SoundStream *&stream : stream_handles) {
+        close_sound_stream(stream);
+        stream = nullptr;
+    }
     int count = loadable_entry_count("STREAMS");
     for (int n = 0; n < count; n++) {
         SoundSource source;
