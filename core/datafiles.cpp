@@ -59,20 +59,21 @@ void forget_reported_datafiles()
 }
 
 // One box names the file and what the run goes without; every later reader
-// of the file that finds nothing in it has been answered by it.
+// of the file that finds nothing in it has been answered by it. Each file is
+// a kind of its own: a second damaged datafile has its own box.
 static void report_unread_datafile(const char *file_name, const char *resolved, int check, const char *kind)
 {
     const char *contents = "what it holds";
     for (const DatafileUse &use : DATAFILE_USES)
         if (strcasecmp(use.file_name, file_name) == 0) contents = use.contents;
     if (!is_reported_datafile(file_name)) reported_datafiles.push_back(datafile_path(file_name));
+    std::string text = std::string("The datafile '") + resolved + "' ";
     if (check == DATAFILE_UNREAD_KIND)
-        show_error_format("The datafile '%s' holds an object of a kind the program does not read ('%s'): it is not "
-                          "loaded, and the run goes without %s.",
-                          resolved, kind, contents);
+        text += std::string("holds an object of a kind the program does not read ('") + kind + "'): it is not ";
     else
-        show_error_format("The datafile '%s' is damaged or cut short: it is not loaded, and the run goes without %s.",
-                          resolved, contents);
+        text += "is damaged or cut short: it is not ";
+    text += std::string("loaded, and the run goes without ") + contents + ".";
+    show_error_message(text.c_str());
 }
 
 static DATAFILE *load_project_datafile(const char *file_name)

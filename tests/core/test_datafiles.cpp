@@ -459,6 +459,16 @@ TEST_F(Datafiles, ACutDataDatIsNamedOnceAndNothingOfItIsRead)
               get_recorded_messages()[0]);
     EXPECT_TRUE(is_reported_datafile("data.dat"));
     EXPECT_FALSE(is_reported_datafile("gfx.dat"));
+    // A second damaged datafile is another fault: it has its own box.
+    folder.write_file("p/ROUND.TXT", std::string(3000, 'P') + "\n");
+    ASSERT_TRUE(tool_succeeds("cd p && dat paths.dat -a ROUND.TXT -k -t DATA -c0"));
+    std::string paths = folder.read_file("p/paths.dat");
+    folder.write_file("p/paths.dat", paths.substr(0, paths.size() / 2));
+    for (int i = 0; i < 2; i++) EXPECT_FALSE(open_packed_text(&source, "paths.dat", "ROUND.TXT"));
+    ASSERT_EQ(2u, get_recorded_messages().size());
+    EXPECT_EQ("The datafile 'p/paths.dat' is damaged or cut short: it is not loaded, and the run goes without its "
+              "paths.",
+              get_recorded_messages()[1]);
     // A new run (each test) reads the file again.
     folder.write_file("p/data.dat", whole);
     clear_recorded_messages();
