@@ -54,7 +54,9 @@ protected:
     void TearDown() override {
         reset_sprite_sets();
         unload_datafiles();
+        forget_reported_datafiles();
         load_from_datfiles = 0;
+        debug_mode = 0;
         clear_parameter_lists();
     }
 };
@@ -180,6 +182,30 @@ TEST_F(SpriteSets, PackedConfigurationReadsImagesAndDescriptorsFromGfxDat) {
     EXPECT_NE(nullptr, sprite_sets[0].image);
     EXPECT_EQ(1, sprite_sets[0].from_datafile);
     EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+// A cut gfx.dat has its one box, which says the run goes without its
+// sprites: each sprite it lacks is then logged, not boxed.
+TEST_F(SpriteSets, ACutGfxDatIsTheOneBoxAndTheSpritesItLacksAreLogged) {
+    TempFolder folder(true);
+    ASSERT_TRUE(tool_succeeds("cd '" + folder.path() + "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0"));
+    const std::string gfx = folder.read_file("zentha/gfx.dat");
+    folder.write_file("zentha/gfx.dat", gfx.substr(0, gfx.size() / 2));
+    write_sprites_list(folder, {"SHIP[SET][32][32][16][16]", "STARS[ARB]"});
+    load_from_datfiles = 1;
+    debug_mode = 1;
+    clear_recorded_messages();
+    forget_reported_datafiles();
+    load_media_datafiles();
+    EXPECT_EQ(nullptr, gfx_datafile);
+    load_sprites_from_parameter_list();
+    EXPECT_EQ(2, sprite_set_count);
+    ASSERT_EQ(1u, get_recorded_messages().size()) << get_recorded_messages().back();
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("gfx.dat' is damaged or cut short")) << get_recorded_messages()[0];
+    EXPECT_TRUE(get_recorded_kind_repeats().empty());
+    const std::string log = folder.read_file("logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("Cannot load sprite image 'SHIP[SET][32][32][16][16].BMP'!")) << log;
+    EXPECT_NE(std::string::npos, log.find("Cannot load sprite image 'STARS[ARB].BMP'!")) << log;
 }
 
 TEST_F(SpriteSets, CollisionBoxesComeFromTheFrameAndItsHandle) {
