@@ -1,6 +1,7 @@
 // The README's run command on a clean clone: it prepares and plays game/ in
 // place, everything it writes there is ignored by git, and the game the
-// tests copy is the committed one whatever a user changed in game/.
+// tests copy is the committed one whatever a user changed in game/. The
+// editor command says what it does while it prepares.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -46,6 +47,34 @@ TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFil
                               "echo 'USER' >>hiscores.txt && mkdir -p ../mine/scripts"));
     ASSERT_TRUE(tool_succeeds("sh '" + clone + "/tools/copy_game.sh' '" + root + "/after'"));
     EXPECT_TRUE(tool_succeeds("diff -r '" + root + "/before' '" + root + "/after'"));
+}
+
+// The editor command prepares every project before its menu shows, which
+// takes seconds each: a line says which project it is at, and one more
+// when a project did not prepare, before the menu starts (here it cannot:
+// the display is none).
+TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuStarts)
+{
+    TempFolder folder;
+    ASSERT_TRUE(tool_succeeds("mkdir -p work/first/scripts && echo first >work/first.prj && "
+                              "mkdir work/second && echo second >work/second.prj"));
+    ToolRun run = run_tool("DISPLAY=:nowhere sh '" ARCADE_SOURCE_DIR "/tools/run_editor.sh' --binaries '" ARCADE_BINARY_DIR
+                           "' --folder work");
+    const std::string said = describe_tool_run(run);
+    EXPECT_NE(0, run.status) << said;
+    const char *lines[] = {
+        "run_editor: preparing 'first' (compiling its scripts, packing its datafiles)\n",
+        "run_editor: 'first' did not prepare; mode 5 may not load it\n",
+        "run_editor: preparing 'second' (compiling its scripts, packing its datafiles)\n",
+        "run_editor: 'second' did not prepare; mode 5 may not load it\n",
+        "run_editor: starting the project menu (arcade_menus) in ",
+    };
+    size_t from = 0;
+    for (const char *line : lines) {
+        size_t at = run.output.find(line, from);
+        EXPECT_NE(std::string::npos, at) << "in this order: " << line << said;
+        if (at != std::string::npos) from = at;
+    }
 }
 
 } // namespace
