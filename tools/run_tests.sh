@@ -1,10 +1,11 @@
 #!/bin/sh
-# Installs, builds and runs every test program whole (under a virtual X
-# server when there is no display), compiles the run command's optimised
-# build into build-release/ (nothing runs there), then builds everything
-# again with clang under AddressSanitizer and UndefinedBehaviorSanitizer
-# into build-asan/ and runs every test there on its own, then every fuzz
-# target for a short while
+# Installs, builds and runs the tests (under a virtual X server when there
+# is no display), compiles the run command's optimised build into
+# build-release/ (nothing runs there), then builds everything again with
+# clang under AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-asan/ and runs every test there again (a test program whole where
+# the plain pass ran it test by test, and the other way round), then every
+# fuzz target for a short while
 # (ARCADE_FUZZ_SECONDS each, 10 by default; ARCADE_FUZZ_TIMEOUT, 60 s by
 # default, the limit of one input). Any failure, and any sanitizer
 # report (of a test, of a program a test starts or of a fuzz target), fails
@@ -69,11 +70,12 @@ cmake -S . -B build-release -DCMAKE_BUILD_TYPE=Release -DARCADE_BUILD_TESTS=OFF 
 nice -n 10 cmake --build build-release -j"$(nproc)" --target arcade arcade_prepare \
     >build-release/compile.log 2>&1 &
 release=$!
-# The plain pass runs each test program whole (and the checks that are no
-# test program's); the sanitized pass below runs every test on its own.
-# Between them every test runs after the others of its program and alone,
-# and each test runs twice instead of three times.
-plain_cases="-LE each"
+# Between the plain pass and the sanitized pass below every test runs after
+# the others of its program and alone, and each test runs twice instead of
+# three times: the plain pass runs what is not marked sanitized_pass (the
+# long whole-run programs whole, every other program test by test, and the
+# checks that are no test program's), the sanitized pass the rest.
+plain_cases="-LE sanitized_pass"
 if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then plain_cases=""; fi
 # shellcheck disable=SC2086
 run_ctest build $plain_cases || { status=1; failed_in build "the test pass"; }
@@ -98,7 +100,7 @@ if [ "$ARCADE_SANITIZER_PASS" = 0 ]; then finish; fi
 sh tools/build_sanitized.sh "$werror" ${ARCADE_FUZZ_SECONDS:+-DARCADE_FUZZ_SECONDS=$ARCADE_FUZZ_SECONDS} \
     "-DARCADE_FUZZ_TIMEOUT=${ARCADE_FUZZ_TIMEOUT:-60}"
 phase_done "sanitized build"
-run_ctest build-asan -LE fuzz || { status=1; failed_in build-asan "the sanitized pass"; }
+run_ctest build-asan -L sanitized_pass || { status=1; failed_in build-asan "the sanitized pass"; }
 phase_done "sanitized pass"
 run_ctest build-asan -L fuzz || { status=1; failed_in build-asan "the fuzz runs"; }
 phase_done "fuzz runs"
