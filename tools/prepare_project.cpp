@@ -148,7 +148,13 @@ int main(int argc, char **argv) {
     }
     if (!recover_stopped_prepare()) return 1;
     stop_here_if_asked("recovered");
-    place_shipped_defaults(project_name);
+    // A run would start without the state it ships with (the hiscore table,
+    // the first progress save), as if that were the user's.
+    if (!place_shipped_defaults(project_name)) {
+        print_to_terminal("arcade_prepare: not every shipped default of '%s' could be put in place; nothing was prepared\n",
+                          project_name);
+        return 1;
+    }
     // The compiler compiles an empty folder to a program of nothing, which
     // the game cannot start; a folder that is not there is a mistake.
     if (!folder_exists(make_project_path("scripts"))) {

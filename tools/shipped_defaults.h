@@ -5,5 +5,6 @@
 
 // Copies each file of "<project>/defaults" into the project folder where
 // the project has no file of that name (in any case); a file already there
-// is the user's and stays. Says on standard error what it could not copy.
-void place_shipped_defaults(const char *project);
+// is the user's and stays. Says on standard error what it could not copy;
+// false then.
+bool place_shipped_defaults(const char *project);

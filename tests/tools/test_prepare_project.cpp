@@ -364,6 +364,15 @@ TEST(PrepareProject, PutsTheShippedDefaultsInPlaceOnlyWhereMissing)
     EXPECT_EQ(shipped_save, folder.read_file("zentha/PROGRESS.SAV"));
     EXPECT_EQ("a user's table\n", folder.read_file("zentha/HISCORES.TXT"));
     EXPECT_FALSE(tool_succeeds("test -e zentha/hiscores.txt")) << "a second table beside the user's";
+
+    // A default that cannot be put in place fails the prepare before it
+    // prepares anything: the run would start without the state it ships.
+    const std::string program = folder.read_file("zentha/scriptfile.tsl");
+    ASSERT_TRUE(tool_succeeds("rm zentha/PROGRESS.SAV && mkdir zentha/PROGRESS.SAV.new && touch zentha/scripts/PLAYER.TXT"));
+    EXPECT_EQ(1, run_prepare(folder, "zentha", &errors)) << errors;
+    EXPECT_NE(std::string::npos, errors.find("could not be copied to 'zentha/PROGRESS.SAV'")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("nothing was prepared")) << errors;
+    EXPECT_EQ(program, folder.read_file("zentha/scriptfile.tsl"));
 }
 
 } // namespace
