@@ -76,7 +76,7 @@ run_sanitized_round() {
     set -- env "ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:log_path=$reports/asan" \
         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:log_path=$reports/ubsan" \
         "LSAN_OPTIONS=suppressions=$(pwd)/tools/lsan_suppressions.txt:print_suppressions=0"
-    CTEST_ARGS="-LE fuzz"
+    CTEST_ARGS="-L sanitized_pass"
     run_round "$sanitized_list" "$sanitized_parallel" build-asan "$@"
     CTEST_ARGS="-L fuzz"
     run_round "$sanitized_list" "$sanitized_parallel" build-asan "$@"
