@@ -117,14 +117,27 @@ static void report_refused(const char *kind, const char *name, const char *why)
     show_error_message_of_kind("The %s '%s' is not played: %s.", text);
 }
 
-// A second loading in one process (a test's, or the menus' start after an
-// editor run) frees what the first loaded before it loads again.
-void load_sound_effects()
+static void free_sound_effects()
 {
     for (SoundSample *&sample : sample_handles) {
         free_sound_sample(sample);
         sample = nullptr;
     }
+}
+
+static void close_streams()
+{
+    for (SoundStream *&stream : stream_handles) {
+        close_sound_stream(stream);
+        stream = nullptr;
+    }
+}
+
+// A second loading in one process (a test's, or the menus' start after an
+// editor run) frees what the first loaded before it loads again.
+void load_sound_effects()
+{
+    free_sound_effects();
     int count = loadable_entry_count("SOUND_FX");
     for (int n = 0; n < count; n++) {
         SoundSource source;
@@ -140,10 +153,7 @@ void load_sound_effects()
 // "stream.dat" stays loaded until after shutdown_sound.
 void load_streams()
 {
-    for (SoundStream *&stream : stream_handles) {
-        close_sound_stream(stream);
-        stream = nullptr;
-    }
+    close_streams();
     int count = loadable_entry_count("STREAMS");
     for (int n = 0; n < count; n++) {
         SoundSource source;
@@ -157,14 +167,8 @@ void load_streams()
 
 void free_sound_handles()
 {
-    for (SoundSample *&sample : sample_handles) {
-        free_sound_sample(sample);
-        sample = nullptr;
-    }
-    for (SoundStream *&stream : stream_handles) {
-        close_sound_stream(stream);
-        stream = nullptr;
-    }
+    free_sound_effects();
+    close_streams();
 }
 
 void shutdown_sound()
