@@ -195,12 +195,12 @@ TEST_F(SpriteSets, ACutGfxDatIsTheOneBoxAndTheSpritesItLacksAreLogged) {
     load_from_datfiles = 1;
     debug_mode = 1;
     clear_recorded_messages();
-    forget_reported_datafiles();
     load_media_datafiles();
     EXPECT_EQ(nullptr, gfx_datafile);
     load_sprites_from_parameter_list();
     EXPECT_EQ(2, sprite_set_count);
-    ASSERT_EQ(1u, get_recorded_messages().size()) << get_recorded_messages().back();
+    ASSERT_EQ(1u, get_recorded_messages().size())
+        << (get_recorded_messages().empty() ? "" : get_recorded_messages().back());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("gfx.dat' is damaged or cut short")) << get_recorded_messages()[0];
     EXPECT_TRUE(get_recorded_kind_repeats().empty());
     const std::string log = folder.read_file("logfile.txt");
