@@ -1,5 +1,6 @@
 #include "core/demos.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,9 +124,10 @@ static void step_demo_slot(DemoSlot &slot)
         slot.playing = 1;
         slot.playback_position = -1;
     }
-    // Once past the last frame the position stays there: the live inputs
-    // answer from then on.
-    if (slot.playing && slot.playback_position < slot.frame_count) slot.playback_position++;
+    // The position counts on past the last frame (the live inputs answer from
+    // then on, and a saved header shows how long the slot played); it is held
+    // at the top of its range rather than wrapping back into the frames.
+    if (slot.playing && slot.playback_position < INT32_MAX) slot.playback_position++;
 }
 
 void update_demo_slots()

@@ -170,6 +170,38 @@ TEST_F(Demos, LoadedDemoAnswersFrameZeroInTheFirstStepAfterTheRequest)
     EXPECT_FALSE(is_control_pressed(0, 3));
 }
 
+// The position counts every step of play, past the last frame too: a demo
+// of 3 frames played for five steps holds position 4 in its saved header,
+// while the steps after the frames answer from the live inputs.
+TEST_F(Demos, PlaybackPositionCountsPastTheLastFrame)
+{
+    assign_player_control_key(0, 3, KEYCODE_UP);
+    request_demo_recording(0);
+    steps(4);
+    stop_demo_recording(0);
+    ASSERT_EQ(3, demo_slots[0].frame_count);
+    request_demo_playback(0);
+    steps(4);
+    EXPECT_FALSE(is_control_pressed(0, 3));
+    devices.key_down[KEYCODE_UP] = 1;
+    steps(1);
+    EXPECT_TRUE(is_control_pressed(0, 3)) << "past the frames the live inputs answer";
+    EXPECT_EQ(2, get_demo_status(0)) << "and the slot still plays";
+    stop_demo_playback(0);
+    save_demo(0, "played");
+    std::string bytes = folder.read_file("proj/played.dem");
+    ASSERT_EQ(DEMO_HEADER_SIZE + 3 * DEMO_FRAME_SIZE, (int)bytes.size());
+    EXPECT_EQ(4, read_le32(bytes, 16));
+
+    // Held at the top of its range, never wrapping back into the frames.
+    load_demo(0, "played");
+    demo_slots[0].playback_position = INT32_MAX - 1;
+    demo_slots[0].playing = 1;
+    steps(3);
+    EXPECT_EQ(INT32_MAX, demo_slots[0].playback_position);
+    EXPECT_EQ(-1, get_demo_playback_answer(0, 3, DEMO_BIT_HELD));
+}
+
 // A game that ends while players 0 and 3 record saves both.
 TEST_F(Demos, SaveAllDemosSavesEverySlotThatRecords)
 {
