@@ -1,10 +1,13 @@
 #include "runtime/prefabs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "compiler/le32.h"
 #include "core/files.h"
@@ -92,7 +95,10 @@ static bool sum_terms(char *text, int32_t *sum)
     return any;
 }
 
-static void parse_prefab_line(char *line, const char *name, Prefab *prefab)
+// A pair keeps its place whatever its variable word: the word's value is its
+// slot (applying skips a slot outside the record), and a word in no list
+// gives the slot -1. Each unknown word is reported once per prefab.
+static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std::vector<std::string> *unknown)
 {
     char *word = line;
     while (*word == ' ' || *word == '\t') word++;
@@ -104,18 +110,18 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab)
     int32_t value = 0;
     if (!sum_terms(rest, &value)) return;
 
-    char text[PREFAB_LINE_SIZE + 160];
-    int slot = get_parameter_value("VARIABLE", word);
-    if (slot < 0 || slot >= ENTITY_SLOT_COUNT) {
-        snprintf(text, sizeof text, "Prefab '%s': '%s' is no entity variable. That line is skipped.", name, word);
-        show_error_message_of_kind("Prefab '%s': '%s' is no entity variable. That line is skipped.", text);
+    if (prefab->count >= PREFAB_PAIR_LIMIT) {
+        show_error_format("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", name,
+                          PREFAB_PAIR_LIMIT, word);
         return;
     }
-    if (prefab->count >= PREFAB_PAIR_LIMIT) {
-        snprintf(text, sizeof text, "Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.",
-                 name, PREFAB_PAIR_LIMIT, word);
-        show_error_message_of_kind("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", text);
-        return;
+    int slot = -1;
+    if (check_parameter_entry("VARIABLE", word) == 1) {
+        slot = get_parameter_value("VARIABLE", word);
+    } else if (std::find(unknown->begin(), unknown->end(), word) == unknown->end()) {
+        unknown->push_back(word);
+        show_error_format("Prefab '%s': '%s' is no entity variable; its value is kept with slot -1 and not applied.",
+                          name, word);
     }
     prefab->slots[prefab->count] = slot;
     prefab->values[prefab->count] = value;
@@ -129,13 +135,14 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
     if (file == nullptr) return;
     char line[PREFAB_LINE_SIZE];
     bool started = false;
+    std::vector<std::string> unknown;
     while (read_prefab_line(file, line, sizeof line)) {
         if (!started) {
             started = strstr(line, "#START") != nullptr;
             continue;
         }
         if (strstr(line, "#END") != nullptr) break;
-        parse_prefab_line(line, name, prefab);
+        parse_prefab_line(line, name, prefab, &unknown);
     }
     fclose(file);
 }
@@ -183,16 +190,7 @@ bool load_prefabs_image(const unsigned char *bytes, long size)
     }
     const unsigned char *at = headers + count * 4 * PREFAB_HEADER_FIELDS;
     if (body != (int64_t)size - (at - bytes)) return refuse_prefabs_file("its counts disagree with its size");
-    const unsigned char *check = at;
-    for (int64_t p = 0; p < count; p++) {
-        int32_t pairs = get_le32(headers + p * 4 * PREFAB_HEADER_FIELDS);
-        for (int32_t i = 0; i < pairs; i++) {
-            int32_t slot = get_le32(check + 4 * i);
-            if (slot < 0 || slot >= ENTITY_SLOT_COUNT) return refuse_prefabs_file("a slot out of range");
-        }
-        check += 8 * pairs;
-    }
-
+    // Any slot is kept as written: applying skips those outside the record.
     if (!make_prefabs((int)count)) return false;
     for (int p = 0; p < prefab_count; p++) {
         Prefab &prefab = prefabs[p];

@@ -12,7 +12,7 @@
 
 struct Prefab {
     int count;
-    int32_t slots[PREFAB_PAIR_LIMIT];  // VARIABLE values, each 0 to 255
+    int32_t slots[PREFAB_PAIR_LIMIT];  // VARIABLE values; -1 for a word in no list
     int32_t values[PREFAB_PAIR_LIMIT];
 };
 

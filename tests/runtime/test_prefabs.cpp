@@ -2,6 +2,7 @@
 // applying them to entities and to the template.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@ protected:
                                                     "\tLIVES TRUE|TRUE | 3\r\n"
                                                     "NOT_A_SLOT 4\r\n"
                                                     "X 1\r\n"
+                                                    "NOT_A_SLOT 6\r\n"
                                                     "X 2\r\n"
                                                     "#END\r\n");
         std::string many = "#START\n";
@@ -82,9 +84,10 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
     ASSERT_EQ(4, prefab_count);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 15}, {LAYER, 2}, {variable_slot("SPEED"), 3}}),
               pairs_of(prefab("HERO")));
-    // A CONSTANT word adds its value, a word in no list -1.
+    // A CONSTANT word adds its value, a word in no list -1; a variable word in
+    // no list keeps its pair in place, with the slot -1.
     EXPECT_EQ((std::vector<std::pair<int, int>>{
-                  {variable_slot("SCORE"), 9}, {variable_slot("LIVES"), 5}, {X, 1}, {X, 2}}),
+                  {variable_slot("SCORE"), 9}, {variable_slot("LIVES"), 5}, {-1, 4}, {X, 1}, {-1, 6}, {X, 2}}),
               pairs_of(prefab("ODD")));
     EXPECT_EQ(PREFAB_PAIR_LIMIT, prefab("MANY").count);
     EXPECT_EQ(PREFAB_PAIR_LIMIT - 1, prefab("MANY").values[PREFAB_PAIR_LIMIT - 1]);
@@ -96,7 +99,9 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
     const std::vector<std::string> &messages = get_recorded_messages();
     ASSERT_EQ(2u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("'TIMER'")) << messages[0];
-    EXPECT_NE(std::string::npos, messages[1].find("'NOT_A_SLOT'")) << messages[1];
+    EXPECT_EQ("Prefab 'ODD': 'NOT_A_SLOT' is no entity variable; its value is kept with slot -1 and not applied.",
+              messages[1])
+        << "once per prefab and word";
 }
 
 // Later pairs win; the template's values reach the entities allocated after
@@ -146,6 +151,8 @@ TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
     read_prefabs_dat();
     ASSERT_EQ(4, prefab_count);
     for (int p = 0; p < prefab_count; p++) EXPECT_EQ(written[p], pairs_of(prefabs[p]));
+    ASSERT_EQ(6, pairs_of(prefab("ODD")).size()) << "the pairs of unknown words are written and read back";
+    EXPECT_EQ(-1, prefab("ODD").slots[2]);
 
     // The header of HERO (the second in list order) and its pairs.
     int hero = get_parameter_value("PREFABS", "HERO");
@@ -163,8 +170,6 @@ TEST_F(Prefabs, DamagedCompiledFilesAreRefusedWhole)
         {1, 1, 0, 0, X, 5, 99},
         {1, -1, 0, 0},
         {1, 257, 0, 0},
-        {1, 1, 0, 0, 256, 5},
-        {1, 1, 0, 0, -1, 5},
         {0x40000000},
     };
     for (const auto &file : damaged) {
@@ -184,6 +189,27 @@ TEST_F(Prefabs, DamagedCompiledFilesAreRefusedWhole)
     ASSERT_EQ(2, prefab_count);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 5}}), pairs_of(prefabs[0]));
     EXPECT_EQ(0, prefabs[1].count);
+
+    // Any slot loads as written; applying skips those outside the record.
+    folder.write_file("interp/prefabs.dat", le32_text({1, 4, 0, 0, -1, X, 300, LAYER, 11, 22, 33, 44}));
+    clear_recorded_messages();
+    read_prefabs_dat();
+    ASSERT_EQ(1, prefab_count);
+    EXPECT_TRUE(get_recorded_messages().empty());
+    EXPECT_EQ((std::vector<std::pair<int, int>>{{-1, 11}, {X, 22}, {300, 33}, {LAYER, 44}}), pairs_of(prefabs[0]));
+    reset_entities_for_new_game();
+    int e = create_boot_entity("STARTUP", 0, 0, 0, 0, 0);
+    Entity before = entity_table[e];
+    Entity template_before = entity_template;
+    apply_prefab_to_entity(0, e);
+    apply_prefab_to_template(0);
+    before.slots[X] = 22;
+    before.slots[LAYER] = 44;
+    template_before.slots[X] = 22;
+    template_before.slots[LAYER] = 44;
+    EXPECT_EQ(0, memcmp(&before, &entity_table[e], sizeof before)) << "only the two good pairs are written";
+    EXPECT_EQ(0, memcmp(&template_before, &entity_template, sizeof template_before));
+    EXPECT_TRUE(get_recorded_messages().empty());
 
     remove_file("interp/prefabs.dat");
     clear_recorded_messages();
