@@ -7,183 +7,170 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "world/packed_fields.h"
 #include "world/tilemap_files.h"
 #include "world/tilemap_planes.h"
 #include "world/tilemaps.h"
 
 // --- writing ----------------------------------------------------------------
 
-static void put_int(std::string *out, int32_t value)
-{
-    uint32_t bits = (uint32_t)value;
-    char bytes[4] = {(char)(bits & 0xFF), (char)(bits >> 8 & 0xFF), (char)(bits >> 16 & 0xFF),
-                     (char)(bits >> 24 & 0xFF)};
-    out->append(bytes, 4);
-}
+// The map record, 356 bytes. The counts are taken again as the arrays are
+// read; what the loading steps rebuild (the zone grid, the families, the
+// empty runs) starts empty.
+static constexpr PackedField TILEMAP_FIELDS[] = {
+    PACKED_INT_FIELD(Tilemap, uid),
+    PACKED_INT_FIELD(Tilemap, next_spawn_point_uid),
+    PACKED_INT_FIELD(Tilemap, next_zone_uid),
+    PACKED_INT_FIELD(Tilemap, next_ai_node_uid),
+    PACKED_NAME_FIELD(Tilemap, name),
+    PACKED_NAME_FIELD(Tilemap, load_name),
+    PACKED_NAME_FIELD(Tilemap, default_tileset_name),
+    PACKED_INT_FIELD(Tilemap, tileset),
+    PACKED_INT_FIELD(Tilemap, layers),
+    PACKED_INT_FIELD(Tilemap, width),
+    PACKED_INT_FIELD(Tilemap, height),
+    PACKED_COUNT_FIELD(Tilemap, ai_node_count, ai_nodes),
+    PACKED_COUNT_FIELD(Tilemap, spawn_point_count, spawn_points),
+    PACKED_COUNT_FIELD(Tilemap, zone_count, zones),
+    // The rectangles exist only while the editor runs.
+    PACKED_COUNT_READ_AS(Tilemap, ai_zone_rect_count, ai_zone_rects, 0),
+    PACKED_COUNT_FIELD(Tilemap, ai_zone_gate_count, ai_zone_gates),
+    PACKED_COUNT_FIELD(Tilemap, ai_zone_remote_count, ai_zone_remotes),
+    PACKED_ZERO_BYTES(324 - 248),  // a spare and the array slots up to the zone grid
+    PACKED_INT_READ_AS(Tilemap, zone_grid_columns, 0),
+    PACKED_INT_READ_AS(Tilemap, zone_grid_cell_count, 0),
+    PACKED_ZERO_BYTES(4),
+    PACKED_INT_READ_AS(Tilemap, ai_node_family_count, 0),
+    PACKED_ZERO_BYTES(4),
+    PACKED_BYTE_FIELD(Tilemap, changed),
+    PACKED_BYTE_READ_AS(Tilemap, has_empty_runs, 0),
+    PACKED_ZERO_BYTES(2),
+    PACKED_ZERO_BYTES(4),
+    PACKED_INT_FIELD(Tilemap, vertex_mode),
+};
+static_assert(packed_record_size(TILEMAP_FIELDS) == TILEMAP_DAT_RECORD_SIZE, "the map record");
 
-static void put_float(std::string *out, float value)
-{
-    uint32_t bits;
-    memcpy(&bits, &value, 4);
-    put_int(out, (int32_t)bits);
-}
+// The member lists are built again at load.
+static constexpr PackedField ZONE_FIELDS[] = {
+    PACKED_NAME_FIELD(Zone, name),
+    PACKED_INT_FIELD(Zone, name_index),
+    PACKED_INT_FIELD(Zone, x),
+    PACKED_INT_FIELD(Zone, y),
+    PACKED_INT_FIELD(Zone, width),
+    PACKED_INT_FIELD(Zone, height),
+    PACKED_INT_FIELD(Zone, uid),
+    PACKED_NAME_FIELD(Zone, type_name),
+    PACKED_INT_FIELD(Zone, type),
+    PACKED_INT_FIELD(Zone, flag),
+    PACKED_INT_FIELD(Zone, pixel_x),
+    PACKED_INT_FIELD(Zone, pixel_y),
+    PACKED_INT_FIELD(Zone, pixel_width),
+    PACKED_INT_FIELD(Zone, pixel_height),
+    PACKED_COUNT_READ_AS(Zone, spawn_point_list_count, spawn_point_list, 0),
+    PACKED_ZERO_BYTES(4),
+    PACKED_COUNT_READ_AS(Zone, ai_node_list_count, ai_node_list, 0),
+    PACKED_ZERO_BYTES(4),
+};
+static_assert(packed_record_size(ZONE_FIELDS) == ZONE_DAT_RECORD_SIZE, "the zone record");
 
-static void put_name(std::string *out, const char *name)
-{
-    // At most 63 name bytes, then zeros to the field's end, so that the last
-    // byte always ends the name.
-    size_t length = strnlen(name, WORLD_NAME_SIZE - 1);
-    out->append(name, length);
-    out->append(WORLD_NAME_SIZE - length, '\0');
-}
+static constexpr PackedField AI_ZONE_GATE_FIELDS[] = {
+    PACKED_INT_FIELD(AiZoneGate, start_x),
+    PACKED_INT_FIELD(AiZoneGate, start_y),
+    PACKED_INT_FIELD(AiZoneGate, end_x),
+    PACKED_INT_FIELD(AiZoneGate, end_y),
+    PACKED_BYTE_FIELD(AiZoneGate, inside_one_zone),
+    PACKED_BYTE_FIELD(AiZoneGate, duplicate_pair),
+    PACKED_BYTE_FIELD(AiZoneGate, several_rects),
+    PACKED_ZERO_BYTES(1),
+    PACKED_INT_FIELD(AiZoneGate, rect_a_start),
+    PACKED_INT_FIELD(AiZoneGate, rect_a_end),
+    PACKED_INT_FIELD(AiZoneGate, rect_b_start),
+    PACKED_INT_FIELD(AiZoneGate, rect_b_end),
+    PACKED_INT_FIELD(AiZoneGate, zone_a),
+    PACKED_INT_FIELD(AiZoneGate, zone_b),
+};
+static_assert(packed_record_size(AI_ZONE_GATE_FIELDS) == AI_ZONE_GATE_DAT_RECORD_SIZE, "the gate record");
 
-static void put_bytes4(std::string *out, uint8_t a, uint8_t b, uint8_t c, uint8_t d)
-{
-    char bytes[4] = {(char)a, (char)b, (char)c, (char)d};
-    out->append(bytes, 4);
-}
+static constexpr PackedField AI_ZONE_REMOTE_FIELDS[] = {
+    PACKED_INT_FIELD(AiZoneRemote, start_x),
+    PACKED_INT_FIELD(AiZoneRemote, start_y),
+    PACKED_INT_FIELD(AiZoneRemote, end_x),
+    PACKED_INT_FIELD(AiZoneRemote, end_y),
+    PACKED_INT_FIELD(AiZoneRemote, reserved_1),
+    PACKED_INT_FIELD(AiZoneRemote, reserved_2),
+    PACKED_INT_FIELD(AiZoneRemote, direction),
+};
+static_assert(packed_record_size(AI_ZONE_REMOTE_FIELDS) == AI_ZONE_REMOTE_DAT_RECORD_SIZE, "the remote record");
 
-static void put_zeros(std::string *out, size_t count)
+// A node's connections follow the nodes as three runs, written only when
+// all three arrays are there.
+static int32_t count_packed_connections(const void *record)
 {
-    out->append(count, '\0');
-}
-
-static void append_map_record(std::string *out, const Tilemap &map, int vertex_mode)
-{
-    put_int(out, map.uid);
-    put_int(out, map.next_spawn_point_uid);
-    put_int(out, map.next_zone_uid);
-    put_int(out, map.next_ai_node_uid);
-    put_name(out, map.name);
-    put_name(out, map.load_name);
-    put_name(out, map.default_tileset_name);
-    put_int(out, map.tileset);
-    put_int(out, map.layers);
-    put_int(out, map.width);
-    put_int(out, map.height);
-    put_int(out, map.ai_nodes ? map.ai_node_count : 0);
-    put_int(out, map.spawn_points ? map.spawn_point_count : 0);
-    put_int(out, map.zones ? map.zone_count : 0);
-    put_int(out, map.ai_zone_rects ? map.ai_zone_rect_count : 0);
-    put_int(out, map.ai_zone_gates ? map.ai_zone_gate_count : 0);
-    put_int(out, map.ai_zone_remotes ? map.ai_zone_remote_count : 0);
-    put_zeros(out, 324 - 248);  // a spare and the array slots up to the zone grid
-    put_int(out, map.zone_grid_columns);
-    put_int(out, map.zone_grid_cell_count);
-    put_int(out, 0);
-    put_int(out, map.ai_node_family_count);
-    put_int(out, 0);
-    put_bytes4(out, map.changed, map.has_empty_runs, 0, 0);
-    put_int(out, 0);
-    put_int(out, vertex_mode);
-}
-
-static void append_zone(std::string *out, const Zone &z)
-{
-    put_name(out, z.name);
-    put_int(out, z.name_index);
-    put_int(out, z.x);
-    put_int(out, z.y);
-    put_int(out, z.width);
-    put_int(out, z.height);
-    put_int(out, z.uid);
-    put_name(out, z.type_name);
-    put_int(out, z.type);
-    put_int(out, z.flag);
-    put_int(out, z.pixel_x);
-    put_int(out, z.pixel_y);
-    put_int(out, z.pixel_width);
-    put_int(out, z.pixel_height);
-    put_int(out, z.spawn_point_list ? z.spawn_point_list_count : 0);
-    put_int(out, 0);
-    put_int(out, z.ai_node_list ? z.ai_node_list_count : 0);
-    put_int(out, 0);
-}
-
-static void append_gate(std::string *out, const AiZoneGate &g)
-{
-    put_int(out, g.start_x);
-    put_int(out, g.start_y);
-    put_int(out, g.end_x);
-    put_int(out, g.end_y);
-    put_bytes4(out, g.inside_one_zone, g.duplicate_pair, g.several_rects, 0);
-    put_int(out, g.rect_a_start);
-    put_int(out, g.rect_a_end);
-    put_int(out, g.rect_b_start);
-    put_int(out, g.rect_b_end);
-    put_int(out, g.zone_a);
-    put_int(out, g.zone_b);
-}
-
-static void append_remote(std::string *out, const AiZoneRemote &r)
-{
-    put_int(out, r.start_x);
-    put_int(out, r.start_y);
-    put_int(out, r.end_x);
-    put_int(out, r.end_y);
-    put_int(out, r.reserved_1);
-    put_int(out, r.reserved_2);
-    put_int(out, r.direction);
-}
-
-static int connection_count_of(const AiNode &n)
-{
+    const AiNode &n = *(const AiNode *)record;
     return n.connection_indexes && n.connection_uids && n.connection_values ? n.connection_count : 0;
 }
 
-static void append_ai_node(std::string *out, const AiNode &n)
-{
-    put_int(out, n.x);
-    put_int(out, n.y);
-    put_int(out, n.uid);
-    put_name(out, n.type_name);
-    put_int(out, n.type);
-    put_name(out, n.location_name);
-    put_int(out, n.location);
-    put_zeros(out, 12);
-    put_int(out, connection_count_of(n));
-    put_int(out, n.selection);
-    put_int(out, n.drag_x);
-    put_int(out, n.drag_y);
-    put_int(out, n.family);
-    put_int(out, n.scratch_distance);
-}
+static constexpr PackedField AI_NODE_FIELDS[] = {
+    PACKED_INT_FIELD(AiNode, x),
+    PACKED_INT_FIELD(AiNode, y),
+    PACKED_INT_FIELD(AiNode, uid),
+    PACKED_NAME_FIELD(AiNode, type_name),
+    PACKED_INT_FIELD(AiNode, type),
+    PACKED_NAME_FIELD(AiNode, location_name),
+    PACKED_INT_FIELD(AiNode, location),
+    PACKED_ZERO_BYTES(12),
+    PACKED_COUNT_WRITTEN_BY(AiNode, connection_count, count_packed_connections),
+    PACKED_INT_FIELD(AiNode, selection),
+    PACKED_INT_FIELD(AiNode, drag_x),
+    PACKED_INT_FIELD(AiNode, drag_y),
+    PACKED_INT_FIELD(AiNode, family),
+    PACKED_INT_FIELD(AiNode, scratch_distance),
+};
+static_assert(packed_record_size(AI_NODE_FIELDS) == AI_NODE_DAT_RECORD_SIZE, "the AI node record");
 
-static void append_spawn_point(std::string *out, const SpawnPoint &p)
-{
-    put_name(out, p.name);
-    put_int(out, p.x);
-    put_int(out, p.y);
-    put_int(out, p.uid);
-    put_int(out, 0);
-    put_int(out, p.flag);
-    put_name(out, p.type_name);
-    put_int(out, p.type);
-    put_int(out, p.selection);
-    put_int(out, p.drag_x);
-    put_int(out, p.drag_y);
-    put_int(out, p.script);
-    put_name(out, p.script_name);
-    put_int(out, p.next_sibling_uid);
-    put_int(out, p.parent_uid);
-    put_int(out, p.parent);
-    put_int(out, p.child);
-    put_int(out, p.prev_sibling);
-    put_int(out, p.next_sibling);
-    put_int(out, p.parameters ? p.parameter_count : 0);
-    put_zeros(out, 12);
-    put_int(out, p.last_spawn_frame);
-    put_int(out, p.last_spawn_entity);
-    put_int(out, 0);
-}
+static constexpr PackedField SPAWN_POINT_FIELDS[] = {
+    PACKED_NAME_FIELD(SpawnPoint, name),
+    PACKED_INT_FIELD(SpawnPoint, x),
+    PACKED_INT_FIELD(SpawnPoint, y),
+    PACKED_INT_FIELD(SpawnPoint, uid),
+    PACKED_ZERO_BYTES(4),
+    PACKED_INT_FIELD(SpawnPoint, flag),
+    PACKED_NAME_FIELD(SpawnPoint, type_name),
+    PACKED_INT_FIELD(SpawnPoint, type),
+    PACKED_INT_FIELD(SpawnPoint, selection),
+    PACKED_INT_FIELD(SpawnPoint, drag_x),
+    PACKED_INT_FIELD(SpawnPoint, drag_y),
+    PACKED_INT_FIELD(SpawnPoint, script),
+    PACKED_NAME_FIELD(SpawnPoint, script_name),
+    PACKED_INT_FIELD(SpawnPoint, next_sibling_uid),
+    PACKED_INT_FIELD(SpawnPoint, parent_uid),
+    PACKED_INT_FIELD(SpawnPoint, parent),
+    PACKED_INT_FIELD(SpawnPoint, child),
+    PACKED_INT_FIELD(SpawnPoint, prev_sibling),
+    PACKED_INT_FIELD(SpawnPoint, next_sibling),
+    PACKED_COUNT_FIELD(SpawnPoint, parameter_count, parameters),
+    PACKED_ZERO_BYTES(12),
+    // A loaded point has not spawned in this run.
+    PACKED_INT_READ_AS(SpawnPoint, last_spawn_frame, -1),
+    PACKED_INT_READ_AS(SpawnPoint, last_spawn_entity, -1),
+    PACKED_ZERO_BYTES(4),
+};
+static_assert(packed_record_size(SPAWN_POINT_FIELDS) == SPAWN_POINT_DAT_RECORD_SIZE, "the spawn point record");
 
-static void append_parameter(std::string *out, const Parameter &p)
+static constexpr PackedField PARAMETER_FIELDS[] = {
+    PACKED_NAME_FIELD(Parameter, variable_name),
+    PACKED_INT_FIELD(Parameter, variable),
+    PACKED_NAME_FIELD(Parameter, list_name),
+    PACKED_NAME_FIELD(Parameter, value_name),
+    PACKED_INT_FIELD(Parameter, value),
+};
+static_assert(packed_record_size(PARAMETER_FIELDS) == PARAMETER_DAT_RECORD_SIZE, "the parameter record");
+
+// Every record of an array, one after the other.
+template <typename Record, size_t N>
+static void append_records(std::string *out, const Record *records, int count, const PackedField (&fields)[N])
 {
-    put_name(out, p.variable_name);
-    put_int(out, p.variable);
-    put_name(out, p.list_name);
-    put_name(out, p.value_name);
-    put_int(out, p.value);
+    for (int n = 0; records && n < count; n++) append_packed_record(out, &records[n], fields, (int)N);
 }
 
 void append_tilemap_dat(std::string *out, int tilemap)
@@ -198,14 +185,13 @@ void append_tilemap_dat(std::string *out, int tilemap)
                    : VERTEX_MODE_NONE;
     const float *colours[4] = {nullptr, map.layer_colours, map.tile_colours, map.corner_colours};
     if (whole && count_vertex_colour_floats(map, mode) > 0 && !colours[mode]) mode = VERTEX_MODE_NONE;
+    Tilemap stored = map;
+    stored.vertex_mode = mode;
     if (!whole) {
-        Tilemap empty = map;
-        empty.layers = empty.width = empty.height = 0;
-        append_map_record(out, empty, mode);
+        stored.layers = stored.width = stored.height = 0;
         cells = 0;
-    } else {
-        append_map_record(out, map, mode);
     }
+    append_packed_record(out, &stored, TILEMAP_FIELDS, PACKED_FIELD_COUNT(TILEMAP_FIELDS));
     size_t k = (size_t)cells;
     for (size_t n = 0; n < k; n++) {
         uint16_t bits = (uint16_t)map.tiles[n];
@@ -219,32 +205,33 @@ void append_tilemap_dat(std::string *out, int tilemap)
         out->append((const char *)map.helper_dy, k);
     }
     int64_t floats = whole ? count_vertex_colour_floats(map, mode) : 0;
-    for (int64_t n = 0; n < floats; n++) put_float(out, colours[mode][n]);
-    for (int z = 0; map.zones && z < map.zone_count; z++) append_zone(out, map.zones[z]);
-    for (int g = 0; map.ai_zone_gates && g < map.ai_zone_gate_count; g++) append_gate(out, map.ai_zone_gates[g]);
-    for (int r = 0; map.ai_zone_remotes && r < map.ai_zone_remote_count; r++)
-        append_remote(out, map.ai_zone_remotes[r]);
+    for (int64_t n = 0; n < floats; n++) {
+        uint32_t bits;
+        memcpy(&bits, &colours[mode][n], 4);
+        put_packed_int(out, (int32_t)bits);
+    }
+    append_records(out, map.zones, map.zone_count, ZONE_FIELDS);
+    append_records(out, map.ai_zone_gates, map.ai_zone_gate_count, AI_ZONE_GATE_FIELDS);
+    append_records(out, map.ai_zone_remotes, map.ai_zone_remote_count, AI_ZONE_REMOTE_FIELDS);
     int nodes = map.ai_nodes ? map.ai_node_count : 0;
-    for (int n = 0; n < nodes; n++) append_ai_node(out, map.ai_nodes[n]);
+    append_records(out, map.ai_nodes, nodes, AI_NODE_FIELDS);
     for (int n = 0; n < nodes; n++) {
         const AiNode &node = map.ai_nodes[n];
-        int m = connection_count_of(node);
-        for (int j = 0; j < m; j++) put_int(out, node.connection_indexes[j]);
-        for (int j = 0; j < m; j++) put_int(out, node.connection_uids[j]);
-        for (int j = 0; j < m; j++) put_int(out, node.connection_values[j]);
+        int m = count_packed_connections(&node);
+        for (int j = 0; j < m; j++) put_packed_int(out, node.connection_indexes[j]);
+        for (int j = 0; j < m; j++) put_packed_int(out, node.connection_uids[j]);
+        for (int j = 0; j < m; j++) put_packed_int(out, node.connection_values[j]);
     }
     int points = map.spawn_points ? map.spawn_point_count : 0;
-    for (int s = 0; s < points; s++) append_spawn_point(out, map.spawn_points[s]);
-    for (int s = 0; s < points; s++) {
-        const SpawnPoint &point = map.spawn_points[s];
-        for (int j = 0; point.parameters && j < point.parameter_count; j++) append_parameter(out, point.parameters[j]);
-    }
+    append_records(out, map.spawn_points, points, SPAWN_POINT_FIELDS);
+    for (int s = 0; s < points; s++)
+        append_records(out, map.spawn_points[s].parameters, map.spawn_points[s].parameter_count, PARAMETER_FIELDS);
 }
 
 bool save_tilemaps_dat()
 {
     std::string bytes;
-    put_int(&bytes, tilemap_count);
+    put_packed_int(&bytes, tilemap_count);
     for (int t = 0; t < tilemap_count; t++) append_tilemap_dat(&bytes, t);
     if (save_file_replacing(make_project_path("tilemaps.dat"), bytes.data(), bytes.size())) return true;
     show_error_message("Could not save tilemaps.dat!");
@@ -269,25 +256,6 @@ static bool has_bytes(ByteReader *in, uint64_t count, const char *problem)
         return false;
     }
     return true;
-}
-
-static int32_t get_int(const unsigned char *p)
-{
-    return (int32_t)((uint32_t)p[0] | (uint32_t)p[1] << 8 | (uint32_t)p[2] << 16 | (uint32_t)p[3] << 24);
-}
-
-static float get_float(const unsigned char *p)
-{
-    uint32_t bits = (uint32_t)get_int(p);
-    float value;
-    memcpy(&value, &bits, 4);
-    return value;
-}
-
-static void get_name(char *dest, const unsigned char *p)
-{
-    memcpy(dest, p, WORLD_NAME_SIZE);
-    dest[WORLD_NAME_SIZE - 1] = '\0';
 }
 
 // Room for count records of record_size bytes; nullptr for a count of 0 or
@@ -318,143 +286,24 @@ static void free_read_tilemap(Tilemap &map)
     memset(&map, 0, sizeof map);
 }
 
-static void read_map_record(const unsigned char *p, Tilemap &map)
+// Each record of an array read from what follows; the array is there (and
+// counted) only when its whole run was.
+template <typename Record, size_t N>
+static Record *take_packed_records(ByteReader *in, int32_t count, const PackedField (&fields)[N], int32_t *length,
+                                   const char *problem)
 {
-    map.uid = get_int(p + 0);
-    map.next_spawn_point_uid = get_int(p + 4);
-    map.next_zone_uid = get_int(p + 8);
-    map.next_ai_node_uid = get_int(p + 12);
-    get_name(map.name, p + 16);
-    get_name(map.load_name, p + 80);
-    get_name(map.default_tileset_name, p + 144);
-    map.tileset = get_int(p + 208);
-    map.layers = get_int(p + 212);
-    map.width = get_int(p + 216);
-    map.height = get_int(p + 220);
-    // The counts are taken as the arrays are read, from these.
-    map.ai_node_count = get_int(p + 224);
-    map.spawn_point_count = get_int(p + 228);
-    map.zone_count = get_int(p + 232);
-    map.ai_zone_rect_count = 0;  // the rectangles exist only while the editor runs
-    map.ai_zone_gate_count = get_int(p + 240);
-    map.ai_zone_remote_count = get_int(p + 244);
-    map.zone_grid_columns = 0;
-    map.zone_grid_cell_count = 0;
-    map.ai_node_family_count = 0;
-    map.changed = p[344];
-    map.has_empty_runs = 0;
-    map.vertex_mode = get_int(p + 352);
-    if (map.vertex_mode < VERTEX_MODE_NONE || map.vertex_mode > VERTEX_MODE_COMPLEX_TILE_VALUES)
-        map.vertex_mode = VERTEX_MODE_NONE;
-}
-
-static void read_zone(const unsigned char *p, Zone &z)
-{
-    get_name(z.name, p + 0);
-    z.name_index = get_int(p + 64);
-    z.x = get_int(p + 68);
-    z.y = get_int(p + 72);
-    z.width = get_int(p + 76);
-    z.height = get_int(p + 80);
-    z.uid = get_int(p + 84);
-    get_name(z.type_name, p + 88);
-    z.type = get_int(p + 152);
-    z.flag = get_int(p + 156);
-    z.pixel_x = get_int(p + 160);
-    z.pixel_y = get_int(p + 164);
-    z.pixel_width = get_int(p + 168);
-    z.pixel_height = get_int(p + 172);
-    z.spawn_point_list_count = 0;
-    z.spawn_point_list = nullptr;
-    z.ai_node_list_count = 0;
-    z.ai_node_list = nullptr;
-}
-
-static void read_gate(const unsigned char *p, AiZoneGate &g)
-{
-    g.start_x = get_int(p + 0);
-    g.start_y = get_int(p + 4);
-    g.end_x = get_int(p + 8);
-    g.end_y = get_int(p + 12);
-    g.inside_one_zone = p[16];
-    g.duplicate_pair = p[17];
-    g.several_rects = p[18];
-    g.rect_a_start = get_int(p + 20);
-    g.rect_a_end = get_int(p + 24);
-    g.rect_b_start = get_int(p + 28);
-    g.rect_b_end = get_int(p + 32);
-    g.zone_a = get_int(p + 36);
-    g.zone_b = get_int(p + 40);
-}
-
-static void read_remote(const unsigned char *p, AiZoneRemote &r)
-{
-    r.start_x = get_int(p + 0);
-    r.start_y = get_int(p + 4);
-    r.end_x = get_int(p + 8);
-    r.end_y = get_int(p + 12);
-    r.reserved_1 = get_int(p + 16);
-    r.reserved_2 = get_int(p + 20);
-    r.direction = get_int(p + 24);
-}
-
-static void read_ai_node(const unsigned char *p, AiNode &n)
-{
-    n.x = get_int(p + 0);
-    n.y = get_int(p + 4);
-    n.uid = get_int(p + 8);
-    get_name(n.type_name, p + 12);
-    n.type = get_int(p + 76);
-    get_name(n.location_name, p + 80);
-    n.location = get_int(p + 144);
-    n.connection_indexes = n.connection_uids = n.connection_values = nullptr;
-    n.connection_count = get_int(p + 160);  // checked when the connections are read
-    n.selection = get_int(p + 164);
-    n.drag_x = get_int(p + 168);
-    n.drag_y = get_int(p + 172);
-    n.family = get_int(p + 176);
-    n.scratch_distance = get_int(p + 180);
-}
-
-static void read_spawn_point(const unsigned char *p, SpawnPoint &s)
-{
-    get_name(s.name, p + 0);
-    s.x = get_int(p + 64);
-    s.y = get_int(p + 68);
-    s.uid = get_int(p + 72);
-    s.flag = get_int(p + 80);
-    get_name(s.type_name, p + 84);
-    s.type = get_int(p + 148);
-    s.selection = get_int(p + 152);
-    s.drag_x = get_int(p + 156);
-    s.drag_y = get_int(p + 160);
-    s.script = get_int(p + 164);
-    get_name(s.script_name, p + 168);
-    s.next_sibling_uid = get_int(p + 232);
-    s.parent_uid = get_int(p + 236);
-    s.parent = get_int(p + 240);
-    s.child = get_int(p + 244);
-    s.prev_sibling = get_int(p + 248);
-    s.next_sibling = get_int(p + 252);
-    s.parameter_count = get_int(p + 256);  // checked when the parameters are read
-    s.last_spawn_frame = -1;
-    s.last_spawn_entity = -1;
-    s.parameters = nullptr;
-}
-
-static void read_parameter(const unsigned char *p, Parameter &parameter)
-{
-    get_name(parameter.variable_name, p + 0);
-    parameter.variable = get_int(p + 64);
-    get_name(parameter.list_name, p + 68);
-    get_name(parameter.value_name, p + 132);
-    parameter.value = get_int(p + 196);
+    const size_t record_size = packed_record_size(fields);
+    Record *records = (Record *)take_records(in, count, record_size, sizeof(Record), problem);
+    for (int n = 0; records && n < count; n++, in->at += record_size)
+        read_packed_record(in->bytes + in->at, &records[n], fields, (int)N);
+    if (records) *length = count;
+    return records;
 }
 
 static int32_t *take_ints(ByteReader *in, int32_t count)
 {
     int32_t *values = (int32_t *)take_records(in, count, 4, sizeof(int32_t), "a node holds fewer connections than its count says");
-    for (int32_t j = 0; values && j < count; j++, in->at += 4) values[j] = get_int(in->bytes + in->at);
+    for (int32_t j = 0; values && j < count; j++, in->at += 4) values[j] = get_packed_int(in->bytes + in->at);
     return values;
 }
 
@@ -463,8 +312,10 @@ static int32_t *take_ints(ByteReader *in, int32_t count)
 static bool read_map_block(ByteReader *in, Tilemap &map)
 {
     if (!has_bytes(in, TILEMAP_DAT_RECORD_SIZE, "it ends inside a map record")) return false;
-    read_map_record(in->bytes + in->at, map);
+    read_packed_record(in->bytes + in->at, &map, TILEMAP_FIELDS, PACKED_FIELD_COUNT(TILEMAP_FIELDS));
     in->at += TILEMAP_DAT_RECORD_SIZE;
+    if (map.vertex_mode < VERTEX_MODE_NONE || map.vertex_mode > VERTEX_MODE_COMPLEX_TILE_VALUES)
+        map.vertex_mode = VERTEX_MODE_NONE;
     int32_t zones = map.zone_count, gates = map.ai_zone_gate_count, remotes = map.ai_zone_remote_count;
     int32_t nodes = map.ai_node_count, points = map.spawn_point_count;
     map.zone_count = map.ai_zone_gate_count = map.ai_zone_remote_count = map.ai_node_count = map.spawn_point_count = 0;
@@ -510,33 +361,20 @@ static bool read_map_block(ByteReader *in, Tilemap &map)
             in->problem = "there is no memory for a map's vertex colours";
             return false;
         }
-        for (int64_t n = 0; n < floats; n++, in->at += 4) (*plane)[n] = get_float(in->bytes + in->at);
+        for (int64_t n = 0; n < floats; n++, in->at += 4) {
+            uint32_t bits = (uint32_t)get_packed_int(in->bytes + in->at);
+            memcpy(&(*plane)[n], &bits, 4);
+        }
     }
 
-    map.zones = (Zone *)take_records(in, zones, ZONE_DAT_RECORD_SIZE, sizeof(Zone), "it ends inside a map's zones");
-    for (int z = 0; map.zones && z < zones; z++, in->at += ZONE_DAT_RECORD_SIZE) read_zone(in->bytes + in->at, map.zones[z]);
-    if (map.zones) map.zone_count = zones;
-    if (in->problem) return false;
-
-    map.ai_zone_gates = (AiZoneGate *)take_records(in, gates, AI_ZONE_GATE_DAT_RECORD_SIZE, sizeof(AiZoneGate),
-                                                   "it ends inside a map's AI zone gates");
-    for (int g = 0; map.ai_zone_gates && g < gates; g++, in->at += AI_ZONE_GATE_DAT_RECORD_SIZE)
-        read_gate(in->bytes + in->at, map.ai_zone_gates[g]);
-    if (map.ai_zone_gates) map.ai_zone_gate_count = gates;
-    if (in->problem) return false;
-
-    map.ai_zone_remotes = (AiZoneRemote *)take_records(in, remotes, AI_ZONE_REMOTE_DAT_RECORD_SIZE,
-                                                       sizeof(AiZoneRemote), "it ends inside a map's AI zone remotes");
-    for (int r = 0; map.ai_zone_remotes && r < remotes; r++, in->at += AI_ZONE_REMOTE_DAT_RECORD_SIZE)
-        read_remote(in->bytes + in->at, map.ai_zone_remotes[r]);
-    if (map.ai_zone_remotes) map.ai_zone_remote_count = remotes;
-    if (in->problem) return false;
-
-    map.ai_nodes = (AiNode *)take_records(in, nodes, AI_NODE_DAT_RECORD_SIZE, sizeof(AiNode), "it ends inside a map's AI nodes");
-    for (int n = 0; map.ai_nodes && n < nodes; n++, in->at += AI_NODE_DAT_RECORD_SIZE) {
-        read_ai_node(in->bytes + in->at, map.ai_nodes[n]);
-        map.ai_node_count = n + 1;
-    }
+    map.zones = take_packed_records<Zone>(in, zones, ZONE_FIELDS, &map.zone_count, "it ends inside a map's zones");
+    map.ai_zone_gates = take_packed_records<AiZoneGate>(in, gates, AI_ZONE_GATE_FIELDS, &map.ai_zone_gate_count,
+                                                        "it ends inside a map's AI zone gates");
+    map.ai_zone_remotes = take_packed_records<AiZoneRemote>(in, remotes, AI_ZONE_REMOTE_FIELDS,
+                                                            &map.ai_zone_remote_count,
+                                                            "it ends inside a map's AI zone remotes");
+    map.ai_nodes = take_packed_records<AiNode>(in, nodes, AI_NODE_FIELDS, &map.ai_node_count,
+                                               "it ends inside a map's AI nodes");
     if (in->problem) return false;
     for (int n = 0; n < map.ai_node_count; n++) {
         AiNode &node = map.ai_nodes[n];
@@ -552,23 +390,16 @@ static bool read_map_block(ByteReader *in, Tilemap &map)
         node.connection_count = m;
     }
 
-    map.spawn_points = (SpawnPoint *)take_records(in, points, SPAWN_POINT_DAT_RECORD_SIZE, sizeof(SpawnPoint),
-                                                  "it ends inside a map's spawn points");
-    for (int s = 0; map.spawn_points && s < points; s++, in->at += SPAWN_POINT_DAT_RECORD_SIZE) {
-        read_spawn_point(in->bytes + in->at, map.spawn_points[s]);
-        map.spawn_point_count = s + 1;
-    }
+    map.spawn_points = take_packed_records<SpawnPoint>(in, points, SPAWN_POINT_FIELDS, &map.spawn_point_count,
+                                                       "it ends inside a map's spawn points");
     if (in->problem) return false;
     for (int s = 0; s < map.spawn_point_count; s++) {
         SpawnPoint &point = map.spawn_points[s];
         int32_t count = point.parameter_count;
         point.parameter_count = 0;
-        point.parameters = (Parameter *)take_records(in, count, PARAMETER_DAT_RECORD_SIZE, sizeof(Parameter),
-                                                     "a spawn point holds fewer parameters than its count says");
-        for (int j = 0; point.parameters && j < count; j++, in->at += PARAMETER_DAT_RECORD_SIZE)
-            read_parameter(in->bytes + in->at, point.parameters[j]);
+        point.parameters = take_packed_records<Parameter>(in, count, PARAMETER_FIELDS, &point.parameter_count,
+                                                          "a spawn point holds fewer parameters than its count says");
         if (in->problem) return false;
-        if (point.parameters) point.parameter_count = count;
     }
     return true;
 }
@@ -581,7 +412,7 @@ bool read_tilemaps_dat_bytes(const unsigned char *bytes, size_t size, const char
         *problem = in.problem;
         return false;
     }
-    int32_t count = get_int(bytes);
+    int32_t count = get_packed_int(bytes);
     in.at = 4;
     if (count < 0) {
         *problem = "its tilemap count is negative";

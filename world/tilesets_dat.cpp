@@ -6,125 +6,72 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "world/packed_fields.h"
 #include "world/tileset_files.h"
 
-static void put_int(std::string *out, int32_t value)
-{
-    uint32_t bits = (uint32_t)value;
-    for (int i = 0; i < 4; i++) out->push_back((char)(bits >> (8 * i) & 0xFF));
-}
+// The tileset record, 216 bytes.
+static constexpr PackedField TILESET_FIELDS[] = {
+    PACKED_NAME_FIELD(Tileset, name),
+    PACKED_NAME_FIELD(Tileset, load_name),
+    PACKED_NAME_FIELD(Tileset, image_name),
+    PACKED_INT_FIELD(Tileset, tile_size),
+    PACKED_COUNT_FIELD(Tileset, tile_count, tiles),
+    PACKED_BYTE_FIELD(Tileset, deleted),
+    PACKED_ZERO_BYTES(3),
+    PACKED_ZERO_BYTES(4),  // where the tiles were in memory
+    PACKED_INT_FIELD(Tileset, image_sprite),
+    PACKED_BYTE_FIELD(Tileset, changed),
+    PACKED_ZERO_BYTES(3),
+};
+static_assert(packed_record_size(TILESET_FIELDS) == TILESET_DAT_RECORD_SIZE, "the tileset record");
 
-static void put_bytes(std::string *out, const void *bytes, size_t size)
-{
-    out->append((const char *)bytes, size);
-}
-
-static void put_name(std::string *out, const char *name)
-{
-    // At most 63 name bytes, then zeros to the field's end, so that the last
-    // byte always ends the name.
-    size_t length = strnlen(name, WORLD_NAME_SIZE - 1);
-    out->append(name, length);
-    out->append(WORLD_NAME_SIZE - length, '\0');
-}
-
-static int32_t get_int(const unsigned char *in)
-{
-    return (int32_t)((uint32_t)in[0] | (uint32_t)in[1] << 8 | (uint32_t)in[2] << 16 | (uint32_t)in[3] << 24);
-}
-
-static void get_name(char *dest, const unsigned char *in)
-{
-    memcpy(dest, in, WORLD_NAME_SIZE);
-    dest[WORLD_NAME_SIZE - 1] = '\0';
-}
-
-static void append_tile(std::string *out, const Tile &t)
-{
-    put_int(out, t.group_links);
-    put_int(out, t.family_links);
-    put_int(out, t.family_id);
-    put_int(out, t.shape);
-    put_int(out, t.solid_sides);
-    put_int(out, t.default_energy);
-    put_int(out, t.next_of_kin);
-    const unsigned char flags[4] = {t.has_stats, t.vulnerable, t.one_vulnerability_row, t.stats_spare};
-    put_bytes(out, flags, 4);
-    for (int side = 0; side < 4; side++) put_int(out, t.vulnerability[side]);
-    put_int(out, t.properties);
-    put_int(out, t.energy);
-    put_int(out, t.unused_14);
-    put_int(out, t.unused_15);
-    put_name(out, t.dead_script);
-    put_int(out, t.dead_script_index);
-    put_int(out, t.priority);
-    put_int(out, t.convey_x);
-    put_int(out, t.convey_y);
-    put_int(out, t.accel_x);
-    put_int(out, t.accel_y);
-    put_int(out, t.friction);
-    put_int(out, t.bounce);
-    put_int(out, t.parameter_count);
-    const unsigned char mask[4] = {t.collision_mask, t.collision_mask_spare[0], t.collision_mask_spare[1],
-                                   t.collision_mask_spare[2]};
-    put_bytes(out, mask, 4);
-    put_int(out, t.mark);
-    put_int(out, 0);  // where the parameters were in memory: meaningless in a file
-    put_int(out, t.unused_44);
-}
-
-static void read_tile(const unsigned char *in, Tile *t)
-{
-    memset(t, 0, sizeof *t);
-    t->group_links = get_int(in + 0);
-    t->family_links = get_int(in + 4);
-    t->family_id = get_int(in + 8);
-    t->shape = get_int(in + 12);
-    t->solid_sides = get_int(in + 16);
-    t->default_energy = get_int(in + 20);
-    t->next_of_kin = get_int(in + 24);
-    t->has_stats = in[28];
-    t->vulnerable = in[29];
-    t->one_vulnerability_row = in[30];
-    t->stats_spare = in[31];
-    for (int side = 0; side < 4; side++) t->vulnerability[side] = get_int(in + 32 + 4 * side);
-    t->properties = get_int(in + 48);
-    t->energy = get_int(in + 52);
-    t->unused_14 = get_int(in + 56);
-    t->unused_15 = get_int(in + 60);
-    get_name(t->dead_script, in + 64);
-    t->dead_script_index = get_int(in + 128);
-    t->priority = get_int(in + 132);
-    t->convey_x = get_int(in + 136);
-    t->convey_y = get_int(in + 140);
-    t->accel_x = get_int(in + 144);
-    t->accel_y = get_int(in + 148);
-    t->friction = get_int(in + 152);
-    t->bounce = get_int(in + 156);
-    t->parameter_count = 0;  // the file carries no parameters
-    t->collision_mask = in[164];
-    memcpy(t->collision_mask_spare, in + 165, 3);
-    t->mark = get_int(in + 168);
-    t->parameters = nullptr;
-    t->unused_44 = get_int(in + 176);
-}
+// The tile record, 180 bytes: slot n of the tile at byte 4n.
+static constexpr PackedField TILE_FIELDS[] = {
+    PACKED_INT_FIELD(Tile, group_links),
+    PACKED_INT_FIELD(Tile, family_links),
+    PACKED_INT_FIELD(Tile, family_id),
+    PACKED_INT_FIELD(Tile, shape),
+    PACKED_INT_FIELD(Tile, solid_sides),
+    PACKED_INT_FIELD(Tile, default_energy),
+    PACKED_INT_FIELD(Tile, next_of_kin),
+    PACKED_BYTE_FIELD(Tile, has_stats),
+    PACKED_BYTE_FIELD(Tile, vulnerable),
+    PACKED_BYTE_FIELD(Tile, one_vulnerability_row),
+    PACKED_BYTE_FIELD(Tile, stats_spare),
+    PACKED_INT_AT(Tile, vulnerability, 0),
+    PACKED_INT_AT(Tile, vulnerability, 1),
+    PACKED_INT_AT(Tile, vulnerability, 2),
+    PACKED_INT_AT(Tile, vulnerability, 3),
+    PACKED_INT_FIELD(Tile, properties),
+    PACKED_INT_FIELD(Tile, energy),
+    PACKED_INT_FIELD(Tile, unused_14),
+    PACKED_INT_FIELD(Tile, unused_15),
+    PACKED_NAME_FIELD(Tile, dead_script),
+    PACKED_INT_FIELD(Tile, dead_script_index),
+    PACKED_INT_FIELD(Tile, priority),
+    PACKED_INT_FIELD(Tile, convey_x),
+    PACKED_INT_FIELD(Tile, convey_y),
+    PACKED_INT_FIELD(Tile, accel_x),
+    PACKED_INT_FIELD(Tile, accel_y),
+    PACKED_INT_FIELD(Tile, friction),
+    PACKED_INT_FIELD(Tile, bounce),
+    PACKED_INT_READ_AS(Tile, parameter_count, 0),  // the file carries no parameters
+    PACKED_BYTE_FIELD(Tile, collision_mask),
+    PACKED_BYTE_AT(Tile, collision_mask_spare, 0),
+    PACKED_BYTE_AT(Tile, collision_mask_spare, 1),
+    PACKED_BYTE_AT(Tile, collision_mask_spare, 2),
+    PACKED_INT_FIELD(Tile, mark),
+    PACKED_ZERO_BYTES(4),  // where the parameters were in memory
+    PACKED_INT_FIELD(Tile, unused_44),
+};
+static_assert(packed_record_size(TILE_FIELDS) == TILE_DAT_RECORD_SIZE, "the tile record");
 
 void append_tileset_dat(std::string *out, int tileset)
 {
     const Tileset &set = tilesets[tileset];
-    int count = set.tiles ? set.tile_count : 0;
-    put_name(out, set.name);
-    put_name(out, set.load_name);
-    put_name(out, set.image_name);
-    put_int(out, set.tile_size);
-    put_int(out, count);
-    const unsigned char deleted[4] = {set.deleted, 0, 0, 0};
-    put_bytes(out, deleted, 4);
-    put_int(out, 0);  // where the tiles were in memory
-    put_int(out, set.image_sprite);
-    const unsigned char changed[4] = {set.changed, 0, 0, 0};
-    put_bytes(out, changed, 4);
-    for (int n = 0; n < count; n++) append_tile(out, set.tiles[n]);
+    append_packed_record(out, &set, TILESET_FIELDS, PACKED_FIELD_COUNT(TILESET_FIELDS));
+    for (int n = 0; set.tiles && n < set.tile_count; n++)
+        append_packed_record(out, &set.tiles[n], TILE_FIELDS, PACKED_FIELD_COUNT(TILE_FIELDS));
 }
 
 static void free_read_tilesets(Tileset *sets, int count)
@@ -140,7 +87,7 @@ bool read_tilesets_dat_bytes(const unsigned char *bytes, size_t size, const char
         *problem = "it ends before its tileset count";
         return false;
     }
-    int32_t count = get_int(bytes);
+    int32_t count = get_packed_int(bytes);
     size_t at = 4;
     if (count < 0) {
         *problem = "its tileset count is negative";
@@ -163,16 +110,10 @@ bool read_tilesets_dat_bytes(const unsigned char *bytes, size_t size, const char
             free_read_tilesets(sets, s);
             return false;
         }
-        const unsigned char *in = bytes + at;
         Tileset &set = sets[s];
-        get_name(set.name, in);
-        get_name(set.load_name, in + 64);
-        get_name(set.image_name, in + 128);
-        set.tile_size = get_int(in + 192);
-        int32_t tiles = get_int(in + 196);
-        set.deleted = in[200];
-        set.image_sprite = get_int(in + 208);
-        set.changed = in[212];
+        read_packed_record(bytes + at, &set, TILESET_FIELDS, PACKED_FIELD_COUNT(TILESET_FIELDS));
+        int32_t tiles = set.tile_count;
+        set.tile_count = 0;
         at += TILESET_DAT_RECORD_SIZE;
         if (tiles < 0 || tiles > TILESET_TILE_LIMIT) {
             *problem = "a tile count is out of range";
@@ -193,7 +134,8 @@ bool read_tilesets_dat_bytes(const unsigned char *bytes, size_t size, const char
                 free_read_tilesets(sets, s);
                 return false;
             }
-            for (int n = 0; n < tiles; n++, at += TILE_DAT_RECORD_SIZE) read_tile(bytes + at, &set.tiles[n]);
+            for (int n = 0; n < tiles; n++, at += TILE_DAT_RECORD_SIZE)
+                read_packed_record(bytes + at, &set.tiles[n], TILE_FIELDS, PACKED_FIELD_COUNT(TILE_FIELDS));
         }
     }
     if (at != size) {
@@ -228,7 +170,7 @@ void load_tilesets_dat()
 bool save_tilesets_dat()
 {
     std::string bytes;
-    put_int(&bytes, tileset_count);
+    put_packed_int(&bytes, tileset_count);
     for (int t = 0; t < tileset_count; t++) append_tileset_dat(&bytes, t);
     if (save_file_replacing(make_project_path("tilesets.dat"), bytes.data(), bytes.size())) return true;
     show_error_message("Could not save tilesets.dat! The old tilesets.dat was kept as it was.");
