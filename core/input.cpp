@@ -219,9 +219,7 @@ int install_joystick_input()
     if (joystick_platform->install() != 0) {
         joystick_installed = 0;
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-        char message[512];
-        snprintf(message, sizeof message, "Error initialising joystick\n%s\n", allegro_error);
-        show_error_message_of_kind("Error initialising joystick\n%s\n", message);
+        show_error_format("Error initialising joystick\n%s\n", allegro_error);
         return 1;
     }
     joystick_installed = 1;

@@ -225,6 +225,18 @@ void log_error_message(const char *text)
     write_log_line(text ? text : "");
 }
 
+void show_error_format_unless_reported(bool reported, const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text_list(format, args);
+    va_end(args);
+    if (reported)
+        log_error_message(text.c_str());
+    else
+        show_error_message_of_kind(format, text.c_str());
+}
+
 const std::vector<std::string> &get_recorded_messages()
 {
     return recorded_messages;

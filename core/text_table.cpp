@@ -78,10 +78,8 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
     bool cut_reported = false;
     while (read_text_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &cut)) {
         if (cut && !cut_reported) {
-            char message[256];
-            snprintf(message, sizeof message, "A line of text file '%s' is longer than %d characters: its end was dropped.",
-                     relative_name, TEXT_SOURCE_LINE_SIZE - 1);
-            show_error_message_of_kind("A line of text file '%s' is longer than %d characters: its end was dropped.", message);
+            show_error_format("A line of text file '%s' is longer than %d characters: its end was dropped.",
+                              relative_name, TEXT_SOURCE_LINE_SIZE - 1);
             cut_reported = true;
         }
         char *p = line.data();
@@ -125,10 +123,7 @@ void load_text_files()
         snprintf(relative, sizeof relative, "TEXTFILES/%s%s", get_parameter_entry_name(i), extension ? extension : "");
         TextSource source;
         if (!open_loose_text(&source, make_project_path(relative))) {
-            char message[256];
-            snprintf(message, sizeof message,
-                     "ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
-            show_error_message_of_kind("ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", message);
+            show_error_format("ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
             continue;
         }
         read_text_source(&source, relative, &next, &overflow_reported);
@@ -152,9 +147,7 @@ void write_compiled_texts()
 
 static void report_damaged_compiled_texts(int read, int count)
 {
-    char message[160];
-    snprintf(message, sizeof message, "'cptf.txt' is damaged: %i of its %i texts could be read.", read, count);
-    show_error_message_of_kind("'cptf.txt' is damaged: %i of its %i texts could be read.", message);
+    show_error_format("'cptf.txt' is damaged: %i of its %i texts could be read.", read, count);
 }
 
 // The count, then a length line and a text line per text. Nothing is

@@ -73,10 +73,8 @@ static void upper_case(char *text)
 static void store_name(char *dest, const char *name)
 {
     if (strlen(name) >= PARAMETER_NAME_SIZE) {
-        char message[256];
-        snprintf(message, sizeof message, "Global Parameter List name too long (cut to %d characters): %.100s",
-                 PARAMETER_NAME_SIZE - 1, name);
-        show_error_message_of_kind("Global Parameter List name too long (cut to %d characters): %.100s", message);
+        show_error_format("Global Parameter List name too long (cut to %d characters): %.100s",
+                          PARAMETER_NAME_SIZE - 1, name);
     }
     snprintf(dest, PARAMETER_NAME_SIZE, "%s", name);
 }
@@ -162,10 +160,8 @@ static void read_parameter_list_file(ListReader *reader)
         // keys) but not kept.
         bool room = parameter_list_count < PARAMETER_LIST_LIMIT;
         if (!room && !warned_lists && (strstr(line, LIST_NAME_KEY) || strstr(line, LIST_SIZE_KEY))) {
-            char message[128];
-            snprintf(message, sizeof message, "Global Parameter List holds more than %d lists: the rest are ignored.",
-                     PARAMETER_LIST_LIMIT);
-            show_error_message_of_kind("Global Parameter List holds more than %d lists: the rest are ignored.", message);
+            show_error_format("Global Parameter List holds more than %d lists: the rest are ignored.",
+                              PARAMETER_LIST_LIMIT);
             warned_lists = true;
         }
         if (const char *name = find_after(line, LIST_NAME_KEY)) {

@@ -152,6 +152,35 @@ TEST(ErrorBox, AKindOfMessageIsShownOnceAndItsOthersAreLogged)
     debug_mode = 0;
 }
 
+// A failure whose cause had its box (a datafile's) is logged and counted,
+// and leaves the box of its kind to the first failure that is shown; a
+// formatted text is shown whole, however long its names.
+TEST(ErrorBox, AFormattedFailureIsLoggedWhenItsCauseWasReportedAndShownWholeOtherwise)
+{
+    TempFolder folder;
+    debug_mode = 1;
+    start_log();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    clear_recorded_messages();
+    const char *image = "Cannot load sprite image '%s'!";
+    long before = count_shown_messages();
+    show_error_format_unless_reported(true, image, "A.BMP");
+    EXPECT_TRUE(get_recorded_messages().empty());
+    EXPECT_EQ(before + 1, count_shown_messages());
+    std::string log = folder.read_file("logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("Cannot load sprite image 'A.BMP'!\n")) << log;
+
+    std::string name(3000, 'N');
+    show_error_format_unless_reported(false, image, name.c_str());
+    show_error_format(image, "B.BMP");
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Cannot load sprite image '" + name + "'!", get_recorded_messages()[0]);
+    ASSERT_EQ(1u, get_recorded_kind_repeats().size());
+    EXPECT_EQ("Cannot load sprite image 'B.BMP'!", get_recorded_kind_repeats()[0]);
+    clear_recorded_messages();
+    debug_mode = 0;
+}
+
 // A script line can carry terminal commands; a terminal sees them as text,
 // while the log and the box keep the text as it is.
 TEST(ErrorBox, ControlBytesReachATerminalEscaped)
