@@ -72,10 +72,7 @@ void run_language_directives()
         if (is_directive(p, "#CREATE_EMTPY_LIST")) create_empty_word_list(p);
     }
     if (!interpret_met && source_line_count > 0) {
-        char message[SCRIPT_NAME_SIZE + 64];
-        snprintf(message, sizeof message, "#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE OF '%s'",
-                 current_script_name);
-        show_error_message_of_kind("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE OF '%s'", message);
+        show_error_format("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE OF '%s'", current_script_name);
     }
 }
 

@@ -149,10 +149,8 @@ void register_special_word_list(const char *name, int index)
 static void copy_field(char *field, int field_size, const char *text, const char *what)
 {
     if ((int)strlen(text) >= field_size) {
-        char message[2048];
-        snprintf(message, sizeof message, "%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what,
-                 text, field_size - 1, current_script_name);
-        show_error_message_of_kind("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", message);
+        show_error_format("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what, text, field_size - 1,
+                          current_script_name);
     }
     snprintf(field, field_size, "%s", text);
 }

@@ -240,9 +240,7 @@ void write_datatable_file() {
 }
 
 static bool refuse_datatable_file(const char *reason) {
-    char text[256];
-    snprintf(text, sizeof text, "'DATATABLE.DAT' is damaged (%s). No datatable is loaded.", reason);
-    show_error_message_of_kind("'DATATABLE.DAT' is damaged (%s). No datatable is loaded.", text);
+    show_error_format("'DATATABLE.DAT' is damaged (%s). No datatable is loaded.", reason);
     free_datatable_records();
     return false;
 }

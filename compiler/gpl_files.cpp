@@ -27,10 +27,8 @@ void add_to_global_parameter_list(int line_index)
 {
     const char *name = get_source_word(line_index, 1);
     int list_index = find_word_list(name);
-    char message[1024];
     if (list_index < 0) {
-        snprintf(message, sizeof message, "ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", name);
-        show_error_message_of_kind("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", message);
+        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", name);
         return;
     }
     const WordList &list = word_lists[list_index];
@@ -49,10 +47,8 @@ void add_to_global_parameter_list(int line_index)
     for (int i = 0; i < list.count; i++) {
         fprintf(file, "%s = %d\n", list.words[i].text, list.values[i]);
         if (strlen(list.words[i].text) > GPL_NAME_LIMIT) {
-            snprintf(message, sizeof message,
-                     "WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
-                     list.words[i].text, name, GPL_NAME_LIMIT);
-            show_error_message_of_kind("WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST", message);
+            show_error_format("WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
+                              list.words[i].text, name, GPL_NAME_LIMIT);
         }
     }
     fprintf(file, "\n");

@@ -76,10 +76,7 @@ static int read_header_directive(int directive_line, std::string &prefix, bool &
 }
 
 static void report_missing_list(int directive_line) {
-    char text[256];
-    snprintf(text, sizeof text, "ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
-             get_source_word(directive_line, 1));
-    show_error_message_of_kind("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!", text);
+    show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!", get_source_word(directive_line, 1));
 }
 
 void write_enums_header(int directive_line, int group_size) {
@@ -153,8 +150,6 @@ void write_command_syntax_list(int directive_line) {
         out += '\n';
     }
     if (!write_whole_text(name, "w", out)) {
-        char text[SOURCE_LINE_BUFFER_SIZE + 64];
-        snprintf(text, sizeof text, "CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", name);
-        show_error_message_of_kind("CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", text);
+        show_error_format("CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", name);
     }
 }

@@ -210,9 +210,7 @@ static void append_padded_int(std::string &out, int32_t value, int width) {
 }
 
 static void report_listing_not_written() {
-    char text[SCRIPT_NAME_SIZE + 64];
-    snprintf(text, sizeof text, "CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
-    show_error_message_of_kind("CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", text);
+    show_error_format("CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
 }
 
 void write_processed_listing(int script_position) {
@@ -300,20 +298,17 @@ static void check_flow_line(const CompiledLine &line, int index) {
     int32_t opcode = line.arguments[command].V;
     int target = flow_target_argument(opcode, line.argument_count);
     if (target < 0) return;
-    char text[SCRIPT_NAME_SIZE + 128];
     if (target >= line.argument_count) {
-        snprintf(text, sizeof text, "LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", index + 1,
-                 current_script_name);
-        show_error_message_of_kind("LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", text);
+        show_error_format("LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", index + 1,
+                          current_script_name);
         return;
     }
     int32_t script = 0;
     int script_count = scripts_list_index >= 0 ? word_lists[scripts_list_index].count : 0;
     if ((opcode == OPCODE_GOTO_SCRIPT || opcode == OPCODE_GOSUB_SCRIPT) &&
         constant_argument_value(line.arguments[target], &script) && (script < 0 || script >= script_count)) {
-        snprintf(text, sizeof text, "SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", (int)script,
-                 index + 1, current_script_name);
-        show_error_message_of_kind("SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", text);
+        show_error_format("SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", (int)script, index + 1,
+                          current_script_name);
     }
 }
 

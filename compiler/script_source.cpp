@@ -79,29 +79,22 @@ void parse_define(const char *line)
     }
     if (token_count == 0 || strcmp(tokens[0], "#DEFINE") != 0) return;
 
-    char message[SOURCE_LINE_BUFFER_SIZE + SCRIPT_NAME_SIZE + 128];
     if (token_count < 2) {
-        snprintf(message, sizeof message, "#DEFINE MISSING 2 ARGUMENTS IN SCRIPT '%s'", current_script_name);
-        show_error_message_of_kind("#DEFINE MISSING 2 ARGUMENTS IN SCRIPT '%s'", message);
+        show_error_format("#DEFINE MISSING 2 ARGUMENTS IN SCRIPT '%s'", current_script_name);
         return;
     }
     if (token_count < 3) {
-        snprintf(message, sizeof message, "#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s'", line,
-                 current_script_name);
-        show_error_message_of_kind("#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s'", message);
+        show_error_format("#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s'", line, current_script_name);
         return;
     }
     if (define_count >= MAX_DEFINES) {
-        snprintf(message, sizeof message, "TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s'", MAX_DEFINES,
-                 tokens[1], current_script_name);
-        show_error_message_of_kind("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s'", message);
+        show_error_format("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s'", MAX_DEFINES, tokens[1],
+                          current_script_name);
         return;
     }
     if (strlen(tokens[1]) >= DEFINE_TEXT_SIZE || strlen(tokens[2]) >= DEFINE_TEXT_SIZE) {
-        snprintf(message, sizeof message,
-                 "#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED IN SCRIPT '%s'",
-                 DEFINE_TEXT_SIZE - 1, line, current_script_name);
-        show_error_message_of_kind("#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED IN SCRIPT '%s'", message);
+        show_error_format("#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED IN SCRIPT '%s'",
+                          DEFINE_TEXT_SIZE - 1, line, current_script_name);
         return;
     }
     // Both fit their fields, as checked above.
@@ -191,10 +184,7 @@ static void store_label(const char *name)
     if (!label_list_exists) {
         // Without a LABEL list the label has nowhere to go; it must not land
         // in whichever list happens to be first.
-        char message[SOURCE_LINE_BUFFER_SIZE + SCRIPT_NAME_SIZE + 64];
-        snprintf(message, sizeof message, "LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s'", name,
-                 current_script_name);
-        show_error_message_of_kind("LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s'", message);
+        show_error_format("LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s'", name, current_script_name);
         return;
     }
     add_word_to_list(label_list_index, name, source_line_count > 0 ? source_line_count - 1 : 0);
@@ -208,9 +198,7 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
 
     FILE *file = open_file(path, "r");
     if (file == nullptr) {
-        char message[RESOLVED_PATH_SIZE + 128];
-        snprintf(message, sizeof message, "ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", path);
-        show_error_message_of_kind("ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", message);
+        show_error_format("ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", path);
         return;
     }
     char buffer[SOURCE_LINE_BUFFER_SIZE];

@@ -103,11 +103,8 @@ static void read_position(SyntaxPosition &position, const std::string &word)
         std::string name = text.substr(parenthesis + 1,
                                        close == std::string::npos ? std::string::npos : close - parenthesis - 1);
         if (name.size() >= sizeof position.name) {
-            char message[2048];
-            snprintf(message, sizeof message,
-                     "COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
-                     name.c_str(), (int)sizeof position.name - 1);
-            show_error_message_of_kind("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", message);
+            show_error_format("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
+                              name.c_str(), (int)sizeof position.name - 1);
         }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
         text.resize(parenthesis);
@@ -188,9 +185,7 @@ int parse_command_syntax_list(int line_index)
     // A list without its "#END" ends at the last line rather than reading
     // past the lines.
     if (p < source_line_count) return p;
-    char message[SCRIPT_NAME_SIZE + 64];
-    snprintf(message, sizeof message, "COMMAND SYNTAX LIST HAS NO #END IN '%s'", current_script_name);
-    show_error_message_of_kind("COMMAND SYNTAX LIST HAS NO #END IN '%s'", message);
+    show_error_format("COMMAND SYNTAX LIST HAS NO #END IN '%s'", current_script_name);
     return source_line_count - 1;
 }
 
