@@ -90,7 +90,6 @@ inline void continue_after_line(ScriptCall &call, int line) { continue_at_line(c
 // if stack and goes on; false pushes 0 and continues at target, so that the
 // else, else-if and end-if lines serve it.
 void push_if_condition(ScriptCall &call, bool result, int target);
-inline void stop_script_call(ScriptCall &call) { call.stop = true; }
 
 // Operand access for the line whose command runs, with its arguments at
 // hand: the same results as read_script_value (call.entity,
