@@ -96,31 +96,12 @@ void fuzz_end_input()
     if (chdir(starting_folder.c_str()) != 0) abort();
 }
 
-const char *fuzz_folder() { return folder.c_str(); }
-
 void fuzz_write_file(const char *relative, const uint8_t *data, size_t size)
 {
     FILE *file = fopen(relative, "wb");
     if (!file) abort();
     if (size && fwrite(data, 1, size, file) != size) abort();
     fclose(file);
-}
-
-void fuzz_restore_file(const char *relative)
-{
-    std::string source = std::string(ARCADE_FUZZ_GAME "/") + relative;
-    FILE *in = fopen(source.c_str(), "rb");
-    if (!in) {
-        remove(relative);
-        return;
-    }
-    FILE *out = fopen(relative, "wb");
-    if (!out) abort();
-    char buffer[65536];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, in)) > 0) fwrite(buffer, 1, n, out);
-    fclose(in);
-    fclose(out);
 }
 
 void fuzz_remove_file(const char *relative) { remove(relative); }

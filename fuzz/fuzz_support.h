@@ -48,9 +48,6 @@ void start_input_watchdog(int argc, char **argv);
 void fuzz_watch_input(const uint8_t *data, size_t size);
 void fuzz_unwatch_input();
 
-// The folder's absolute path.
-const char *fuzz_folder();
-
 // Writes bytes to the file at relative (below the working folder), replacing
 // it; the bytes go in as they are, NULs and all.
 void fuzz_write_file(const char *relative, const uint8_t *data, size_t size);
@@ -59,9 +56,6 @@ inline void fuzz_write_input(const char *relative, const uint8_t *data, size_t s
 {
     fuzz_write_file(relative, data, size);
 }
-// Puts back the sample game's own copy of the file (after a target that
-// replaced it, when other targets' state must not depend on the last input).
-void fuzz_restore_file(const char *relative);
 void fuzz_remove_file(const char *relative);
 
 // For a target reading two files: the input's first line (its line end
