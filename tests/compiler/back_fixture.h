@@ -83,17 +83,6 @@ inline void compile_back_project(const TempFolder &folder,
     compile_scripts("scriptlanguage.txt");
 }
 
-inline std::vector<int32_t> read_le32_file(const TempFolder &folder, const std::string &relative) {
-    std::string bytes = folder.read_file(relative);
-    std::vector<int32_t> out;
-    for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
-        uint32_t v = (uint8_t)bytes[i] | ((uint32_t)(uint8_t)bytes[i + 1] << 8) |
-                     ((uint32_t)(uint8_t)bytes[i + 2] << 16) | ((uint32_t)(uint8_t)bytes[i + 3] << 24);
-        out.push_back((int32_t)v);
-    }
-    return out;
-}
-
 inline std::string le32_bytes(const std::vector<int32_t> &values) {
     std::string out;
     for (int32_t v : values)
