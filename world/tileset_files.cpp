@@ -2,8 +2,6 @@
 #include "world/tileset_files.h"
 
 #include <cctype>
-#include <cstdarg>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,79 +14,65 @@
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "world/program_hooks.h"
+#include "world/text_fields.h"
 
-static const char *const SIDE_NAMES[4] = {"TOP", "RIGHT", "BOTTOM", "LEFT"};
+// The tileset's own setting, above its tiles.
+static constexpr TextField TILESET_TEXT_FIELDS[] = {
+    TEXT_FIELD_SPACED(Tileset, "#TILESET IMAGE = ", "", TEXT_NAME, image_name),
+};
 
-// The usual decimal reading (leading blanks skipped, stopping at the first
-// character that is not part of the number), held to 32 bits.
-static int read_number(const char *text)
-{
-    long value = strtol(text, nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return (int)value;
-}
+// A tile's settings, in the order they are written.
+static constexpr TextField TILE_TEXT_FIELDS[] = {
+    TEXT_FIELD(Tile, "#TILE SHAPE = ", "\t\t", TEXT_INT, shape),
+    TEXT_FIELD(Tile, "#SOLID SIDES = ", "\t\t", TEXT_INT, solid_sides),
+    TEXT_FIELD(Tile, "#VULNERABLE = ", "\t\t", TEXT_TRUE_FALSE, vulnerable),
+    TEXT_FIELD(Tile, "#DEFAULT ENERGY = ", "\t\t", TEXT_INT, default_energy),
+    TEXT_FIELD(Tile, "#NEXT OF KIN = ", "\t\t", TEXT_INT, next_of_kin),
+    TEXT_FIELD_AT(Tile, "#VULNERABILITY (TOP) = ", "\t\t", TEXT_DAMAGE_BITS, vulnerability, 0),
+    TEXT_FIELD_AT(Tile, "#VULNERABILITY (RIGHT) = ", "\t\t", TEXT_DAMAGE_BITS, vulnerability, 1),
+    TEXT_FIELD_AT(Tile, "#VULNERABILITY (BOTTOM) = ", "\t\t", TEXT_DAMAGE_BITS, vulnerability, 2),
+    TEXT_FIELD_AT(Tile, "#VULNERABILITY (LEFT) = ", "\t\t", TEXT_DAMAGE_BITS, vulnerability, 3),
+    TEXT_FIELD(Tile, "#COLLISION MASK = ", "\t\t", TEXT_SPACED_BYTE, collision_mask),
+    TEXT_FIELD(Tile, "#BOOLEAN PROPERTIES = ", "\t\t", TEXT_INT, properties),
+    TEXT_FIELD(Tile, "#X CONVEY = ", "\t\t", TEXT_STATISTIC, convey_x),
+    TEXT_FIELD(Tile, "#Y CONVEY = ", "\t\t", TEXT_STATISTIC, convey_y),
+    TEXT_FIELD(Tile, "#X ACCELL = ", "\t\t", TEXT_STATISTIC, accel_x),
+    TEXT_FIELD(Tile, "#Y ACCELL = ", "\t\t", TEXT_STATISTIC, accel_y),
+    TEXT_FIELD(Tile, "#FRICTION = ", "\t\t", TEXT_STATISTIC, friction),
+    TEXT_FIELD(Tile, "#PRIORITY = ", "\t\t", TEXT_STATISTIC, priority),
+    TEXT_FIELD(Tile, "#DEAD SCRIPT = ", "\t\t", TEXT_NAME, dead_script),
+    TEXT_LIST_FIELD(Tile, "#PARAMETERS = ", "\t\t", parameter_count, parameters),
+    // The editor's own fields, written after the lines above so that older
+    // files (which lack them) still read.
+    TEXT_FIELD(Tile, "#GROUP LINKS = ", "\t\t", TEXT_INT, group_links),
+    TEXT_FIELD(Tile, "#FAMILY LINKS = ", "\t\t", TEXT_INT, family_links),
+    TEXT_FIELD(Tile, "#FAMILY ID = ", "\t\t", TEXT_INT, family_id),
+    TEXT_FIELD(Tile, "#ENERGY = ", "\t\t", TEXT_INT, energy),
+    TEXT_FIELD(Tile, "#BOUNCE = ", "\t\t", TEXT_INT, bounce),
+    TEXT_FIELD(Tile, "#ONE VULNERABILITY ROW = ", "\t\t", TEXT_BYTE, one_vulnerability_row),
+};
 
-// "#PARAMETER variable=list:value": split at the first '=' and the first ':'
-// after it; a missing separator leaves the names after it empty.
 static void read_parameter_line(const char *text, int tileset, int tile)
 {
-    char variable[WORLD_NAME_SIZE] = "", list[WORLD_NAME_SIZE] = "", value[WORLD_NAME_SIZE] = "";
-    const char *equals = strchr(text, '=');
-    size_t variable_length = equals ? (size_t)(equals - text) : strlen(text);
-    snprintf(variable, sizeof variable, "%.*s", (int)(variable_length < 63 ? variable_length : 63), text);
-    if (equals) {
-        const char *colon = strchr(equals + 1, ':');
-        size_t list_length = colon ? (size_t)(colon - equals - 1) : strlen(equals + 1);
-        snprintf(list, sizeof list, "%.*s", (int)(list_length < 63 ? list_length : 63), equals + 1);
-        if (colon) copy_world_name(value, colon + 1);
-    }
-    add_tile_parameter(tileset, tile, variable, list, value);
-}
-
-static void note_statistic(Tile &tile, int *field, const char *text)
-{
-    *field = read_number(text);
-    if (*field != 0) tile.has_stats = 1;
+    Parameter parameter;
+    split_parameter_text(text, &parameter);
+    add_tile_parameter(tileset, tile, parameter.variable_name, parameter.list_name, parameter.value_name);
 }
 
 static void read_tile_keys(const char *line, int tileset, int tile, int *parameter_lines_left)
 {
     Tile &t = tilesets[tileset].tiles[tile];
-    const char *v;
-    if ((v = find_after(line, "#TILE SHAPE = "))) t.shape = read_number(v);
-    if ((v = find_after(line, "#SOLID SIDES = "))) t.solid_sides = read_number(v);
-    if ((v = find_after(line, "#VULNERABLE = "))) t.vulnerable = strstr(v, "TRUE") ? 1 : 0;
-    if ((v = find_after(line, "#DEFAULT ENERGY = "))) t.default_energy = read_number(v);
-    if ((v = find_after(line, "#NEXT OF KIN = "))) t.next_of_kin = read_number(v);
-    for (int side = 0; side < 4; side++) {
-        char key[40];
-        snprintf(key, sizeof key, "#VULNERABILITY (%s) = ", SIDE_NAMES[side]);
-        if ((v = find_after(line, key))) t.vulnerability[side] = read_number(v);
-    }
-    if ((v = find_after(line, "#COLLISION MASK = "))) t.collision_mask = (uint8_t)read_number(v);
-    if ((v = find_after(line, "#BOOLEAN PROPERTIES = "))) t.properties = read_number(v);
-    if ((v = find_after(line, "#X CONVEY = "))) note_statistic(t, &t.convey_x, v);
-    if ((v = find_after(line, "#Y CONVEY = "))) note_statistic(t, &t.convey_y, v);
-    if ((v = find_after(line, "#X ACCELL = "))) note_statistic(t, &t.accel_x, v);
-    if ((v = find_after(line, "#Y ACCELL = "))) note_statistic(t, &t.accel_y, v);
-    if ((v = find_after(line, "#FRICTION = "))) note_statistic(t, &t.friction, v);
-    if ((v = find_after(line, "#PRIORITY = "))) note_statistic(t, &t.priority, v);
-    if ((v = find_after(line, "#DEAD SCRIPT = "))) copy_world_name(t.dead_script, v);
-    // The editor's own fields, written after the lines above so that older
-    // files (which lack them) still read.
-    if ((v = find_after(line, "#GROUP LINKS = "))) t.group_links = read_number(v);
-    if ((v = find_after(line, "#FAMILY LINKS = "))) t.family_links = read_number(v);
-    if ((v = find_after(line, "#FAMILY ID = "))) t.family_id = read_number(v);
-    if ((v = find_after(line, "#ENERGY = "))) t.energy = read_number(v);
-    if ((v = find_after(line, "#BOUNCE = "))) t.bounce = read_number(v);
-    if ((v = find_after(line, "#ONE VULNERABILITY ROW = "))) t.one_vulnerability_row = (uint8_t)read_number(v);
-    if ((v = find_after(line, "#PARAMETERS = "))) {
-        // Parameters are added as their lines are read, so a count larger
-        // than the file allocates nothing.
-        clear_tile_parameters(tileset, tile);
-        int count = read_number(v);
-        *parameter_lines_left = count > 0 ? count : 0;
+    for (const TextField &field : TILE_TEXT_FIELDS) {
+        const char *value = read_text_field(field, &t, line);
+        if (!value) continue;
+        if (field.type == TEXT_STATISTIC && read_text_number(value) != 0) t.has_stats = 1;
+        if (field.type == TEXT_LIST) {
+            // Parameters are added as their lines are read, so a count
+            // larger than the file allocates nothing.
+            clear_tile_parameters(tileset, tile);
+            int count = read_text_number(value);
+            *parameter_lines_left = count > 0 ? count : 0;
+        }
     }
 }
 
@@ -143,10 +127,10 @@ void load_tileset_text(const char *file_name, int tileset)
             }
             parameter_lines_left = 0;
         }
+        for (const TextField &field : TILESET_TEXT_FIELDS) read_text_field(field, &set, line);
         const char *v;
-        if ((v = find_after(line, "#TILESET IMAGE = "))) copy_world_name(set.image_name, v);
         if ((v = find_after(line, "#TILE DATA = "))) {
-            int count = read_number(v);
+            int count = read_text_number(v);
             if (count < 0) count = 0;
             if (count > tileset_tile_limit) {
                 char message[256];
@@ -175,7 +159,7 @@ void load_tileset_text(const char *file_name, int tileset)
         }
         if (in_tile_data) {
             if ((v = find_after(line, "#TILE NUMBER = "))) {
-                tile = read_number(v);
+                tile = read_text_number(v);
                 if (tile >= 0 && tile < declared) touched.push_back(tile);
             }
             if (tile >= 0 && tile < declared) read_tile_keys(line, tileset, tile, &parameter_lines_left);
@@ -209,62 +193,23 @@ void load_all_tilesets()
     }
 }
 
-static void append_format(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
-static void append_format(std::string *out, const char *format, ...)
+static void append_tile_parameters(std::string *out, const void *record)
 {
-    char buffer[512];
-    va_list args;
-    va_start(args, format);
-    vsnprintf(buffer, sizeof buffer, format, args);
-    va_end(args);
-    *out += buffer;
+    const Tile &t = *(const Tile *)record;
+    for (int k = 0; t.parameters && k < t.parameter_count; k++) append_parameter_line(out, "\t\t\t", t.parameters[k]);
 }
 
 std::string format_tileset_text(int tileset)
 {
     const Tileset &set = tilesets[tileset];
     std::string out;
-    append_format(&out, "#TILESET IMAGE = %s\n\n", set.image_name);
+    append_text_fields(&out, &set, TILESET_TEXT_FIELDS, TEXT_FIELD_COUNT(TILESET_TEXT_FIELDS), nullptr);
     int count = set.tiles ? set.tile_count : 0;
-    append_format(&out, "#TILE DATA = %d\n\n", count);
+    append_text_format(&out, "#TILE DATA = %d\n\n", count);
     for (int n = 0; n < count; n++) {
-        const Tile &t = set.tiles[n];
-        append_format(&out, "\t#TILE NUMBER = %d\n", n);
-        append_format(&out, "\t\t#TILE SHAPE = %d\n", t.shape);
-        append_format(&out, "\t\t#SOLID SIDES = %d\n", t.solid_sides);
-        out += t.vulnerable == 1 ? "\t\t#VULNERABLE = TRUE\n" : "\t\t#VULNERABLE = FALSE\n";
-        append_format(&out, "\t\t#DEFAULT ENERGY = %d\n", t.default_energy);
-        append_format(&out, "\t\t#NEXT OF KIN = %d\n", t.next_of_kin);
-        for (int side = 0; side < 4; side++) {
-            append_format(&out, "\t\t#VULNERABILITY (%s) = %d\n", SIDE_NAMES[side], t.vulnerability[side]);
-            if (t.vulnerability[side] > 0) {
-                // The damage types as letters, for a person reading the file.
-                char letters[17];
-                for (int k = 0; k < 16; k++) letters[k] = (t.vulnerability[side] >> k & 1) ? (char)('A' + k) : ' ';
-                letters[16] = '\0';
-                append_format(&out, "\\ %s\n", letters);
-            }
-        }
-        append_format(&out, "\t\t#COLLISION MASK =  %i\n", t.collision_mask);
-        append_format(&out, "\t\t#BOOLEAN PROPERTIES = %i\n", t.properties);
-        append_format(&out, "\t\t#X CONVEY = %i\n", t.convey_x);
-        append_format(&out, "\t\t#Y CONVEY = %i\n", t.convey_y);
-        append_format(&out, "\t\t#X ACCELL = %i\n", t.accel_x);
-        append_format(&out, "\t\t#Y ACCELL = %i\n", t.accel_y);
-        append_format(&out, "\t\t#FRICTION = %i\n", t.friction);
-        append_format(&out, "\t\t#PRIORITY = %i\n", t.priority);
-        append_format(&out, "\t\t#DEAD SCRIPT = %s\n", t.dead_script);
-        int parameters = t.parameters ? t.parameter_count : 0;
-        append_format(&out, "\t\t#PARAMETERS = %i\n", parameters);
-        for (int k = 0; k < parameters; k++)
-            append_format(&out, "\t\t\t#PARAMETER %s=%s:%s\n", t.parameters[k].variable_name,
-                          t.parameters[k].list_name, t.parameters[k].value_name);
-        append_format(&out, "\t\t#GROUP LINKS = %d\n", t.group_links);
-        append_format(&out, "\t\t#FAMILY LINKS = %d\n", t.family_links);
-        append_format(&out, "\t\t#FAMILY ID = %d\n", t.family_id);
-        append_format(&out, "\t\t#ENERGY = %d\n", t.energy);
-        append_format(&out, "\t\t#BOUNCE = %d\n", t.bounce);
-        append_format(&out, "\t\t#ONE VULNERABILITY ROW = %d\n", t.one_vulnerability_row);
+        append_text_format(&out, "\t#TILE NUMBER = %d\n", n);
+        append_text_fields(&out, &set.tiles[n], TILE_TEXT_FIELDS, TEXT_FIELD_COUNT(TILE_TEXT_FIELDS),
+                           append_tile_parameters);
         out += "\n";
     }
     out += "#END OF TILE DATA\n\n";
