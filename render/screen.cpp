@@ -37,10 +37,7 @@ static void set_up_software_mode(unsigned char windowed, int colour_depth) {
     // Without a mode there is no screen to make pages on.
     if (set_gfx_mode(windowed ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN, screen_width,
                      screen_height, 0, 0) != 0) {
-        char message[512];
-        std::snprintf(message, sizeof message, "Error setting software graphics mode:\n%s\n",
-                      allegro_error);
-        show_error_message_of_kind("Error setting software graphics mode:\n%s\n", message);
+        show_error_format("Error setting software graphics mode:\n%s\n", allegro_error);
         return;
     }
     screen_is_open = 1;
@@ -93,11 +90,8 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
         write_log_line("\tFAILED!");
         // Through the project's message box so that unattended and test runs
         // never wait on a dialog.
-        char message[1024];
-        std::snprintf(message, sizeof message,
-                      "Error setting OpenGL graphics mode:\n%s\nAllegro GL error : %s\n",
-                      allegro_error, allegro_gl_error);
-        show_error_message_of_kind("Error setting OpenGL graphics mode:\n%s\nAllegro GL error : %s\n", message);
+        show_error_format("Error setting OpenGL graphics mode:\n%s\nAllegro GL error : %s\n", allegro_error,
+                          allegro_gl_error);
         // No context: the GL state and the capability query cannot run, and
         // every drawing operation stays a no-op.
         return;
@@ -326,9 +320,7 @@ void set_base_screen_size(int width, int height) {
     // Window drawing divides by the design size: a size of 0 or less would
     // give an infinite or mirrored scale.
     if (width <= 0 || height <= 0) {
-        char message[128];
-        std::snprintf(message, sizeof message, "Bad design screen size %i x %i!", width, height);
-        show_error_message_of_kind("Bad design screen size %i x %i!", message);
+        show_error_format("Bad design screen size %i x %i!", width, height);
         return;
     }
     base_width = width;

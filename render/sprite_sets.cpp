@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "core/datafiles.h"
 #include "core/log.h"
@@ -61,10 +60,7 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
                               int handle_x, int handle_y) {
     if (!is_valid_sprite_set(set)) return;
     if (frame_width <= 0 || frame_height <= 0) {
-        char message[128];
-        std::snprintf(message, sizeof message, "Bad frame size %i x %i for sprite set %i!",
-                      frame_width, frame_height, set);
-        show_error_message_of_kind("Bad frame size %i x %i for sprite set %i!", message);
+        show_error_format("Bad frame size %i x %i for sprite set %i!", frame_width, frame_height, set);
         return;
     }
     const SpriteSet &s = sprite_sets[set];
@@ -96,24 +92,15 @@ static bool read_frame_numbers(const char *line, int numbers[6]) {
     return true;
 }
 
-static void report_descriptor(const char *format, const char *path, int a, int b) {
-    char message[SPRITE_PATH_SIZE + 128];
-    std::snprintf(message, sizeof message, format, path, a, b);
-    show_error_message_of_kind(format, message);
-}
-
 void load_frame_descriptor(int set, const char *base_name, const char *path) {
     if (!is_valid_sprite_set(set)) return;
     TextSource source;
     bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path)
                                      : open_loose_text(&source, path);
     if (!opened) {
-        if (load_from_datfiles && is_reported_datafile("gfx.dat")) {
-            std::string message = std::string("Cannot open frame descriptor '") + path + "'!";
-            log_error_message(message.c_str());
-        } else {
-            report_descriptor("Cannot open frame descriptor '%s'!", path, 0, 0);
-        }
+        // The datafile's own box said the run goes without its sprites.
+        show_error_format_unless_reported(load_from_datfiles && is_reported_datafile("gfx.dat"),
+                                          "Cannot open frame descriptor '%s'!", path);
         return;
     }
     char line[DESCRIPTOR_LINE_SIZE];
@@ -121,7 +108,7 @@ void load_frame_descriptor(int set, const char *base_name, const char *path) {
     // The count ends at the first comma, blank or TAB, which atoi honours.
     int count = std::atoi(line);
     if (count < 0 || count > DESCRIPTOR_FRAME_LIMIT) {
-        report_descriptor("Bad frame count in frame descriptor '%s': %i!", path, count, 0);
+        show_error_format("Bad frame count in frame descriptor '%s': %i!", path, count);
         close_text(&source);
         return;
     }
@@ -131,8 +118,7 @@ void load_frame_descriptor(int set, const char *base_name, const char *path) {
         int v[6];
         if (!read_text_line(&source, line, sizeof line, nullptr) || !read_frame_numbers(line, v)) {
             // Frames the file does not describe do not exist.
-            report_descriptor("Frame descriptor '%s' describes only %i of its %i frames!", path, i,
-                              count);
+            show_error_format("Frame descriptor '%s' describes only %i of its %i frames!", path, i, count);
             sprite_sets[set].frame_count = i;
             break;
         }
@@ -195,9 +181,7 @@ static void load_sprite_entry(const char *entry, const char *extension) {
 
     if (grid) {
         if (word_count < 6) {
-            char message[SPRITE_PATH_SIZE + 64];
-            std::snprintf(message, sizeof message, "Sprite entry '%s' lacks its frame sizes!", entry);
-            show_error_message_of_kind("Sprite entry '%s' lacks its frame sizes!", message);
+            show_error_format("Sprite entry '%s' lacks its frame sizes!", entry);
             return;
         }
         cut_sprite_set_into_grid(set, "IMAGE", std::atoi(words[2]), std::atoi(words[3]),

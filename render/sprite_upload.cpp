@@ -75,14 +75,11 @@ int add_sprite_set(const char *image_name) {
     }
     int index = append_empty_set();
     if (!image) {
-        char message[SPRITE_PATH_SIZE + 64];
-        std::snprintf(message, sizeof message, "Cannot load sprite image '%s'!", image_name);
         // The datafile's own box said the run goes without its sprites.
-        if (from_datafile && is_reported_datafile("gfx.dat"))
-            log_error_message(message);
-        else
-            show_error_message_of_kind("Cannot load sprite image '%s'!", message);
+        show_error_format_unless_reported(from_datafile && is_reported_datafile("gfx.dat"),
+                                          "Cannot load sprite image '%s'!", image_name);
         if (reason[0]) {
+            char message[SPRITE_PATH_SIZE + 64];
             std::snprintf(message, sizeof message, "\t'%s': %s", image_name, reason);
             write_log_line(message);
         }

@@ -23,17 +23,14 @@ const char *entity_script_name(const int32_t *slots)
 
 bool check_sprite_frame(const int32_t *slots, int set, int frame)
 {
-    char message[256];
     if (!is_valid_sprite_set(set)) {
-        std::snprintf(message, sizeof message, "Entity %s is trying to use sprite set %i (max is %i)",
-                      entity_script_name(slots), set, sprite_set_count - 1);
-        show_error_message_of_kind("Entity %s is trying to use sprite set %i (max is %i)", message);
+        show_error_format("Entity %s is trying to use sprite set %i (max is %i)", entity_script_name(slots), set,
+                          sprite_set_count - 1);
         return false;
     }
     if (frame >= 0 && frame < sprite_sets[set].frame_count) return true;
-    std::snprintf(message, sizeof message, "Entity %s is trying to access frame %i (max is %i)",
-                  entity_script_name(slots), frame, sprite_sets[set].frame_count - 1);
-    show_error_message_of_kind("Entity %s is trying to access frame %i (max is %i)", message);
+    show_error_format("Entity %s is trying to access frame %i (max is %i)", entity_script_name(slots), frame,
+                      sprite_sets[set].frame_count - 1);
     return false;
 }
 
@@ -245,10 +242,7 @@ static void check_scales(const int32_t *slots, int mode, int flags)
         (slots[EXTRA_SCALE_X] == 0 || slots[EXTRA_SCALE_Y] == 0))
         zero = true;
     if (!zero) return;
-    char message[192];
-    std::snprintf(message, sizeof message, "Tiny scale error in entity '%s'!",
-                  entity_script_name(slots));
-    show_error_message_of_kind("Tiny scale error in entity '%s'!", message);
+    show_error_format("Tiny scale error in entity '%s'!", entity_script_name(slots));
 }
 
 static void trace_entity(int entity, const int32_t *slots)
