@@ -55,11 +55,8 @@ static int load_icon_sheet(const char *folder_name, const char *datafile_name, c
     // Every editor draws frames up to the last of the grid: a sheet that
     // stops short is reported here rather than showing holes later.
     if (missing || get_sprite_set_frame_count(set) < EDITOR_ICON_COUNT) {
-        char message[512];
-        snprintf(message, sizeof message,
-                 "The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!",
-                 path, EDITOR_ICON_COUNT, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE);
-        show_error_message_of_kind("The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!", message);
+        show_error_format("The editor icon sheet '%s' is missing or holds fewer than %i icons of %i by %i pixels!",
+                          path, EDITOR_ICON_COUNT, EDITOR_ICON_SIZE, EDITOR_ICON_SIZE);
     }
     return set;
 }
