@@ -197,10 +197,7 @@ void build_shape_tables(int T)
         // that a script alternating a bad size and a good one costs nothing.
         std::free(shape_tables.tile_properties);
         shape_tables = NO_SHAPE_TABLES;
-        char text[128];
-        std::snprintf(text, sizeof text, "Collision tile size %d is not a power of two from 1 to %d!", T,
-                      MAX_COLLISION_TILE_SIZE);
-        show_error_message_of_kind("Collision tile size %d is not a power of two from 1 to %d!", text);
+        show_error_format("Collision tile size %d is not a power of two from 1 to %d!", T, MAX_COLLISION_TILE_SIZE);
         return;
     }
     int shift = 0;

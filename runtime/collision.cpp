@@ -104,11 +104,8 @@ void build_collision_grid()
         valid = columns * rows <= MAX_COLLISION_CELLS;
     }
     if (!valid) {
-        char text[160];
-        snprintf(text, sizeof text,
-                 "Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.",
-                 g.world_width, g.world_height, g.cell_shift);
-        show_error_message_of_kind("Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.", text);
+        show_error_format("Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.",
+                          g.world_width, g.world_height, g.cell_shift);
         return;
     }
     int count = static_cast<int>(columns * rows);

@@ -42,10 +42,8 @@ int create_entity_array(int entity, int uid, int x, int y, int z)
     // into a small allocation that the indexes then run past.
     long long count = (long long)x * y * z;
     if (x < 0 || y < 0 || z < 0 || count > MAX_ENTITY_ARRAY_ELEMENTS) {
-        char text[160];
-        snprintf(text, sizeof text, "An array of (%ix%ix%i) elements cannot be created! At most %i elements.", x, y,
-                 z, MAX_ENTITY_ARRAY_ELEMENTS);
-        show_error_message_of_kind("An array of (%ix%ix%i) elements cannot be created! At most %i elements.", text);
+        show_error_format("An array of (%ix%ix%i) elements cannot be created! At most %i elements.", x, y, z,
+                          MAX_ENTITY_ARRAY_ELEMENTS);
         return -1;
     }
     EntityArrayList &list = entity_arrays[entity];
@@ -88,10 +86,8 @@ static bool is_inside(const EntityArray &a, int i, int j, int k)
 
 static void report_outside(const char *verb, const EntityArray &a, int i, int j, int k)
 {
-    char text[160];
-    snprintf(text, sizeof text, "%s (%ix%ix%i) outside of array which is (%ix%ix%i)!", verb, i, j, k, a.size_x,
-             a.size_y, a.size_z);
-    show_error_message_of_kind("%s (%ix%ix%i) outside of array which is (%ix%ix%i)!", text);
+    show_error_format("%s (%ix%ix%i) outside of array which is (%ix%ix%i)!", verb, i, j, k, a.size_x, a.size_y,
+                      a.size_z);
 }
 
 int read_entity_array(int entity, int uid, int i, int j, int k)

@@ -39,25 +39,18 @@ int get_script_first_line(int script)
 // tail instead.
 static int usable_insert_mode(int mode, int creator, int other)
 {
-    char text[160];
     if (mode < INSERT_AT_HEAD || mode > INSERT_AFTER_OTHER) {
-        snprintf(text, sizeof text, "Unknown insert mode %i! The new entity goes at the end of the list.",
-                 mode);
-        show_error_message_of_kind("Unknown insert mode %i! The new entity goes at the end of the list.", text);
+        show_error_format("Unknown insert mode %i! The new entity goes at the end of the list.", mode);
         return INSERT_AT_TAIL;
     }
     if ((mode == INSERT_BEFORE_CREATOR || mode == INSERT_AFTER_CREATOR) && !is_living_entity(creator)) {
-        snprintf(text, sizeof text,
-                 "Insert mode %i needs a living creator, and entity %i is not alive! The new entity goes at the end of the list.",
-                 mode, creator);
-        show_error_message_of_kind("Insert mode %i needs a living creator, and entity %i is not alive! The new entity goes at the end of the list.", text);
+        show_error_format("Insert mode %i needs a living creator, and entity %i is not alive! The new entity goes at the end of the list.",
+                          mode, creator);
         return INSERT_AT_TAIL;
     }
     if ((mode == INSERT_BEFORE_OTHER || mode == INSERT_AFTER_OTHER) && !is_living_entity(other)) {
-        snprintf(text, sizeof text,
-                 "Insert mode %i needs another living entity, and entity %i is not alive! The new entity goes at the end of the list.",
-                 mode, other);
-        show_error_message_of_kind("Insert mode %i needs another living entity, and entity %i is not alive! The new entity goes at the end of the list.", text);
+        show_error_format("Insert mode %i needs another living entity, and entity %i is not alive! The new entity goes at the end of the list.",
+                          mode, other);
         return INSERT_AT_TAIL;
     }
     return mode;
@@ -104,11 +97,9 @@ bool allocate_or_log()
 static void set_entity_script(int entity, int script)
 {
     if (script < 0 || script >= program_script_count) {
-        char text[120];
         // Not naming the entity: a creator that repeats the fault every frame
         // then repeats one message, which is shown once.
-        snprintf(text, sizeof text, "A new entity was given script %i, which does not exist!", script);
-        show_error_message_of_kind("A new entity was given script %i, which does not exist!", text);
+        show_error_format("A new entity was given script %i, which does not exist!", script);
     }
     slots_of(entity)[SCRIPT] = script;
     slots_of(entity)[RESUME_LINE] = get_script_first_line(script);
@@ -118,9 +109,7 @@ int create_child_entity(int creator, int script, int dx, int dy, int insert_mode
 {
     // A free creator could be handed out as its own child.
     if (!is_entity_index(creator) || slots_of(creator)[STATE] == ENTITY_STATE_FREE) {
-        char text[80];
-        snprintf(text, sizeof text, "Entity %i cannot create a child!", creator);
-        show_error_message_of_kind("Entity %i cannot create a child!", text);
+        show_error_format("Entity %i cannot create a child!", creator);
         return -1;
     }
     if (!allocate_or_log()) return -1;
@@ -161,9 +150,7 @@ int create_child_entity(int creator, int script, int dx, int dy, int insert_mode
 int create_boot_entity_for_script(int script, int x, int y, int param1, int param2, int param3)
 {
     if (script < 0 || script >= program_script_count) {
-        char text[120];
-        snprintf(text, sizeof text, "The game cannot start: script %i does not exist!", script);
-        show_error_message_of_kind("The game cannot start: script %i does not exist!", text);
+        show_error_format("The game cannot start: script %i does not exist!", script);
         return -1;
     }
     if (!allocate_or_log()) return -1;
@@ -185,9 +172,7 @@ int create_boot_entity(const char *script_name, int x, int y, int param1, int pa
 {
     int script = get_parameter_value("SCRIPTS", script_name);
     if (script < 0 || script >= program_script_count) {
-        char text[PARAMETER_NAME_SIZE + 64];
-        snprintf(text, sizeof text, "The game cannot start: there is no script \"%s\"!", script_name);
-        show_error_message_of_kind("The game cannot start: there is no script \"%s\"!", text);
+        show_error_format("The game cannot start: there is no script \"%s\"!", script_name);
         return -1;
     }
     return create_boot_entity_for_script(script, x, y, param1, param2, param3);

@@ -23,9 +23,7 @@ int find_hiscore_table(int id)
 {
     for (int i = 0; i < hiscore_table_count; i++)
         if (hiscore_tables[i].unique_id == id) return i;
-    char message[96];
-    snprintf(message, sizeof message, "Invalid unique id %i for hiscore table!", id);
-    show_error_message_of_kind("Invalid unique id %i for hiscore table!", message);
+    show_error_format("Invalid unique id %i for hiscore table!", id);
     return -1;
 }
 
@@ -67,12 +65,9 @@ static bool sizes_allowed(int entry_count, int name_size, int score_size)
 bool create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size)
 {
     if (!sizes_allowed(entry_count, name_size, score_size)) {
-        char message[160];
-        snprintf(message, sizeof message,
-                 "Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!",
-                 id, entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE,
-                 HISCORE_MAX_SCORE_SIZE);
-        show_error_message_of_kind("Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!", message);
+        show_error_format("Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!",
+                          id, entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE,
+                          HISCORE_MAX_SCORE_SIZE);
         return false;
     }
     // A second table under the id would never be found: the first stays as
@@ -168,10 +163,7 @@ static HiscoreEntry *find_entry(int id, int entry, HiscoreTable **owner)
     HiscoreTable &table = hiscore_tables[index];
     *owner = &table;
     if (entry < 0 || entry >= table.entry_count) {
-        char message[128];
-        snprintf(message, sizeof message, "Entry %i wrong, table %i has %i entries!", entry, id,
-                 table.entry_count);
-        show_error_message_of_kind("Entry %i wrong, table %i has %i entries!", message);
+        show_error_format("Entry %i wrong, table %i has %i entries!", entry, id, table.entry_count);
         return nullptr;
     }
     return &table.entries[entry];
@@ -233,9 +225,7 @@ static const char *hiscore_file_path(int text_index)
 {
     const char *name = get_text(text_index);
     if (!is_plain_file_name(name)) {
-        char message[200];
-        snprintf(message, sizeof message, "Hiscore file name '%.128s' is not allowed!", name);
-        show_error_message_of_kind("Hiscore file name '%.128s' is not allowed!", message);
+        show_error_format("Hiscore file name '%.128s' is not allowed!", name);
         return nullptr;
     }
     return make_project_path(name);
@@ -251,9 +241,7 @@ void save_hiscore_table(int id, int text_index)
     ReplacementFile replacement;
     FILE *file = open_replacement_file(path, &replacement);
     if (!file) {
-        char message[RESOLVED_PATH_SIZE + 64];
-        snprintf(message, sizeof message, "Could not save hiscore table to '%s'!", replacement.final_path);
-        show_error_message_of_kind("Could not save hiscore table to '%s'!", message);
+        show_error_format("Could not save hiscore table to '%s'!", replacement.final_path);
         return;
     }
     fprintf(file, "#HI-SCORE TABLE SIZE = %i\n", table.entry_count);
@@ -271,9 +259,7 @@ void save_hiscore_table(int id, int text_index)
     }
     fprintf(file, "#END OF FILE\n");
     if (!commit_replacement_file(&replacement)) {
-        char message[RESOLVED_PATH_SIZE + 64];
-        snprintf(message, sizeof message, "Could not save hiscore table to '%s'!", replacement.final_path);
-        show_error_message_of_kind("Could not save hiscore table to '%s'!", message);
+        show_error_format("Could not save hiscore table to '%s'!", replacement.final_path);
     }
 }
 

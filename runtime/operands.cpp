@@ -21,9 +21,7 @@ static inline bool is_dotted_target(int32_t entity) {
 static void report_variable_range() { show_error_message("Variable outside of range!"); }
 
 static void report_entity_range(int32_t held) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Entity index %d outside of range!", static_cast<int>(held));
-    show_error_message_of_kind("Entity index %d outside of range!", text);
+    show_error_format("Entity index %d outside of range!", static_cast<int>(held));
 }
 
 static void report_empty_value() {
@@ -39,9 +37,7 @@ static inline const ProgramArgument *find_argument(int line, int argument) {
         if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(pl.argument_count))
             return &pl.arguments[argument];
     }
-    char text[96];
-    std::snprintf(text, sizeof text, "Missing argument %d on line %d!", argument, line);
-    show_error_message_of_kind("Missing argument %d on line %d!", text);
+    show_error_format("Missing argument %d on line %d!", argument, line);
     return nullptr;
 }
 

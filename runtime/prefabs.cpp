@@ -166,9 +166,7 @@ void load_prefab_sources()
 
 static bool refuse_prefabs_file(const char *why)
 {
-    char text[160];
-    snprintf(text, sizeof text, "'%s' is damaged (%s). No prefab is loaded.", PREFAB_FILE, why);
-    show_error_message_of_kind("'%s' is damaged (%s). No prefab is loaded.", text);
+    show_error_format("'%s' is damaged (%s). No prefab is loaded.", PREFAB_FILE, why);
     free_prefabs();
     return false;
 }

@@ -39,9 +39,7 @@ void request_save_unused() { save_requests.unused = 1; }
 void request_save_flag(int flag)
 {
     if (flag < 0 || flag >= flag_value_count || save_requests.flag_count >= SAVE_REQUEST_LIMIT) {
-        char message[96];
-        snprintf(message, sizeof message, "Flag %i cannot be saved: it is outside the flag list!", flag);
-        show_error_message_of_kind("Flag %i cannot be saved: it is outside the flag list!", message);
+        show_error_format("Flag %i cannot be saved: it is outside the flag list!", flag);
         return;
     }
     int *grown = (int *)realloc(save_requests.flags, sizeof(int) * (size_t)(save_requests.flag_count + 1));
@@ -53,9 +51,7 @@ void request_save_flag(int flag)
 void request_save_entity(int entity, int tag)
 {
     if (!is_entity_index(entity) || save_requests.entity_count >= SAVE_REQUEST_LIMIT) {
-        char message[96];
-        snprintf(message, sizeof message, "Entity %i cannot be saved: it is not an entity!", entity);
-        show_error_message_of_kind("Entity %i cannot be saved: it is not an entity!", message);
+        show_error_format("Entity %i cannot be saved: it is not an entity!", entity);
         return;
     }
     SavedEntityRequest *grown = (SavedEntityRequest *)realloc(
@@ -74,9 +70,7 @@ static bool make_save_file_name(int text_index, char *name, int size)
     for (char *c = name; *c; c++)
         if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
     if (is_plain_file_name(name)) return true;
-    char message[200];
-    snprintf(message, sizeof message, "Save file name '%.128s' is not allowed!", name);
-    show_error_message_of_kind("Save file name '%.128s' is not allowed!", message);
+    show_error_format("Save file name '%.128s' is not allowed!", name);
     return false;
 }
 
@@ -250,9 +244,7 @@ void save_game(int text_index)
     snprintf(temp_name, sizeof temp_name, "%s.NEW", name);
     FILE *file = open_in_project(temp_name, "w");
     if (!file) {
-        char message[320];
-        snprintf(message, sizeof message, "Cannot create save file '%s'!", name);
-        show_error_message_of_kind("Cannot create save file '%s'!", message);
+        show_error_format("Cannot create save file '%s'!", name);
         clear_save_requests();
         return;
     }
@@ -276,9 +268,7 @@ void save_game(int text_index)
     resolve_file_case(make_project_path(name), final_path, sizeof final_path);
     if (!written || rename(temp_path, final_path) != 0) {
         remove(temp_path);
-        char message[320];
-        snprintf(message, sizeof message, "Could not save the game to '%s'!", name);
-        show_error_message_of_kind("Could not save the game to '%s'!", message);
+        show_error_format("Could not save the game to '%s'!", name);
     }
     clear_save_requests();
 }

@@ -37,9 +37,7 @@ void free_script_data() {
 }
 
 static bool refuse_script_file(const char *reason) {
-    char text[512];
-    snprintf(text, sizeof text, "'SCRIPTFILE.TSL' is damaged (%s). No script is loaded.", reason);
-    show_error_message_of_kind("'SCRIPTFILE.TSL' is damaged (%s). No script is loaded.", text);
+    show_error_format("'SCRIPTFILE.TSL' is damaged (%s). No script is loaded.", reason);
     free_script_data();
     return false;
 }

@@ -48,10 +48,8 @@ int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x
     }
     ns[STATE] = ENTITY_STATE_NEW;
     if (script < 0 || script >= program_script_count) {
-        char text[120];
-        snprintf(text, sizeof text, "Spawn point %i of tilemap %i has script %i, which does not exist!", spawn_point,
-                 tilemap, script);
-        show_error_message_of_kind("Spawn point %i of tilemap %i has script %i, which does not exist!", text);
+        show_error_format("Spawn point %i of tilemap %i has script %i, which does not exist!", spawn_point, tilemap,
+                          script);
     }
     ns[SCRIPT] = script;
     ns[RESUME_LINE] = get_script_first_line(script);

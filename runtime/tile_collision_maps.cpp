@@ -81,11 +81,8 @@ void build_tilemap_collision_maps(int tilemap, bool with_empty_runs)
     if (!is_tileset_index(map.tileset)) return;
     const Tileset &set = tilesets[map.tileset];
     if (!is_collision_tile_size(set.tile_size)) {
-        char text[256];
-        std::snprintf(text, sizeof text,
-                      "Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!",
-                      set.name, set.tile_size, map.name);
-        show_error_message_of_kind("Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!", text);
+        show_error_format("Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!",
+                          set.name, set.tile_size, map.name);
         return;
     }
     size_t cells = tilemap_cell_count(map);

@@ -300,10 +300,8 @@ static void report_bad_layer(Window &w, int window, int entity, int layer)
     if (w.bad_layer_reported)
         return;
     w.bad_layer_reported = 1;
-    char text[160];
-    snprintf(text, sizeof text, "Entity %d is in layer %d, outside the %d layers of window %d: it is not drawn!",
-             entity, layer, w.layer_count, window);
-    show_error_message_of_kind("Entity %d is in layer %d, outside the %d layers of window %d: it is not drawn!", text);
+    show_error_format("Entity %d is in layer %d, outside the %d layers of window %d: it is not drawn!", entity, layer,
+                      w.layer_count, window);
 }
 
 void sort_window_layers(int window)
