@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "compiler/script_commands.h"
+
 // B bits: how V is read back at run time (negation first, then inversion).
 #define ARG_DOTTED 1
 #define ARG_NEGATE 2
@@ -15,23 +17,6 @@
 #define LIST_VARIABLE -12
 #define LIST_MATH_OPERATION -96
 #define LIST_LIMIT -100
-
-#define OPCODE_COUNT 262
-
-// Flow commands whose line holds a jump target or a script, as the compiler
-// writes them and the interpreter reads them.
-#define OPCODE_GOSUB 2
-#define OPCODE_GOTO_RESET 3
-#define OPCODE_IF 5
-#define OPCODE_GOTO_SCRIPT 7
-#define OPCODE_GOSUB_SCRIPT 8
-#define OPCODE_ELSE 25
-#define OPCODE_ELSE_IF 26
-#define OPCODE_CASE 30
-#define OPCODE_PERSISTENT_CASE 31
-#define OPCODE_GOTO 33
-#define OPCODE_WHILE 132
-#define OPCODE_LOOP 133
 
 // The argument of a flow line that holds its jump target (or, for the script
 // jumps, its script); -1 for a line that has none.

@@ -37,15 +37,6 @@ enum LineForm : uint8_t {
     FORM_COUNT
 };
 
-enum InlinedOpcode {
-    OPCODE_SET_RESUME_LINE = 0,
-    OPCODE_END_FRAME = 1,
-    OPCODE_ASSIGN = 6,
-    OPCODE_FOR = 10,
-    OPCODE_NEXT = 11,
-    OPCODE_END_IF = 27
-};
-
 static const int FORM_OPCODES[FORM_COUNT] = {-1,        -1,          OPCODE_ASSIGN,   OPCODE_ASSIGN,
                                              OPCODE_IF, OPCODE_END_IF, OPCODE_FOR, OPCODE_NEXT,
                                              OPCODE_END_FRAME, OPCODE_SET_RESUME_LINE};

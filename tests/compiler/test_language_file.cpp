@@ -4,16 +4,100 @@
 // numbers it tests.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "compiler/compiler_driver.h"
 #include "compiler/compiler_word_lists.h"
 #include "compiler/program_argument.h"
+#include "compiler/script_commands.h"
 #include "compiler/syntax_list.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "runtime/opcodes.h"
 #include "tests/support/temp_folder.h"
+
+namespace {
+
+// The lines "VALUE WORD" of the language file's "#NUMBERED name" block, read
+// as text (not through the compiler): each value with its words.
+std::multimap<int, std::string> read_numbered_list(const char *name)
+{
+    std::ifstream file(committed_game_path("scriptlanguage.txt"));
+    std::multimap<int, std::string> entries;
+    std::string line;
+    bool inside = false;
+    while (std::getline(file, line)) {
+        size_t comment = line.find("//");
+        if (comment != std::string::npos) line.erase(comment);
+        std::istringstream words(line);
+        std::string first, second, third;
+        words >> first >> second >> third;
+        if (!inside) {
+            inside = first == "#NUMBERED" && second == name;
+            continue;
+        }
+        if (first == "#END") break;
+        if (!first.empty()) entries.emplace(std::stoi(first), second);
+    }
+    return entries;
+}
+
+bool has_word(const std::multimap<int, std::string> &list, int value, const std::string &word)
+{
+    auto range = list.equal_range(value);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == word) return true;
+    return false;
+}
+
+} // namespace
+
+// Both ways: every command of the table has its opcode in the command list,
+// under its name (the assignment is written LET), and every opcode of the
+// list is a command of the table; opcodes neither names have no command.
+TEST(LanguageFile, CommandTableIsTheNumberedCommandList)
+{
+    std::multimap<int, std::string> listed = read_numbered_list("COMMAND");
+    ASSERT_FALSE(listed.empty()) << "no #NUMBERED COMMAND list in " << committed_game_path("scriptlanguage.txt");
+    for (const ScriptCommandName &command : SCRIPT_COMMANDS) {
+        std::string word = command.opcode == OPCODE_ASSIGN ? "LET" : command.name;
+        EXPECT_TRUE(has_word(listed, command.opcode, word))
+            << command.name << " (" << command.opcode << ") is not in the language file's command list";
+    }
+    for (const auto &entry : listed)
+        EXPECT_NE(nullptr, command_name(entry.first))
+            << entry.second << " names opcode " << entry.first << ", which the command table does not know";
+}
+
+// The operator and comparison tables against the MATH_OPERATION and
+// COMPARE_OPERATION lists, both ways; a list may give a code second words.
+TEST(LanguageFile, OperatorTablesAreTheNumberedOperatorLists)
+{
+    struct Table {
+        const char *list;
+        const ScriptOperatorWord *entries;
+        size_t count;
+    } tables[] = {{"MATH_OPERATION", MATH_OPERATIONS, sizeof MATH_OPERATIONS / sizeof MATH_OPERATIONS[0]},
+                  {"COMPARE_OPERATION", COMPARISONS, sizeof COMPARISONS / sizeof COMPARISONS[0]}};
+    for (const Table &table : tables) {
+        std::multimap<int, std::string> listed = read_numbered_list(table.list);
+        ASSERT_FALSE(listed.empty()) << "no #NUMBERED " << table.list << " list";
+        std::set<int> codes;
+        for (size_t i = 0; i < table.count; i++) {
+            const ScriptOperatorWord &entry = table.entries[i];
+            EXPECT_TRUE(has_word(listed, entry.code, entry.word))
+                << table.list << ": " << entry.name << " is " << entry.code << " \"" << entry.word << "\" in the table only";
+            codes.insert(entry.code);
+        }
+        for (const auto &entry : listed)
+            EXPECT_TRUE(codes.count(entry.first))
+                << table.list << ": \"" << entry.second << "\" (" << entry.first << ") is not in the table";
+    }
+}
 
 TEST(LanguageFile, OpcodesWordsAndSyntaxesAgree)
 {
