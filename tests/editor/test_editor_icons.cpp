@@ -23,18 +23,11 @@
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
 const char *SHEETS[] = {"editor_gui.bmp", "editor_object_sides.bmp", "editor_bitmask.bmp"};
-
-std::string read_bytes(const std::string &path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
 
 class EditorIcons : public ::testing::Test {
 protected:
@@ -207,8 +200,8 @@ TEST(EditorIconTool, WritesTheCommittedSheetsAgain)
     TempFolder folder;
     ASSERT_TRUE(tool_succeeds("python3 '" + source_path("tools/make_editor_icons.py") + "' made"));
     for (const char *sheet : SHEETS) {
-        std::string made = read_bytes(folder.path() + "/made/" + sheet);
-        std::string committed = read_bytes(committed_game_path(std::string("editor/") + sheet));
+        std::string made = read_whole_file(folder.path() + "/made/" + sheet);
+        std::string committed = read_whole_file(committed_game_path(std::string("editor/") + sheet));
         ASSERT_EQ(54u + 512u * 512u * 3u, made.size()) << sheet;
         EXPECT_TRUE(made == committed) << sheet << " differs from what tools/make_editor_icons.py writes";
     }

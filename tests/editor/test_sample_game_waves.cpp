@@ -24,18 +24,11 @@
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/whole_file.h"
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 
 namespace {
-
-static std::string read_whole(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SampleGameWaves : public ::testing::Test {
 protected:
@@ -285,7 +278,7 @@ TEST_F(SampleGameWaves, TheEditorLaysOutTheShippedLevel)
         out << saved;
         return;
     }
-    EXPECT_EQ(read_whole(committed_game_path("zentha/tilemaps/LEVEL.TXT")), saved);
+    EXPECT_EQ(read_whole_file(committed_game_path("zentha/tilemaps/LEVEL.TXT")), saved);
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/hiscores.h"
 #include "runtime/windows.h"
+#include "tests/support/entity_slots.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
@@ -37,8 +38,6 @@ namespace {
 
 RawInput feed;
 int frames_run = 0;
-
-int32_t *slots(int e) { return entity_table[e].slots; }
 
 // The used entities running the script.
 std::vector<int> entities_of(const char *script)

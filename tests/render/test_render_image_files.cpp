@@ -30,6 +30,7 @@
 #include "tests/support/image_magick.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -68,14 +69,6 @@ void make_reference(const std::string &tool, const std::string &png, bool few_co
     ASSERT_TRUE(tool_succeeds(command));
 }
 
-std::string read_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 void write_bytes(const std::string &path, const std::string &bytes)
 {
     std::ofstream(path, std::ios::binary) << bytes;
@@ -95,7 +88,7 @@ void put_le32(std::string &b, size_t at, unsigned v)
 // A V5 BMP turned into a V4 one: the header loses its last 16 bytes.
 void make_v4_from_v5(const std::string &v5, const std::string &v4)
 {
-    std::string b = read_bytes(v5);
+    std::string b = read_whole_file(v5);
     ASSERT_EQ(124u, le32(b, 14));
     b.erase(14 + 108, 16);
     put_le32(b, 14, 108);
@@ -190,7 +183,7 @@ TEST_F(ImageFiles, SourceAndPackedGiveTheImagesOwnColours)
         std::string made = std::string("made.") + extension;
         ASSERT_TRUE(tool_succeeds(tool + " " + (f.few_colours ? "few.png " : "many.png ") + f.options + made));
         if (f.header == 108) make_v4_from_v5(made, made);
-        std::string bytes = read_bytes(made);
+        std::string bytes = read_whole_file(made);
         if (f.bits) {  // the file is the kind this case is about
             ASSERT_EQ(f.header, le32(bytes, 14));
             ASSERT_EQ(f.bits, (unsigned)((unsigned char)bytes[28] | (unsigned char)bytes[29] << 8));
@@ -258,8 +251,8 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
     ASSERT_TRUE(tool_succeeds(tool + " many.png -type TrueColor -compress RLE TGA:rle.tga"));
     ASSERT_TRUE(tool_succeeds(tool + " many.png -type Palette PCX:p.pcx"));
     ASSERT_TRUE(tool_succeeds(tool + " many.png -type TrueColor BMP:v5.bmp"));
-    std::string rle = read_bytes("rle.bmp"), tga = read_bytes("rle.tga"), pcx = read_bytes("p.pcx"),
-                v5 = read_bytes("v5.bmp");
+    std::string rle = read_whole_file("rle.bmp"), tga = read_whole_file("rle.tga"), pcx = read_whole_file("p.pcx"),
+                v5 = read_whole_file("v5.bmp");
     size_t pixels = le32(rle, 10);
     ASSERT_EQ(1u, le32(rle, 30));
 

@@ -23,13 +23,12 @@
 #include "runtime/entities.h"
 #include "runtime/logic_frame.h"
 #include "runtime/windows.h"
+#include "tests/support/entity_slots.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 
 namespace {
-
-int32_t *slots(int e) { return entity_table[e].slots; }
 
 // A burst made this frame by a saucer that a shot killed; -1 when none.
 int burst_of_shot_saucer(int blast, int enemy, int bullet)

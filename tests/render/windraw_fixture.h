@@ -16,6 +16,7 @@
 #include "render/sprite_sets.h"
 #include "runtime/entities.h"
 #include "runtime/windows.h"
+#include "tests/support/entity_slots.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 
@@ -33,8 +34,6 @@ struct Box {
 inline std::ostream &operator<<(std::ostream &out, const Box &b) {
     return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
 }
-
-inline int32_t *slots(int e) { return entity_table[e].slots; }
 
 inline void expect_pixel(int x, int y, Rgb expected) {
     Rgb p = read_screen_pixel(x, y);

@@ -10,8 +10,8 @@
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
 #include "runtime/script_loader.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/support/entity_slots.h"
 #include "world/tilemaps.h"
 #include "world/zones.h"
 

@@ -15,8 +15,8 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
+#include "tests/support/entity_slots.h"
 #include "tests/support/hang_guard.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/support/entity_slots.h"
 
 namespace {
 

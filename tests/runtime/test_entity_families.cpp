@@ -10,8 +10,8 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/support/entity_slots.h"
 
 namespace {
 

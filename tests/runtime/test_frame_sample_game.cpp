@@ -23,8 +23,8 @@
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
 #include "runtime/windows.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
+#include "tests/support/entity_slots.h"
 #include "tests/support/gl_screen.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include "runtime/logic_frame.h"
 #include "runtime/proximity.h"
 #include "runtime/script_loader.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/frame_test_program.h"
+#include "tests/support/entity_slots.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
 #include "runtime/windows.h"
-#include "tests/runtime/entity_slots.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/support/entity_slots.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "runtime/tile_collision_maps.h"
 #include "runtime/tile_mover.h"
 #include "runtime/tile_probes.h"
-#include "tests/runtime/entity_slots.h"
+#include "tests/support/entity_slots.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 

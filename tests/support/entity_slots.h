@@ -1,4 +1,4 @@
-// An entity's slots and the used list as the runtime tests read them.
+// An entity's slots and the used list as the tests read them.
 #pragma once
 #include <cstdint>
 #include <vector>

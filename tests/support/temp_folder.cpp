@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <unistd.h>
 
 #include "core/log.h"
+#include "tests/support/whole_file.h"
 
 static void run_or_die(const std::string &command)
 {
@@ -48,10 +48,7 @@ void TempFolder::write_file(const std::string &relative, const std::string &text
 
 std::string TempFolder::read_file(const std::string &relative) const
 {
-    std::ifstream in(path_ + "/" + relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    return read_whole_file(path_ + "/" + relative);
 }
 
 std::string source_path(const std::string &relative)

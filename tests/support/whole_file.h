@@ -1,5 +1,5 @@
-// A whole file read into a string, for the tests that compare the shipped
-// files with what the tools and pages say of them.
+// A whole file read into a string: the shipped files, the pages, and what
+// the programs and tools wrote.
 #pragma once
 #include <fstream>
 #include <sstream>

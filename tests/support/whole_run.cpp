@@ -11,18 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 
-std::string read_whole_file(const std::string &path)
-{
-    std::string text;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file) return text;
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, got);
-    fclose(file);
-    return text;
-}
-
 ::testing::AssertionResult prepare_sample_project()
 {
     std::string command = "ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) +

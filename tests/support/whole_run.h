@@ -11,9 +11,7 @@
 #include <vector>
 
 #include "tests/support/input_polls.h"
-
-// A file's whole contents, "" when it cannot be read.
-std::string read_whole_file(const std::string &path);
+#include "tests/support/whole_file.h"
 
 // Compiles and packs the sample project in the working folder; a failure
 // holds what the prepare said (kept in "prepare.txt").

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "tests/support/temp_folder.h"
-#include "tests/tools/whole_file.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <sys/wait.h>
 
 #include "tests/support/temp_folder.h"
-#include "tests/tools/whole_file.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 

@@ -30,16 +30,11 @@
 #include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
-std::string read_page()
-{
-    std::ifstream in(source_path("docs/scripting.md"), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+std::string read_page() { return read_whole_file(source_path("docs/scripting.md")); }
 
 // The indented block after the line that holds the caption, unindented.
 std::string block_after(const std::string &page, const std::string &caption)
