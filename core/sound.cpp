@@ -58,11 +58,20 @@ void init_sound()
     char why[SOUND_REASON_SIZE];
     if (start_sound_output(why)) {
         write_log_line("\tSound output started.");
-    } else {
-        char line[SOUND_REASON_SIZE + 64];
-        snprintf(line, sizeof line, "\tNo sound output (%s); the game runs unheard.", why);
-        write_log_line(line);
+        return;
     }
+    // Said once a run, on standard error as well as in the log: the run is
+    // silent by the machine's nature, not by a fault of the project.
+    static bool said = false;
+    if (said) return;
+    said = true;
+    fprintf(stderr, "%s\n", NO_SOUND_DEVICE_TEXT);
+    fflush(stderr);
+    char line[SOUND_REASON_SIZE + 64];
+    snprintf(line, sizeof line, "\t%s", NO_SOUND_DEVICE_TEXT);
+    write_log_line(line);
+    snprintf(line, sizeof line, "\t(%s)", why);
+    write_log_line(line);
 }
 
 // Where entry n of a sound list comes from: an object of a datafile in the

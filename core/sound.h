@@ -34,8 +34,10 @@ int get_effects_volume();
 int get_music_volume();
 
 // Set-up and shutdown (loading sequence and shutdown). Without a sound
-// device init_sound logs why, and sounds play unheard: they take channels
-// and end as they would have been heard.
+// device init_sound says so once, on standard error and in the log (with
+// Allegro's reason), and sounds play unheard: they take channels and end as
+// they would have been heard.
+#define NO_SOUND_DEVICE_TEXT "No sound device: the run goes on without sound."
 void init_sound();
 void load_sound_effects();
 void load_streams();

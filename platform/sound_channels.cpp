@@ -189,6 +189,7 @@ static bool start_device(char *why)
     static const char MIX_RATE_CONFIG[] = "[sound]\nsound_freq = 44100\n";
     override_config_data(MIX_RATE_CONFIG, sizeof MIX_RATE_CONFIG - 1);
     reserve_voices(SOUND_CHANNEL_COUNT, 0);
+    quiet_alsa_errors();
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
         snprintf(why, SOUND_REASON_SIZE, "%s", allegro_error);
         return false;

@@ -115,3 +115,7 @@ bool rewind_stream_decoder(SoundStream *stream);
 
 // Queues a fault of a playing stream for take_sound_fault.
 void queue_sound_fault(SoundStream *stream, const char *text);
+
+// Sends ALSA's own error lines nowhere (alsa_errors.cpp); called before
+// Allegro's sound first opens the device.
+void quiet_alsa_errors();

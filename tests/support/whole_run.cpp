@@ -1,5 +1,6 @@
 #include "tests/support/whole_run.h"
 #include "tests/support/tool_runs.h"
+#include "core/sound.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -159,7 +160,7 @@ std::vector<std::string> own_error_lines(const std::string &text)
         size_t end = text.find('\n', at);
         if (end == std::string::npos) end = text.size();
         std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.compare(0, 9, "ALSA lib ") != 0) lines.push_back(line);
+        if (!line.empty() && line != NO_SOUND_DEVICE_TEXT) lines.push_back(line);
         at = end + 1;
     }
     return lines;

@@ -54,8 +54,9 @@ inline int wait_for_arcade(pid_t &pid, int seconds)
 // when the program ended first or hung. The program is not reaped.
 bool wait_for_log_text(pid_t pid, const std::string &text, int every_us = 20000);
 
-// The lines of standard error that are ours (the sound library of the test
-// machine adds its own).
+// The lines of standard error that say something of the run: all but the
+// line that the test machine, which has no sound card, gets in every run
+// (ALSA's own lines are never written).
 std::vector<std::string> own_error_lines(const std::string &text);
 
 // An X server of the test's own: Xvfb on a display it picks free.
