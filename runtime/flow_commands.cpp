@@ -9,31 +9,6 @@
 #include "runtime/operands.h"
 #include "runtime/script_loader.h"
 
-enum FlowOpcode {
-    OP_SET_RESUME_LINE = 0,
-    OP_END_FRAME = 1,
-    OP_GOSUB = 2,
-    OP_GOTO_RESET = 3,
-    OP_RETURN = 4,
-    OP_IF = 5,
-    OP_GOTO_SCRIPT = 7,
-    OP_GOSUB_SCRIPT = 8,
-    OP_FOR = 10,
-    OP_NEXT = 11,
-    OP_WAIT_FRAMES = 12,
-    OP_ELSE = 25,
-    OP_ELSE_IF = 26,
-    OP_END_IF = 27,
-    OP_SWITCH = 28,
-    OP_PERSISTENT_SWITCH = 29,
-    OP_CASE = 30,
-    OP_PERSISTENT_CASE = 31,
-    OP_GOTO = 33,
-    OP_END_SWITCH = 34,
-    OP_WHILE = 132,
-    OP_LOOP = 133
-};
-
 static inline int32_t *own_slots(const ScriptCall &call) { return call.slots; }
 
 // a operator b, from arguments first, first + 1 and first + 2.
@@ -249,7 +224,7 @@ static void switch_command(ScriptCall &call) { push_switch_value(call, read_call
 static bool is_stored_case_line(int32_t remembered, int switch_line) {
     if (remembered <= switch_line || remembered >= program_line_count) return false;
     const ProgramLine &pl = scr[remembered];
-    return pl.command_index >= 0 && pl.arguments[pl.command_index].V == OP_PERSISTENT_CASE;
+    return pl.command_index >= 0 && pl.arguments[pl.command_index].V == OPCODE_PERSISTENT_CASE;
 }
 
 static void persistent_switch(ScriptCall &call) {
@@ -297,26 +272,26 @@ static void loop_command(ScriptCall &call) {
 }
 
 void register_flow_commands() {
-    command_table[OP_SET_RESUME_LINE] = set_resume_line;
-    command_table[OP_END_FRAME] = end_frame;
-    command_table[OP_GOSUB] = gosub;
-    command_table[OP_GOTO_RESET] = goto_reset;
-    command_table[OP_RETURN] = return_from_gosub;
-    command_table[OP_IF] = if_command;
-    command_table[OP_GOTO_SCRIPT] = goto_script;
-    command_table[OP_GOSUB_SCRIPT] = gosub_script;
-    command_table[OP_FOR] = for_command;
-    command_table[OP_NEXT] = next_command;
-    command_table[OP_WAIT_FRAMES] = wait_frames;
-    command_table[OP_ELSE] = else_command;
-    command_table[OP_ELSE_IF] = else_if_command;
-    command_table[OP_END_IF] = end_if;
-    command_table[OP_SWITCH] = switch_command;
-    command_table[OP_PERSISTENT_SWITCH] = persistent_switch;
-    command_table[OP_CASE] = case_command;
-    command_table[OP_PERSISTENT_CASE] = persistent_case;
-    command_table[OP_GOTO] = goto_label;
-    command_table[OP_END_SWITCH] = end_switch;
-    command_table[OP_WHILE] = while_command;
-    command_table[OP_LOOP] = loop_command;
+    command_table[OPCODE_SET_RESUME_LINE] = set_resume_line;
+    command_table[OPCODE_END_FRAME] = end_frame;
+    command_table[OPCODE_GOSUB] = gosub;
+    command_table[OPCODE_GOTO_RESET] = goto_reset;
+    command_table[OPCODE_RETURN] = return_from_gosub;
+    command_table[OPCODE_IF] = if_command;
+    command_table[OPCODE_GOTO_SCRIPT] = goto_script;
+    command_table[OPCODE_GOSUB_SCRIPT] = gosub_script;
+    command_table[OPCODE_FOR] = for_command;
+    command_table[OPCODE_NEXT] = next_command;
+    command_table[OPCODE_WAIT_FRAMES] = wait_frames;
+    command_table[OPCODE_ELSE] = else_command;
+    command_table[OPCODE_ELSE_IF] = else_if_command;
+    command_table[OPCODE_END_IF] = end_if;
+    command_table[OPCODE_SWITCH] = switch_command;
+    command_table[OPCODE_PERSISTENT_SWITCH] = persistent_switch;
+    command_table[OPCODE_CASE] = case_command;
+    command_table[OPCODE_PERSISTENT_CASE] = persistent_case;
+    command_table[OPCODE_GOTO] = goto_label;
+    command_table[OPCODE_END_SWITCH] = end_switch;
+    command_table[OPCODE_WHILE] = while_command;
+    command_table[OPCODE_LOOP] = loop_command;
 }
