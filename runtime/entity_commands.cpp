@@ -15,29 +15,6 @@
 #include "runtime/operands.h"
 #include "runtime/prefabs.h"
 
-enum EntityOpcode {
-    OP_CREATE_CHILD = 9,
-    OP_STORE_VALUE = 17,
-    OP_KILL = 35,
-    OP_KILL_WHERE = 36,
-    OP_PAUSE_WHERE = 38,
-    OP_UNPAUSE_WHERE = 40,
-    OP_DIRECTION_TO = 41,
-    OP_SET_COLLISION_LINE = 50,
-    OP_SET_TILE_COLLISION_LINE = 51,
-    OP_PIXELS_TO_FIXED = 78,
-    OP_FIXED_TO_PIXELS = 79,
-    OP_COPY_BOX_TO_TILE_BOX = 103,
-    OP_PREFAB_TO_TEMPLATE = 119,
-    OP_APPLY_PREFAB = 120,
-    OP_KEEP_INSIDE = 124,
-    OP_PLACE_AT_ANGLE = 125,
-    OP_ANIMATE = 135,
-    OP_DETACH_FROM_FAMILY = 234,
-    OP_RESTART_GAME = 248,
-    OP_CREATE_CHILD_WITH_PARAMS = 253,
-};
-
 static inline int32_t *own_slots(const ScriptCall &call)
 {
     return entity_table[call.entity].slots;
@@ -204,24 +181,24 @@ static void direction_to(ScriptCall &call)
 
 void register_entity_commands()
 {
-    command_table[OP_CREATE_CHILD] = create_child;
-    command_table[OP_CREATE_CHILD_WITH_PARAMS] = create_child_with_params;
-    command_table[OP_KILL] = kill;
-    command_table[OP_KILL_WHERE] = kill_where;
-    command_table[OP_PAUSE_WHERE] = pause_where;
-    command_table[OP_UNPAUSE_WHERE] = unpause_where;
-    command_table[OP_DETACH_FROM_FAMILY] = detach_from_family;
-    command_table[OP_RESTART_GAME] = restart;
-    command_table[OP_STORE_VALUE] = store_value;
-    command_table[OP_SET_COLLISION_LINE] = set_collision_line;
-    command_table[OP_SET_TILE_COLLISION_LINE] = set_tile_collision_line;
-    command_table[OP_PREFAB_TO_TEMPLATE] = prefab_to_template;
-    command_table[OP_APPLY_PREFAB] = apply_prefab;
-    command_table[OP_KEEP_INSIDE] = keep_inside;
-    command_table[OP_PLACE_AT_ANGLE] = place_at_angle_command;
-    command_table[OP_ANIMATE] = animate;
-    command_table[OP_PIXELS_TO_FIXED] = pixels_to_fixed_command;
-    command_table[OP_FIXED_TO_PIXELS] = fixed_to_pixels_command;
-    command_table[OP_COPY_BOX_TO_TILE_BOX] = copy_box_to_tile_box;
-    command_table[OP_DIRECTION_TO] = direction_to;
+    command_table[OPCODE_CREATE_CHILD] = create_child;
+    command_table[OPCODE_CREATE_CHILD_WITH_PARAMS] = create_child_with_params;
+    command_table[OPCODE_KILL] = kill;
+    command_table[OPCODE_KILL_WHERE] = kill_where;
+    command_table[OPCODE_PAUSE_WHERE] = pause_where;
+    command_table[OPCODE_UNPAUSE_WHERE] = unpause_where;
+    command_table[OPCODE_DETACH_FROM_FAMILY] = detach_from_family;
+    command_table[OPCODE_RESTART_GAME] = restart;
+    command_table[OPCODE_STORE_VALUE] = store_value;
+    command_table[OPCODE_SET_COLLISION_LINE] = set_collision_line;
+    command_table[OPCODE_SET_TILE_COLLISION_LINE] = set_tile_collision_line;
+    command_table[OPCODE_PREFAB_TO_TEMPLATE] = prefab_to_template;
+    command_table[OPCODE_APPLY_PREFAB] = apply_prefab;
+    command_table[OPCODE_KEEP_INSIDE] = keep_inside;
+    command_table[OPCODE_PLACE_AT_ANGLE] = place_at_angle_command;
+    command_table[OPCODE_ANIMATE] = animate;
+    command_table[OPCODE_PIXELS_TO_FIXED] = pixels_to_fixed_command;
+    command_table[OPCODE_FIXED_TO_PIXELS] = fixed_to_pixels_command;
+    command_table[OPCODE_COPY_BOX_TO_TILE_BOX] = copy_box_to_tile_box;
+    command_table[OPCODE_DIRECTION_TO] = direction_to;
 }
