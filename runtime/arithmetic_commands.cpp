@@ -14,18 +14,6 @@
 #include "runtime/operands.h"
 #include "runtime/script_loader.h"
 
-enum ArithmeticOpcode {
-    OP_ASSIGN = 6,
-    OP_STEP_WITH_RESET = 15,
-    OP_DO_NOTHING = 16,
-    OP_SET_TRUE = 20,
-    OP_CLAMP = 23,
-    OP_STEP_TOWARD_ZERO = 80,
-    OP_CLEAR_PAIR = 141,
-    OP_SEED_RANDOM = 172,
-    OP_EVALUATE = 241
-};
-
 enum LimitMode { LIMIT_NOT_BELOW = 0, LIMIT_NOT_ABOVE = 1, LIMIT_THEN_SET = 2 };
 
 // The word-list number of an argument, so that the assignment can tell an
@@ -305,13 +293,13 @@ static void do_nothing_command(ScriptCall &) {}
 
 void register_arithmetic_commands()
 {
-    command_table[OP_ASSIGN] = assign;
-    command_table[OP_STEP_WITH_RESET] = step_with_reset;
-    command_table[OP_DO_NOTHING] = do_nothing_command;
-    command_table[OP_SET_TRUE] = set_true;
-    command_table[OP_CLAMP] = clamp;
-    command_table[OP_STEP_TOWARD_ZERO] = step_toward_zero;
-    command_table[OP_CLEAR_PAIR] = clear_pair;
-    command_table[OP_SEED_RANDOM] = seed_random_command;
-    command_table[OP_EVALUATE] = evaluate;
+    command_table[OPCODE_ASSIGN] = assign;
+    command_table[OPCODE_STEP_WITH_RESET] = step_with_reset;
+    command_table[OPCODE_DO_NOTHING] = do_nothing_command;
+    command_table[OPCODE_SET_TRUE] = set_true;
+    command_table[OPCODE_CLAMP] = clamp;
+    command_table[OPCODE_STEP_TOWARD_ZERO] = step_toward_zero;
+    command_table[OPCODE_CLEAR_PAIR] = clear_pair;
+    command_table[OPCODE_SEED_RANDOM] = seed_random_command;
+    command_table[OPCODE_EVALUATE] = evaluate;
 }
