@@ -12,28 +12,6 @@
 #include "runtime/operands.h"
 #include "runtime/windows.h"
 
-enum WindowOpcode {
-    OP_ALLOCATE_WINDOWS = 58,
-    OP_SET_UP_WINDOW = 59,
-    OP_ACTIVATE_WINDOW = 60,
-    OP_DEACTIVATE_WINDOW = 61,
-    OP_REQUEST_WINDOW_RECT = 68,
-    OP_REQUEST_WINDOW_SCROLL = 69,
-    OP_SET_WINDOW_COLOUR = 70,
-    OP_GET_WINDOW_SCROLL = 71,
-    OP_GET_WINDOW_RECT = 72,
-    OP_SET_WINDOW_ZOOM = 73,
-    OP_ENABLE_SECONDARY_COLOUR = 75,
-    OP_DISABLE_SECONDARY_COLOUR = 76,
-    OP_SKIP_WINDOW_FRAMES = 118,
-    OP_TOGGLE_DEBUG_OVERLAY = 134,
-    OP_GET_WINDOWED = 186,
-    OP_GET_COLOUR_DEPTH = 187,
-    OP_IF_SOFTWARE_MODE = 244,
-    OP_IF_NOT_SOFTWARE_MODE = 245,
-    OP_SET_COLOUR_FROM_HSL = 246,
-};
-
 // The running entity's window, passed on unchanged: the window operations
 // check the number themselves.
 static inline int own_window(const ScriptCall &call)
@@ -138,23 +116,23 @@ static void set_colour_from_hsl_command(ScriptCall &call)
 
 void register_window_commands()
 {
-    command_table[OP_ALLOCATE_WINDOWS] = allocate_windows_command;
-    command_table[OP_SET_UP_WINDOW] = set_up_window_command;
-    command_table[OP_ACTIVATE_WINDOW] = activate_window_command;
-    command_table[OP_DEACTIVATE_WINDOW] = deactivate_window_command;
-    command_table[OP_REQUEST_WINDOW_RECT] = request_window_rect_command;
-    command_table[OP_GET_WINDOW_RECT] = get_window_rect_command;
-    command_table[OP_REQUEST_WINDOW_SCROLL] = request_window_scroll_command;
-    command_table[OP_GET_WINDOW_SCROLL] = get_window_scroll_command;
-    command_table[OP_SET_WINDOW_COLOUR] = set_window_colour_command;
-    command_table[OP_SET_WINDOW_ZOOM] = set_window_zoom_command;
-    command_table[OP_ENABLE_SECONDARY_COLOUR] = enable_secondary_colour_command;
-    command_table[OP_DISABLE_SECONDARY_COLOUR] = disable_secondary_colour_command;
-    command_table[OP_SKIP_WINDOW_FRAMES] = skip_window_frames_command;
-    command_table[OP_IF_SOFTWARE_MODE] = if_software_mode_command;
-    command_table[OP_IF_NOT_SOFTWARE_MODE] = if_not_software_mode_command;
-    command_table[OP_GET_WINDOWED] = get_windowed_command;
-    command_table[OP_GET_COLOUR_DEPTH] = get_colour_depth_command;
-    command_table[OP_TOGGLE_DEBUG_OVERLAY] = toggle_debug_overlay_command;
-    command_table[OP_SET_COLOUR_FROM_HSL] = set_colour_from_hsl_command;
+    command_table[OPCODE_ALLOCATE_WINDOWS] = allocate_windows_command;
+    command_table[OPCODE_SET_UP_WINDOW] = set_up_window_command;
+    command_table[OPCODE_ACTIVATE_WINDOW] = activate_window_command;
+    command_table[OPCODE_DEACTIVATE_WINDOW] = deactivate_window_command;
+    command_table[OPCODE_REQUEST_WINDOW_RECT] = request_window_rect_command;
+    command_table[OPCODE_GET_WINDOW_RECT] = get_window_rect_command;
+    command_table[OPCODE_REQUEST_WINDOW_SCROLL] = request_window_scroll_command;
+    command_table[OPCODE_GET_WINDOW_SCROLL] = get_window_scroll_command;
+    command_table[OPCODE_SET_WINDOW_COLOUR] = set_window_colour_command;
+    command_table[OPCODE_SET_WINDOW_ZOOM] = set_window_zoom_command;
+    command_table[OPCODE_ENABLE_SECONDARY_COLOUR] = enable_secondary_colour_command;
+    command_table[OPCODE_DISABLE_SECONDARY_COLOUR] = disable_secondary_colour_command;
+    command_table[OPCODE_SKIP_WINDOW_FRAMES] = skip_window_frames_command;
+    command_table[OPCODE_IF_SOFTWARE_MODE] = if_software_mode_command;
+    command_table[OPCODE_IF_NOT_SOFTWARE_MODE] = if_not_software_mode_command;
+    command_table[OPCODE_GET_WINDOWED] = get_windowed_command;
+    command_table[OPCODE_GET_COLOUR_DEPTH] = get_colour_depth_command;
+    command_table[OPCODE_TOGGLE_DEBUG_OVERLAY] = toggle_debug_overlay_command;
+    command_table[OPCODE_SET_COLOUR_FROM_HSL] = set_colour_from_hsl_command;
 }
