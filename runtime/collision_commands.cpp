@@ -10,25 +10,6 @@
 #include "world/tilemaps.h"
 #include "world/zones.h"
 
-enum CollisionOpcode {
-    OP_LEAVE_COLLISION_GRID = 52,
-    OP_SET_COLLISION_WORLD = 62,
-    OP_FREE_COLLISION_GRID = 63,
-    OP_SET_SPAWN_POINT_FLAG = 89,
-    OP_GET_SPAWN_POINT_FLAG = 90,
-    OP_FIND_ZONE_AT = 91,
-    OP_SPAWN_IN_ZONE = 92,
-    OP_GET_ZONE_X_SPAN = 93,
-    OP_GET_ZONE_Y_SPAN = 94,
-    OP_GET_ZONE_POSITION = 95,
-    OP_COLLISION_WORLD_FROM_TILEMAP = 121,
-    OP_COLLISION_AREA_FROM_ZONE = 122,
-    OP_SET_COLLISION_AREA = 123,
-    OP_SET_ZONE_FLAG = 128,
-    OP_GET_ZONE_FLAG = 129,
-    OP_COUNT_ZONE_SPAWN_POINTS = 259,
-};
-
 static void leave_collision_grid_command(ScriptCall &call) { remove_entity_collision_grid(call.entity); }
 
 static void set_collision_world_command(ScriptCall &call)
@@ -122,20 +103,20 @@ static void get_zone_flag_command(ScriptCall &call)
 
 void register_collision_commands()
 {
-    command_table[OP_LEAVE_COLLISION_GRID] = leave_collision_grid_command;
-    command_table[OP_SET_COLLISION_WORLD] = set_collision_world_command;
-    command_table[OP_COLLISION_WORLD_FROM_TILEMAP] = collision_world_from_tilemap_command;
-    command_table[OP_COLLISION_AREA_FROM_ZONE] = collision_area_from_zone_command;
-    command_table[OP_SET_COLLISION_AREA] = set_collision_area_command;
-    command_table[OP_FREE_COLLISION_GRID] = free_collision_grid_command;
-    command_table[OP_FIND_ZONE_AT] = find_zone_at_command;
-    command_table[OP_SPAWN_IN_ZONE] = spawn_in_zone_command;
-    command_table[OP_COUNT_ZONE_SPAWN_POINTS] = count_zone_spawn_points_command;
-    command_table[OP_GET_ZONE_X_SPAN] = get_zone_x_span_command;
-    command_table[OP_GET_ZONE_Y_SPAN] = get_zone_y_span_command;
-    command_table[OP_GET_ZONE_POSITION] = get_zone_position_command;
-    command_table[OP_SET_SPAWN_POINT_FLAG] = set_spawn_point_flag_command;
-    command_table[OP_GET_SPAWN_POINT_FLAG] = get_spawn_point_flag_command;
-    command_table[OP_SET_ZONE_FLAG] = set_zone_flag_command;
-    command_table[OP_GET_ZONE_FLAG] = get_zone_flag_command;
+    command_table[OPCODE_LEAVE_COLLISION_GRID] = leave_collision_grid_command;
+    command_table[OPCODE_SET_COLLISION_WORLD] = set_collision_world_command;
+    command_table[OPCODE_COLLISION_WORLD_FROM_TILEMAP] = collision_world_from_tilemap_command;
+    command_table[OPCODE_COLLISION_AREA_FROM_ZONE] = collision_area_from_zone_command;
+    command_table[OPCODE_SET_COLLISION_AREA] = set_collision_area_command;
+    command_table[OPCODE_FREE_COLLISION_GRID] = free_collision_grid_command;
+    command_table[OPCODE_FIND_ZONE_AT] = find_zone_at_command;
+    command_table[OPCODE_SPAWN_IN_ZONE] = spawn_in_zone_command;
+    command_table[OPCODE_COUNT_ZONE_SPAWN_POINTS] = count_zone_spawn_points_command;
+    command_table[OPCODE_GET_ZONE_X_SPAN] = get_zone_x_span_command;
+    command_table[OPCODE_GET_ZONE_Y_SPAN] = get_zone_y_span_command;
+    command_table[OPCODE_GET_ZONE_POSITION] = get_zone_position_command;
+    command_table[OPCODE_SET_SPAWN_POINT_FLAG] = set_spawn_point_flag_command;
+    command_table[OPCODE_GET_SPAWN_POINT_FLAG] = get_spawn_point_flag_command;
+    command_table[OPCODE_SET_ZONE_FLAG] = set_zone_flag_command;
+    command_table[OPCODE_GET_ZONE_FLAG] = get_zone_flag_command;
 }
