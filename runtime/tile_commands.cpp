@@ -14,23 +14,6 @@
 #include "runtime/tile_probes.h"
 #include "world/tilemaps.h"
 
-enum TileOpcode {
-    OP_BUILD_COLLISION_MAPS = 64,
-    OP_COPY_COLLISION_LAYER = 65,
-    OP_SET_COLLISION_TILE_SIZE = 66,
-    OP_SELECT_COLLISION_TILEMAP = 67,
-    OP_PROBE_OBSTACLE = 81,
-    OP_CHECK_TILE_CONTACTS = 82,
-    OP_CHECK_PIXEL_CONTACT = 83,
-    OP_APPLY_TILE_STATS = 84,
-    OP_GET_TOUCHED_PROPERTIES = 85,
-    OP_STAMP_TILE_UNDER_BOX = 115,
-    OP_STAMP_TILE_COLLISION = 116,
-    OP_PROBE_OBSTACLE_DISTANCE = 252,
-    OP_GET_TILEMAP_WIDTH = 257,
-    OP_GET_TILEMAP_HEIGHT = 258
-};
-
 static inline int32_t *own_slots(const ScriptCall &call) { return entity_table[call.entity].slots; }
 
 static void build_collision_maps_command(ScriptCall &) { build_all_collision_maps(true); }
@@ -154,18 +137,18 @@ static void get_tilemap_height_command(ScriptCall &call)
 
 void register_tile_commands()
 {
-    command_table[OP_BUILD_COLLISION_MAPS] = build_collision_maps_command;
-    command_table[OP_COPY_COLLISION_LAYER] = copy_collision_layer_command;
-    command_table[OP_SET_COLLISION_TILE_SIZE] = set_collision_tile_size_command;
-    command_table[OP_SELECT_COLLISION_TILEMAP] = select_collision_tilemap_command;
-    command_table[OP_PROBE_OBSTACLE] = probe_obstacle_command;
-    command_table[OP_CHECK_TILE_CONTACTS] = check_tile_contacts_command;
-    command_table[OP_CHECK_PIXEL_CONTACT] = check_pixel_contact_command;
-    command_table[OP_APPLY_TILE_STATS] = apply_tile_stats_command;
-    command_table[OP_GET_TOUCHED_PROPERTIES] = get_touched_properties_command;
-    command_table[OP_STAMP_TILE_UNDER_BOX] = stamp_tile_under_box_command;
-    command_table[OP_STAMP_TILE_COLLISION] = stamp_tile_collision_command;
-    command_table[OP_PROBE_OBSTACLE_DISTANCE] = probe_obstacle_distance_command;
-    command_table[OP_GET_TILEMAP_WIDTH] = get_tilemap_width_command;
-    command_table[OP_GET_TILEMAP_HEIGHT] = get_tilemap_height_command;
+    command_table[OPCODE_BUILD_COLLISION_MAPS] = build_collision_maps_command;
+    command_table[OPCODE_COPY_COLLISION_LAYER] = copy_collision_layer_command;
+    command_table[OPCODE_SET_COLLISION_TILE_SIZE] = set_collision_tile_size_command;
+    command_table[OPCODE_SELECT_COLLISION_TILEMAP] = select_collision_tilemap_command;
+    command_table[OPCODE_PROBE_OBSTACLE] = probe_obstacle_command;
+    command_table[OPCODE_CHECK_TILE_CONTACTS] = check_tile_contacts_command;
+    command_table[OPCODE_CHECK_PIXEL_CONTACT] = check_pixel_contact_command;
+    command_table[OPCODE_APPLY_TILE_STATS] = apply_tile_stats_command;
+    command_table[OPCODE_GET_TOUCHED_PROPERTIES] = get_touched_properties_command;
+    command_table[OPCODE_STAMP_TILE_UNDER_BOX] = stamp_tile_under_box_command;
+    command_table[OPCODE_STAMP_TILE_COLLISION] = stamp_tile_collision_command;
+    command_table[OPCODE_PROBE_OBSTACLE_DISTANCE] = probe_obstacle_distance_command;
+    command_table[OPCODE_GET_TILEMAP_WIDTH] = get_tilemap_width_command;
+    command_table[OPCODE_GET_TILEMAP_HEIGHT] = get_tilemap_height_command;
 }
