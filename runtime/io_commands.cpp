@@ -17,37 +17,6 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 
-enum IoOpcode {
-    OP_IF_CONTROL_PRESSED = 18,
-    OP_IF_CONTROL_HELD = 19,
-    OP_IF_CONTROL_REPEATING = 24,
-    OP_ASSIGN_CONTROL_KEY = 142,
-    OP_IF_CONTROL_UNSET = 143,
-    OP_LEARN_CONTROL = 144,
-    OP_OPEN_CONFIG = 175,
-    OP_CLOSE_CONFIG = 176,
-    OP_WRITE_CONTROL_BINDING = 177,
-    OP_WRITE_CONFIG_TEXT = 178,
-    OP_WRITE_VOLUMES = 179,
-    OP_RECORD_DEMO = 202,
-    OP_STOP_DEMO_RECORDING = 203,
-    OP_SAVE_DEMO = 204,
-    OP_LOAD_DEMO = 205,
-    OP_GET_DEMO_STATUS = 206,
-    OP_PLAY_DEMO = 207,
-    OP_STOP_DEMO = 208,
-    OP_IF_KEY_PRESSED = 209,
-    OP_IF_KEY_HELD = 210,
-    OP_GET_PRESSED_KEY = 211,
-    OP_KEY_TO_CHARACTER = 212,
-    OP_GET_TEXT_LENGTH = 213,
-    OP_GET_CONTROL_TYPE = 226,
-    OP_GET_CONTROL_BUTTON = 227,
-    OP_GET_CONTROL_PORT = 228,
-    OP_GET_CONTROL_STICK = 229,
-    OP_GET_CONTROL_AXIS = 230
-};
-
 static int value(ScriptCall &call, int argument) { return read_call_value(call, argument); }
 
 // --- keys -------------------------------------------------------------------------
@@ -181,32 +150,32 @@ static void get_text_length_command(ScriptCall &call)
 
 void register_io_commands()
 {
-    command_table[OP_IF_CONTROL_PRESSED] = if_control_pressed_command;
-    command_table[OP_IF_CONTROL_HELD] = if_control_held_command;
-    command_table[OP_IF_CONTROL_REPEATING] = if_control_repeating_command;
-    command_table[OP_ASSIGN_CONTROL_KEY] = assign_control_key_command;
-    command_table[OP_IF_CONTROL_UNSET] = if_control_unset_command;
-    command_table[OP_LEARN_CONTROL] = learn_control_command;
-    command_table[OP_OPEN_CONFIG] = open_config_command;
-    command_table[OP_CLOSE_CONFIG] = close_config_command;
-    command_table[OP_WRITE_CONTROL_BINDING] = write_control_binding_command;
-    command_table[OP_WRITE_CONFIG_TEXT] = write_config_text_command;
-    command_table[OP_WRITE_VOLUMES] = write_volumes_command;
-    command_table[OP_RECORD_DEMO] = record_demo_command;
-    command_table[OP_STOP_DEMO_RECORDING] = stop_demo_recording_command;
-    command_table[OP_SAVE_DEMO] = save_demo_command;
-    command_table[OP_LOAD_DEMO] = load_demo_command;
-    command_table[OP_GET_DEMO_STATUS] = get_demo_status_command;
-    command_table[OP_PLAY_DEMO] = play_demo_command;
-    command_table[OP_STOP_DEMO] = stop_demo_command;
-    command_table[OP_IF_KEY_PRESSED] = if_key_pressed_command;
-    command_table[OP_IF_KEY_HELD] = if_key_held_command;
-    command_table[OP_GET_PRESSED_KEY] = get_pressed_key_command;
-    command_table[OP_KEY_TO_CHARACTER] = key_to_character_command;
-    command_table[OP_GET_TEXT_LENGTH] = get_text_length_command;
-    command_table[OP_GET_CONTROL_TYPE] = get_control_type_command;
-    command_table[OP_GET_CONTROL_BUTTON] = get_control_button_command;
-    command_table[OP_GET_CONTROL_PORT] = get_control_port_command;
-    command_table[OP_GET_CONTROL_STICK] = get_control_stick_command;
-    command_table[OP_GET_CONTROL_AXIS] = get_control_axis_command;
+    command_table[OPCODE_IF_CONTROL_PRESSED] = if_control_pressed_command;
+    command_table[OPCODE_IF_CONTROL_HELD] = if_control_held_command;
+    command_table[OPCODE_IF_CONTROL_REPEATING] = if_control_repeating_command;
+    command_table[OPCODE_ASSIGN_CONTROL_KEY] = assign_control_key_command;
+    command_table[OPCODE_IF_CONTROL_UNSET] = if_control_unset_command;
+    command_table[OPCODE_LEARN_CONTROL] = learn_control_command;
+    command_table[OPCODE_OPEN_CONFIG] = open_config_command;
+    command_table[OPCODE_CLOSE_CONFIG] = close_config_command;
+    command_table[OPCODE_WRITE_CONTROL_BINDING] = write_control_binding_command;
+    command_table[OPCODE_WRITE_CONFIG_TEXT] = write_config_text_command;
+    command_table[OPCODE_WRITE_VOLUMES] = write_volumes_command;
+    command_table[OPCODE_RECORD_DEMO] = record_demo_command;
+    command_table[OPCODE_STOP_DEMO_RECORDING] = stop_demo_recording_command;
+    command_table[OPCODE_SAVE_DEMO] = save_demo_command;
+    command_table[OPCODE_LOAD_DEMO] = load_demo_command;
+    command_table[OPCODE_GET_DEMO_STATUS] = get_demo_status_command;
+    command_table[OPCODE_PLAY_DEMO] = play_demo_command;
+    command_table[OPCODE_STOP_DEMO] = stop_demo_command;
+    command_table[OPCODE_IF_KEY_PRESSED] = if_key_pressed_command;
+    command_table[OPCODE_IF_KEY_HELD] = if_key_held_command;
+    command_table[OPCODE_GET_PRESSED_KEY] = get_pressed_key_command;
+    command_table[OPCODE_KEY_TO_CHARACTER] = key_to_character_command;
+    command_table[OPCODE_GET_TEXT_LENGTH] = get_text_length_command;
+    command_table[OPCODE_GET_CONTROL_TYPE] = get_control_type_command;
+    command_table[OPCODE_GET_CONTROL_BUTTON] = get_control_button_command;
+    command_table[OPCODE_GET_CONTROL_PORT] = get_control_port_command;
+    command_table[OPCODE_GET_CONTROL_STICK] = get_control_stick_command;
+    command_table[OPCODE_GET_CONTROL_AXIS] = get_control_axis_command;
 }
