@@ -9,24 +9,6 @@
 #include "runtime/interpreter.h"
 #include "runtime/text_entities.h"
 
-enum DataOpcode {
-    OP_CREATE_ARRAY = 104,
-    OP_READ_ARRAY = 105,
-    OP_READ_DATATABLE = 106,
-    OP_WRITE_ARRAY = 107,
-    OP_GET_DATATABLE_ROWS = 110,
-    OP_GET_DATATABLE_WIDTH = 111,
-    OP_CLEAR_ARRAY = 112,
-    OP_STOP_MESSAGE = 117,
-    OP_SHOW_TEXT = 196,
-    OP_SHOW_ARRAY_TEXT = 200,
-    OP_WRITE_TEXT_TO_ARRAY = 214,
-    OP_END_GAME = 215,
-    OP_SET_TEXT = 235,
-    OP_SET_TEXT_FROM_ARRAY = 239,
-    OP_SET_TEXT_PADDED_NUMBER = 240
-};
-
 static int value(ScriptCall &call, int argument) { return read_call_value(call, argument); }
 static bool condition(ScriptCall &call, int argument) { return read_call_condition(call, argument); }
 
@@ -151,19 +133,19 @@ static void end_game_command(ScriptCall &)
 
 void register_data_commands()
 {
-    command_table[OP_CREATE_ARRAY] = create_array_command;
-    command_table[OP_CLEAR_ARRAY] = clear_array_command;
-    command_table[OP_READ_ARRAY] = read_array_command;
-    command_table[OP_WRITE_ARRAY] = write_array_command;
-    command_table[OP_WRITE_TEXT_TO_ARRAY] = write_text_to_array_command;
-    command_table[OP_READ_DATATABLE] = read_datatable_command;
-    command_table[OP_GET_DATATABLE_ROWS] = get_datatable_rows_command;
-    command_table[OP_GET_DATATABLE_WIDTH] = get_datatable_width_command;
-    command_table[OP_SHOW_TEXT] = show_text_command;
-    command_table[OP_SHOW_ARRAY_TEXT] = show_array_text_command;
-    command_table[OP_SET_TEXT] = set_text_command;
-    command_table[OP_SET_TEXT_FROM_ARRAY] = set_text_from_array_command;
-    command_table[OP_SET_TEXT_PADDED_NUMBER] = set_text_padded_number_command;
-    command_table[OP_STOP_MESSAGE] = stop_message_command;
-    command_table[OP_END_GAME] = end_game_command;
+    command_table[OPCODE_CREATE_ARRAY] = create_array_command;
+    command_table[OPCODE_CLEAR_ARRAY] = clear_array_command;
+    command_table[OPCODE_READ_ARRAY] = read_array_command;
+    command_table[OPCODE_WRITE_ARRAY] = write_array_command;
+    command_table[OPCODE_WRITE_TEXT_TO_ARRAY] = write_text_to_array_command;
+    command_table[OPCODE_READ_DATATABLE] = read_datatable_command;
+    command_table[OPCODE_GET_DATATABLE_ROWS] = get_datatable_rows_command;
+    command_table[OPCODE_GET_DATATABLE_WIDTH] = get_datatable_width_command;
+    command_table[OPCODE_SHOW_TEXT] = show_text_command;
+    command_table[OPCODE_SHOW_ARRAY_TEXT] = show_array_text_command;
+    command_table[OPCODE_SET_TEXT] = set_text_command;
+    command_table[OPCODE_SET_TEXT_FROM_ARRAY] = set_text_from_array_command;
+    command_table[OPCODE_SET_TEXT_PADDED_NUMBER] = set_text_padded_number_command;
+    command_table[OPCODE_STOP_MESSAGE] = stop_message_command;
+    command_table[OPCODE_END_GAME] = end_game_command;
 }
