@@ -6,29 +6,6 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 
-enum SoundOpcode {
-    OP_PLAY_SOUND = 150,
-    OP_PLAY_SOUND_ON_CHANNEL = 151,
-    OP_SET_CHANNEL = 152,
-    OP_PLAY_LOOPED_SOUND_ON_CHANNEL = 153,
-    OP_STOP_CHANNEL = 154,
-    OP_KEEP_CHANNEL = 155,
-    OP_FADE_CHANNEL = 156,
-    OP_RELEASE_CHANNEL = 157,
-    OP_STOP_KEPT_CHANNELS = 158,
-    OP_FADE_KEPT_CHANNELS = 159,
-    OP_STOP_STREAM = 166,
-    OP_SET_EFFECTS_CHANNEL = 167,
-    OP_PLAY_STREAM = 168,
-    OP_PLAY_STREAM_ON_CHANNEL = 169,
-    OP_END_STREAM = 170,
-    OP_SET_MUSIC_CHANNEL = 171,
-    OP_GET_MUSIC_VOLUME = 180,
-    OP_SET_MUSIC_VOLUME = 181,
-    OP_GET_EFFECTS_VOLUME = 184,
-    OP_SET_EFFECTS_VOLUME = 185
-};
-
 enum { EFFECTS = 0, MUSIC = 1 };
 
 // The operands of an effect from the given argument on: sample, volume,
@@ -87,24 +64,24 @@ static void set_effects_volume_command(ScriptCall &call) { set_effects_volume(re
 
 void register_sound_commands()
 {
-    command_table[OP_PLAY_SOUND] = play_sound_command;
-    command_table[OP_PLAY_SOUND_ON_CHANNEL] = play_sound_on_channel_command;
-    command_table[OP_PLAY_LOOPED_SOUND_ON_CHANNEL] = play_looped_sound_on_channel_command;
-    command_table[OP_SET_CHANNEL] = set_channel_command;
-    command_table[OP_SET_EFFECTS_CHANNEL] = set_channel_command;
-    command_table[OP_SET_MUSIC_CHANNEL] = set_music_channel_command;
-    command_table[OP_STOP_CHANNEL] = stop_channel_command;
-    command_table[OP_KEEP_CHANNEL] = keep_channel_command;
-    command_table[OP_FADE_CHANNEL] = fade_channel_command;
-    command_table[OP_RELEASE_CHANNEL] = release_channel_command;
-    command_table[OP_STOP_KEPT_CHANNELS] = stop_kept_channels_command;
-    command_table[OP_FADE_KEPT_CHANNELS] = fade_kept_channels_command;
-    command_table[OP_PLAY_STREAM] = play_stream_command;
-    command_table[OP_PLAY_STREAM_ON_CHANNEL] = play_stream_on_channel_command;
-    command_table[OP_STOP_STREAM] = stop_stream_command;
-    command_table[OP_END_STREAM] = stop_stream_command;
-    command_table[OP_GET_MUSIC_VOLUME] = get_music_volume_command;
-    command_table[OP_SET_MUSIC_VOLUME] = set_music_volume_command;
-    command_table[OP_GET_EFFECTS_VOLUME] = get_effects_volume_command;
-    command_table[OP_SET_EFFECTS_VOLUME] = set_effects_volume_command;
+    command_table[OPCODE_PLAY_SOUND] = play_sound_command;
+    command_table[OPCODE_PLAY_SOUND_ON_CHANNEL] = play_sound_on_channel_command;
+    command_table[OPCODE_PLAY_LOOPED_SOUND_ON_CHANNEL] = play_looped_sound_on_channel_command;
+    command_table[OPCODE_SET_CHANNEL] = set_channel_command;
+    command_table[OPCODE_SET_EFFECTS_CHANNEL] = set_channel_command;
+    command_table[OPCODE_SET_MUSIC_CHANNEL] = set_music_channel_command;
+    command_table[OPCODE_STOP_CHANNEL] = stop_channel_command;
+    command_table[OPCODE_KEEP_CHANNEL] = keep_channel_command;
+    command_table[OPCODE_FADE_CHANNEL] = fade_channel_command;
+    command_table[OPCODE_RELEASE_CHANNEL] = release_channel_command;
+    command_table[OPCODE_STOP_KEPT_CHANNELS] = stop_kept_channels_command;
+    command_table[OPCODE_FADE_KEPT_CHANNELS] = fade_kept_channels_command;
+    command_table[OPCODE_PLAY_STREAM] = play_stream_command;
+    command_table[OPCODE_PLAY_STREAM_ON_CHANNEL] = play_stream_on_channel_command;
+    command_table[OPCODE_STOP_STREAM] = stop_stream_command;
+    command_table[OPCODE_END_STREAM] = stop_stream_command;
+    command_table[OPCODE_GET_MUSIC_VOLUME] = get_music_volume_command;
+    command_table[OPCODE_SET_MUSIC_VOLUME] = set_music_volume_command;
+    command_table[OPCODE_GET_EFFECTS_VOLUME] = get_effects_volume_command;
+    command_table[OPCODE_SET_EFFECTS_VOLUME] = set_effects_volume_command;
 }
