@@ -9,22 +9,6 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 
-enum HiscoreOpcode {
-    OP_LOAD_HISCORES = 188,
-    OP_CREATE_HISCORE_TABLE = 189,
-    OP_SAVE_HISCORES = 190,
-    OP_INSERT_HISCORE_FROM_ARRAY = 191,
-    OP_INSERT_HISCORE_TEXT = 192,
-    OP_GET_HISCORE = 195,
-    OP_SHOW_HISCORE_NAME = 197,
-    OP_SHOW_HISCORE_SCORE = 198,
-    OP_SHOW_HISCORE_LINE = 199,
-    OP_SET_TEXT_HISCORE_NAME = 236,
-    OP_SET_TEXT_HISCORE_SCORE = 237,
-    OP_SET_TEXT_HISCORE_LINE = 238,
-    OP_LOG_HISCORE_UPLOAD_CODE = 251
-};
-
 static void load_hiscores_command(ScriptCall &call)
 {
     write_call_variable(call, 1, load_hiscore_table(read_call_value(call, 4)) ? 1 : 0);
@@ -115,17 +99,17 @@ static void set_text_hiscore_line_command(ScriptCall &call)
 
 void register_hiscore_commands()
 {
-    command_table[OP_LOAD_HISCORES] = load_hiscores_command;
-    command_table[OP_CREATE_HISCORE_TABLE] = create_hiscore_table_command;
-    command_table[OP_SAVE_HISCORES] = save_hiscores_command;
-    command_table[OP_INSERT_HISCORE_TEXT] = insert_hiscore_text_command;
-    command_table[OP_INSERT_HISCORE_FROM_ARRAY] = insert_hiscore_from_array_command;
-    command_table[OP_GET_HISCORE] = get_hiscore_command;
-    command_table[OP_SHOW_HISCORE_NAME] = show_hiscore_name_command;
-    command_table[OP_SHOW_HISCORE_SCORE] = show_hiscore_score_command;
-    command_table[OP_SHOW_HISCORE_LINE] = show_hiscore_line_command;
-    command_table[OP_SET_TEXT_HISCORE_NAME] = set_text_hiscore_name_command;
-    command_table[OP_SET_TEXT_HISCORE_SCORE] = set_text_hiscore_score_command;
-    command_table[OP_SET_TEXT_HISCORE_LINE] = set_text_hiscore_line_command;
-    command_table[OP_LOG_HISCORE_UPLOAD_CODE] = log_hiscore_upload_code_command;
+    command_table[OPCODE_LOAD_HISCORES] = load_hiscores_command;
+    command_table[OPCODE_CREATE_HISCORE_TABLE] = create_hiscore_table_command;
+    command_table[OPCODE_SAVE_HISCORES] = save_hiscores_command;
+    command_table[OPCODE_INSERT_HISCORE_TEXT] = insert_hiscore_text_command;
+    command_table[OPCODE_INSERT_HISCORE_FROM_ARRAY] = insert_hiscore_from_array_command;
+    command_table[OPCODE_GET_HISCORE] = get_hiscore_command;
+    command_table[OPCODE_SHOW_HISCORE_NAME] = show_hiscore_name_command;
+    command_table[OPCODE_SHOW_HISCORE_SCORE] = show_hiscore_score_command;
+    command_table[OPCODE_SHOW_HISCORE_LINE] = show_hiscore_line_command;
+    command_table[OPCODE_SET_TEXT_HISCORE_NAME] = set_text_hiscore_name_command;
+    command_table[OPCODE_SET_TEXT_HISCORE_SCORE] = set_text_hiscore_score_command;
+    command_table[OPCODE_SET_TEXT_HISCORE_LINE] = set_text_hiscore_line_command;
+    command_table[OPCODE_LOG_HISCORE_UPLOAD_CODE] = log_hiscore_upload_code_command;
 }
