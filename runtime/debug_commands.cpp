@@ -7,16 +7,6 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 
-enum DebugOpcode {
-    OP_SET_FLAG = 13,
-    OP_GET_FLAG = 14,
-    OP_CLEAR_WATCH_LIST = 243,
-    OP_WRITE_ENTITY_DUMP = 247,
-    OP_CLEAR_TRACE_FILE = 254,
-    OP_START_TRACE = 255,
-    OP_STOP_TRACE = 256
-};
-
 static bool is_flag(int flag) { return flag_values && flag >= 0 && flag < flag_value_count; }
 
 static void report_flag_range(int flag)
@@ -63,11 +53,11 @@ static void stop_trace_command(ScriptCall &call)
 
 void register_debug_commands()
 {
-    command_table[OP_SET_FLAG] = set_flag_command;
-    command_table[OP_GET_FLAG] = get_flag_command;
-    command_table[OP_CLEAR_WATCH_LIST] = clear_watch_list_command;
-    command_table[OP_WRITE_ENTITY_DUMP] = write_entity_dump_command;
-    command_table[OP_CLEAR_TRACE_FILE] = clear_trace_file_command;
-    command_table[OP_START_TRACE] = start_trace_command;
-    command_table[OP_STOP_TRACE] = stop_trace_command;
+    command_table[OPCODE_SET_FLAG] = set_flag_command;
+    command_table[OPCODE_GET_FLAG] = get_flag_command;
+    command_table[OPCODE_CLEAR_WATCH_LIST] = clear_watch_list_command;
+    command_table[OPCODE_WRITE_ENTITY_DUMP] = write_entity_dump_command;
+    command_table[OPCODE_CLEAR_TRACE_FILE] = clear_trace_file_command;
+    command_table[OPCODE_START_TRACE] = start_trace_command;
+    command_table[OPCODE_STOP_TRACE] = stop_trace_command;
 }
