@@ -5,18 +5,6 @@
 #include "runtime/operands.h"
 #include "runtime/save_games.h"
 
-enum SaveGameOpcode {
-    OP_CLEAR_SAVE_REQUESTS = 216,
-    OP_REQUEST_FLAG_SAVE = 217,
-    OP_REQUEST_SPAWN_POINT_FLAGS_SAVE = 218,
-    OP_REQUEST_ZONE_FLAGS_SAVE = 219,
-    OP_REQUEST_UNUSED_SAVE = 220,
-    OP_REQUEST_UNUSED_SAVE_TOO = 221,
-    OP_REQUEST_ENTITY_DATA_SAVE = 222,
-    OP_SAVE_GAME = 223,
-    OP_LOAD_GAME = 224
-};
-
 static void clear_save_requests_command(ScriptCall &) { clear_save_requests(); }
 static void request_flag_save_command(ScriptCall &call) { request_save_flag(read_call_value(call, 1)); }
 static void request_spawn_point_flags_save_command(ScriptCall &) { request_save_spawn_point_flags(); }
@@ -33,13 +21,13 @@ static void load_game_command(ScriptCall &call) { load_game(read_call_value(call
 
 void register_save_game_commands()
 {
-    command_table[OP_CLEAR_SAVE_REQUESTS] = clear_save_requests_command;
-    command_table[OP_REQUEST_FLAG_SAVE] = request_flag_save_command;
-    command_table[OP_REQUEST_SPAWN_POINT_FLAGS_SAVE] = request_spawn_point_flags_save_command;
-    command_table[OP_REQUEST_ZONE_FLAGS_SAVE] = request_zone_flags_save_command;
-    command_table[OP_REQUEST_UNUSED_SAVE] = request_unused_save_command;
-    command_table[OP_REQUEST_UNUSED_SAVE_TOO] = request_unused_save_command;
-    command_table[OP_REQUEST_ENTITY_DATA_SAVE] = request_entity_data_save_command;
-    command_table[OP_SAVE_GAME] = save_game_command;
-    command_table[OP_LOAD_GAME] = load_game_command;
+    command_table[OPCODE_CLEAR_SAVE_REQUESTS] = clear_save_requests_command;
+    command_table[OPCODE_REQUEST_FLAG_SAVE] = request_flag_save_command;
+    command_table[OPCODE_REQUEST_SPAWN_POINT_FLAGS_SAVE] = request_spawn_point_flags_save_command;
+    command_table[OPCODE_REQUEST_ZONE_FLAGS_SAVE] = request_zone_flags_save_command;
+    command_table[OPCODE_SAVE_PLACEHOLDER_A] = request_unused_save_command;
+    command_table[OPCODE_SAVE_PLACEHOLDER_B] = request_unused_save_command;
+    command_table[OPCODE_REQUEST_ENTITY_DATA_SAVE] = request_entity_data_save_command;
+    command_table[OPCODE_SAVE_GAME] = save_game_command;
+    command_table[OPCODE_LOAD_GAME] = load_game_command;
 }
