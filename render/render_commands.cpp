@@ -6,7 +6,6 @@
 
 #include <cstdio>
 
-
 #include "core/log.h"
 #include "core/maths.h"
 #include "render/screen.h"
@@ -17,25 +16,6 @@
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
-
-enum RenderOpcode {
-    OP_BOX_FROM_FRAME = 101,
-    OP_SCALED_BOX_FROM_FRAME = 102,
-    OP_SET_BASE_SCREEN_SIZE = 145,
-    OP_CREATE_STARFIELD = 146,
-    OP_FREE_STARFIELD = 147,
-    OP_FREE_ALL_STARFIELDS = 148,
-    OP_MOVE_STARFIELD = 149,
-    OP_SET_STARFIELD_COLOUR = 173,
-    OP_BUILD_STARFIELD_RAMP = 174,
-    OP_IF_MULTITEXTURE = 231,
-    OP_DISABLE_MULTITEXTURE = 232,
-    OP_ENABLE_MULTITEXTURE = 233,
-    OP_GET_MULTITEXTURE_CAPABLE = 249,
-    OP_GET_MULTITEXTURE = 250,
-    OP_GET_FRAME_HANDLE = 260,
-    OP_SET_PIVOT = 261
-};
 
 static inline int32_t *own_slots(const ScriptCall &call)
 {
@@ -169,20 +149,20 @@ static void build_starfield_ramp_command(ScriptCall &call)
 
 void register_render_commands()
 {
-    command_table[OP_BOX_FROM_FRAME] = box_from_frame;
-    command_table[OP_SCALED_BOX_FROM_FRAME] = scaled_box_from_frame;
-    command_table[OP_GET_FRAME_HANDLE] = get_frame_handle;
-    command_table[OP_SET_PIVOT] = set_pivot;
-    command_table[OP_SET_BASE_SCREEN_SIZE] = set_base_screen_size_command;
-    command_table[OP_DISABLE_MULTITEXTURE] = disable_multitexture_command;
-    command_table[OP_ENABLE_MULTITEXTURE] = enable_multitexture_command;
-    command_table[OP_GET_MULTITEXTURE_CAPABLE] = get_multitexture_capable_command;
-    command_table[OP_GET_MULTITEXTURE] = get_multitexture_command;
-    command_table[OP_IF_MULTITEXTURE] = if_multitexture_command;
-    command_table[OP_CREATE_STARFIELD] = create_starfield_command;
-    command_table[OP_FREE_STARFIELD] = free_starfield_command;
-    command_table[OP_FREE_ALL_STARFIELDS] = free_all_starfields_command;
-    command_table[OP_MOVE_STARFIELD] = move_starfield_command;
-    command_table[OP_SET_STARFIELD_COLOUR] = set_starfield_colour_command;
-    command_table[OP_BUILD_STARFIELD_RAMP] = build_starfield_ramp_command;
+    command_table[OPCODE_BOX_FROM_FRAME] = box_from_frame;
+    command_table[OPCODE_SCALED_BOX_FROM_FRAME] = scaled_box_from_frame;
+    command_table[OPCODE_GET_FRAME_HANDLE] = get_frame_handle;
+    command_table[OPCODE_SET_PIVOT] = set_pivot;
+    command_table[OPCODE_SET_BASE_SCREEN_SIZE] = set_base_screen_size_command;
+    command_table[OPCODE_DISABLE_MULTITEXTURE] = disable_multitexture_command;
+    command_table[OPCODE_ENABLE_MULTITEXTURE] = enable_multitexture_command;
+    command_table[OPCODE_GET_MULTITEXTURE_CAPABLE] = get_multitexture_capable_command;
+    command_table[OPCODE_GET_MULTITEXTURE] = get_multitexture_command;
+    command_table[OPCODE_IF_MULTITEXTURE] = if_multitexture_command;
+    command_table[OPCODE_CREATE_STARFIELD] = create_starfield_command;
+    command_table[OPCODE_FREE_STARFIELD] = free_starfield_command;
+    command_table[OPCODE_FREE_ALL_STARFIELDS] = free_all_starfields_command;
+    command_table[OPCODE_MOVE_STARFIELD] = move_starfield_command;
+    command_table[OPCODE_SET_STARFIELD_COLOUR] = set_starfield_colour_command;
+    command_table[OPCODE_BUILD_STARFIELD_RAMP] = build_starfield_ramp_command;
 }
