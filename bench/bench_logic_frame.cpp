@@ -26,33 +26,32 @@ const ProgramArgument FILLER = {4, 0, 0};
 // LET dest = a OP b
 std::vector<ProgramArgument> let(int dest, ProgramArgument a, int code, ProgramArgument b)
 {
-    return {cmd(OP_ASSIGN), var(dest), FILLER, a, op(code), b};
+    return {cmd(OPCODE_ASSIGN), var(dest), FILLER, a, op(code), b};
 }
 
 bool build_script(TestProgram &program)
 {
-    enum { PLUS = 1, MINUS = 2, TIMES = 3, DIVIDE = 4, SHIFT_RIGHT = 6, MODULO = 16, XOR = 20, AND = 21, OR = 22 };
     program.begin_script();
-    program.line({cmd(OP_SET_RESUME_LINE)});                                   // 0
-    program.line(let(TIMER, var(TIMER), PLUS, num(1)));                        // 1
-    program.line(let(A, var(TIMER), TIMES, num(3)));                           // 2
-    program.line(let(B, var(A), DIVIDE, num(7)));                              // 3
-    program.line(let(C, var(B), MINUS, var(TIMER)));                           // 4
-    program.line(let(C, var(C), AND, num(255)));                               // 5
-    program.line(let(VEL_X, var(C), MINUS, num(128)));                         // 6
-    program.line(let(D, var(TIMER), MODULO, num(60)));                         // 7
-    program.line({cmd(OP_ANIMATE), num(0), num(0), num(4), num(6), var(TIMER), num(0)}); // 8
-    program.line({cmd(OP_KEEP_INSIDE)});                                       // 9
-    program.line({cmd(OP_IF), var(D), num(4), num(30), FILLER, num(12)});      // 10
-    program.line({cmd(OP_ASSIGN), var(VEL_Y), FILLER, num(64)});               // 11
-    program.line({cmd(OP_END_IF)});                                            // 12
-    program.line(let(E, var(A), PLUS, var(B)));                                // 13
-    program.line(let(E, var(E), XOR, var(C)));                                 // 14
-    program.line(let(F, var(E), OR, num(1)));                                  // 15
-    program.line(let(G, var(F), SHIFT_RIGHT, num(2)));                         // 16
-    program.line(let(ROTATION_SPEED, var(G), AND, num(15)));                   // 17
-    program.line(let(H, var(X), PLUS, var(Y)));                                // 18
-    program.line({cmd(OP_END_FRAME)});                                         // 19
+    program.line({cmd(OPCODE_SET_RESUME_LINE)});                                             // 0
+    program.line(let(TIMER, var(TIMER), MATH_ADD, num(1)));                                  // 1
+    program.line(let(A, var(TIMER), MATH_MULTIPLY, num(3)));                                 // 2
+    program.line(let(B, var(A), MATH_DIVIDE, num(7)));                                       // 3
+    program.line(let(C, var(B), MATH_SUBTRACT, var(TIMER)));                                 // 4
+    program.line(let(C, var(C), MATH_AND, num(255)));                                        // 5
+    program.line(let(VEL_X, var(C), MATH_SUBTRACT, num(128)));                               // 6
+    program.line(let(D, var(TIMER), MATH_REMAINDER, num(60)));                               // 7
+    program.line({cmd(OPCODE_ANIMATE), num(0), num(0), num(4), num(6), var(TIMER), num(0)}); // 8
+    program.line({cmd(OPCODE_KEEP_INSIDE)});                                                 // 9
+    program.line({cmd(OPCODE_IF), var(D), num(COMPARE_GREATER), num(30), FILLER, num(12)});  // 10
+    program.line({cmd(OPCODE_ASSIGN), var(VEL_Y), FILLER, num(64)});                         // 11
+    program.line({cmd(OPCODE_END_IF)});                                                      // 12
+    program.line(let(E, var(A), MATH_ADD, var(B)));                                          // 13
+    program.line(let(E, var(E), MATH_XOR, var(C)));                                          // 14
+    program.line(let(F, var(E), MATH_OR, num(1)));                                           // 15
+    program.line(let(G, var(F), MATH_SHIFT_RIGHT, num(2)));                                  // 16
+    program.line(let(ROTATION_SPEED, var(G), MATH_AND, num(15)));                            // 17
+    program.line(let(H, var(X), MATH_ADD, var(Y)));                                          // 18
+    program.line({cmd(OPCODE_END_FRAME)});                                                   // 19
     return program.install();
 }
 
@@ -92,7 +91,7 @@ void set_up_entities()
 bool build_one_line_script(TestProgram &program)
 {
     program.begin_script();
-    program.line({cmd(OP_END_FRAME)});
+    program.line({cmd(OPCODE_END_FRAME)});
     return program.install();
 }
 

@@ -27,9 +27,6 @@ int spawn_preview_counter = 0;
 #define SLOT_PATH_ANGLE 87
 #define SLOT_PATH_BASE_SPEED 89
 
-#define OPCODE_SET_RESUME_LINE 0
-#define OPCODE_ASSIGN 6
-
 void reset_spawn_point_preview(SpawnPreview *preview)
 {
     preview->sprite = -1;

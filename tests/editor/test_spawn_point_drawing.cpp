@@ -23,9 +23,9 @@ public:
     // LET <slot> = <value>: the command, the slot, the operator, the value.
     void assign(int slot, int value, int value_list = 0, int flags = 0)
     {
-        line({{LIST_COMMAND, 6, 0}, {LIST_VARIABLE, slot, 0}, {-96, 0, 0}, {value_list, value, flags}});
+        line({{LIST_COMMAND, OPCODE_ASSIGN, 0}, {LIST_VARIABLE, slot, 0}, {-96, 0, 0}, {value_list, value, flags}});
     }
-    void resume_line() { line({{LIST_COMMAND, 0, 0}}); }
+    void resume_line() { line({{LIST_COMMAND, OPCODE_SET_RESUME_LINE, 0}}); }
     void install()
     {
         free_script_data();
@@ -108,7 +108,7 @@ TEST_F(SpawnPreviewTest, TheScriptsOpeningConstantsUpToItsResumeLineAreRead)
     program.assign(70, 3);
     program.assign(72, 7);
     program.assign(86, 2);
-    program.line({{LIST_COMMAND, 6, 0}, {LIST_VARIABLE, 71, 0}, {-96, 0, 0}});  // short: skipped
+    program.line({{LIST_COMMAND, OPCODE_ASSIGN, 0}, {LIST_VARIABLE, 71, 0}, {-96, 0, 0}});  // short: skipped
     program.resume_line();
     program.assign(70, 5);
     program.script();  // 2: a dotted value is no constant

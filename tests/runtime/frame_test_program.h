@@ -14,32 +14,6 @@ inline ProgramArgument cmd(int opcode) { return command_word(opcode); }
 inline ProgramArgument num(int value) { return number(value); }
 inline ProgramArgument var(int slot) { return own_variable(slot); }
 
-// The opcodes these tests and the benchmark run.
-enum FrameTestOpcode {
-    OP_SET_RESUME_LINE = 0,
-    OP_END_FRAME = 1,
-    OP_IF = 5,
-    OP_ASSIGN = 6,
-    OP_CREATE_CHILD = 9,
-    OP_STORE_VALUE = 17,
-    OP_END_IF = 27,
-    OP_KILL = 35,
-    OP_KILL_WHERE = 36,
-    OP_PAUSE_WHERE = 38,
-    OP_DIRECTION_TO = 41,
-    OP_SET_COLLISION_LINE = 50,
-    OP_PIXELS_TO_FIXED = 78,
-    OP_FIXED_TO_PIXELS = 79,
-    OP_BOX_FROM_FRAME = 101,
-    OP_KEEP_INSIDE = 124,
-    OP_ANIMATE = 135,
-    OP_DETACH_FROM_FAMILY = 234,
-    OP_RESTART_GAME = 248,
-    OP_CREATE_CHILD_WITH_PARAMS = 253,
-    OP_GET_FRAME_HANDLE = 260,
-    OP_SET_PIVOT = 261
-};
-
 // A new active entity at the tail of the used list (-1 when none is free).
 inline int make_active_entity()
 {

@@ -26,6 +26,7 @@ using namespace frame_test;
 // An opcode without a command of its own, borrowed as a hook that records
 // each collision script run: the entity, its damage taken and last collider.
 const int OP_RECORD = 21;
+static_assert(command_name(OP_RECORD) == nullptr, "the hook borrows an opcode that has no command");
 struct HandlerRun {
     int entity, damage_taken, last_collider;
     bool operator==(const HandlerRun &o) const
@@ -76,18 +77,18 @@ protected:
         runs.clear();
 
         idle = program.begin_script();
-        program.line({cmd(OP_END_FRAME)}); // 0
-        program.line({cmd(OP_RECORD)});    // 1: the plain handler
-        program.line({cmd(OP_END_FRAME)});
-        program.line({cmd(OP_RECORD)});    // 3: kills the entity in STORED_VALUE
-        program.line({cmd(OP_KILL), var(STORED_VALUE)});
-        program.line({cmd(OP_END_FRAME)});
-        program.line({cmd(OP_RECORD)});    // 6: kills itself
-        program.line({cmd(OP_KILL), var(INDEX)});
-        program.line({cmd(OP_END_FRAME)});
-        program.line({cmd(OP_RECORD)});    // 9: restarts the game
-        program.line({cmd(OP_RESTART_GAME), num(0)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_END_FRAME)}); // 0
+        program.line({cmd(OP_RECORD)});       // 1: the plain handler
+        program.line({cmd(OPCODE_END_FRAME)});
+        program.line({cmd(OP_RECORD)});       // 3: kills the entity in STORED_VALUE
+        program.line({cmd(OPCODE_KILL), var(STORED_VALUE)});
+        program.line({cmd(OPCODE_END_FRAME)});
+        program.line({cmd(OP_RECORD)});       // 6: kills itself
+        program.line({cmd(OPCODE_KILL), var(INDEX)});
+        program.line({cmd(OPCODE_END_FRAME)});
+        program.line({cmd(OP_RECORD)});       // 9: restarts the game
+        program.line({cmd(OPCODE_RESTART_GAME), num(0)});
+        program.line({cmd(OPCODE_END_FRAME)});
         ASSERT_TRUE(program.install());
     }
     void TearDown() override

@@ -180,7 +180,7 @@ TEST_F(EntityArrays, TextGoesInOneCharacterAnElementAndComesBack)
 
 TEST_F(EntityArrays, KillRestartAndNewGameFreeTheArrays)
 {
-    ASSERT_TRUE(load_hand_program({{command_word(1)}}));
+    ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}}));
     int boot = create_boot_entity_for_script(0, 0, 0, 0, 0, 0);
     ASSERT_NE(-1, boot);
     int child = create_child_entity(boot, 0, 0, 0, 3, -1);

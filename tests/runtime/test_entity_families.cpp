@@ -80,7 +80,7 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         // Three one-line scripts that end their frame.
-        ASSERT_TRUE(load_hand_program({{command_word(1)}, {command_word(1)}, {command_word(1)}}, {0, 1, 2}));
+        ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}}, {0, 1, 2}));
         reset_entities_for_new_game();
         clear_template_family_links();
         // As a restart makes every entity from the template.

@@ -193,7 +193,7 @@ TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities) {
 // script writes there must not send the unlink, the limbo ageing, the
 // allocation or the links of creation outside the table or across lists.
 TEST_F(EntityLists, ScriptWrittenLinksLeaveTheListsWhole) {
-    ASSERT_TRUE(load_hand_program({{command_word(1)}}));
+    ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}}));
     struct Case {
         const char *what;
         int slot, value;
@@ -257,7 +257,7 @@ TEST_F(EntityLists, AStateWrittenAliveDoesNotMakeAnEntityKillable) {
 
 TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate) {
     // Two scripts of one line each.
-    ASSERT_TRUE(load_hand_program({{command_word(1)}, {command_word(1)}}, {0, 1}));
+    ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}}, {0, 1}));
     entity_template.slots[200] = 5;
     make_used_list({30, 31, 32});
     entity_table[31].slots[X] = 40;

@@ -33,7 +33,7 @@ protected:
         int script = program.begin_script();
         for (auto &l : lines)
             program.line(l);
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_END_FRAME)});
         EXPECT_TRUE(program.install());
         if (entity == -1)
             entity = make_entity();
@@ -76,13 +76,13 @@ TEST_F(EntityCommandsTest, KillMovesThePassCursorOverItsTarget)
     int next = make_entity();
     int after = make_entity();
     next_entity_in_pass = next;
-    run_lines({{cmd(OP_KILL), num(next)}}, self);
+    run_lines({{cmd(OPCODE_KILL), num(next)}}, self);
     EXPECT_EQ(next_entity_in_pass, after);
     EXPECT_EQ(entity_table[next].slots[STATE], -10);
     EXPECT_EQ(executed, 2);
 
     // Killing oneself ends the frame after the kill line.
-    run_lines({{cmd(OP_KILL), var(INDEX)}, {cmd(OP_STORE_VALUE), num(5)}}, after);
+    run_lines({{cmd(OPCODE_KILL), var(INDEX)}, {cmd(OPCODE_STORE_VALUE), num(5)}}, after);
     EXPECT_EQ(executed, 1);
     EXPECT_EQ(entity_table[after].slots[STORED_VALUE], 0);
     EXPECT_EQ(entity_table[after].slots[STATE], -10);
@@ -107,7 +107,7 @@ TEST_F(EntityCommandsTest, KillOfADeadOrOutOfRangeEntityLeavesThePassAlone)
     for (const Case &c : cases) {
         clear_recorded_messages();
         next_entity_in_pass = other;
-        run_lines({{cmd(OP_KILL), num(c.target)}}, self);
+        run_lines({{cmd(OPCODE_KILL), num(c.target)}}, self);
         EXPECT_EQ(next_entity_in_pass, other) << c.target;
         EXPECT_EQ(entity_table[self].slots[STATE], ENTITY_STATE_ACTIVE);
         EXPECT_EQ(entity_template.slots[STATE], 0);
@@ -120,12 +120,12 @@ TEST_F(EntityCommandsTest, KillAndPauseWhereStopWhenTheCallerIsGone)
     int self = make_entity();
     entity_table[self].slots[GROUP] = 4;
     // Criterion 1 (group) with value 4 matches the caller itself.
-    run_lines({{cmd(OP_PAUSE_WHERE), num(1), num(4)}, {cmd(OP_STORE_VALUE), num(1)}}, self);
+    run_lines({{cmd(OPCODE_PAUSE_WHERE), num(1), num(4)}, {cmd(OPCODE_STORE_VALUE), num(1)}}, self);
     EXPECT_EQ(entity_table[self].slots[STATE], ENTITY_STATE_PAUSED);
     EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 1); // paused, not gone
     entity_table[self].slots[STATE] = ENTITY_STATE_ACTIVE;
     make_entity(); // so the caller is not the last used entity
-    run_lines({{cmd(OP_KILL_WHERE), num(1), num(4)}, {cmd(OP_STORE_VALUE), num(2)}}, self);
+    run_lines({{cmd(OPCODE_KILL_WHERE), num(1), num(4)}, {cmd(OPCODE_STORE_VALUE), num(2)}}, self);
     EXPECT_EQ(executed, 1);
     EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 1);
 }
@@ -136,7 +136,7 @@ TEST_F(EntityCommandsTest, CreateChildWithParametersFillsTheChildsSlots)
     int32_t *s = entity_table[self].slots;
     s[X] = 100;
     s[Y] = 50;
-    run_lines({{cmd(OP_CREATE_CHILD_WITH_PARAMS), num(0), num(3), num(-4), num(INSERT_AT_TAIL), num(11),
+    run_lines({{cmd(OPCODE_CREATE_CHILD_WITH_PARAMS), num(0), num(3), num(-4), num(INSERT_AT_TAIL), num(11),
                 num(22)}},
               self);
     int child = s[LAST_CHILD];
@@ -151,7 +151,7 @@ TEST_F(EntityCommandsTest, CreateChildWithParametersFillsTheChildsSlots)
     // With no entity free, the parameters go nowhere: the older child keeps its values.
     while (allocate_entity())
         ;
-    run_lines({{cmd(OP_CREATE_CHILD_WITH_PARAMS), num(0), num(0), num(0), num(INSERT_AT_TAIL), num(99)}},
+    run_lines({{cmd(OPCODE_CREATE_CHILD_WITH_PARAMS), num(0), num(0), num(0), num(INSERT_AT_TAIL), num(99)}},
               self);
     EXPECT_EQ(s[LAST_CHILD], child);
     EXPECT_EQ(c[CHILD_PARAM_1], 11);
@@ -166,13 +166,13 @@ TEST_F(EntityCommandsTest, FixedPointConversionsAndFamilyDetach)
     s[Y] = -2;
     s[PARENT] = 7;
     s[GROUP] = 3;
-    run_lines({{cmd(OP_PIXELS_TO_FIXED)}, {cmd(OP_DETACH_FROM_FAMILY)}}, self);
+    run_lines({{cmd(OPCODE_PIXELS_TO_FIXED)}, {cmd(OPCODE_DETACH_FROM_FAMILY)}}, self);
     EXPECT_EQ(s[FIXED_X], 2560);
     EXPECT_EQ(s[FIXED_Y], -512);
     EXPECT_EQ(s[PARENT], -1);
     EXPECT_EQ(s[GROUP], -1);
     s[FIXED_X] = -1;
-    run_lines({{cmd(OP_FIXED_TO_PIXELS)}}, self);
+    run_lines({{cmd(OPCODE_FIXED_TO_PIXELS)}}, self);
     EXPECT_EQ(s[X], -1);
     EXPECT_EQ(s[Y], -2);
 }
@@ -183,14 +183,14 @@ TEST_F(EntityCommandsTest, LineLengthsChooseTheForms)
     int32_t *s = entity_table[self].slots;
     s[BOX_LEFT] = 99;
     s[SPRITE] = make_frame_set(16, 16, 8, 8);
-    run_lines({{cmd(OP_BOX_FROM_FRAME), num(1), num(2)}}, self); // three arguments: nothing
+    run_lines({{cmd(OPCODE_BOX_FROM_FRAME), num(1), num(2)}}, self); // three arguments: nothing
     EXPECT_EQ(s[BOX_LEFT], 99);
-    run_lines({{cmd(OP_BOX_FROM_FRAME), num(3)}}, self);
+    run_lines({{cmd(OPCODE_BOX_FROM_FRAME), num(3)}}, self);
     EXPECT_EQ(s[BOX_LEFT], 11);
     EXPECT_EQ(s[BOX_BOTTOM], 10);
 
     // SET_COLLISION_LINE takes the label from argument 2, plus one.
-    run_lines({{cmd(OP_SET_COLLISION_LINE), num(0), num(41)}}, self);
+    run_lines({{cmd(OPCODE_SET_COLLISION_LINE), num(0), num(41)}}, self);
     EXPECT_EQ(s[COLLISION_LINE], 42);
 }
 
@@ -199,9 +199,9 @@ TEST_F(EntityCommandsTest, AnimateReadsTheEndDelayOnlyOnLongLines)
     int self = make_entity();
     int32_t *s = entity_table[self].slots;
     // mode 1 (hold last), 2 frames, 1 tick, counter 4: the hold of 3 keeps frame 1.
-    run_lines({{cmd(OP_ANIMATE), num(1), num(0), num(2), num(1), num(4), num(0), num(3)}}, self);
+    run_lines({{cmd(OPCODE_ANIMATE), num(1), num(0), num(2), num(1), num(4), num(0), num(3)}}, self);
     EXPECT_EQ(s[FRAME], 1);
-    run_lines({{cmd(OP_ANIMATE), num(1), num(0), num(2), num(1), num(4), num(0)}}, self);
+    run_lines({{cmd(OPCODE_ANIMATE), num(1), num(0), num(2), num(1), num(4), num(0)}}, self);
     EXPECT_EQ(s[FRAME], 0);
 }
 
@@ -211,9 +211,9 @@ TEST_F(EntityCommandsTest, DirectionToUsesTheFixedPositions)
     int other = make_entity();
     entity_table[other].slots[FIXED_X] = 0;
     entity_table[other].slots[FIXED_Y] = 1000; // below
-    run_lines({{cmd(OP_DIRECTION_TO), var(STORED_VALUE), num(other)}}, self);
+    run_lines({{cmd(OPCODE_DIRECTION_TO), var(STORED_VALUE), num(other)}}, self);
     EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 4);
-    run_lines({{cmd(OP_DIRECTION_TO), var(STORED_VALUE), num(5000)}}, self);
+    run_lines({{cmd(OPCODE_DIRECTION_TO), var(STORED_VALUE), num(5000)}}, self);
     EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 4); // not written
     EXPECT_EQ(get_recorded_messages().size(), 1u);
 }
@@ -229,7 +229,7 @@ TEST_F(EntityCommandsTest, PivotModesMoveTheEntityByTheChange)
     s[X] = 100;
     s[Y] = 100;
     s[FIXED_X] = 100 << 8;
-    run_lines({{cmd(OP_SET_PIVOT), num(0)}}, self);
+    run_lines({{cmd(OPCODE_SET_PIVOT), num(0)}}, self);
     EXPECT_EQ(s[PIVOT_X], 16);
     EXPECT_EQ(s[PIVOT_Y], 8);
     EXPECT_EQ(s[X], 116);
@@ -241,22 +241,22 @@ TEST_F(EntityCommandsTest, PivotModesMoveTheEntityByTheChange)
     } cases[] = {{1, 16, 0}, {2, 31, 0}, {3, 31, 8}, {4, 31, 16}, {5, 16, 16},
                  {6, 0, 16}, {7, 0, 5},  {8, 0, 0},  {9, 3, 5}};
     for (const Case &c : cases) {
-        run_lines({{cmd(OP_SET_PIVOT), num(c.mode)}}, self);
+        run_lines({{cmd(OPCODE_SET_PIVOT), num(c.mode)}}, self);
         EXPECT_EQ(s[PIVOT_X], c.px) << "mode " << c.mode;
         EXPECT_EQ(s[PIVOT_Y], c.py) << "mode " << c.mode;
     }
     EXPECT_EQ(s[X], 100 + 3);
 
-    run_lines({{cmd(OP_SET_PIVOT), num(10)}}, self);
+    run_lines({{cmd(OPCODE_SET_PIVOT), num(10)}}, self);
     EXPECT_EQ(s[PIVOT_X], 3);
     ASSERT_EQ(get_recorded_messages().size(), 1u);
     EXPECT_EQ(get_recorded_messages()[0], "Incorrect value used as constant when setting pivot position!");
 
-    run_lines({{cmd(OP_SET_PIVOT), num(-4), num(7)}}, self); // explicit x, y
+    run_lines({{cmd(OPCODE_SET_PIVOT), num(-4), num(7)}}, self); // explicit x, y
     EXPECT_EQ(s[PIVOT_X], -4);
     EXPECT_EQ(s[X], 100 - 4);
 
-    run_lines({{cmd(OP_GET_FRAME_HANDLE), var(BOX_LEFT), var(BOX_TOP), num(0), num(0)}}, self);
+    run_lines({{cmd(OPCODE_GET_FRAME_HANDLE), var(BOX_LEFT), var(BOX_TOP), num(0), num(0)}}, self);
     EXPECT_EQ(s[BOX_LEFT], 3);
     EXPECT_EQ(s[BOX_TOP], 5);
 }

@@ -23,6 +23,9 @@ using namespace frame_test;
 const int OP_COUNT_RUN = 21;
 const int OP_ACTIVATE_WINDOW_1 = 22;
 const int OP_SCROLL_WINDOW_0 = 32;
+static_assert(command_name(OP_COUNT_RUN) == nullptr && command_name(OP_ACTIVATE_WINDOW_1) == nullptr &&
+                  command_name(OP_SCROLL_WINDOW_0) == nullptr,
+              "the hooks borrow opcodes that have no command");
 
 std::map<int, int> run_counts;
 
@@ -45,37 +48,37 @@ protected:
 
         counter = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_END_FRAME)});
         kill_held = program.begin_script(); // kills the entity in STORED_VALUE
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_KILL), var(STORED_VALUE)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_KILL), var(STORED_VALUE)});
+        program.line({cmd(OPCODE_END_FRAME)});
         kill_self = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_KILL), var(INDEX)});
+        program.line({cmd(OPCODE_KILL), var(INDEX)});
         program.line({cmd(OP_COUNT_RUN)}); // never reached
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_END_FRAME)});
         create_after = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_CREATE_CHILD), num(counter), num(0), num(0), num(INSERT_AFTER_CREATOR)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_CREATE_CHILD), num(counter), num(0), num(0), num(INSERT_AFTER_CREATOR)});
+        program.line({cmd(OPCODE_END_FRAME)});
         create_tail = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_CREATE_CHILD), num(counter), num(0), num(0), num(INSERT_AT_TAIL)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_CREATE_CHILD), num(counter), num(0), num(0), num(INSERT_AT_TAIL)});
+        program.line({cmd(OPCODE_END_FRAME)});
         kill_group_5 = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_KILL_WHERE), num(1), num(5)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_KILL_WHERE), num(1), num(5)});
+        program.line({cmd(OPCODE_END_FRAME)});
         restarter = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
-        program.line({cmd(OP_RESTART_GAME), num(counter)});
+        program.line({cmd(OPCODE_RESTART_GAME), num(counter)});
         program.line({cmd(OP_COUNT_RUN)}); // never reached
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_END_FRAME)});
         activator = program.begin_script();
         program.line({cmd(OP_ACTIVATE_WINDOW_1)});
         program.line({cmd(OP_SCROLL_WINDOW_0)});
-        program.line({cmd(OP_END_FRAME)});
+        program.line({cmd(OPCODE_END_FRAME)});
         ASSERT_TRUE(program.install());
 
         allocate_windows(2);
@@ -311,9 +314,9 @@ TEST(RepeatedScriptFaults, AFaultOfEveryFrameShowsItsMessageOnce)
     init_command_table();
     TestProgram program;
     int faulty = program.begin_script();
-    program.line({cmd(OP_CREATE_CHILD), num(99), num(0), num(0), num(INSERT_AT_TAIL)});
-    program.line({cmd(69), num(0), num(0)}); // REQUEST_WINDOW_SCROLL
-    program.line({cmd(OP_END_FRAME)});
+    program.line({cmd(OPCODE_CREATE_CHILD), num(99), num(0), num(0), num(INSERT_AT_TAIL)});
+    program.line({cmd(OPCODE_REQUEST_WINDOW_SCROLL), num(0), num(0)});
+    program.line({cmd(OPCODE_END_FRAME)});
     ASSERT_TRUE(program.install());
     int e = make_active_entity();
     entity_table[e].slots[SCRIPT] = faulty;

@@ -223,7 +223,7 @@ TEST_F(WindowsTest, ReallocatingKeepsNothingOfTheOldSetUp)
 // keep naming entities whose links are now the template's.
 TEST_F(WindowsTest, RestartEmptiesTheRowBucketsAndLayerLists)
 {
-    ASSERT_TRUE(load_hand_program({{cmd(OP_END_FRAME)}}));
+    ASSERT_TRUE(load_hand_program({{cmd(OPCODE_END_FRAME)}}));
     int a = make_entity(200, 200);
     int b = make_entity(200, 300);
     add_entity_to_window(a);

@@ -128,7 +128,7 @@ TEST_F(BadInput, OpcodesWithoutACommandDoNothing) {
         {command_word(-7)},
         {number(3)},  // a line with no command word
         {command_word(242), number(1)},
-        {command_word(1)},
+        {command_word(OPCODE_END_FRAME)},
     }));
     e = 0;
     reset_entities_for_new_game();

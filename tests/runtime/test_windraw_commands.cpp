@@ -200,7 +200,7 @@ TEST_F(WindowCommands, SettingsQueriesConditionsAndSwitches) {
 
 // Hand-built lines of one command, run by entity 0 with the given window.
 std::vector<std::string> messages_of_line(const std::vector<ProgramArgument> &line, int window) {
-    EXPECT_TRUE(load_hand_program({line, {command_word(1)}}));
+    EXPECT_TRUE(load_hand_program({line, {command_word(OPCODE_END_FRAME)}}));
     int e = start_test_entity(0);
     entity_table[e].slots[WINDOW] = window;
     clear_recorded_messages();
@@ -216,8 +216,8 @@ TEST(WindowCommandLines, SkipFramesWithABadWindowBehavesAsTheOthers) {
     allocate_windows(1);
     const ProgramArgument empty{-1, 0, 0};
     for (int window : {-1, 1}) {
-        std::vector<std::string> scroll = messages_of_line({command_word(69), empty, number(0)}, window);
-        std::vector<std::string> skip = messages_of_line({command_word(118), empty}, window);
+        std::vector<std::string> scroll = messages_of_line({command_word(OPCODE_REQUEST_WINDOW_SCROLL), empty, number(0)}, window);
+        std::vector<std::string> skip = messages_of_line({command_word(OPCODE_SKIP_WINDOW_FRAMES), empty}, window);
         ASSERT_EQ(2u, scroll.size());
         EXPECT_EQ(scroll, skip) << window;
     }
@@ -230,7 +230,7 @@ TEST(WindowCommandLines, StarfieldStarCountIsCapped) {
     init_command_table();
     register_render_commands();
     std::vector<std::string> m = messages_of_line(
-        {command_word(146), number(5), number(2000000000), number(1), number(640), number(480), number(100),
+        {command_word(OPCODE_CREATE_STARFIELD), number(5), number(2000000000), number(1), number(640), number(480), number(100),
          number(500)},
         -1);
     ASSERT_EQ(0, find_starfield(5));
@@ -238,7 +238,7 @@ TEST(WindowCommandLines, StarfieldStarCountIsCapped) {
     ASSERT_EQ(1u, m.size());
     EXPECT_NE(std::string::npos, m[0].find(std::to_string(MAX_STARFIELD_STARS))) << m[0];
     clear_starfields();
-    m = messages_of_line({command_word(146), number(5), number(MAX_STARFIELD_STARS), number(1), number(640),
+    m = messages_of_line({command_word(OPCODE_CREATE_STARFIELD), number(5), number(MAX_STARFIELD_STARS), number(1), number(640),
                           number(480), number(100), number(500)},
                          -1);
     EXPECT_TRUE(m.empty());
