@@ -8,6 +8,7 @@
 // succeeded, so a failed or missing dat leaves the project's datafiles as
 // they were.
 #include <allegro.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <sys/prctl.h>
@@ -27,8 +28,10 @@
 #include "core/files.h"
 #include "core/image_files.h"
 #include "core/log.h"
+#include "core/project_lock.h"
 #include "core/run_flags.h"
 #include "core/stop_points.h"
+#include "core/terminal_text.h"
 #include "core/word_lists.h"
 
 static const char *NEW_SUFFIX = ".new";
@@ -37,6 +40,10 @@ static const char *REBUILT_STEMS[] = {"data", "gfx", "sfx", "stream", "music"};
 
 // Files the batch would have added but that do not exist; reported once.
 static int missing_file_count = 0;
+// The dat lines of the last batch, and whether their tool's own lines are
+// kept back unless the packing fails.
+static int packed_file_count = 0;
+static bool packer_lines_shown = true;
 static std::string first_missing_file;
 
 static std::string quote_for_shell(const std::string &text)
@@ -66,6 +73,14 @@ static std::string datafile_path(const char *stem) { return project_file(std::st
 
 static std::string new_datafile_path(const char *stem) { return datafile_path(stem) + NEW_SUFFIX; }
 
+// A dat whose save fails (a full disk) leaves the datafile it was adding to
+// under this name, its extension replaced.
+static std::string dat_backup_path(const char *stem)
+{
+    std::string path = new_datafile_path(stem);
+    return path.substr(0, path.size() - strlen(NEW_SUFFIX)) + ".bak";
+}
+
 // Images are packed from copies made by our own image readers: dat reads
 // files with Allegro's readers, which refuse the newer BMP headers, can be
 // led outside the image by damaged compressed data, and keep an 8-bit
@@ -81,9 +96,10 @@ static std::string first_refused_image;
 static int copy_failed_count = 0;
 static std::string first_copy_failed;
 
-// One name per working folder and project, so that the next run finds the
-// folder of a run that was stopped and clears it.
-void get_pack_folder_name(char *out, int size)
+// One name per working folder and project, and a folder of that name and a
+// process id for each prepare, so that two prepares never share one and the
+// next prepare finds the folder of one that was stopped.
+void get_pack_folder_stem(char *out, int size)
 {
     char working[RESOLVED_PATH_SIZE];
     if (!getcwd(working, sizeof working)) working[0] = '\0';
@@ -91,6 +107,13 @@ void get_pack_folder_name(char *out, int size)
     for (const char *text : {(const char *)working, "/", (const char *)project_name})
         for (const char *c = text; *c; c++) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
     snprintf(out, size, "/tmp/arcade_pack_%u_%016llx", (unsigned)getuid(), (unsigned long long)hash);
+}
+
+void get_pack_folder_name(char *out, int size)
+{
+    char stem[128];
+    get_pack_folder_stem(stem, sizeof stem);
+    snprintf(out, size, "%s.%ld", stem, (long)getpid());
 }
 
 static int remove_tree_entry(const char *path, const struct stat *, int, struct FTW *)
@@ -107,6 +130,32 @@ static void remove_pack_folder(const char *folder)
         nftw(folder, remove_tree_entry, 16, FTW_DEPTH | FTW_PHYS);
 }
 
+// The folders of earlier prepares of the project whose process is gone; a
+// prepare that still lives keeps its own.
+static void remove_dead_pack_folders()
+{
+    char stem[128];
+    get_pack_folder_stem(stem, sizeof stem);
+    const char *name_start = strrchr(stem, '/') + 1;
+    size_t name_length = strlen(name_start);
+    std::vector<std::string> dead;
+    if (DIR *folder = opendir("/tmp")) {
+        while (dirent *entry = readdir(folder)) {
+            const char *name = entry->d_name;
+            if (strncmp(name, name_start, name_length) != 0 || name[name_length] != '.') continue;
+            char *end = nullptr;
+            long pid = strtol(name + name_length + 1, &end, 10);
+            if (end == name + name_length + 1 || *end != '\0' || pid <= 0) continue;
+            // A folder of this process's id before it made its own is
+            // left by an earlier process of the same id.
+            bool gone = pid == (long)getpid() || (kill((pid_t)pid, 0) != 0 && errno == ESRCH);
+            if (gone) dead.push_back(std::string("/tmp/") + name);
+        }
+        closedir(folder);
+    }
+    for (const std::string &path : dead) remove_pack_folder(path.c_str());
+}
+
 static void get_batch_name(char *out, int size) { snprintf(out, size, "data_compile_%s.BAT", project_name); }
 
 void clear_stopped_data_compile()
@@ -115,14 +164,12 @@ void clear_stopped_data_compile()
     get_batch_name(batch_name, sizeof batch_name);
     remove_file(batch_name);
     remove_file((std::string(batch_name) + ".replaced").c_str());
-    char folder[128];
-    get_pack_folder_name(folder, sizeof folder);
-    remove_pack_folder(folder);
+    remove_dead_pack_folders();
 }
 
 static bool begin_image_staging()
 {
-    char folder[128];
+    char folder[160];
     get_pack_folder_name(folder, sizeof folder);
     remove_pack_folder(folder);
     if (mkdir(folder, 0700) != 0) {
@@ -216,8 +263,11 @@ static void write_dat_line(FILE *batch, const std::string &datafile, const std::
         if (added.empty()) return;
         grab_options += " -bpp 32";
     }
-    fprintf(batch, "dat %s -a %s %s || failed=1\n", quote_for_shell(datafile).c_str(),
+    // -s1: no grabber properties (the date of the copy, the path it was
+    // grabbed from), so the same sources pack to the same bytes.
+    fprintf(batch, "dat %s -a %s %s -s1 || failed=1\n", quote_for_shell(datafile).c_str(),
             quote_for_shell(added).c_str(), grab_options.c_str());
+    packed_file_count++;
 }
 
 void write_data_compile_lines(FILE *batch, const char *list_name, const char *options,
@@ -252,6 +302,8 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
     for (const char *stem : REBUILT_STEMS)
         fprintf(batch, "rm -f %s\n", quote_for_shell(new_datafile_path(stem)).c_str());
     fprintf(batch, "rm -f %s\n", quote_for_shell(new_datafile_path("paths")).c_str());
+    for (const char *stem : {"data", "gfx", "sfx", "stream", "music", "paths"})
+        fprintf(batch, "rm -f %s\n", quote_for_shell(dat_backup_path(stem)).c_str());
 
     std::string data = new_datafile_path("data");
     const char *data_sources[] = {"global_parameter_list.txt", "gpl_list_size.txt", "cptf.txt",
@@ -304,6 +356,8 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
     for (const char *stem : REBUILT_STEMS)
         fprintf(batch, "  rm -f %s\n", quote_for_shell(new_datafile_path(stem)).c_str());
     fprintf(batch, "  rm -f %s\n", paths_new.c_str());
+    for (const char *stem : {"data", "gfx", "sfx", "stream", "music", "paths"})
+        fprintf(batch, "  rm -f %s\n", quote_for_shell(dat_backup_path(stem)).c_str());
     fprintf(batch, "fi\n");
     fprintf(batch, "exit $failed\n");
 }
@@ -312,8 +366,9 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
 // a process group of its own that ends with this process: sh dies with it,
 // and a guard process that waits on a pipe only this process writes kills
 // the group (the dat sh runs) when the pipe closes without the word that
-// the batch ended. -1 when the batch did not end by itself.
-static int run_shell_file(const char *path)
+// the batch ended. -1 when the batch did not end by itself. With an output
+// file, what the batch prints goes there instead.
+static int run_shell_file(const char *path, const char *output_path)
 {
     std::string file = path;
     if (!file.empty() && file[0] == '-') file = "./" + file;
@@ -327,6 +382,11 @@ static int run_shell_file(const char *path)
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
+        if (output_path) {
+            int output = open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(127);
+            close(output);
+        }
         execvp("sh", argv);
         _exit(127);
     }
@@ -381,7 +441,11 @@ static int give_up_before_batch(bool own_set, const char *message)
     return 0;
 }
 
-int write_data_compile_batch()
+void show_packer_lines(bool shown) { packer_lines_shown = shown; }
+
+int count_packed_files() { return packed_file_count; }
+
+static int pack_under_lock()
 {
     // dat and pack_fopen both read a '#' as "datafile#object", so such a
     // project's datafiles could neither be built nor read.
@@ -413,6 +477,7 @@ int write_data_compile_batch()
         return give_up_before_batch(own_set, "Data compile: the batch file could not be created; no datafile was built.");
     missing_file_count = 0;
     first_missing_file.clear();
+    packed_file_count = 0;
     refused_image_count = 0;
     first_refused_image.clear();
     copy_failed_count = 0;
@@ -434,7 +499,18 @@ int write_data_compile_batch()
         return give_up_before_batch(own_set, "Data compile: the batch file could not be written; no datafile was built.");
     }
 
-    int result = run_shell_file(batch_name);
+    std::string packer_output = staging_folder + "/packer_lines.txt";
+    int result = run_shell_file(batch_name, packer_lines_shown ? nullptr : packer_output.c_str());
+    if (!packer_lines_shown) {
+        // What dat said is what tells why a packing failed.
+        if (result != 0) {
+            std::string lines;
+            FILE *said = fopen(packer_output.c_str(), "rb");
+            if (said && read_rest_of_file(said, &lines)) fputs(escape_control_bytes(lines.c_str()).c_str(), stderr);
+            if (said) fclose(said);
+        }
+        remove(packer_output.c_str());
+    }
     remove_file(batch_name);
     end_image_staging();
     remove_file(report_file.c_str());
@@ -458,4 +534,15 @@ int write_data_compile_batch()
         return 0;
     }
     return missing_file_count == 0 && refused_image_count == 0 && copy_failed_count == 0;
+}
+
+int write_data_compile_batch()
+{
+    // The recovery of a stopped data compile and the packing itself are for
+    // one prepare of the project at a time; arcade_prepare holds the lock
+    // already, for the whole of its run.
+    bool locked = take_project_lock(project_name);
+    int packed = pack_under_lock();
+    if (locked) release_project_lock();
+    return packed;
 }

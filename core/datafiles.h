@@ -75,14 +75,25 @@ void close_text(TextSource *source);
 // data.dat, gfx.dat, sfx.dat, stream.dat, music.dat and paths.dat together,
 // and only when the batch ran whole; otherwise the earlier ones stay and one
 // message says so. Inside an output set opened by the caller they are left
-// staged, for the caller's set. Returns 1 when every file was packed, 0
+// staged, for the caller's set. It holds the project's lock
+// (core/project_lock.h) while it runs. Returns 1 when every file was packed, 0
 // otherwise (every fault has its message).
 int write_data_compile_batch();
+// Whether dat's own lines ("Inserting ...", "Writing ...") reach standard
+// output as it packs (as they do by default), or only when the packing
+// failed, on standard error.
+void show_packer_lines(bool shown);
+// The files the last batch packed into datafiles.
+int count_packed_files();
 // Removes what a stopped data compile of the project left: its batch file,
-// its report and its folder of image copies.
+// its report and the folders of image copies of prepares whose process is
+// gone. Only under the project's lock (core/project_lock.h).
 void clear_stopped_data_compile();
-// The folder of the image copies of this working folder and project.
+// The folder of the image copies of this process, this working folder and
+// project: the stem of the working folder and project, a dot and the
+// process id.
 void get_pack_folder_name(char *out, int size);
+void get_pack_folder_stem(char *out, int size);
 // Writes the dat lines of one word list's entries into the batch file.
 // Without the descriptor flag one line per entry adds the entry's file (the
 // list's folder, the entry's name and the list's extension) to the datafile

@@ -91,6 +91,16 @@ static bool output_set_open = false;
 static std::string output_set_folder;
 static std::vector<StagedFile> staged_files;
 static bool output_set_whole = true;
+// The files of the set that could not be written, by their final names.
+static std::vector<std::string> unwritten_files;
+
+static void note_unwritten_file(const std::string &final_path)
+{
+    output_set_whole = false;
+    for (const std::string &name : unwritten_files)
+        if (strcasecmp(name.c_str(), final_path.c_str()) == 0) return;
+    unwritten_files.push_back(final_path);
+}
 
 static int find_staged_file(const char *final_path)
 {
@@ -165,6 +175,7 @@ void open_output_set(const char *folder)
     output_set_folder = resolve_on_disk(folder, resolved, sizeof resolved);
     while (output_set_folder.size() > 1 && output_set_folder.back() == '/') output_set_folder.pop_back();
     staged_files.clear();
+    unwritten_files.clear();
     output_set_whole = true;
     output_set_open = true;
 }
@@ -179,16 +190,21 @@ bool stage_output_file(const char *path)
     if (!is_in_output_set_folder(resolved)) return true;
     if (find_staged_file(resolved) >= 0) return true;
     std::string staged = staged_name(resolved);
-    if (staged.empty()) return false;
+    if (staged.empty()) {
+        note_unwritten_file(resolved);
+        return false;
+    }
     // The staged file starts as the present one; its replacements are
     // renamed onto it, never written into it, so a link serves.
     if (link(resolved, staged.c_str()) == 0 || errno == ENOENT) return true;
     if (copy_whole_file(resolved, staged.c_str())) return true;
-    output_set_whole = false;
+    note_unwritten_file(resolved);
     return false;
 }
 
 bool is_output_set_whole() { return output_set_whole; }
+int count_unwritten_files() { return (int)unwritten_files.size(); }
+const char *get_first_unwritten_file() { return unwritten_files.empty() ? "" : unwritten_files[0].c_str(); }
 int count_output_set_files() { return (int)staged_files.size(); }
 const char *get_output_set_final_path(int index) { return staged_files[index].final_path.c_str(); }
 const char *get_output_set_staged_path(int index) { return staged_files[index].staged_path.c_str(); }
@@ -281,13 +297,18 @@ static FILE *open_staged_for_writing(const char *resolved, const char *mode)
 {
     bool new_to_set = find_staged_file(resolved) < 0;
     std::string staged = staged_name(resolved);
-    if (staged.empty()) return nullptr;
-    bool appends = mode[0] == 'a' || strchr(mode, '+') != nullptr;
-    if (new_to_set && appends && !copy_whole_file(resolved, staged.c_str())) {
-        output_set_whole = false;
+    if (staged.empty()) {
+        note_unwritten_file(resolved);
         return nullptr;
     }
-    return fopen(staged.c_str(), mode);
+    bool appends = mode[0] == 'a' || strchr(mode, '+') != nullptr;
+    if (new_to_set && appends && !copy_whole_file(resolved, staged.c_str())) {
+        note_unwritten_file(resolved);
+        return nullptr;
+    }
+    FILE *file = fopen(staged.c_str(), mode);
+    if (!file) note_unwritten_file(resolved);
+    return file;
 }
 
 FILE *open_file(const char *path, const char *mode)
@@ -363,13 +384,16 @@ FILE *open_replacement_file(const char *path, ReplacementFile *replacement)
     replacement->file = nullptr;
     if (replacement->staged) {
         std::string staged = staged_name(replacement->final_path);
-        if (staged.empty()) return nullptr;
+        if (staged.empty()) {
+            note_unwritten_file(replacement->final_path);
+            return nullptr;
+        }
         snprintf(replacement->temp_path, sizeof replacement->temp_path, "%s", staged.c_str());
     } else {
         snprintf(replacement->temp_path, sizeof replacement->temp_path, "%.1000s.new", replacement->final_path);
     }
     replacement->file = fopen(replacement->temp_path, "wb");
-    if (!replacement->file && replacement->staged) output_set_whole = false;
+    if (!replacement->file && replacement->staged) note_unwritten_file(replacement->final_path);
     return replacement->file;
 }
 
@@ -421,7 +445,7 @@ void abandon_replacement_file(ReplacementFile *replacement)
     remove(replacement->temp_path);
     if (!replacement->staged) return;
     // The set is unfinished, and the name stands for the earlier file again.
-    output_set_whole = false;
+    note_unwritten_file(replacement->final_path);
     int found = find_staged_file(replacement->final_path);
     if (found >= 0) staged_files.erase(staged_files.begin() + found);
 }

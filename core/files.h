@@ -63,6 +63,10 @@ bool is_output_set_open();
 bool stage_output_file(const char *path);
 // False once a staged file could not be written whole.
 bool is_output_set_whole();
+// The files of the set that could not be written (created, copied or
+// closed whole), each counted once, and the first of them by its path.
+int count_unwritten_files();
+const char *get_first_unwritten_file();
 int count_output_set_files();
 const char *get_output_set_final_path(int index);
 const char *get_output_set_staged_path(int index);

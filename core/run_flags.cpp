@@ -1,5 +1,7 @@
 #include "core/run_flags.h"
 
+#include <cstring>
+
 #include "core/log.h"
 #include "platform/window_watch.h"
 
@@ -22,6 +24,14 @@ volatile sig_atomic_t quit_requested = 0;
 const char *get_project_name()
 {
     return project_name;
+}
+
+bool is_plain_project_name(const char *name)
+{
+    size_t length = strlen(name);
+    if (length == 0 || length >= PROJECT_NAME_SIZE) return false;
+    if (strchr(name, '/') || strchr(name, '\\')) return false;
+    return strcmp(name, ".") != 0 && strcmp(name, "..") != 0;
 }
 
 bool poll_quit_request()

@@ -40,3 +40,8 @@ extern volatile sig_atomic_t quit_requested;
 bool poll_quit_request();
 
 const char *get_project_name();
+// A project name is the name of a folder directly in the working folder:
+// false for an empty name, "." and "..", a name holding '/' or '\', and
+// one too long for project_name. Every program checks a name with it before
+// it reads or writes anything of the project.
+bool is_plain_project_name(const char *name);

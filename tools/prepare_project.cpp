@@ -15,16 +15,25 @@
 // finishes what it lists; one that finds staged files without a mark
 // removes them, so the earlier set stays.
 //
+// One prepare of a project runs at a time: each holds the project's lock
+// (core/project_lock.h) from before its recovery to its end, and a second
+// one waits for it, saying so.
+//
+// It says one line per step (compiled, packed, done, each with its count of
+// files) on standard output; dat's own lines are shown only when the
+// packing failed, or with -v.
+//
 // Exit status: 0 when every prepared file was written whole, 1 when the
 // prepare failed (the earlier files left as they were), 2 for a wrong call.
 //
-// Run from the working folder: arcade_prepare <project>
+// Run from the working folder: arcade_prepare [-v] <project>
 #include <allegro.h>
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 
 #include <cstdio>
@@ -37,6 +46,7 @@
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/project_lock.h"
 #include "core/run_flags.h"
 #include "core/stop_points.h"
 #include "core/terminal_text.h"
@@ -49,13 +59,6 @@
 
 #define MARK_NAME "prepared_set.mark"
 
-static bool is_plain_project_name(const char *name) {
-    size_t length = strlen(name);
-    if (length == 0 || length >= PROJECT_NAME_SIZE) return false;
-    if (strchr(name, '/') || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
-    return true;
-}
-
 static std::string mark_path() { return std::string(project_name) + "/" MARK_NAME; }
 
 static bool ends_with(const std::string &text, const std::string &end)
@@ -65,7 +68,8 @@ static bool ends_with(const std::string &text, const std::string &end)
 
 // What a stopped prepare left: its marked set is finished, its unmarked
 // staged files and the datafiles its batch was building go, and so do its
-// batch file and its folder of image copies.
+// batch file and its folder of image copies. Only under the lock: the
+// staged files of a prepare that runs look the same.
 static bool recover_stopped_prepare()
 {
     if (!finish_marked_output_set(mark_path().c_str(), project_name)) {
@@ -88,12 +92,35 @@ static bool recover_stopped_prepare()
     return true;
 }
 
+// Files that could not be written are what failed, whatever the writers
+// said of them; false when every file could be written.
+static bool write_unwritten_reason(char *reason, int size)
+{
+    if (count_unwritten_files() == 0) return false;
+    snprintf(reason, size, "could not write %d file(s), the first: %.300s", count_unwritten_files(),
+             get_first_unwritten_file());
+    return true;
+}
+
 static int fail_prepare(const char *reason)
 {
     drop_output_set();
     print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n", project_name,
             reason);
     return 1;
+}
+
+// One line of a step, on standard output.
+static void say_step(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void say_step(const char *format, ...)
+{
+    char line[PROJECT_NAME_SIZE + 256];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    printf("arcade_prepare: %s\n", escape_control_bytes(line).c_str());
+    fflush(stdout);
 }
 
 // Puts the whole set in its places under the mark.
@@ -118,11 +145,20 @@ static int put_set_in_place()
                 project_name, mark_path().c_str());
         return 1;
     }
+    say_step("done: %d prepared file(s) of '%s' in place", (int)finals.size(), project_name);
     return 0;
 }
 
 int main(int argc, char **argv) {
-    const char *name = argc > 1 ? argv[1] : "zentha";
+    const char *name = nullptr;
+    bool verbose = false;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-v") == 0)
+            verbose = true;
+        else if (!name)
+            name = argv[i];
+    }
+    if (!name) name = "zentha";
     if (!is_plain_project_name(name)) {
         print_to_terminal("arcade_prepare: '%s' is not a project name\n", name);
         return 2;
@@ -146,6 +182,13 @@ int main(int argc, char **argv) {
         print_to_terminal("arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
+    stop_here_if_asked("started");
+    // Held to the process's end.
+    if (!take_project_lock(project_name)) {
+        print_to_terminal("arcade_prepare: the project folder '%s' cannot be opened; nothing was prepared\n", project_name);
+        return 1;
+    }
+    stop_here_if_asked("locked");
     if (!recover_stopped_prepare()) return 1;
     stop_here_if_asked("recovered");
     // A run would start without the state it ships with (the hiscore table,
@@ -174,8 +217,12 @@ int main(int argc, char **argv) {
     compile_scripts(LANGUAGE_FILE_NAME);
     stop_here_if_asked("compiled");
     long compile_messages = count_shown_messages() - messages_before;
+    char reason[512];
     if (compile_messages > 0) {
         free_script_listing();
+        // The compile's writers each say what they could not write, and
+        // those are no errors of the scripts.
+        if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
         print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
                 compile_messages);
         return fail_prepare("the compile reported errors");
@@ -183,6 +230,7 @@ int main(int argc, char **argv) {
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
     load_parameter_lists();
+    say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
     load_text_files();
     write_compiled_texts();
     // The packed configuration reads its tilesets from "tilesets.dat".
@@ -206,14 +254,16 @@ int main(int argc, char **argv) {
         return fail_prepare("Allegro could not be started");
     }
     set_color_depth(32);
+    show_packer_lines(verbose);
     int packed = write_data_compile_batch();
+    if (packed) say_step("packed '%s': %d file(s) into its datafiles", project_name, count_packed_files());
 
     free_text_table();
     free_parameter_lists();
     free_script_listing();
     long messages = count_shown_messages() - messages_before;
+    if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
     if (messages > 0) {
-        char reason[96];
         snprintf(reason, sizeof reason, "%ld message(s) above", messages);
         return fail_prepare(reason);
     }

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <allegro.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -14,10 +19,12 @@
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/project_lock.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/word_lists.h"
 #include "tests/support/display.h"
+#include "tests/support/input_polls.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
 
@@ -376,6 +383,56 @@ TEST_F(DataCompile, MissingFileReportedAndPathsAddedTo)
     }
 }
 
+// The packing at the end of a run that outputs datafiles is a prepare of
+// its project: while another process holds the project's lock it waits,
+// says so once, and packs once the lock is let go. The other process (a
+// child here) lets go only once it has read the line, so the packing can
+// only have waited.
+TEST_F(DataCompile, ThePackingWaitsForAnotherPrepareOfTheProject)
+{
+    const std::string said = folder.path() + "/packing_stderr.txt";
+    int ready[2];
+    ASSERT_EQ(0, pipe(ready));
+    pid_t holder = fork();
+    if (holder == 0) {
+        int project = open(PROJECT, O_RDONLY | O_DIRECTORY);
+        if (project < 0 || flock(project, LOCK_EX) != 0) _exit(2);
+        if (write(ready[1], "r", 1) != 1) _exit(2);
+        for (double give_up = seconds_now() + HUNG_PROGRAM_SECONDS; seconds_now() < give_up; usleep(2000)) {
+            std::ifstream file(said);
+            std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+            if (text.find("waiting for another prepare of") != std::string::npos) _exit(0);
+        }
+        _exit(1);
+    }
+    ASSERT_GT(holder, 0);
+    char word = 0;
+    ASSERT_EQ(1, read(ready[0], &word, 1));
+    fflush(stderr);
+    int kept_stderr = dup(2);
+    int capture = open(said.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(capture, 0);
+    dup2(capture, 2);
+    close(capture);
+    int packed = write_data_compile_batch();
+    fflush(stderr);
+    dup2(kept_stderr, 2);
+    close(kept_stderr);
+    int status = -1;
+    waitpid(holder, &status, 0);
+    std::string text = folder.read_file("packing_stderr.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder did not see the line: " << text;
+    EXPECT_EQ(1, packed) << text;
+    std::string line = std::string(program_invocation_short_name) + ": waiting for another prepare of '" + PROJECT +
+                       "' to end\n";
+    size_t at = text.find(line);
+    EXPECT_NE(std::string::npos, at) << text;
+    EXPECT_EQ(std::string::npos, text.find(line, at + 1)) << "said more than once: " << text;
+    EXPECT_FALSE(holds_project_lock());
+    close(ready[0]);
+    close(ready[1]);
+}
+
 TEST_F(Datafiles, ProjectNameWithHashIsRefused)
 {
     strcpy(project_name, "pr#j");
@@ -398,9 +455,9 @@ TEST_F(DataCompile, DescriptorLinesOnlyForArbSheets)
     ASSERT_EQ(3u, lines.size());
     std::string gfx = "'my '\\''proj'\\'' $(touch PWNED_BY_FOLDER)/gfx.dat.new'";
     std::string sprites = "'my '\\''proj'\\'' $(touch PWNED_BY_FOLDER)/sprites/";
-    EXPECT_EQ("dat " + gfx + " -a " + sprites + "NAME[ARB].txt' -k -t DATA || failed=1\n", lines[0]);
-    EXPECT_EQ("dat " + gfx + " -a " + sprites + "hero.bmp' -k -t BMP -c0 || failed=1\n", lines[1]);
-    EXPECT_EQ("dat " + gfx + " -a " + sprites + "name[arb].bmp' -k -t BMP -c0 || failed=1\n", lines[2]);
+    EXPECT_EQ("dat " + gfx + " -a " + sprites + "NAME[ARB].txt' -k -t DATA -s1 || failed=1\n", lines[0]);
+    EXPECT_EQ("dat " + gfx + " -a " + sprites + "hero.bmp' -k -t BMP -c0 -s1 || failed=1\n", lines[1]);
+    EXPECT_EQ("dat " + gfx + " -a " + sprites + "name[arb].bmp' -k -t BMP -c0 -s1 || failed=1\n", lines[2]);
 }
 
 // A CRLF line whose text exactly fills the buffer lost nothing: only its

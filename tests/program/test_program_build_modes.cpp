@@ -16,11 +16,13 @@
 
 namespace {
 
-// What dat says while it packs, on standard error.
+// What dat says while it packs, and the prepare's line per step.
 bool is_dat_line(const std::string &line)
 {
     return line.compare(0, 10, "Inserting ") == 0 || line.compare(0, 8, "Writing ") == 0 ||
-           line.compare(0, 8, "Reading ") == 0 || line.find(" not found: creating new datafile") != std::string::npos;
+           line.compare(0, 8, "Reading ") == 0 || line.find(" not found: creating new datafile") != std::string::npos ||
+           line.compare(0, 25, "arcade_prepare: compiled ") == 0 || line.compare(0, 23, "arcade_prepare: packed ") == 0 ||
+           line.compare(0, 22, "arcade_prepare: done: ") == 0;
 }
 
 std::string own_lines_of(const std::string &text)

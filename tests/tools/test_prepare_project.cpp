@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,14 +12,17 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 #include <sys/wait.h>
 
 #include "core/datafiles.h"
 #include "core/run_flags.h"
 #include "tests/support/input_polls.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/whole_run.h"
 #include "tests/support/tool_runs.h"
 
 namespace {
@@ -41,13 +45,13 @@ TEST(PrepareProject, ExitsNonZeroWhenTheCompileReportedAnError)
     TempFolder folder(true);
     std::string errors;
     ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
-    EXPECT_EQ(std::string::npos, errors.find("arcade_prepare:")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("failed")) << errors;
 
     folder.write_file("zentha/scripts/PLAYER.TXT",
                       folder.read_file("zentha/scripts/PLAYER.TXT") + "THIS IS NO LINE OF THE LANGUAGE\n");
     EXPECT_NE(0, run_prepare(folder, "zentha", &errors));
     EXPECT_NE(std::string::npos, errors.find("ERROR = 'THIS IS NO LINE OF THE LANGUAGE '")) << errors;
-    EXPECT_NE(std::string::npos, errors.find("arcade_prepare:")) << errors;
+    EXPECT_NE(std::string::npos, errors.find("arcade_prepare: the compile of 'zentha' reported 1 error(s)")) << errors;
 }
 
 // Every file below the folder with its bytes, but the prepare's own
@@ -99,15 +103,30 @@ void expect_same_tree(const Tree &before, const Tree &after)
     for (const auto &file : before) EXPECT_EQ(1u, after.count(file.first)) << "removed: " << file.first;
 }
 
-// Neither the folder of image copies nor the batch file of a data compile
-// of the project is left.
+// The folders of image copies of the project's prepares (one per process
+// id), by their paths.
+std::vector<std::string> list_pack_folders()
+{
+    char stem[128];
+    snprintf(project_name, sizeof project_name, "zentha");
+    get_pack_folder_stem(stem, sizeof stem);
+    std::string prefix = std::string(strrchr(stem, '/') + 1) + ".";
+    std::vector<std::string> found;
+    if (DIR *folder = opendir("/tmp")) {
+        while (dirent *entry = readdir(folder))
+            if (strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+                found.push_back(std::string("/tmp/") + entry->d_name);
+        closedir(folder);
+    }
+    return found;
+}
+
+// Neither a folder of image copies nor the batch file of a data compile of
+// the project is left.
 void expect_no_packing_left()
 {
-    char pack_folder[128];
-    snprintf(project_name, sizeof project_name, "zentha");
-    get_pack_folder_name(pack_folder, sizeof pack_folder);
+    for (const std::string &left : list_pack_folders()) ADD_FAILURE() << left << " was left";
     struct stat st;
-    EXPECT_NE(0, lstat(pack_folder, &st)) << pack_folder << " was left";
     EXPECT_FALSE(lstat("data_compile_zentha.BAT", &st) == 0 && S_ISREG(st.st_mode)) << "the batch file was left";
 }
 
@@ -348,6 +367,219 @@ TEST(PrepareProject, AFullDiskFailsThePrepareAndKeepsTheEarlierFiles)
     EXPECT_GT(failed, 0);
 }
 
+
+// A prepare started as the test's child, its standard output and error in
+// the file, with the environment setting given ("" none).
+pid_t start_prepare(const std::string &output, const std::string &setting)
+{
+    std::string program = std::string(ARCADE_BINARY_DIR) + "/arcade_prepare";
+    std::vector<char> environment(setting.begin(), setting.end());
+    environment.push_back('\0');
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!setting.empty()) putenv(environment.data());
+        setenv("ARCADE_MESSAGES", "stderr", 1);
+        int out = open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+        execl(program.c_str(), "arcade_prepare", "zentha", (char *)nullptr);
+        _exit(127);
+    }
+    return pid;
+}
+
+// Waits until the child stands stopped: false when it ended (or hung)
+// first.
+bool wait_until_stopped(pid_t pid)
+{
+    for (double give_up = seconds_now() + HUNG_PROGRAM_SECONDS; seconds_now() < give_up; usleep(1000)) {
+        int status = 0;
+        pid_t got = waitpid(pid, &status, WNOHANG | WUNTRACED);
+        if (got == pid) return WIFSTOPPED(status);
+        if (got < 0) return false;
+    }
+    return false;
+}
+
+// Waits until the file holds the text; false when the child ended (or
+// hung) first.
+bool wait_for_output(const TempFolder &folder, const std::string &file, const std::string &text, pid_t pid)
+{
+    for (double give_up = seconds_now() + HUNG_PROGRAM_SECONDS; seconds_now() < give_up; usleep(1000)) {
+        if (folder.read_file(file).find(text) != std::string::npos) return true;
+        if (has_ended(pid)) return folder.read_file(file).find(text) != std::string::npos;
+    }
+    return false;
+}
+
+int count_of(const std::string &text, const std::string &part)
+{
+    int count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) count++;
+    return count;
+}
+
+const char WAITING_LINE[] = "arcade_prepare: waiting for another prepare of 'zentha' to end\n";
+
+// Two prepares of one project started together end with one whole set,
+// whatever point the first stands at when the second starts (held there
+// by the stop hook's pause): the second waits for the first, saying so
+// once, or (the first not yet locked) runs before it; both exit 0, and the
+// set is the one a prepare alone makes of the same sources, byte for byte.
+TEST(PrepareProject, TwoPreparesAtOnceLeaveOneWholeSet)
+{
+    Tree alone;
+    {
+        TempFolder folder(true);
+        std::string errors;
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        change_sources(folder);
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        alone = snapshot(folder);
+    }
+    for (const char *point : {"started", "compiled", "packing", "marked", "renaming"}) {
+        SCOPED_TRACE(point);
+        TempFolder folder(true);
+        std::string errors;
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        change_sources(folder);
+        pid_t first = start_prepare("first.txt", std::string("ARCADE_STOP_AT=pause:") + point);
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(wait_until_stopped(first)) << folder.read_file("first.txt");
+        pid_t second = start_prepare("second.txt", "");
+        ASSERT_GT(second, 0);
+        bool first_locked = strcmp(point, "started") != 0;
+        int second_status = -1;
+        if (first_locked)
+            EXPECT_TRUE(wait_for_output(folder, "second.txt", WAITING_LINE, second)) << folder.read_file("second.txt");
+        else
+            wait_for_exit(&second, HUNG_PROGRAM_SECONDS, &second_status);
+        kill(first, SIGCONT);
+        int first_status = -1;
+        wait_for_exit(&first, HUNG_PROGRAM_SECONDS, &first_status);
+        if (second > 0) wait_for_exit(&second, HUNG_PROGRAM_SECONDS, &second_status);
+        std::string said = "first:\n" + folder.read_file("first.txt") + "second:\n" + folder.read_file("second.txt");
+        EXPECT_TRUE(WIFEXITED(first_status) && WEXITSTATUS(first_status) == 0) << first_status << "\n" << said;
+        EXPECT_TRUE(WIFEXITED(second_status) && WEXITSTATUS(second_status) == 0) << second_status << "\n" << said;
+        EXPECT_EQ(first_locked ? 1 : 0, count_of(folder.read_file("second.txt"), WAITING_LINE)) << said;
+        EXPECT_EQ(0, count_of(folder.read_file("first.txt"), WAITING_LINE)) << said;
+        Tree after = snapshot(folder);
+        after.erase("first.txt");
+        after.erase("second.txt");
+        expect_same_tree(alone, after);
+        expect_no_packing_left();
+    }
+}
+
+// The folders of image copies are one per prepare, named by its process
+// id: a prepare removes those of prepares whose process is gone, and
+// leaves that of one that still lives.
+TEST(PrepareProject, RemovesOnlyThePackFoldersOfPreparesThatAreGone)
+{
+    TempFolder folder(true);
+    char stem[128];
+    snprintf(project_name, sizeof project_name, "zentha");
+    get_pack_folder_stem(stem, sizeof stem);
+    pid_t gone = fork();
+    if (gone == 0) _exit(0);
+    ASSERT_GT(gone, 0);
+    waitpid(gone, nullptr, 0);
+    const std::string dead = std::string(stem) + "." + std::to_string(gone);
+    const std::string living = std::string(stem) + "." + std::to_string(getpid());
+    for (const std::string &left : {dead, living}) {
+        ASSERT_EQ(0, mkdir(left.c_str(), 0700)) << left;
+        ASSERT_EQ(0, mkdir((left + "/0").c_str(), 0700)) << left;
+        FILE *file = fopen((left + "/0/IMAGE.BMP").c_str(), "w");
+        ASSERT_NE(nullptr, file);
+        fclose(file);
+    }
+    std::string errors;
+    EXPECT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+    struct stat st;
+    EXPECT_NE(0, lstat(dead.c_str(), &st)) << dead << " of a prepare that is gone was left";
+    EXPECT_EQ(0, lstat((living + "/0/IMAGE.BMP").c_str(), &st)) << living << " of a living process was removed";
+    tool_succeeds("rm -rf '" + living + "'");
+}
+
+// A project folder that cannot be written: every file the prepare could
+// not write is counted and the first named, as files that could not be
+// written, not as errors of the compile; nothing changes.
+TEST(PrepareProject, FilesThatCannotBeWrittenAreSaidSoAndNotCalledCompileErrors)
+{
+    TempFolder folder(true);
+    std::string errors;
+    ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+    change_sources(folder);
+    Tree before = snapshot(folder);
+    const std::string project = folder.path() + "/zentha";
+    // Root writes any folder whatever its mode: a read-only mount then.
+    bool mounted = false;
+    if (geteuid() == 0) {
+        if (mount(project.c_str(), project.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            GTEST_SKIP() << "no bind mount: " << strerror(errno);
+        mounted = true;
+        if (mount(nullptr, project.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+            umount2(project.c_str(), MNT_DETACH);
+            GTEST_SKIP() << "no read-only remount: " << strerror(errno);
+        }
+    } else {
+        ASSERT_EQ(0, chmod(project.c_str(), 0555));
+    }
+    int status = run_prepare(folder, "zentha", &errors);
+    if (mounted)
+        umount2(project.c_str(), MNT_DETACH);
+    else
+        chmod(project.c_str(), 0755);
+    EXPECT_EQ(1, status) << errors;
+    EXPECT_NE(std::string::npos, errors.find("arcade_prepare: preparing 'zentha' failed: could not write ")) << errors;
+    EXPECT_NE(std::string::npos, errors.find(" file(s), the first: zentha/")) << errors;
+    EXPECT_EQ(std::string::npos, errors.find("error(s)")) << errors;
+    expect_same_tree(before, snapshot(folder));
+    expect_no_packing_left();
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A prepare says one line per step, each with its count of files; dat's
+// own lines show only with -v (an "Inserting" or "Replacing" line per file
+// packed) or when the packing failed.
+TEST(PrepareProject, SaysOneLinePerStepAndThePackersLinesOnlyWhenAsked)
+{
+    TempFolder folder(true);
+    std::string said;
+    ASSERT_EQ(0, run_prepare(folder, "zentha", &said)) << said;
+    std::vector<std::string> lines = lines_of(said);
+    ASSERT_EQ(3u, lines.size()) << said;
+    DIR *scripts = opendir("zentha/scripts");
+    ASSERT_NE(nullptr, scripts);
+    int script_count = 0;
+    while (dirent *entry = readdir(scripts)) script_count += entry->d_name[0] != '.';
+    closedir(scripts);
+    EXPECT_EQ("arcade_prepare: compiled 'zentha': " + std::to_string(script_count) + " script(s)", lines[0]);
+    int packed = 0, placed = 0;
+    EXPECT_EQ(1, sscanf(lines[1].c_str(), "arcade_prepare: packed 'zentha': %d file(s) into its datafiles", &packed))
+        << lines[1];
+    EXPECT_EQ(1, sscanf(lines[2].c_str(), "arcade_prepare: done: %d prepared file(s) of 'zentha' in place", &placed))
+        << lines[2];
+    EXPECT_GT(placed, 0);
+
+    ASSERT_EQ(0, run_prepare(folder, "-v zentha", &said)) << said;
+    int added = 0;
+    for (const std::string &line : lines_of(said))
+        added += line.compare(0, 10, "Inserting ") == 0 || line.compare(0, 10, "Replacing ") == 0;
+    EXPECT_EQ(packed, added) << said;
+    EXPECT_NE(std::string::npos, said.find(lines[1])) << said;
+
+    folder.write_file("failing_bin/dat", "#!/bin/sh\necho 'the packer refuses this file'\nexit 1\n");
+    chmod("failing_bin/dat", 0755);
+    EXPECT_EQ(1, run_prepare(folder, "zentha", &said, "PATH=failing_bin:/usr/bin:/bin")) << said;
+    EXPECT_NE(std::string::npos, said.find("the packer refuses this file")) << said;
+}
 
 // The state a run keeps ships in defaults/: a prepare puts each shipped
 // file in place where the project has none, and never over a user's file,
