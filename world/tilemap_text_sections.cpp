@@ -1,0 +1,422 @@
+// The counted sections of a tilemap text file: zones, spawn points, AI zone
+// gates, AI zone remote connections and AI nodes. Each section is one entry
+// of TILEMAP_SECTIONS with its record's field table; one loop reads every
+// section and one writes it.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "world/text_fields.h"
+#include "world/tilemap_files.h"
+#include "world/tilemap_text.h"
+
+struct TextSection {
+    const char *count_key;   // on the main level; the section's lines follow it
+    bool count_after_key;    // the count stands right after the key wherever it is,
+                             // else it is the number that follows a key at the start of the line
+    bool blank_after_count;  // a blank line follows the count line
+    const char *number_key;  // selects the record the following lines fill
+    const char *end_key;
+    const char *what;        // the records' name in the limit message
+    size_t array, count;     // offsets in Tilemap of the array and its length
+    size_t record_size;
+    void (*make_record)(void *record);    // a record no line has filled yet
+    void (*number_record)(void *record);  // what its numbering line resets
+    const TextField *fields;
+    int field_count;
+    // The record's list (a TEXT_LIST field): exactly the count's lines
+    // after its count line, whatever they hold.
+    void (*clear_list)(void *record);
+    void (*read_list_line)(void *record, const char *line);
+    void (*append_list)(std::string *out, const void *record);
+};
+
+// --- zones ------------------------------------------------------------------
+
+static constexpr TextField ZONE_TEXT_FIELDS[] = {
+    TEXT_FIELD(Zone, "#NAME = ", "\t\t", TEXT_NAME, name),
+    TEXT_FIELD(Zone, "#X POS = ", "\t\t", TEXT_INT, x),
+    TEXT_FIELD(Zone, "#Y POS = ", "\t\t", TEXT_INT, y),
+    TEXT_FIELD(Zone, "#WIDTH = ", "\t\t", TEXT_INT, width),
+    TEXT_FIELD(Zone, "#HEIGHT = ", "\t\t", TEXT_INT, height),
+    TEXT_FIELD(Zone, "#ID TYPE = ", "\t\t", TEXT_NAME, type_name),
+    TEXT_FIELD(Zone, "#UID = ", "\t\t", TEXT_INT, uid),
+};
+
+static void make_zone(void *record)
+{
+    Zone *zone = (Zone *)record;
+    memset(zone, 0, sizeof *zone);
+    copy_world_name(zone->name, "UNSET");
+    copy_world_name(zone->type_name, "UNSET");
+    zone->name_index = -1;
+    zone->type = -1;
+}
+
+static void number_zone(void *record)
+{
+    Zone *zone = (Zone *)record;
+    free(zone->spawn_point_list);
+    zone->spawn_point_list = nullptr;
+    zone->spawn_point_list_count = 0;
+    zone->flag = 0;
+}
+
+// --- spawn points -----------------------------------------------------------
+
+static constexpr TextField SPAWN_POINT_TEXT_FIELDS[] = {
+    TEXT_FIELD(SpawnPoint, "#UNIQUE IDENTIFIER NUMBER = ", "\t", TEXT_INT, uid),
+    TEXT_FIELD(SpawnPoint, "#PARENT UID = ", "\t", TEXT_INT, parent_uid),
+    TEXT_FIELD(SpawnPoint, "#NEXT SIBLING UID = ", "\t", TEXT_INT, next_sibling_uid),
+    TEXT_FIELD(SpawnPoint, "#NAME = ", "\t\t", TEXT_NAME, name),
+    TEXT_FIELD(SpawnPoint, "#SCRIPT = ", "\t\t", TEXT_NAME, script_name),
+    TEXT_FIELD(SpawnPoint, "#X POS = ", "\t\t", TEXT_INT, x),
+    TEXT_FIELD(SpawnPoint, "#Y POS = ", "\t\t", TEXT_INT, y),
+    TEXT_FIELD(SpawnPoint, "#ID TYPE = ", "\t\t", TEXT_NAME, type_name),
+    TEXT_LIST_FIELD(SpawnPoint, "#PARAMETERS = ", "\t\t", parameter_count, parameters),
+};
+
+static void make_spawn_point(void *record)
+{
+    SpawnPoint *point = (SpawnPoint *)record;
+    memset(point, 0, sizeof *point);
+    copy_world_name(point->name, "UNSET");
+    copy_world_name(point->type_name, "UNSET");
+    copy_world_name(point->script_name, "UNSET");
+    point->type = -1;
+    point->script = -1;
+    point->next_sibling_uid = -1;
+    point->parent_uid = -1;
+    point->parent = point->child = point->prev_sibling = point->next_sibling = -1;
+    point->last_spawn_frame = -1;
+    point->last_spawn_entity = -1;
+}
+
+static void number_spawn_point(void *record)
+{
+    SpawnPoint *point = (SpawnPoint *)record;
+    point->flag = 0;
+    point->selection = 0;
+    point->last_spawn_frame = -1;
+    point->last_spawn_entity = -1;
+}
+
+static void clear_spawn_point_list(void *record)
+{
+    SpawnPoint *point = (SpawnPoint *)record;
+    free(point->parameters);
+    point->parameters = nullptr;
+    point->parameter_count = 0;
+}
+
+// A line without "#PARAMETER " adds no parameter.
+static void read_spawn_point_parameter(void *record, const char *line)
+{
+    SpawnPoint *point = (SpawnPoint *)record;
+    const char *text = find_after(line, "#PARAMETER ");
+    if (!text || point->parameter_count >= TILEMAP_RECORD_LIMIT) return;
+    Parameter parameter;
+    split_parameter_text(text, &parameter);
+    Parameter *grown = (Parameter *)realloc(point->parameters, (size_t)(point->parameter_count + 1) * sizeof(Parameter));
+    if (!grown) return;
+    point->parameters = grown;
+    point->parameters[point->parameter_count++] = parameter;
+}
+
+static void append_spawn_point_parameters(std::string *out, const void *record)
+{
+    const SpawnPoint &p = *(const SpawnPoint *)record;
+    for (int j = 0; p.parameters && j < p.parameter_count; j++) append_parameter_line(out, "\t\t\t", p.parameters[j]);
+}
+
+// --- AI zone gates and remote connections ------------------------------------
+
+static constexpr TextField AI_ZONE_GATE_TEXT_FIELDS[] = {
+    TEXT_FIELD(AiZoneGate, "#START X = ", "\t", TEXT_INT, start_x),
+    TEXT_FIELD(AiZoneGate, "#START Y = ", "\t", TEXT_INT, start_y),
+    TEXT_FIELD(AiZoneGate, "#END X = ", "\t", TEXT_INT, end_x),
+    TEXT_FIELD(AiZoneGate, "#END Y = ", "\t", TEXT_INT, end_y),
+};
+
+// Also what a gate's numbering line does: its derived fields start cleared.
+static void make_gate(void *record)
+{
+    AiZoneGate *gate = (AiZoneGate *)record;
+    memset(gate, 0, sizeof *gate);
+    gate->rect_a_start = gate->rect_a_end = gate->rect_b_start = gate->rect_b_end = -1;
+    gate->zone_a = gate->zone_b = -1;
+}
+
+static constexpr TextField AI_ZONE_REMOTE_TEXT_FIELDS[] = {
+    TEXT_FIELD(AiZoneRemote, "#CONNECTIVE DIRECTION = ", "\t", TEXT_INT, direction),
+    TEXT_FIELD(AiZoneRemote, "#START X = ", "\t", TEXT_INT, start_x),
+    TEXT_FIELD(AiZoneRemote, "#START Y = ", "\t", TEXT_INT, start_y),
+    TEXT_FIELD(AiZoneRemote, "#END X = ", "\t", TEXT_INT, end_x),
+    TEXT_FIELD(AiZoneRemote, "#END Y = ", "\t", TEXT_INT, end_y),
+};
+
+static void make_remote(void *record)
+{
+    AiZoneRemote *remote = (AiZoneRemote *)record;
+    memset(remote, 0, sizeof *remote);
+    remote->reserved_1 = remote->reserved_2 = -1;
+    remote->direction = -1;
+}
+
+static void number_remote(void *record)
+{
+    AiZoneRemote *remote = (AiZoneRemote *)record;
+    remote->reserved_1 = remote->reserved_2 = -1;
+}
+
+// --- AI nodes ---------------------------------------------------------------
+
+static constexpr TextField AI_NODE_TEXT_FIELDS[] = {
+    TEXT_FIELD(AiNode, "#UNIQUE IDENTIFIER NUMBER = ", "\t\t", TEXT_INT, uid),
+    TEXT_FIELD(AiNode, "#X POS = ", "\t\t", TEXT_INT, x),
+    TEXT_FIELD(AiNode, "#Y POS = ", "\t\t", TEXT_INT, y),
+    TEXT_FIELD(AiNode, "#ID TYPE: ", "\t\t", TEXT_NAME, type_name),
+    TEXT_FIELD(AiNode, "#LOCATION TYPE: ", "\t\t", TEXT_NAME, location_name),
+    TEXT_LIST_FIELD(AiNode, "#CONNECTIONS = ", "\t\t", connection_count, connection_uids),
+};
+
+static void make_ai_node(void *record)
+{
+    AiNode *node = (AiNode *)record;
+    memset(node, 0, sizeof *node);
+    copy_world_name(node->type_name, "UNSET");
+    copy_world_name(node->location_name, "UNSET");
+    node->type = -1;
+    node->location = -1;
+    node->family = -1;
+}
+
+static void number_ai_node(void *record)
+{
+    ((AiNode *)record)->selection = 0;
+}
+
+void free_ai_node_connection_arrays(AiNode *node)
+{
+    free(node->connection_indexes);
+    free(node->connection_uids);
+    free(node->connection_values);
+    node->connection_indexes = node->connection_uids = node->connection_values = nullptr;
+    node->connection_count = 0;
+}
+
+static void clear_ai_node_list(void *record)
+{
+    free_ai_node_connection_arrays((AiNode *)record);
+}
+
+static void append_connection(AiNode *node, int uid, int value)
+{
+    int n = node->connection_count;
+    if (n >= TILEMAP_RECORD_LIMIT) return;
+    int32_t *indexes = (int32_t *)realloc(node->connection_indexes, (size_t)(n + 1) * sizeof(int32_t));
+    if (!indexes) return;
+    node->connection_indexes = indexes;
+    int32_t *uids = (int32_t *)realloc(node->connection_uids, (size_t)(n + 1) * sizeof(int32_t));
+    if (!uids) return;
+    node->connection_uids = uids;
+    int32_t *values = (int32_t *)realloc(node->connection_values, (size_t)(n + 1) * sizeof(int32_t));
+    if (!values) return;
+    node->connection_values = values;
+    indexes[n] = -1;
+    uids[n] = uid;
+    values[n] = value;
+    node->connection_count = n + 1;
+}
+
+// "#CONNECTION (j) = uid(value)": after the first " = ", the uid up to '('
+// and the value up to ')'. A line without them adds no connection.
+static void read_ai_node_connection(void *record, const char *line)
+{
+    const char *after = strstr(line, " = ");
+    if (!after) return;
+    after += 3;
+    const char *open = strchr(after, '(');
+    if (!open) return;
+    append_connection((AiNode *)record, read_text_number(after), read_text_number(open + 1));
+}
+
+static void append_ai_node_connections(std::string *out, const void *record)
+{
+    const AiNode &n = *(const AiNode *)record;
+    int connections = n.connection_uids ? n.connection_count : 0;
+    for (int j = 0; j < connections; j++)
+        append_text_format(out, "\t\t\t#CONNECTION (%i) = %i(%i)\n", j, n.connection_uids[j],
+                           n.connection_values ? n.connection_values[j] : 0);
+}
+
+// --- the sections -----------------------------------------------------------
+
+#define SECTION_RECORDS(array, count, Record) offsetof(Tilemap, array), offsetof(Tilemap, count), sizeof(Record)
+#define SECTION_FIELDS(table) table, TEXT_FIELD_COUNT(table)
+
+// In file order, which is also the order in which a main-level line is
+// tried against their count keys.
+static const TextSection TILEMAP_SECTIONS[] = {
+    {"#ZONE DATA = ", true, true, "#ZONE NUMBER = ", "#END OF ZONE DATA", "zones",
+     SECTION_RECORDS(zones, zone_count, Zone), make_zone, number_zone, SECTION_FIELDS(ZONE_TEXT_FIELDS), nullptr,
+     nullptr, nullptr},
+    {"#SPAWN POINT DATA = ", false, false, "#SPAWN POINT NUMBER = ", "#END OF SPAWN POINT DATA", "spawn points",
+     SECTION_RECORDS(spawn_points, spawn_point_count, SpawnPoint), make_spawn_point, number_spawn_point,
+     SECTION_FIELDS(SPAWN_POINT_TEXT_FIELDS), clear_spawn_point_list, read_spawn_point_parameter,
+     append_spawn_point_parameters},
+    {"#AI ZONE GATE DATA = ", false, true, "#GATE NUMBER = ", "#END OF AI ZONE GATE DATA", "AI zone gates",
+     SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate), make_gate, make_gate,
+     SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr},
+    {"#AI ZONE REMOTE DATA = ", false, true, "#REMOTE CONNECTION NUMBER = ", "#END OF AI ZONE REMOTE DATA",
+     "AI zone remote connections", SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote),
+     make_remote, number_remote, SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr},
+    {"#AI NODE DATA = ", false, true, "#WAYPOINT NUMBER = ", "#END OF AI NODE DATA", "AI nodes",
+     SECTION_RECORDS(ai_nodes, ai_node_count, AiNode), make_ai_node, number_ai_node,
+     SECTION_FIELDS(AI_NODE_TEXT_FIELDS), clear_ai_node_list, read_ai_node_connection, append_ai_node_connections},
+};
+
+static void *get_section_array(const Tilemap &map, const TextSection &section)
+{
+    void *array;
+    memcpy(&array, (const char *)&map + section.array, sizeof array);
+    return array;
+}
+
+static int32_t *get_section_length(Tilemap &map, const TextSection &section)
+{
+    return (int32_t *)((char *)&map + section.count);
+}
+
+static int32_t get_section_count(const Tilemap &map, const TextSection &section)
+{
+    int32_t count;
+    memcpy(&count, (const char *)&map + section.count, sizeof count);
+    return count;
+}
+
+// --- reading ----------------------------------------------------------------
+
+// A section's records are made as their lines select them, never all at once
+// from the count the file claims.
+struct SectionState {
+    int count;     // the count the file gave, held to TILEMAP_RECORD_LIMIT
+    int selected;  // the record the following lines fill, -1 while the lines
+                   // fall outside the section's records
+};
+
+bool read_tilemap_line(TextSource *source, char *line, const char *file_name, bool *warned)
+{
+    bool cut = false;
+    if (!read_text_line(source, line, TILEMAP_LINE_SIZE, &cut)) return false;
+    if (cut && !*warned) {
+        char message[TILEMAP_LINE_SIZE + 128];
+        snprintf(message, sizeof message, "A line of 'tilemaps/%s' is too long: its end was ignored.", file_name);
+        show_error_message_of_kind("A line of 'tilemaps/%s' is too long: its end was ignored.", message);
+        *warned = true;
+    }
+    cut_at_line_end(line);
+    return true;
+}
+
+static int held_count(int count, const char *what, const char *file_name)
+{
+    if (count < 0) return 0;
+    if (count > TILEMAP_RECORD_LIMIT) {
+        char message[256];
+        snprintf(message, sizeof message, "Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.",
+                 file_name, count, what, TILEMAP_RECORD_LIMIT);
+        show_error_message_of_kind("Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.", message);
+        return TILEMAP_RECORD_LIMIT;
+    }
+    return count;
+}
+
+// Grows the array to hold the selected record; nullptr when lines are to be
+// ignored. Records are made in order, so none is left uninitialised.
+static void *reach_record(Tilemap &map, const TextSection &section, const SectionState &state)
+{
+    if (state.selected < 0 || state.selected >= state.count) return nullptr;
+    char *array = (char *)get_section_array(map, section);
+    int32_t *length = get_section_length(map, section);
+    if (state.selected >= *length) {
+        char *grown = (char *)realloc(array, (size_t)(state.selected + 1) * section.record_size);
+        if (!grown) return nullptr;
+        memcpy((char *)&map + section.array, &grown, sizeof grown);
+        for (int n = *length; n <= state.selected; n++) section.make_record(grown + (size_t)n * section.record_size);
+        *length = state.selected + 1;
+        array = grown;
+    }
+    return array + (size_t)state.selected * section.record_size;
+}
+
+static const TextField *find_list_field(const TextSection &section)
+{
+    for (int n = 0; n < section.field_count; n++)
+        if (section.fields[n].type == TEXT_LIST) return &section.fields[n];
+    return nullptr;
+}
+
+static void read_section(TextSource *source, Tilemap &map, const TextSection &section, int count,
+                         const char *file_name, bool *warned)
+{
+    SectionState state = {held_count(count, section.what, file_name), 0};
+    const TextField *list = find_list_field(section);
+    char line[TILEMAP_LINE_SIZE];
+    while (read_tilemap_line(source, line, file_name, warned)) {
+        if (strstr(line, section.end_key)) break;
+        const char *v;
+        if ((v = find_after(line, section.number_key))) {
+            int n = read_text_number(v);
+            state.selected = n >= 0 && n < state.count ? n : -1;
+            if (void *record = reach_record(map, section, state)) section.number_record(record);
+            continue;
+        }
+        void *record = reach_record(map, section, state);
+        if (list && (v = find_after(line, list->key))) {
+            int lines = read_text_number(v);
+            if (record) section.clear_list(record);
+            for (int k = 0; k < lines; k++) {
+                if (!read_tilemap_line(source, line, file_name, warned)) break;
+                if (record) section.read_list_line(record, line);
+            }
+            continue;
+        }
+        if (!record) continue;
+        for (int n = 0; n < section.field_count; n++)
+            if (section.fields[n].type != TEXT_LIST) read_text_field(section.fields[n], record, line);
+    }
+}
+
+void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name, bool *warned)
+{
+    for (const TextSection &section : TILEMAP_SECTIONS) {
+        const char *after = find_after(line, section.count_key);
+        if (!after) continue;
+        int count = read_text_number(section.count_after_key ? after : line + strlen(section.count_key));
+        read_section(source, map, section, count, file_name, warned);
+    }
+}
+
+// --- writing ----------------------------------------------------------------
+
+void write_tilemap_sections(FILE *file, const Tilemap &map)
+{
+    std::string out;
+    for (const TextSection &section : TILEMAP_SECTIONS) {
+        const char *array = (const char *)get_section_array(map, section);
+        int count = array ? get_section_count(map, section) : 0;
+        append_text_format(&out, "%s%d\n%s", section.count_key, count, section.blank_after_count ? "\n" : "");
+        for (int k = 0; k < count; k++) {
+            append_text_format(&out, "\t%s%d\n", section.number_key, k);
+            append_text_fields(&out, array + (size_t)k * section.record_size, section.fields, section.field_count,
+                               section.append_list);
+            out += "\n";
+        }
+        append_text_format(&out, "%s\n\n", section.end_key);
+        fwrite(out.data(), 1, out.size(), file);
+        out.clear();
+    }
+}
