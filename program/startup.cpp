@@ -75,15 +75,25 @@ void set_direct_start_flags()
 
 // --- projects -----------------------------------------------------------------
 
+// The ".prj" file each entry of project_names was read from, by its listed
+// name, for the message about a name that is no project's.
+static char (*project_files)[LISTING_NAME_SIZE] = nullptr;
+
 void free_project_names()
 {
     free(project_names);
     project_names = nullptr;
+    free(project_files);
+    project_files = nullptr;
     project_count = 0;
 }
 
-static void add_project_name(const char *name)
+static void add_project_name(const char *name, const char *file)
 {
+    void *grown_files = realloc(project_files, sizeof *project_files * (project_count + 1));
+    if (grown_files == nullptr) return;
+    project_files = static_cast<char(*)[LISTING_NAME_SIZE]>(grown_files);
+    snprintf(project_files[project_count], LISTING_NAME_SIZE, "%s", file);
     void *grown = realloc(project_names, sizeof *project_names * (project_count + 1));
     if (grown == nullptr) return;
     project_names = static_cast<char(*)[PROJECT_NAME_SIZE]>(grown);
@@ -118,7 +128,7 @@ void find_projects()
         if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
         fclose(file);
         trim_whitespace(line);
-        add_project_name(line);
+        add_project_name(line, names[i]);
     }
     free(names);
 }
@@ -139,6 +149,26 @@ void build_project_menu_text(char *text, int size)
     }
 }
 
+const char *get_project_file_name(int project)
+{
+    return project >= 0 && project < project_count && project_files ? project_files[project] : "";
+}
+
+// A name that would lead out of the working folder (or name no folder)
+// keeps its letter, so that the letters of the others stay; choosing it
+// says which file names it, and the menu stays.
+bool refuse_unplain_project(int project)
+{
+    if (is_plain_project_name(project_names[project])) return false;
+    char message[LISTING_NAME_SIZE + PROJECT_NAME_SIZE + 160];
+    snprintf(message, sizeof message,
+             "The project file '%s' names '%s', which is not a project name: a project is a folder of the working "
+             "folder. Choose another project.",
+             get_project_file_name(project), project_names[project]);
+    show_error_message(message);
+    return true;
+}
+
 static int choose_project()
 {
     char text[PROJECT_MENU_TEXT_SIZE];
@@ -150,6 +180,7 @@ static int choose_project()
         update_input();
         for (int n = 0; n < project_count; n++)
             if (is_key_pressed(n + 1)) chosen = n;
+        if (chosen != -1 && refuse_unplain_project(chosen)) chosen = -1;
     }
     return chosen;
 }
@@ -321,7 +352,11 @@ static void show_wrong_folder_message(const char *what)
 // once here: each loading step would otherwise report its own missing file.
 static bool project_folder_found()
 {
-    if (project_name[0] != '\0' && folder_exists(project_name)) return true;
+    if (!is_plain_project_name(project_name)) {
+        show_error_format("'%s' is not a project name: a project is a folder of the working folder.", project_name);
+        return false;
+    }
+    if (folder_exists(project_name)) return true;
     char what[PROJECT_NAME_SIZE + 64];
     snprintf(what, sizeof what, "No project folder '%s'", project_name);
     show_wrong_folder_message(what);

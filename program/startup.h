@@ -13,6 +13,11 @@ int run_program(int argc, char **argv);
 // project_names (listing order).
 void find_projects();
 void free_project_names();
+// The ".prj" file (as listed) that project_names[project] was read from.
+const char *get_project_file_name(int project);
+// For a chosen name that is no project name (is_plain_project_name): shows
+// a message naming its ".prj" file and answers true; the menu then stays.
+bool refuse_unplain_project(int project);
 // The two start-up menus; sets the flags of the chosen build mode and
 // returns the chosen project's name.
 const char *choose_project_and_build_mode();

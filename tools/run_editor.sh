@@ -22,8 +22,14 @@ for prj in "$folder"/*.[pP][rR][jJ]; do
     [ -n "$project" ] || continue
     # A prepare takes seconds: each says what it does before it starts.
     echo "run_editor: preparing '$project' (compiling its scripts, packing its datafiles)"
-    sh tools/prepare_run.sh "$binaries" "$folder" "$project" >/dev/null 2>&1 ||
-        echo "run_editor: '$project' did not prepare; mode 5 may not load it" >&2
+    # arcade_prepare holds the one check of a project name; a name it
+    # refuses is never read or written (the menu refuses it too).
+    said="$(sh tools/prepare_run.sh "$binaries" "$folder" "$project" 2>&1 >/dev/null)" && continue
+    case "$said" in
+        *"is not a project name"*)
+            echo "run_editor: '$(basename "$prj")' names '$project', which is not a project name; it was left out" >&2 ;;
+        *) echo "run_editor: '$project' did not prepare; mode 5 may not load it" >&2 ;;
+    esac
 done
 cd "$folder"
 echo "run_editor: starting the project menu (arcade_menus) in $(pwd)"

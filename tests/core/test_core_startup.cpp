@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/input.h"
 #include "core/log.h"
@@ -118,6 +119,67 @@ TEST(Menus, LaterKeyInOnePassWins)
     EXPECT_EQ(1, output_datfiles);  // mode 4 over mode 2
     EXPECT_EQ(0, debug_mode);
     EXPECT_EQ(5, input_frame_counter);
+    free_project_names();
+    allegro_exit();
+}
+
+// The one check of a project name that every program makes.
+TEST(Projects, ANameThatWouldLeaveTheWorkingFolderIsNoProjectName)
+{
+    struct Case {
+        std::string name;
+        bool plain;
+    } cases[] = {{"zentha", true}, {"my game", true}, {"..a", true}, {std::string(255, 'n'), true},
+                 {"", false},      {".", false},      {"..", false}, {"../escape", false},
+                 {"a/b", false},   {"/tmp", false},   {"back\\slash", false}, {std::string(256, 'n'), false}};
+    for (const Case &c : cases) EXPECT_EQ(c.plain, is_plain_project_name(c.name.c_str())) << "'" << c.name << "'";
+}
+
+// Frames 2, 4, 6 and 8: the letters of the four projects that are none;
+// frame 10: C, the one that is; frame 12: build mode 3 (the counter has
+// moved on by one when a key is read).
+void refused_project_keys(RawInput *raw)
+{
+    const int keys[] = {KEYCODE_A, KEYCODE_B, KEYCODE_D, KEYCODE_E, KEYCODE_C, KEYCODE_3};
+    if (input_frame_counter % 2 == 0 && input_frame_counter >= 2 && input_frame_counter <= 12)
+        raw->key_down[keys[input_frame_counter / 2 - 1]] = 1;
+}
+
+// A .prj file whose first line would lead out of the working folder keeps
+// its letter (the others keep theirs); choosing it shows a message that
+// names the file, and the menu stays for another choice.
+TEST(Menus, ANameThatIsNoProjectKeepsItsLetterAndIsRefused)
+{
+    TempFolder folder;
+    folder.write_file("a_escape.prj", "../escape\n");
+    folder.write_file("b_blank.prj", "  \n");
+    folder.write_file("c_game.prj", "game\n");
+    folder.write_file("d_dots.prj", "..\n");
+    folder.write_file("e_slash.prj", "back\\slash\n");
+    free_project_names();
+    find_projects();
+    ASSERT_EQ(5, project_count);
+    char text[PROJECT_MENU_TEXT_SIZE];
+    build_project_menu_text(text, sizeof text);
+    EXPECT_STREQ("A = ../escape\nB = \nC = game\nD = ..\nE = back\\slash\n", text);
+    install_allegro_without_screen();
+    clear_recorded_messages();
+    input_frame_counter = 0;
+    reset_key_states();
+    set_input_feed_function(refused_project_keys);
+    const char *chosen = choose_project_and_build_mode();
+    set_input_feed_function(nullptr);
+    EXPECT_STREQ("game", chosen);
+    EXPECT_EQ(13, input_frame_counter);
+    const std::vector<std::string> &messages = get_recorded_messages();
+    ASSERT_EQ(4u, messages.size());
+    const char *files[] = {"A_ESCAPE.PRJ", "B_BLANK.PRJ", "D_DOTS.PRJ", "E_SLASH.PRJ"};
+    for (int i = 0; i < 4; i++) {
+        EXPECT_NE(std::string::npos, messages[i].find(std::string("The project file '") + files[i] + "'"))
+            << messages[i];
+        EXPECT_NE(std::string::npos, messages[i].find("is not a project name")) << messages[i];
+    }
+    clear_recorded_messages();
     free_project_names();
     allegro_exit();
 }

@@ -52,12 +52,18 @@ TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFil
 // The editor command prepares every project before its menu shows, which
 // takes seconds each: a line says which project it is at, and one more
 // when a project did not prepare, before the menu starts (here it cannot:
-// the display is none).
+// the display is none). A .prj naming a folder outside the working folder
+// (a whole project there, which would prepare) is left out, and nothing
+// there is read or written.
 TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuStarts)
 {
     TempFolder folder;
+    ASSERT_TRUE(tool_succeeds("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && mv game/zentha escape && "
+                              "mkdir work && cp game/scriptlanguage.txt work/ && rm -rf game"));
     ASSERT_TRUE(tool_succeeds("mkdir -p work/first/scripts && echo first >work/first.prj && "
-                              "mkdir work/second && echo second >work/second.prj"));
+                              "mkdir work/second && echo second >work/second.prj && echo ../escape >work/out.prj"));
+    std::string escape_before;
+    ASSERT_TRUE(tool_succeeds("ls -lR --time-style=full-iso escape", &escape_before));
     ToolRun run = run_tool("DISPLAY=:nowhere sh '" ARCADE_SOURCE_DIR "/tools/run_editor.sh' --binaries '" ARCADE_BINARY_DIR
                            "' --folder work");
     const std::string said = describe_tool_run(run);
@@ -65,6 +71,8 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
     const char *lines[] = {
         "run_editor: preparing 'first' (compiling its scripts, packing its datafiles)\n",
         "run_editor: 'first' did not prepare; mode 5 may not load it\n",
+        "run_editor: preparing '../escape' (compiling its scripts, packing its datafiles)\n",
+        "run_editor: 'out.prj' names '../escape', which is not a project name; it was left out\n",
         "run_editor: preparing 'second' (compiling its scripts, packing its datafiles)\n",
         "run_editor: 'second' did not prepare; mode 5 may not load it\n",
         "run_editor: starting the project menu (arcade_menus) in ",
@@ -75,6 +83,10 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
         EXPECT_NE(std::string::npos, at) << "in this order: " << line << said;
         if (at != std::string::npos) from = at;
     }
+    std::string escape_after;
+    ASSERT_TRUE(tool_succeeds("ls -lR --time-style=full-iso escape", &escape_after));
+    EXPECT_EQ(escape_before, escape_after) << "the folder outside the working folder was written";
+    EXPECT_FALSE(tool_succeeds("test -e escape/scriptfile.tsl"));
 }
 
 } // namespace
