@@ -1,7 +1,8 @@
 // docs/commands.md against the shipped language file: every command word
 // has its entry and every entry names a command, and every script example
 // of the docs pages compiles, written into a copy of zentha and prepared by
-// arcade_prepare as the run command prepares it.
+// arcade_prepare as the run command prepares it; the scripts of the page
+// that makes a whole game compile in that game.
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -17,6 +18,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/whole_file.h"
+#include "tests/tools/making_a_game_page.h"
 
 namespace {
 
@@ -133,6 +135,8 @@ TEST(CommandsPage, EveryScriptExampleOfTheDocsCompilesWithTheShippedLanguage)
 {
     std::vector<ExampleScript> examples;
     for (const std::string &page : docs_pages()) {
+        // Its scripts are a game of their own (the test below).
+        if (page == "making-a-game.md") continue;
         std::vector<ExampleScript> found = example_scripts(page, read_whole_file(source_path("docs/" + page)));
         examples.insert(examples.end(), found.begin(), found.end());
     }
@@ -160,6 +164,27 @@ TEST(CommandsPage, EveryScriptExampleOfTheDocsCompilesWithTheShippedLanguage)
     for (const ExampleScript &example : examples)
         EXPECT_NE(std::string::npos, listing.find(example.name))
             << example.page << ": " << example.name << " is not in the compiled listing\n" << output;
+}
+
+// The scripts of docs/making-a-game.md name the sprites, sounds, texts and
+// maps of its own game: they compile there, made from the page.
+TEST(CommandsPage, TheScriptsOfTheWholeGamePageCompileInItsGame)
+{
+    TempFolder folder;
+    std::vector<std::string> scripts;
+    ASSERT_TRUE(make_making_a_game_project(&scripts));
+    const std::string command = std::string("cd game && ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR +
+                                "/arcade_prepare " MAKING_A_GAME_PROJECT " >../prepare_output.txt 2>&1";
+    int status = std::system(command.c_str());
+    const std::string output = folder.read_file("prepare_output.txt");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_EQ(std::string::npos, output.find("ERROR")) << output;
+    // The listing begins each script with its name on a line of its own.
+    const std::vector<std::string> lines =
+        split_lines(folder.read_file("game/" MAKING_A_GAME_PROJECT "/processed_scripts_test.txt"));
+    for (const std::string &script : scripts)
+        EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), script))
+            << script << " is not in the compiled listing\n" << output;
 }
 
 } // namespace
