@@ -131,6 +131,6 @@ void split_parameter_text(const char *text, Parameter *parameter)
 
 void append_parameter_line(std::string *out, const char *indent, const Parameter &parameter)
 {
-    append_text_format(out, "%s#PARAMETER %s=%s:%s\n", indent, parameter.variable_name, parameter.list_name,
+    append_text_format(out, "%s" PARAMETER_LINE_KEY "%s=%s:%s\n", indent, parameter.variable_name, parameter.list_name,
                        parameter.value_name);
 }

@@ -61,7 +61,11 @@ void append_text_fields(std::string *out, const void *record, const TextField *f
                         void (*append_list)(std::string *out, const void *record));
 void append_text_format(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-// "variable=list:value" (the text after "#PARAMETER "), split at the first
+// Keys that more than one file reads and writes.
+#define END_OF_FILE_KEY "#END OF FILE"
+#define PARAMETER_LINE_KEY "#PARAMETER "
+
+// "variable=list:value" (the text after PARAMETER_LINE_KEY), split at the first
 // '=' and the first ':' after it into a parameter whose indexes are -1; a
 // missing separator leaves the names after it empty. Every name is cut to
 // its field.

@@ -104,7 +104,7 @@ void load_tilemap_text(const char *file_name, int tilemap)
     bool ended = false;
     while (!ended && read_tilemap_line(&source, line, file_name, &warned)) {
         for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
-        if (strstr(line, "#END OF FILE")) ended = true;
+        if (strstr(line, END_OF_FILE_KEY)) ended = true;
         for (const TextField &field : TILEMAP_HEAD_FIELDS) read_text_field(field, &map, line);
         for (int mode = 0; mode < 4; mode++)
             if (strstr(line, VERTEX_MODE_KEYS[mode])) map.vertex_mode = mode;
@@ -157,7 +157,7 @@ static void write_tilemap_text(FILE *file, const Tilemap &map)
     fwrite(head.data(), 1, head.size(), file);
     write_tilemap_planes(file, map, mode);
     write_tilemap_sections(file, map);
-    fprintf(file, "#END OF FILE\n");
+    fprintf(file, "%s\n", END_OF_FILE_KEY);
 }
 
 bool save_tilemap_text(int tilemap)

@@ -9,6 +9,14 @@
 #include "world/text_fields.h"
 #include "world/tilemap_text.h"
 
+// The planes' keys; each plane's values begin on the line after its key.
+#define TILE_PLANE_KEY "#MAP TILE DATA"
+#define GROUP_PLANE_KEY "#MAP GROUP DATA"
+#define HELPER_TAG_PLANE_KEY "#MAP HELPER TAG DATA"
+#define LAYER_COLOUR_PLANE_KEY "#MAP DEFAULT VERTEX COLOUR"
+#define TILE_COLOUR_PLANE_KEY "#MAP VERTEX DATA"
+#define CORNER_COLOUR_PLANE_KEY "#MAP DETAILED VERTEX DATA"
+
 // --- the number planes ------------------------------------------------------
 
 // Tokens separated by commas, carriage returns, tabs or line feeds, a further
@@ -141,17 +149,17 @@ void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlan
     start_plane(&planes, file);
     int64_t cells = count_tilemap_cells(map);
     bool sized = cells >= 0;
-    if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, "#MAP DEFAULT VERTEX COLOUR") && sized) {
+    if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY) && sized) {
         size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
         if (resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f))
             for (size_t n = 0; n < floats; n++) map.layer_colours[n] = read_plane_float(&planes, 1.0f);
     }
     size_t k = sized ? (size_t)cells : 0;
-    if (strstr(line, "#MAP TILE DATA") && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
+    if (strstr(line, TILE_PLANE_KEY) && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
         for (size_t n = 0; n < k; n++) map.tiles[n] = (int16_t)read_plane_int(&planes);
-    if (strstr(line, "#MAP GROUP DATA") && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
+    if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
         for (size_t n = 0; n < k; n++) map.block_groups[n] = (uint8_t)read_plane_int(&planes);
-    if (strstr(line, "#MAP HELPER TAG DATA") && sized &&
+    if (strstr(line, HELPER_TAG_PLANE_KEY) && sized &&
         resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
@@ -161,10 +169,10 @@ void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlan
             map.helper_dy[n] = (int8_t)read_plane_int(&planes);
         }
     }
-    if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, "#MAP VERTEX DATA") && sized &&
+    if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY) && sized &&
         resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f))
         for (size_t n = 0; n < 3 * k; n++) map.tile_colours[n] = read_plane_float(&planes, 1.0f);
-    if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, "#MAP DETAILED VERTEX DATA") &&
+    if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) &&
         sized && resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f))
         for (size_t n = 0; n < 12 * k; n++) map.corner_colours[n] = read_plane_float(&planes, 1.0f);
     finish_plane(&planes);
@@ -175,15 +183,15 @@ void write_tilemap_planes(FILE *file, const Tilemap &map, int mode)
     int64_t cells = count_tilemap_cells(map);
     if (cells < 0 || !map.tiles) cells = 0;
     reset_csv_writer();
-    fprintf(file, "#MAP TILE DATA\n");
+    fprintf(file, "%s\n", TILE_PLANE_KEY);
     for (int64_t n = 0; n < cells; n++) write_csv_int(file, map.tiles[n], 0);
     end_csv_line(file);
     fprintf(file, "\n");
-    fprintf(file, "#MAP GROUP DATA\n");
+    fprintf(file, "%s\n", GROUP_PLANE_KEY);
     for (int64_t n = 0; n < cells; n++) write_csv_int(file, map.block_groups ? (int8_t)map.block_groups[n] : 0, 0);
     end_csv_line(file);
     fprintf(file, "\n");
-    fprintf(file, "#MAP HELPER TAG DATA\n");
+    fprintf(file, "%s\n", HELPER_TAG_PLANE_KEY);
     for (int64_t n = 0; n < cells; n++) {
         write_csv_int(file, map.helper_tags ? (int8_t)map.helper_tags[n] : 0, 0);
         write_csv_int(file, map.helper_dx ? map.helper_dx[n] : 0, 0);
@@ -192,7 +200,7 @@ void write_tilemap_planes(FILE *file, const Tilemap &map, int mode)
     end_csv_line(file);
     fprintf(file, "\n");
     if (mode == VERTEX_MODE_SINGLE_MAP_VALUE) {
-        fprintf(file, "#MAP DEFAULT VERTEX COLOUR\n");
+        fprintf(file, "%s\n", LAYER_COLOUR_PLANE_KEY);
         for (int layer = 0; layer < map.layers; layer++) {
             for (int k = 0; k < 3; k++)
                 write_csv_float(file, map.layer_colours ? map.layer_colours[3 * layer + k] : 1.0f, 0);
@@ -201,13 +209,13 @@ void write_tilemap_planes(FILE *file, const Tilemap &map, int mode)
         fprintf(file, "\n");
     }
     if (mode == VERTEX_MODE_SIMPLE_TILE_VALUES) {
-        fprintf(file, "#MAP VERTEX DATA\n");
+        fprintf(file, "%s\n", TILE_COLOUR_PLANE_KEY);
         for (int64_t n = 0; n < 3 * cells; n++) write_csv_float(file, map.tile_colours ? map.tile_colours[n] : 1.0f, 0);
         end_csv_line(file);
         fprintf(file, "\n");
     }
     if (mode == VERTEX_MODE_COMPLEX_TILE_VALUES) {
-        fprintf(file, "#MAP DETAILED VERTEX DATA\n");
+        fprintf(file, "%s\n", CORNER_COLOUR_PLANE_KEY);
         for (int64_t n = 0; n < 12 * cells; n++)
             write_csv_float(file, map.corner_colours ? map.corner_colours[n] : 1.0f, 0);
         end_csv_line(file);

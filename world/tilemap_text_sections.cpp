@@ -111,11 +111,11 @@ static void clear_spawn_point_list(void *record)
     point->parameter_count = 0;
 }
 
-// A line without "#PARAMETER " adds no parameter.
+// A line without the parameter key adds no parameter.
 static void read_spawn_point_parameter(void *record, const char *line)
 {
     SpawnPoint *point = (SpawnPoint *)record;
-    const char *text = find_after(line, "#PARAMETER ");
+    const char *text = find_after(line, PARAMETER_LINE_KEY);
     if (!text || point->parameter_count >= TILEMAP_RECORD_LIMIT) return;
     Parameter parameter;
     split_parameter_text(text, &parameter);

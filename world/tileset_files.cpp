@@ -16,6 +16,11 @@
 #include "world/program_hooks.h"
 #include "world/text_fields.h"
 
+// The tiles: a count, then each tile's number and settings, then the end.
+#define TILE_DATA_KEY "#TILE DATA = "
+#define TILE_NUMBER_KEY "#TILE NUMBER = "
+#define TILE_DATA_END_KEY "#END OF TILE DATA"
+
 // The tileset's own setting, above its tiles.
 static constexpr TextField TILESET_TEXT_FIELDS[] = {
     TEXT_FIELD_SPACED(Tileset, "#TILESET IMAGE = ", "", TEXT_NAME, image_name),
@@ -119,7 +124,7 @@ void load_tileset_text(const char *file_name, int tileset)
         if (parameter_lines_left > 0) {
             // A line that is not a parameter ends the parameters early, so a
             // miscounted tile cannot swallow the next tile or the end marker.
-            const char *parameter = find_after(line, "#PARAMETER ");
+            const char *parameter = find_after(line, PARAMETER_LINE_KEY);
             if (parameter) {
                 parameter_lines_left--;
                 if (valid_tile) read_parameter_line(parameter, tileset, tile);
@@ -129,7 +134,7 @@ void load_tileset_text(const char *file_name, int tileset)
         }
         for (const TextField &field : TILESET_TEXT_FIELDS) read_text_field(field, &set, line);
         const char *v;
-        if ((v = find_after(line, "#TILE DATA = "))) {
+        if ((v = find_after(line, TILE_DATA_KEY))) {
             int count = read_text_number(v);
             if (count < 0) count = 0;
             if (count > tileset_tile_limit) {
@@ -158,17 +163,17 @@ void load_tileset_text(const char *file_name, int tileset)
             tile = -1;
         }
         if (in_tile_data) {
-            if ((v = find_after(line, "#TILE NUMBER = "))) {
+            if ((v = find_after(line, TILE_NUMBER_KEY))) {
                 tile = read_text_number(v);
                 if (tile >= 0 && tile < declared) touched.push_back(tile);
             }
             if (tile >= 0 && tile < declared) read_tile_keys(line, tileset, tile, &parameter_lines_left);
-            if (strstr(line, "#END OF TILE DATA")) {
+            if (strstr(line, TILE_DATA_END_KEY)) {
                 in_tile_data = false;
                 tile = -1;
             }
         }
-        if (strstr(line, "#END OF FILE")) break;
+        if (strstr(line, END_OF_FILE_KEY)) break;
     }
     close_text(&source);
     if (declared >= 0 && declared != set.tile_count) set_tile_count(tileset, declared);
@@ -205,15 +210,15 @@ std::string format_tileset_text(int tileset)
     std::string out;
     append_text_fields(&out, &set, TILESET_TEXT_FIELDS, TEXT_FIELD_COUNT(TILESET_TEXT_FIELDS), nullptr);
     int count = set.tiles ? set.tile_count : 0;
-    append_text_format(&out, "#TILE DATA = %d\n\n", count);
+    append_text_format(&out, "%s%d\n\n", TILE_DATA_KEY, count);
     for (int n = 0; n < count; n++) {
-        append_text_format(&out, "\t#TILE NUMBER = %d\n", n);
+        append_text_format(&out, "\t%s%d\n", TILE_NUMBER_KEY, n);
         append_text_fields(&out, &set.tiles[n], TILE_TEXT_FIELDS, TEXT_FIELD_COUNT(TILE_TEXT_FIELDS),
                            append_tile_parameters);
         out += "\n";
     }
-    out += "#END OF TILE DATA\n\n";
-    out += "#END OF FILE\n";
+    out += TILE_DATA_END_KEY "\n\n";
+    out += END_OF_FILE_KEY "\n";
     return out;
 }
 
