@@ -38,7 +38,7 @@ struct TextField {
 #define TEXT_FIELD(Record, key, indent, type, field) {key, indent, type, offsetof(Record, field), 0, false}
 #define TEXT_FIELD_AT(Record, key, indent, type, field, index) \
     {key, indent, type, offsetof(Record, field) + 4 * (index), 0, false}
-#define TEXT_FIELD_SPACED(Record, key, indent, type, field) {key, indent, type, offsetof(Record, field), 0, true}
+#define TEXT_FIELD_BLANK_AFTER(Record, key, indent, type, field) {key, indent, type, offsetof(Record, field), 0, true}
 #define TEXT_LIST_FIELD(Record, key, indent, count, array_field) \
     {key, indent, TEXT_LIST, offsetof(Record, count), offsetof(Record, array_field), false}
 

@@ -29,7 +29,7 @@ static const char *const VERTEX_MODE_KEYS[4] = {"#VERTEX_MODE_NONE", "#VERTEX_MO
 
 // The head values, in the order they are written.
 static constexpr TextField TILEMAP_HEAD_FIELDS[] = {
-    TEXT_FIELD_SPACED(Tilemap, "#DEFAULT TILE SET = ", "", TEXT_NAME, default_tileset_name),
+    TEXT_FIELD_BLANK_AFTER(Tilemap, "#DEFAULT TILE SET = ", "", TEXT_NAME, default_tileset_name),
     TEXT_FIELD(Tilemap, "#MAP WIDTH = ", "", TEXT_INT, width),
     TEXT_FIELD(Tilemap, "#MAP HEIGHT = ", "", TEXT_INT, height),
     TEXT_FIELD(Tilemap, "#MAP LAYERS = ", "", TEXT_INT, layers),

@@ -23,7 +23,7 @@
 
 // The tileset's own setting, above its tiles.
 static constexpr TextField TILESET_TEXT_FIELDS[] = {
-    TEXT_FIELD_SPACED(Tileset, "#TILESET IMAGE = ", "", TEXT_NAME, image_name),
+    TEXT_FIELD_BLANK_AFTER(Tileset, "#TILESET IMAGE = ", "", TEXT_NAME, image_name),
 };
 
 // A tile's settings, in the order they are written.
