@@ -434,6 +434,14 @@ int WindowPicture::count(int x0, int y0, int x1, int y1, int r, int g, int b) co
     return photograph_to(artefacts_folder() + name, picture);
 }
 
+::testing::AssertionResult ProgramDriver::photograph_still(const std::string &name, WindowPicture *picture)
+{
+    if (!pause_program()) return ::testing::AssertionFailure() << "the program ended before " << name;
+    ::testing::AssertionResult taken = photograph(name, picture);
+    resume_program();
+    return taken;
+}
+
 ::testing::AssertionResult ProgramDriver::photograph_to(const std::string &path_wanted, WindowPicture *picture)
 {
     std::string path = screenshot_to(path_wanted);

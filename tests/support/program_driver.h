@@ -94,6 +94,10 @@ public:
     // A screenshot kept as artefacts/<name>, read back with the window's
     // place; a failure says which step failed.
     ::testing::AssertionResult photograph(const std::string &name, WindowPicture *picture);
+    // The same with the program stopped while the screen is taken, so that
+    // the picture shows the frame the last wait ended at, however long
+    // taking it lasts.
+    ::testing::AssertionResult photograph_still(const std::string &name, WindowPicture *picture);
     // In the map editor, with a mode whose panel has a title: a double click
     // of the middle button at (x, y) inside the map editor's window, and
     // the panel's white title then shown.

@@ -64,9 +64,9 @@ TEST(MakingAGamePage, TheGameOfThePagePlaysThroughItsStepsAndSavesItsHiscores)
 
     // Step 5: the room's bricks along the floor and the walls; step 6 the
     // texts; the first gem is still there under the falling player.
-    program.wait_frames(4);
+    program.wait_frames(8);
     WindowPicture start;
-    ASSERT_TRUE(program.photograph("making_a_game_start.png", &start));
+    ASSERT_TRUE(program.photograph_still("making_a_game_start.png", &start));
     EXPECT_GT(count(start, 0, 448, 639, 479, BRICK), 10000) << "no floor\n" << failure();
     EXPECT_GT(count(start, 0, 32, 31, 447, BRICK), 5000) << "no left wall";
     EXPECT_GT(count(start, 416, 192, 543, 223, BRICK), 1500) << "no platform";
@@ -78,7 +78,7 @@ TEST(MakingAGamePage, TheGameOfThePagePlaysThroughItsStepsAndSavesItsHiscores)
     // floor: its block ends at y 447, the bricks begin at 448.
     program.wait_frames(80);
     WindowPicture standing;
-    ASSERT_TRUE(program.photograph("making_a_game_standing.png", &standing));
+    ASSERT_TRUE(program.photograph_still("making_a_game_standing.png", &standing));
     EXPECT_GT(count(standing, 84, 440, 107, 447, PLAYER_BLUE), 100) << "the player is not on the floor\n"
                                                                      << failure();
     EXPECT_EQ(0, count(standing, 84, 448, 107, 479, PLAYER_BLUE)) << "the player sank into the floor";
@@ -98,7 +98,7 @@ TEST(MakingAGamePage, TheGameOfThePagePlaysThroughItsStepsAndSavesItsHiscores)
     EXPECT_NE(std::string::npos, table.find("[PLAYER][10]")) << table;
     program.wait_frames(5);
     WindowPicture over;
-    ASSERT_TRUE(program.photograph("making_a_game_over.png", &over));
+    ASSERT_TRUE(program.photograph_still("making_a_game_over.png", &over));
     EXPECT_NE(life_at_start, window_pixels(over, LIFE[0], LIFE[1], LIFE[2], LIFE[3])) << "the lives did not change";
     EXPECT_NE(window_pixels(standing, 200, 150, 440, 330), window_pixels(over, 200, 150, 440, 330))
         << "no game-over text and hiscore table";
@@ -106,9 +106,9 @@ TEST(MakingAGamePage, TheGameOfThePagePlaysThroughItsStepsAndSavesItsHiscores)
 
     // Enter plays again: a new player falls, and the score is back to 0.
     ASSERT_TRUE(program.press_key("Return"));
-    program.wait_frames(4);
+    program.wait_frames(8);
     WindowPicture again;
-    ASSERT_TRUE(program.photograph("making_a_game_again.png", &again));
+    ASSERT_TRUE(program.photograph_still("making_a_game_again.png", &again));
     EXPECT_EQ(digits_at_start, window_pixels(again, DIGITS[0], DIGITS[1], DIGITS[2], DIGITS[3]));
     EXPECT_GT(count(again, 88, 392, 104, 408, GEM_YELLOW), 50) << "no new gem";
     ASSERT_TRUE(program.press_key("Escape"));
