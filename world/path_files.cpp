@@ -52,10 +52,7 @@ static bool next_line(PathReader *reader, char *line, int size)
     bool cut = false;
     if (!read_text_line(reader->source, line, size, &cut)) return false;
     if (cut && !reader->warned_long_line) {
-        char message[PATH_LINE_SIZE];
-        snprintf(message, sizeof message, "A line of path file '%.300s' is too long: its end was ignored.",
-                 reader->file_name);
-        show_error_message_of_kind("A line of path file '%.300s' is too long: its end was ignored.", message);
+        show_error_format("A line of path file '%.300s' is too long: its end was ignored.", reader->file_name);
         reader->warned_long_line = true;
     }
     cut_at_line_end(line);
@@ -68,10 +65,7 @@ static void make_nodes(Path *p, int count, const char *file_name)
 {
     if (count < 0) count = 0;
     if (count > PATH_NODE_LIMIT) {
-        char message[PATH_LINE_SIZE];
-        snprintf(message, sizeof message, "Path file '%.300s' has %d nodes, more than %d: only the first %d were read.",
-                 file_name, count, PATH_NODE_LIMIT, PATH_NODE_LIMIT);
-        show_error_message_of_kind("Path file '%.300s' has %d nodes, more than %d: only the first %d were read.", message);
+        show_error_format("Path file '%.300s' has %d nodes, more than %d: only the first %d were read.", file_name, count, PATH_NODE_LIMIT, PATH_NODE_LIMIT);
         count = PATH_NODE_LIMIT;
     }
     free(p->nodes);
@@ -207,9 +201,7 @@ void load_all_paths()
 
 static void report_unsaved_path(const char *name, const char *why)
 {
-    char message[PATH_LINE_SIZE];
-    snprintf(message, sizeof message, "Could not save path '%.100s': %s", name, why);
-    show_error_message_of_kind("Could not save path '%.100s': %s", message);
+    show_error_format("Could not save path '%.100s': %s", name, why);
 }
 
 static std::string paths_folder()

@@ -312,9 +312,7 @@ bool read_tilemap_line(TextSource *source, char *line, const char *file_name, bo
     bool cut = false;
     if (!read_text_line(source, line, TILEMAP_LINE_SIZE, &cut)) return false;
     if (cut && !*warned) {
-        char message[TILEMAP_LINE_SIZE + 128];
-        snprintf(message, sizeof message, "A line of 'tilemaps/%s' is too long: its end was ignored.", file_name);
-        show_error_message_of_kind("A line of 'tilemaps/%s' is too long: its end was ignored.", message);
+        show_error_format("A line of 'tilemaps/%s' is too long: its end was ignored.", file_name);
         *warned = true;
     }
     cut_at_line_end(line);
@@ -325,10 +323,7 @@ static int held_count(int count, const char *what, const char *file_name)
 {
     if (count < 0) return 0;
     if (count > TILEMAP_RECORD_LIMIT) {
-        char message[256];
-        snprintf(message, sizeof message, "Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.",
-                 file_name, count, what, TILEMAP_RECORD_LIMIT);
-        show_error_message_of_kind("Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.", message);
+        show_error_format("Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.", file_name, count, what, TILEMAP_RECORD_LIMIT);
         return TILEMAP_RECORD_LIMIT;
     }
     return count;

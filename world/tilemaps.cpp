@@ -258,9 +258,7 @@ static void take_planes(Tilemap &map, CellPlanes &p, int layers, int width, int 
 
 static void show_size_message(const char *what, int layers, int width, int height)
 {
-    char text[160];
-    snprintf(text, sizeof text, "%s: %i x %i x %i cells is no usable map size!", what, width, height, layers);
-    show_error_message_of_kind("%s: %i x %i x %i cells is no usable map size!", text);
+    show_error_format("%s: %i x %i x %i cells is no usable map size!", what, width, height, layers);
 }
 
 bool allocate_tilemap_planes(int map_index, int layers, int width, int height)

@@ -461,7 +461,5 @@ void load_tilemaps_dat()
     fclose(file);
     const char *problem = "it could not be read";
     if (!failed && read_tilemaps_dat_bytes((const unsigned char *)bytes.data(), bytes.size(), &problem)) return;
-    char message[256];
-    snprintf(message, sizeof message, "tilemaps.dat is damaged (%s): no tilemaps were loaded.", problem);
-    show_error_message_of_kind("tilemaps.dat is damaged (%s): no tilemaps were loaded.", message);
+    show_error_format("tilemaps.dat is damaged (%s): no tilemaps were loaded.", problem);
 }

@@ -114,9 +114,7 @@ void load_tileset_text(const char *file_name, int tileset)
     std::vector<int> touched;
     while (read_text_line(&source, line, sizeof line, &cut)) {
         if (cut && !warned) {
-            char message[TILESET_LINE_SIZE + 128];
-            snprintf(message, sizeof message, "A line of 'tilesets/%s' is too long: its end was ignored.", file_name);
-            show_error_message_of_kind("A line of 'tilesets/%s' is too long: its end was ignored.", message);
+            show_error_format("A line of 'tilesets/%s' is too long: its end was ignored.", file_name);
             warned = true;
         }
         cut_at_line_end(line);
@@ -138,11 +136,7 @@ void load_tileset_text(const char *file_name, int tileset)
             int count = read_text_number(v);
             if (count < 0) count = 0;
             if (count > tileset_tile_limit) {
-                char message[256];
-                snprintf(message, sizeof message,
-                         "Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name, count,
-                         tileset_tile_limit);
-                show_error_message_of_kind("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", message);
+                show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name, count, tileset_tile_limit);
             }
             if (count > tileset_tile_limit) count = tileset_tile_limit;
             if (declared < 0) {
@@ -232,9 +226,7 @@ bool save_tileset_text(int tileset)
     std::string text = format_tileset_text(tileset);
     std::string relative = tileset_text_path(tilesets[tileset].name);
     if (save_file_replacing(make_project_path(relative.c_str()), text.data(), text.size())) return true;
-    char message[256];
-    snprintf(message, sizeof message, "Could not save Tileset! '%s' was kept as it was.", relative.c_str());
-    show_error_message_of_kind("Could not save Tileset! '%s' was kept as it was.", message);
+    show_error_format("Could not save Tileset! '%s' was kept as it was.", relative.c_str());
     return false;
 }
 

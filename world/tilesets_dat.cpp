@@ -162,9 +162,7 @@ void load_tilesets_dat()
     fclose(file);
     const char *problem = "it could not be read";
     if (!failed && read_tilesets_dat_bytes((const unsigned char *)bytes.data(), bytes.size(), &problem)) return;
-    char message[256];
-    snprintf(message, sizeof message, "tilesets.dat is damaged (%s): no tilesets were loaded.", problem);
-    show_error_message_of_kind("tilesets.dat is damaged (%s): no tilesets were loaded.", message);
+    show_error_format("tilesets.dat is damaged (%s): no tilesets were loaded.", problem);
 }
 
 bool save_tilesets_dat()

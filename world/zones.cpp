@@ -248,9 +248,7 @@ static void build_zone_grid(int map_index)
     int64_t t = get_tilemap_tile_size(map_index), g = grid_cell_size();
     int64_t columns = t * map.width / g + 1, rows = t * map.height / g + 1;
     if (columns < 1 || rows < 1 || columns * rows > ZONE_GRID_CELL_LIMIT) {
-        char text[160];
-        snprintf(text, sizeof text, "Tilemap %s is too large for its zone lookup grid!", map.name);
-        show_error_message_of_kind("Tilemap %s is too large for its zone lookup grid!", text);
+        show_error_format("Tilemap %s is too large for its zone lookup grid!", map.name);
         return;
     }
     map.zone_grid = (ZoneGridCell *)calloc((size_t)(columns * rows), sizeof(ZoneGridCell));
