@@ -88,19 +88,25 @@ static long long count_baked_points(const Path *p, int segment_count)
 
 // The editor re-bakes on every change, so the message is shown once and
 // then only logged.
+static bool refused_bake_shown = false;
+
 static void report_refused_bake(const Path *p, long long points)
 {
-    static bool shown = false;
     char message[256];
     snprintf(message, sizeof message, "Path '%s' would bake to %lld points, more than %d: it was not baked.",
              p->name, points, PATH_POINT_LIMIT);
-    if (!shown) {
-        shown = true;
+    if (!refused_bake_shown) {
+        refused_bake_shown = true;
         show_error_message(message);
     } else {
         write_log_line(message);
         write_log_line("\n");
     }
+}
+
+void forget_refused_bakes()
+{
+    refused_bake_shown = false;
 }
 
 struct PointBuffer {

@@ -15,6 +15,8 @@
 // Rebuilds the path's points; stores and returns the total length. A path
 // without nodes bakes to no points and length 0.
 int bake_path(int path);
+// The next refused bake shows its message again.
+void forget_refused_bakes();
 // The node indexes segment - 1 .. segment + 2: wrapped into the nodes on a
 // closed path, clamped to the first and last node otherwise; all -1 for a
 // path without nodes.

@@ -19,6 +19,7 @@
 #include "world/ai_zones.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 static const char *AI_TEST_LISTS =
     "#PARAMETER LIST NAME = AI_NODE_TYPES\n#PARAMETER LIST SIZE = 2\nPATROL = 0\nCOVER = 1\n\n"
@@ -45,10 +46,10 @@ protected:
     }
     void TearDown() override
     {
-        free_test_maps();
-        destroy_all_tilesets();
+        reset_world_state();
         clear_parameter_lists();
     }
+
 
     // An empty map of the size; with_tileset gives it tileset 0.
     static int add_map(int width, int height, int layers = 1, bool with_tileset = true)

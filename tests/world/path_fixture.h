@@ -8,16 +8,18 @@
 #include "core/log.h"
 #include "world/path_baking.h"
 #include "world/paths.h"
+#include "world/world_state.h"
 
 class PathTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        free_all_paths();
+        reset_world_state();
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
     }
-    void TearDown() override { free_all_paths(); }
+    void TearDown() override { reset_world_state(); }
+
 
     // A path of the type with nodes at the offsets (default fields).
     static int make_path(int type, std::initializer_list<std::pair<int, int>> offsets, bool looped = false,

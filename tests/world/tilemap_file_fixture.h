@@ -19,6 +19,7 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 static const char *TILEMAP_TEST_LISTS =
     "#PARAMETER LIST NAME = TILEMAPS\n#PARAMETER LIST EXTENSION = .TXT\n#PARAMETER LIST SIZE = 2\n"
@@ -46,16 +47,14 @@ protected:
         folder.write_file("proj/tilemaps/.keep", "");
         clear_parameter_lists();
         load_parameter_lists();
-        world_hooks = WorldHooks();
+        reset_world_state();
         clear_recorded_messages();
     }
     void TearDown() override
     {
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
-        free_report_lines();
+        reset_world_state();
         clear_parameter_lists();
-        world_hooks = WorldHooks();
+
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
     // Replaces a file of a folder that exists, quickly (for loops over many

@@ -12,16 +12,14 @@
 #include "tests/support/temp_folder.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 class TilemapTest : public ::testing::Test {
 protected:
     TempFolder folder;
     void SetUp() override
     {
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
-        next_map_uid = 0;
-        zone_grid_cell_size = ZONE_GRID_CELL_SIZE_DEFAULT;
+        reset_world_state();
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
         strcpy(project_name, "proj");
@@ -29,9 +27,9 @@ protected:
     }
     void TearDown() override
     {
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         clear_parameter_lists();
+
         strcpy(project_name, "zentha");
     }
     // A usable map of the size, all cells 0.

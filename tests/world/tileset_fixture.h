@@ -15,6 +15,7 @@
 #include "world/report.h"
 #include "world/tileset_files.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 // Frame widths of the stand-in sprite sets: set n has fake_frames[n].
 inline std::vector<std::vector<int>> &fake_frames()
@@ -56,17 +57,16 @@ protected:
         clear_parameter_lists();
         load_parameter_lists();
         fake_frames() = {{16, 16, 16, 16}, {}, {0, 8}};
-        world_hooks.draw_loading_screen = nullptr;
+        reset_world_state();
         world_hooks.sprite_frame_count = fake_frame_count;
         world_hooks.sprite_frame_width = fake_frame_width;
         clear_recorded_messages();
     }
     void TearDown() override
     {
-        destroy_all_tilesets();
-        free_report_lines();
+        reset_world_state();
         clear_parameter_lists();
-        world_hooks = WorldHooks();
+
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
 };
