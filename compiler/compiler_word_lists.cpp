@@ -24,7 +24,8 @@ int constant_list_index = 0;
 int label_list_index = 0;
 int number_list_index = 0;
 int offset_list_index = 0;
-int ignore_list_index = 0;
+static int ignore_list_index = 0;
+
 int scripts_list_index = 0;
 int compare_operation_list_index = 0;
 int math_comparative_list_index = 0;

@@ -28,7 +28,8 @@ AssembledLine *assembled_lines = nullptr;
 int32_t assembled_line_count = 0;
 static int32_t assembled_line_capacity = 0;
 ProgramArgument *assembled_arguments = nullptr;
-int64_t assembled_argument_count = 0;
+static int64_t assembled_argument_count = 0;
+
 static int64_t assembled_argument_capacity = 0;
 int32_t *script_starts = nullptr;
 int32_t script_start_count = 0;

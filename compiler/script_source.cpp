@@ -15,8 +15,8 @@ SourceLine *source_lines = nullptr;
 int source_line_count = 0;
 static int source_line_capacity = 0;
 
-char define_names[MAX_DEFINES][DEFINE_TEXT_SIZE];
-char define_values[MAX_DEFINES][DEFINE_TEXT_SIZE];
+static char define_names[MAX_DEFINES][DEFINE_TEXT_SIZE];
+static char define_values[MAX_DEFINES][DEFINE_TEXT_SIZE];
 int define_count = 0;
 
 char current_script_name[SCRIPT_NAME_SIZE] = "LANGUAGE FILE";
@@ -29,8 +29,16 @@ void set_current_script_name(const char *name)
     snprintf(current_script_name, sizeof current_script_name, "%s", name);
 }
 
+void forget_defines()
+{
+    memset(define_names, 0, sizeof define_names);
+    memset(define_values, 0, sizeof define_values);
+    define_count = 0;
+}
+
 void free_source_lines()
 {
+
     for (int i = 0; i < source_line_count; i++) {
         for (int w = 0; w < source_lines[i].word_count; w++) free(source_lines[i].words[w].text);
         free(source_lines[i].words);

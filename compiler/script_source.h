@@ -23,9 +23,10 @@ struct SourceLine {
 extern SourceLine *source_lines;
 extern int source_line_count;
 
-extern char define_names[MAX_DEFINES][DEFINE_TEXT_SIZE];
-extern char define_values[MAX_DEFINES][DEFINE_TEXT_SIZE];
+// The #DEFINEs read so far, in the order read (a later one wins).
 extern int define_count;
+void forget_defines();
+
 
 // Named in every compiler message: "LANGUAGE FILE" while the directives
 // run, then the relative path of the script being read.

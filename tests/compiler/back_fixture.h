@@ -66,9 +66,8 @@ inline void reset_back_end() {
     set_message_box_mode(MESSAGE_BOX_RECORD);
     reset_front_end();
     free_script_data();
-    free_script_listing();
-    free_datatable_records();
     debug_mode = 0;
+
 }
 
 // Writes each (name, text) as proj/SCRIPTS/<name>.TXT and compiles the

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "compiler/compiler_driver.h"
+#include "compiler/compiler_state.h"
 #include "compiler/compiler_word_lists.h"
 #include "compiler/gpl_files.h"
 #include "compiler/script_source.h"
@@ -18,15 +19,10 @@
 // Starts from empty compiler tables in a fresh project "proj".
 inline void reset_front_end()
 {
-    free_word_lists();
-    free_command_syntaxes();
-    free_match_buffer();
-    free_source_lines();
-    define_count = 0;
-    global_parameter_list_total = 0;
+    reset_compiler_state();
     strcpy(project_name, FRONT_PROJECT);
-    set_current_script_name("LANGUAGE FILE");
     clear_recorded_messages();
+
 }
 
 // Writes the text as the language file and runs its directives.
