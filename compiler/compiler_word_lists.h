@@ -42,7 +42,6 @@ extern int label_list_index;
 extern int number_list_index;
 extern int offset_list_index;
 extern int scripts_list_index;
-
 extern int compare_operation_list_index;
 extern int math_comparative_list_index;
 extern int math_operation_list_index;

@@ -32,7 +32,6 @@ struct AssembledLine {
 extern AssembledLine *assembled_lines;
 extern int32_t assembled_line_count;
 extern ProgramArgument *assembled_arguments;
-
 extern int32_t *script_starts;
 extern int32_t script_start_count;
 
