@@ -13,6 +13,7 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 #include "runtime/script_loader.h"
+#include "runtime/script_operators.h"
 
 enum LimitMode { LIMIT_NOT_BELOW = 0, LIMIT_NOT_ABOVE = 1, LIMIT_THEN_SET = 2 };
 
@@ -39,24 +40,6 @@ static void report_unknown_code(int code, int argument_count)
     show_error_message_of_kind("Unknown maths operation %i in an assignment of %i words!", text);
 }
 
-static int32_t divide(int32_t a, int32_t b)
-{
-    if (b == 0) {
-        report_division_by_zero();
-        return 0;
-    }
-    return wrap_int32((long long)a / b);
-}
-
-static int32_t remainder_of(int32_t a, int32_t b)
-{
-    if (b == 0) {
-        report_division_by_zero();
-        return 0;
-    }
-    return (int32_t)((long long)a % b);
-}
-
 // The entity a function of table 1 names: -1 is the template, as for a
 // dotted access; anything else outside the table is refused.
 static const int32_t *entity_slots_or_null(int32_t entity)
@@ -73,25 +56,25 @@ static bool function_of_one(const ScriptCall &call, int32_t code, int32_t x, int
 {
     const int32_t *own = entity_table[call.entity].slots;
     switch (code) {
-    case 8: r = table_cos(x); return true;
-    case 9: r = table_sin(x); return true;
-    case 10: r = table_acos(x); return true;
-    case 11: r = table_asin(x); return true;
-    case 13: r = sign_int(x); return true;
-    case 14: r = abs_int(x); return true;
-    case 15: r = truncate_to_int(std::sqrt((double)x)); return true;
-    case 17: r = random_in_range(0, wrap_int32((long long)x + 1)); return true;
-    case 30: r = wrap_angle(x); return true;
-    case 31: r = wrap_int32((2LL * random_in_range(0, 2) - 1) * x); return true;
-    case 33:
-    case 34: {
+    case MATH_COS: r = table_cos(x); return true;
+    case MATH_SIN: r = table_sin(x); return true;
+    case MATH_ACOS: r = table_acos(x); return true;
+    case MATH_ASIN: r = table_asin(x); return true;
+    case MATH_SIGN: r = sign_int(x); return true;
+    case MATH_ABS: r = abs_int(x); return true;
+    case MATH_SQRT: r = truncate_to_int(std::sqrt((double)x)); return true;
+    case MATH_RANDOM: r = random_in_range(0, wrap_int32((long long)x + 1)); return true;
+    case MATH_WRAP_ANGLE: r = wrap_angle(x); return true;
+    case MATH_RANDOM_SIGN: r = wrap_int32((2LL * random_in_range(0, 2) - 1) * x); return true;
+    case MATH_ANGLE_TO:
+    case MATH_DISTANCE_SQUARED_TO: {
         const int32_t *other = entity_slots_or_null(x);
         if (!other) {
             r = 0;
             return true;
         }
         long long dx = (long long)other[X] - own[X], dy = (long long)other[Y] - own[Y];
-        if (code == 33)
+        if (code == MATH_ANGLE_TO)
             r = angle_of_vector(wrap_int32(dx), wrap_int32(dy));
         else
             r = wrap_int32(dx * dx + dy * dy);
@@ -101,39 +84,26 @@ static bool function_of_one(const ScriptCall &call, int32_t code, int32_t x, int
     }
 }
 
-// Table 2: a op b.
-static bool apply_operator(int32_t code, int32_t a, int32_t b, int32_t &r)
+// Table 2: a op b (apply_operator); a division or remainder by zero
+// gives 0 with a message.
+static bool operator_value(int32_t code, int32_t a, int32_t b, int32_t &r)
 {
-    switch (code) {
-    case 1: r = wrap_int32((long long)a + b); return true;
-    case 2: r = wrap_int32((long long)a - b); return true;
-    case 3: r = wrap_int32((long long)a * b); return true;
-    case 4: r = divide(a, b); return true;
-    case 5: r = (int32_t)((uint32_t)a << (b & 31)); return true;
-    case 6: r = a >> (b & 31); return true;
-    case 8: r = wrap_int32((long long)table_cos(b) * a / 10000); return true;
-    case 9: r = wrap_int32((long long)table_sin(b) * a / 10000); return true;
-    case 13: r = wrap_int32((long long)a * sign_int(b)); return true;
-    case 16: r = remainder_of(a, b); return true;
-    case 18: r = (a != 0 && b != 0) ? 1 : 0; return true;
-    case 19: r = (a != 0 || b != 0) ? 1 : 0; return true;
-    case 20: r = a ^ b; return true;
-    case 21: r = a & b; return true;
-    case 22: r = a | b; return true;
-    case 24: r = truncate_to_int(std::pow((double)a, (double)b)); return true;
-    case 28: r = wrap_int32((long long)b * a / 10000); return true;
-    default: return false;
+    OperatorResult result = apply_operator(code, a, b, r);
+    if (result == OPERATOR_DIVIDES_BY_ZERO) {
+        report_division_by_zero();
+        r = 0;
     }
+    return result != OPERATOR_UNKNOWN;
 }
 
 // Table 3: a function of two values.
 static bool function_of_two(int32_t code, int32_t a, int32_t b, int32_t &r)
 {
     switch (code) {
-    case 12: r = angle_of_vector(a, b); return true;
-    case 17: r = random_in_range(a, wrap_int32((long long)b + 1)); return true;
-    case 23: r = truncate_to_int(std::sqrt((double)a * a + (double)b * b)); return true;
-    case 29: r = angle_difference(a, b); return true;
+    case MATH_ANGLE: r = angle_of_vector(a, b); return true;
+    case MATH_RANDOM: r = random_in_range(a, wrap_int32((long long)b + 1)); return true;
+    case MATH_DISTANCE: r = truncate_to_int(std::sqrt((double)a * a + (double)b * b)); return true;
+    case MATH_ANGLE_DIFFERENCE: r = angle_difference(a, b); return true;
     default: return false;
     }
 }
@@ -142,9 +112,9 @@ static bool function_of_two(int32_t code, int32_t a, int32_t b, int32_t &r)
 static bool function_of_three(int32_t code, int32_t a, int32_t b, int32_t d, int32_t &r)
 {
     switch (code) {
-    case 25: r = turn_angle_towards(a, b, d); return true;
-    case 26: r = interpolate_scaled(a, b, d); return true;
-    case 27: r = inverse_interpolate_scaled(a, b, d); return true;
+    case MATH_TURN_TOWARDS: r = turn_angle_towards(a, b, d); return true;
+    case MATH_INTERPOLATE: r = interpolate_scaled(a, b, d); return true;
+    case MATH_INVERSE_INTERPOLATE: r = inverse_interpolate_scaled(a, b, d); return true;
     default: return false;
     }
 }
@@ -164,7 +134,7 @@ static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
     case 6: {
         bool is_operator = list_of(call, 4) == LIST_MATH_OPERATION;
         int32_t code = is_operator ? read_call_value(call, 4) : read_call_value(call, 3);
-        bool known = is_operator ? apply_operator(code, read_call_value(call, 3), read_call_value(call, 5), r)
+        bool known = is_operator ? operator_value(code, read_call_value(call, 3), read_call_value(call, 5), r)
                                  : function_of_two(code, read_call_value(call, 4), read_call_value(call, 5), r);
         if (!known) report_unknown_code(code, n);
         return known;
@@ -178,7 +148,7 @@ static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
             return false;
         }
         int32_t code = read_call_value(call, 4);
-        if (code != 0) {
+        if (code != MATH_LERP) {
             report_unknown_code(code, n);
             return false;
         }

@@ -11,6 +11,7 @@
 #include "runtime/debug_outputs.h"
 #include "runtime/entities.h"
 #include "runtime/script_loader.h"
+#include "runtime/script_operators.h"
 
 static void do_nothing(ScriptCall &) {}
 
@@ -105,17 +106,6 @@ static bool decode_constant(const ProgramLine &pl, int argument, int32_t &value)
     return decode_operand(pl, argument, value, is_slot) && !is_slot;
 }
 
-// The operators the interpreter computes itself; the rest go to the
-// assignment command.
-static bool is_inlined_operator(int32_t code) {
-    switch (code) {
-    case 1: case 2: case 3: case 4: case 5: case 6: case 16: case 18: case 19: case 20: case 21: case 22:
-        return true;
-    default:
-        return false;
-    }
-}
-
 static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
     // The written argument: not dotted, negated or inverted, and a slot.
     if (pl.argument_count < 2) return false;
@@ -128,7 +118,7 @@ static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
     }
     if (pl.argument_count != 6 || pl.arguments[4].T != LIST_MATH_OPERATION) return false;
     int32_t code;
-    if (!decode_constant(pl, 4, code) || !is_inlined_operator(code)) return false;
+    if (!decode_constant(pl, 4, code) || !is_plain_operator(code)) return false;
     d.form = FORM_OPERATION;
     d.code = static_cast<uint8_t>(code);
     return decode_operand(pl, 3, d.a, d.a_is_slot) && decode_operand(pl, 5, d.b, d.b_is_slot);
@@ -285,34 +275,6 @@ static bool all_forms_inline() {
 
 static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_slot) { return is_slot ? slots[v] : v; }
 
-// a op b as the assignment computes it: sums, differences and products wrap
-// in 32 bits, shift counts are masked to 0-31. False for a division or
-// remainder by zero, which the assignment command reports.
-static inline bool compute_operator(int code, int32_t a, int32_t b, int32_t &r) {
-    const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
-    switch (code) {
-    case 1: r = static_cast<int32_t>(ua + ub); return true;
-    case 2: r = static_cast<int32_t>(ua - ub); return true;
-    case 3: r = static_cast<int32_t>(ua * ub); return true;
-    case 4:
-        if (b == 0) return false;
-        r = b == -1 ? static_cast<int32_t>(0u - ua) : a / b;
-        return true;
-    case 5: r = static_cast<int32_t>(ua << (b & 31)); return true;
-    case 6: r = a >> (b & 31); return true;
-    case 16:
-        if (b == 0) return false;
-        r = b == -1 ? 0 : a % b;
-        return true;
-    case 18: r = (a != 0 && b != 0) ? 1 : 0; return true;
-    case 19: r = (a != 0 || b != 0) ? 1 : 0; return true;
-    case 20: r = a ^ b; return true;
-    case 21: r = a & b; return true;
-    case 22: r = a | b; return true;
-    default: return false;
-    }
-}
-
 // FOR as its command runs it: the start is written before the end and the
 // step are read; a positive step ends one short of the end; a full stack
 // drops its oldest entry.
@@ -352,8 +314,9 @@ static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d) {
         return true;
     case FORM_OPERATION: {
         int32_t r;
-        if (!compute_operator(d.code, operand_value(slots, d.a, d.a_is_slot), operand_value(slots, d.b, d.b_is_slot), r))
-            return false;
+        if (apply_plain_operator(d.code, operand_value(slots, d.a, d.a_is_slot), operand_value(slots, d.b, d.b_is_slot),
+                                 r) != OPERATOR_DONE)
+            return false; // a division by zero, which the assignment command reports
         slots[d.target] = r;
         return true;
     }
