@@ -69,9 +69,11 @@ static void return_from_gosub(ScriptCall &call) {
 }
 
 static void if_command(ScriptCall &call) {
-    bool result = compare_arguments(call, 1);
+    int32_t a = read_call_value(call, 1);
+    int32_t code = read_call_value(call, 2);
+    int32_t b = read_call_value(call, 3);
     int32_t target;
-    if (read_target(call, 5, &target)) push_if_condition(call, result, target);
+    if (read_target(call, 5, &target)) open_if_block(call, a, code, b, target);
 }
 
 static bool branch_taken(const ScriptCall &call) {
@@ -156,24 +158,8 @@ static void for_command(ScriptCall &call) {
     // end or step is its own variable sees the start there.
     entity_table[entity].slots[slot] = start;
     int32_t end = read_call_value(call, 5);
-    int32_t step;
-    if (call.argument_count == 6)
-        step = start > end ? -1 : 1;
-    else
-        step = read_call_value(call, 7);
-    if (step > 0) end -= 1;
-
-    if (call.for_depth == FOR_STACK_SIZE) {
-        // As with ifs: a loop left by a jump leaves its entry behind.
-        for (int i = 1; i < FOR_STACK_SIZE; i++) call.for_stack[i - 1] = call.for_stack[i];
-        call.for_depth--;
-    }
-    ForLoop &loop = call.for_stack[call.for_depth++];
-    loop.first_body_line = call.line + 1;
-    loop.entity = entity;
-    loop.slot = slot;
-    loop.end = end;
-    loop.step = step;
+    int32_t step = call.argument_count == 6 ? step_towards_end(start, end) : read_call_value(call, 7);
+    open_for_loop(call, entity, slot, end, step);
 }
 
 static void next_command(ScriptCall &call) {
@@ -181,21 +167,7 @@ static void next_command(ScriptCall &call) {
         show_error_message("NEXT WITHOUT FOR!");
         return;
     }
-    ForLoop &loop = call.for_stack[call.for_depth - 1];
-    int32_t &variable = entity_table[loop.entity].slots[loop.slot];
-    bool again;
-    if (loop.step > 0)
-        again = variable < loop.end;
-    else if (loop.step < 0)
-        again = variable > loop.end;
-    else
-        return; // a step of 0 neither repeats nor ends the loop
-    if (again) {
-        continue_at_line(call, loop.first_body_line);
-        variable = static_cast<int32_t>(static_cast<uint32_t>(variable) + static_cast<uint32_t>(loop.step));
-    } else {
-        call.for_depth--;
-    }
+    step_for_loop(call);
 }
 
 static void wait_frames(ScriptCall &call) {
@@ -208,11 +180,7 @@ static void wait_frames(ScriptCall &call) {
 }
 
 static void push_switch_value(ScriptCall &call, int32_t value) {
-    if (call.switch_depth == SWITCH_STACK_SIZE) {
-        for (int i = 1; i < SWITCH_STACK_SIZE; i++) call.switch_stack[i - 1] = call.switch_stack[i];
-        call.switch_depth--;
-    }
-    call.switch_stack[call.switch_depth++] = value;
+    push_dropping_oldest(call.switch_stack, call.switch_depth) = value;
 }
 
 static void switch_command(ScriptCall &call) { push_switch_value(call, read_call_value(call, 1)); }

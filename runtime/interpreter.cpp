@@ -126,7 +126,9 @@ static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
 
 static bool decode_if(const ProgramLine &pl, DecodedLine &d) {
     int32_t code;
-    if (pl.argument_count < 6 || !decode_constant(pl, 2, code) || static_cast<uint32_t>(code) > 9u) return false;
+    if (pl.argument_count < 6 || !decode_constant(pl, 2, code) ||
+        static_cast<uint32_t>(code) > static_cast<uint32_t>(LAST_COMPARISON))
+        return false;
     d.form = FORM_IF;
     d.code = static_cast<uint8_t>(code);
     return decode_operand(pl, 1, d.a, d.a_is_slot) && decode_operand(pl, 3, d.b, d.b_is_slot) &&
@@ -223,29 +225,27 @@ void continue_at_line(ScriptCall &call, int line) {
 
 bool compare_script_values(int code, int a, int b) {
     switch (code) {
-    case 0: return a < b;
-    case 1: return a <= b;
-    case 2: return a == b;
-    case 3: return a >= b;
-    case 4: return a > b;
-    case 5: return a != b;
-    case 6: return (a & b) != 0;
-    case 7: return (a | b) != 0;
-    case 8: return (a & b) == 0;
-    case 9: return (a | b) == 0;
+    case COMPARE_LESS: return a < b;
+    case COMPARE_LESS_OR_EQUAL: return a <= b;
+    case COMPARE_EQUAL: return a == b;
+    case COMPARE_GREATER_OR_EQUAL: return a >= b;
+    case COMPARE_GREATER: return a > b;
+    case COMPARE_NOT_EQUAL: return a != b;
+    case COMPARE_AND_NONZERO: return (a & b) != 0;
+    case COMPARE_OR_NONZERO: return (a | b) != 0;
+    case COMPARE_AND_ZERO: return (a & b) == 0;
+    case COMPARE_OR_ZERO: return (a | b) == 0;
     default: return false;
     }
 }
 
 void push_if_condition(ScriptCall &call, bool result, int target) {
-    if (call.if_depth == IF_STACK_SIZE) {
-        // A block left by a jump never pops its entry; the oldest entry is
-        // the one such a leak left behind, so it makes room.
-        for (int i = 1; i < IF_STACK_SIZE; i++) call.if_stack[i - 1] = call.if_stack[i];
-        call.if_depth--;
-    }
-    call.if_stack[call.if_depth++] = result ? 1 : 0;
+    push_dropping_oldest(call.if_stack, call.if_depth) = result ? 1 : 0;
     if (!result) continue_at_line(call, target);
+}
+
+void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t target) {
+    push_if_condition(call, compare_script_values(code, a, b), target);
 }
 
 // One line with its operands and results captured for the script trace.
@@ -276,29 +276,18 @@ static bool all_forms_inline() {
 static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_slot) { return is_slot ? slots[v] : v; }
 
 // FOR as its command runs it: the start is written before the end and the
-// step are read; a positive step ends one short of the end; a full stack
-// drops its oldest entry.
+// step are read.
 static inline void run_decoded_for(ScriptCall &call, const DecodedLine &d) {
     int32_t *const slots = call.slots;
     const int32_t start = operand_value(slots, d.a, d.a_is_slot);
     slots[d.target] = start;
-    int32_t end = operand_value(slots, d.b, d.b_is_slot);
+    const int32_t end = operand_value(slots, d.b, d.b_is_slot);
     int32_t step;
     if (d.code == STEP_BY_ORDER)
-        step = start > end ? -1 : 1;
+        step = step_towards_end(start, end);
     else
         step = d.code == STEP_SLOT ? slots[d.c] : d.c;
-    if (step > 0) end -= 1;
-    if (call.for_depth == FOR_STACK_SIZE) {
-        for (int i = 1; i < FOR_STACK_SIZE; i++) call.for_stack[i - 1] = call.for_stack[i];
-        call.for_depth--;
-    }
-    ForLoop &loop = call.for_stack[call.for_depth++];
-    loop.first_body_line = call.line + 1;
-    loop.entity = call.entity;
-    loop.slot = d.target;
-    loop.end = end;
-    loop.step = step;
+    open_for_loop(call, call.entity, d.target, end, step);
 }
 
 // Runs a line of an inlined form at call.line; false when the line must go
@@ -321,9 +310,8 @@ static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d) {
         return true;
     }
     case FORM_IF:
-        push_if_condition(call, compare_script_values(d.code, operand_value(slots, d.a, d.a_is_slot),
-                                                      operand_value(slots, d.b, d.b_is_slot)),
-                          d.target);
+        open_if_block(call, operand_value(slots, d.a, d.a_is_slot), d.code, operand_value(slots, d.b, d.b_is_slot),
+                      d.target);
         return true;
     case FORM_END_IF:
         if (call.if_depth > 0) call.if_depth--;
@@ -331,25 +319,10 @@ static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d) {
     case FORM_FOR:
         run_decoded_for(call, d);
         return true;
-    case FORM_NEXT: {
+    case FORM_NEXT:
         if (call.for_depth == 0) return false;
-        ForLoop &loop = call.for_stack[call.for_depth - 1];
-        int32_t &variable = entity_table[loop.entity].slots[loop.slot];
-        bool again;
-        if (loop.step > 0)
-            again = variable < loop.end;
-        else if (loop.step < 0)
-            again = variable > loop.end;
-        else
-            return true; // a step of 0 neither repeats nor ends the loop
-        if (again) {
-            continue_at_line(call, loop.first_body_line);
-            variable = static_cast<int32_t>(static_cast<uint32_t>(variable) + static_cast<uint32_t>(loop.step));
-        } else {
-            call.for_depth--;
-        }
+        step_for_loop(call);
         return true;
-    }
     case FORM_END_FRAME:
         call.stop = true;
         return true;

@@ -77,9 +77,21 @@ void free_decoded_program();
 // ends there, with a message.
 int run_entity_script(int entity, int start_line);
 
-// Comparison by the value of a COMPARE_OPERATION word (0 to 9); any other
-// code compares false.
+// Comparison by the value of a COMPARE_OPERATION word (COMPARE_LESS to
+// LAST_COMPARISON); any other code compares false.
 bool compare_script_values(int code, int a, int b);
+
+// The entry a push onto one of the call's stacks fills. A full stack drops
+// its oldest entry to make room: a block left by a jump never pops its
+// entry, and the oldest entry is the one such a leak left behind.
+template <typename Entry, int SIZE>
+inline Entry &push_dropping_oldest(Entry (&stack)[SIZE], int &depth) {
+    if (depth == SIZE) {
+        for (int i = 1; i < SIZE; i++) stack[i - 1] = stack[i];
+        depth--;
+    }
+    return stack[depth++];
+}
 
 // Execution goes on at line (a label's first line is its value + 1). A line
 // outside the program shows a message and ends the call.
@@ -90,6 +102,45 @@ inline void continue_after_line(ScriptCall &call, int line) { continue_at_line(c
 // if stack and goes on; false pushes 0 and continues at target, so that the
 // else, else-if and end-if lines serve it.
 void push_if_condition(ScriptCall &call, bool result, int target);
+// IF a code b with its target, once its operands are read: the command and
+// the interpreter's own run of a plain IF line both open the block here.
+void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t target);
+
+// The step of a FOR line that gives none: towards the end.
+inline int32_t step_towards_end(int32_t start, int32_t end) { return start > end ? -1 : 1; }
+// FOR, once its variable (slot of entity) holds the start: a positive step
+// ends one short of the end given, so that a loop from 0 to 3 counts 0, 1
+// and 2, and one from 3 to 0 counts down to and including 0. The command
+// and the interpreter's own run of a plain FOR line both open it here.
+inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, int32_t step) {
+    if (step > 0) end -= 1;
+    ForLoop &loop = push_dropping_oldest(call.for_stack, call.for_depth);
+    loop.first_body_line = call.line + 1;
+    loop.entity = entity;
+    loop.slot = slot;
+    loop.end = end;
+    loop.step = step;
+}
+// NEXT with a loop open: the test is made before the step is added; the
+// body runs again, or the loop's entry is popped. A step of 0 neither
+// repeats nor ends the loop.
+inline void step_for_loop(ScriptCall &call) {
+    ForLoop &loop = call.for_stack[call.for_depth - 1];
+    int32_t &variable = entity_table[loop.entity].slots[loop.slot];
+    bool again;
+    if (loop.step > 0)
+        again = variable < loop.end;
+    else if (loop.step < 0)
+        again = variable > loop.end;
+    else
+        return;
+    if (again) {
+        continue_at_line(call, loop.first_body_line);
+        variable = static_cast<int32_t>(static_cast<uint32_t>(variable) + static_cast<uint32_t>(loop.step));
+    } else {
+        call.for_depth--;
+    }
+}
 
 // Operand access for the line whose command runs, with its arguments at
 // hand: the same results as read_script_value (call.entity,
