@@ -13,7 +13,8 @@
 char *gl_version_text = nullptr;
 int gl_major_version = 0;
 int gl_minor_version = 0;
-char **gl_extensions = nullptr;
+static char **gl_extensions = nullptr;
+
 int gl_extension_count = 0;
 
 static char *copy_text(const char *text) {

@@ -16,7 +16,11 @@ struct GlyphShape {
     float random_values[GLYPH_RANDOM_COUNT];
 };
 
-static GlyphShape shape = {GLYPH_SHAPE_CONSTANT, GLYPH_FADE_LINEAR, 1.0f, {0}, {0}};
+static const GlyphShape START_SHAPE = {GLYPH_SHAPE_CONSTANT, GLYPH_FADE_LINEAR, 1.0f, {0}, {0}};
+static GlyphShape shape = START_SHAPE;
+
+void reset_glyph_shape() { shape = START_SHAPE; }
+
 
 static void set_shape(int kind, int fade, float strength, std::initializer_list<float> values)
 {

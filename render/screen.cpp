@@ -22,7 +22,8 @@ int buffering_method = BUFFERING_TRIPLE;
 BITMAP *back_buffer = nullptr;
 BITMAP *visible_page = nullptr;
 BITMAP *screen_pages[3] = {nullptr, nullptr, nullptr};
-unsigned char vsync_enabled = 0;
+static unsigned char vsync_enabled = 0;
+
 unsigned char secondary_colour_supported = 0;
 unsigned char multitexture_capable = 0;
 unsigned char use_multitexture = 0;

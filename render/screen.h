@@ -26,12 +26,10 @@ extern int buffering_method;
 extern BITMAP *back_buffer;
 extern BITMAP *visible_page;
 extern BITMAP *screen_pages[3];
-extern unsigned char vsync_enabled;
 
 extern char *gl_version_text;
 extern int gl_major_version;
 extern int gl_minor_version;
-extern char **gl_extensions;
 extern int gl_extension_count;
 extern unsigned char secondary_colour_supported;
 extern unsigned char multitexture_capable;

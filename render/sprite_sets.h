@@ -34,7 +34,6 @@ struct SpriteSet {
 
 extern SpriteSet *sprite_sets;
 extern int sprite_set_count;
-extern int sprite_set_capacity;
 
 // Forgets the sets there were, then adds one for each SPRITES entry.
 void load_sprites_from_parameter_list();

@@ -17,7 +17,8 @@
 
 SpriteSet *sprite_sets = nullptr;
 int sprite_set_count = 0;
-int sprite_set_capacity = 0;
+static int sprite_set_capacity = 0;
+
 
 static int append_empty_set() {
     if (sprite_set_count == sprite_set_capacity) {

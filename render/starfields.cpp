@@ -16,6 +16,9 @@ Starfield starfields[MAX_STARFIELDS];
 // Scripts have no way to choose another slot: a new starfield replaces the
 // one in the current slot whatever its id.
 static const int CURRENT_STARFIELD_SLOT = 0;
+// A script may ask for too many stars every frame: the cut is shown once,
+// then only logged.
+static bool star_cut_shown = false;
 
 // The starfield with this id, or nullptr when none is in use under it.
 static Starfield *starfield_of(int id)
@@ -76,13 +79,13 @@ void create_starfield(int id, int star_count, int type, int width, int height, i
     field.id = id;
     field.star_count = 0;
     if (star_count > STARFIELD_STAR_LIMIT) {
-        static bool shown = false;
         char text[128];
         std::snprintf(text, sizeof text, "Starfield %d asks for %d stars: cut to %d.", id, star_count,
                       STARFIELD_STAR_LIMIT);
-        if (shown) write_log_line(text);
+        if (star_cut_shown) write_log_line(text);
         else show_error_message(text);
-        shown = true;
+        star_cut_shown = true;
+
         star_count = STARFIELD_STAR_LIMIT;
     }
     if (star_count > 0) {
@@ -210,7 +213,9 @@ void clear_starfields()
         std::memset(&field, 0, sizeof field);
         field.id = -1;
     }
+    star_cut_shown = false;
 }
+
 
 // The ramp step of a star, kept inside the ramp whatever a script or an
 // unknown star type left in it.

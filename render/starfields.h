@@ -59,7 +59,9 @@ void free_starfield(int id);
 void free_all_starfields();
 // The first slot in use with this id, -1 when none.
 int find_starfield(int id);
+// Every slot empty, as at start (the cut message shows again).
 void clear_starfields();
+
 
 // Drawn in the current model-view transform with texturing off; y up, so a
 // star at (x, y) goes to (x, -y).

@@ -111,9 +111,13 @@ enum GlyphEffect {
     GLYPH_EFFECT_PUSH_OUT = 14
 };
 
+// The shape the program starts with: constant, strength 1.
+void reset_glyph_shape();
 // The setters; each stores its kind, values, fade and the strength. Centres
 // are fractions of the text box, sizes in pixels.
 void set_glyph_shape_constant(float strength);
+
+
 void set_glyph_shape_radial(float centre_x, float centre_y, float radius_x, float radius_y, int fade, float strength);
 void set_glyph_shape_box(int kind, float centre_x, float centre_y, float half_width, float half_height,
                          float fade_left, float fade_right, float fade_top, float fade_bottom, int fade,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "render/frame_grids.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
@@ -43,7 +44,8 @@ int make_patterned_sheet()
 // The sheet's set and texture go with the test, left to no later one.
 class FrameGrids : public ::testing::Test {
 protected:
-    void TearDown() override { reset_sprite_sets(); }
+    void TearDown() override { reset_render_state(); }
+
 };
 
 TEST_F(FrameGrids, AGridMatchesTheFramesDrawnOneByOne)

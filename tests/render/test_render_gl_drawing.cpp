@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "render/primitives.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "render/tileset_name_list.h"
@@ -59,7 +60,7 @@ protected:
         glScissor(0, 0, screen_width, screen_height);
         clear_screen();
     }
-    void TearDown() override { reset_sprite_sets(); }
+    void TearDown() override { reset_render_state(); }
 };
 
 TEST_F(GlDrawing, ScreenIsSetUpWithTheFixedOrthographicProjection) {
@@ -289,11 +290,8 @@ protected:
         cut_sprite_set_into_grid(set, "IMAGE", 6, 8, 0, 0);
         system_font_sprite = set;
     }
-    void TearDown() override {
-        system_font_sprite = -1;
-        GlDrawing::TearDown();
-    }
     int set = -1;
+
 };
 
 // Character 127 of the font is a solid 5 by 7 block: easy to measure.

@@ -25,6 +25,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "render/render_state.h"
 #include "render/sprite_sets.h"
 #include "tests/support/display.h"
 #include "tests/support/image_magick.h"
@@ -145,9 +146,10 @@ protected:
     }
     void TearDown() override
     {
-        reset_sprite_sets();
+        reset_render_state();
         unload_datafiles();
         clear_parameter_lists();
+
         load_from_datfiles = 0;
         std::strcpy(project_name, "zentha");
     }

@@ -15,6 +15,7 @@
 #include "core/word_lists.h"
 #include "program/loading.h"
 #include "render/primitives.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
@@ -53,9 +54,9 @@ protected:
         glScissor(0, 0, screen_width, screen_height);
     }
     void TearDown() override {
-        reset_sprite_sets();
+        reset_render_state();
         clear_parameter_lists();
-        system_font_sprite = -1;
+
     }
     TempFolder folder{true};
 };

@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "render/primitives.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/display.h"
@@ -25,7 +26,8 @@ protected:
         clear_recorded_messages();
         clear_screen();
     }
-    void TearDown() override { reset_sprite_sets(); }
+    void TearDown() override { reset_render_state(); }
+
 };
 
 TEST_F(Software, TheLastMethodThatWorksIsUsedAndFlipsByBlitting) {

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "runtime/entities.h"
@@ -47,12 +48,13 @@ protected:
     void SetUp() override {
         open_gl_test_screen();
         // A game run before may have left its sets loaded.
-        reset_sprite_sets();
+        reset_render_state();
         std::strcpy(project_name, "zentha");
         load_from_datfiles = 0;
     }
     void TearDown() override {
-        reset_sprite_sets();
+        reset_render_state();
+
         unload_datafiles();
         forget_reported_datafiles();
         load_from_datfiles = 0;

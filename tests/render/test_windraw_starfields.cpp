@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/maths.h"
+#include "render/render_state.h"
 #include "render/starfields.h"
 
 namespace {
@@ -16,10 +17,11 @@ protected:
     void SetUp() override {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        clear_starfields();
+        reset_render_state();
         seed_random(1);
     }
-    void TearDown() override { clear_starfields(); }
+    void TearDown() override { reset_render_state(); }
+
     static Star &star(int i) { return starfields[0].stars[i]; }
 };
 

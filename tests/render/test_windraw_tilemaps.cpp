@@ -10,6 +10,7 @@
 #include "tests/render/windraw_fixture.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -28,8 +29,7 @@ protected:
     void SetUp() override
     {
         WindowDrawingTest::SetUp();
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         tiles = add_sprite_set((folder.path() + "/windraw_sheet.bmp").c_str());
         cut_sprite_set_into_grid(tiles, "TILE", 8, 8, 0, 0);
         int tileset = create_tileset(true);
@@ -46,9 +46,9 @@ protected:
     }
     void TearDown() override
     {
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         WindowDrawingTest::TearDown();
+
     }
     int tilemap_entity(int mode, int layer, int scroll_x, int scroll_y)
     {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "runtime/entities.h"
@@ -87,20 +88,18 @@ protected:
         open_gl_test_screen();
         set_message_box_mode(MESSAGE_BOX_RECORD);
         glScissor(0, 0, screen_width, screen_height);
+        reset_render_state();
         sheet = make_windraw_sheet(folder);
-        base_width = screen_width;
-        base_height = screen_height;
         allocate_windows(2);
         set_up_test_window(0, 0, 0, 640, 480);
         clear_recorded_messages();
         glEnable(GL_TEXTURE_2D);
     }
     void TearDown() override {
-        reset_sprite_sets();
+        reset_render_state();
         free_windows();
-        base_width = screen_width;
-        base_height = screen_height;
     }
+
 
     // A cleared screen and fresh entities.
     void begin_frame() {
