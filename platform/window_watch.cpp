@@ -207,7 +207,8 @@ void watch_x_connection(Display *display)
 {
     if (!display) return;
     note_main_thread();
-    if (!error_handler_installed.load()) install_x_error_filter();
+    // In front of whatever handler the platform left, for this box's errors.
+    install_x_error_filter();
     for (int i = 0; i < OWN_CONNECTION_LIMIT; i++) {
         Display *empty = nullptr;
         if (own_connections[i].compare_exchange_strong(empty, display)) {

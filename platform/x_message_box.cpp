@@ -83,6 +83,7 @@ struct MessageBox {
     int width, height;
     int button_x, button_y;
     bool pressed_on_button;
+    bool window_destroyed;  // by another client (xdotool windowclose)
     Atom protocols_atom;
     Atom delete_atom;
 };
@@ -204,7 +205,9 @@ bool handle_event(MessageBox &box, XEvent &event)
         return is_box_close_request(event.xclient.message_type, event.xclient.format, event.xclient.data.l[0],
                                     box.protocols_atom, box.delete_atom);
     case DestroyNotify:
-        return event.xdestroywindow.window == box.window;
+        if (event.xdestroywindow.window != box.window) return false;
+        box.window_destroyed = true;
+        return true;
     default:
         return false;
     }
@@ -222,8 +225,8 @@ int show_x_message_box(const char *text, bool (*stop)())
     snprintf(display_name, sizeof display_name, "%s", DisplayString(box.display));
     watch_x_connection(box.display);
     if (!open_box(box, text) && !x_connection_lost(box.display)) {
-        forget_x_connection(box.display);
         XCloseDisplay(box.display);
+        forget_x_connection(box.display);
         return X_MESSAGE_BOX_FAILED;
     }
     int result = X_MESSAGE_BOX_CLOSED;
@@ -252,12 +255,22 @@ int show_x_message_box(const char *text, bool (*stop)())
     }
     if (x_display_lost()) return X_MESSAGE_BOX_FAILED;
     XFreeGC(box.display, box.gc);
-    XDestroyWindow(box.display, box.window);
+    if (!box.window_destroyed) XDestroyWindow(box.display, box.window);
     if (box.font_loaded)
         XFreeFont(box.display, box.font);
     else
         XFreeFontInfo(nullptr, box.font, 1);
-    forget_x_connection(box.display);
+    // Another client may destroy the window (or kill the connection) at any
+    // moment, also between the last event and these requests: their errors
+    // are taken here, while the connection is still known as the box's,
+    // and never reach the handler of the run's own connections, which
+    // would exit. It is forgotten only once closed.
+    XSync(box.display, False);
+    if (x_connection_lost(box.display)) {
+        forget_x_connection(box.display);
+        return x_server_answers(display_name) ? result : X_MESSAGE_BOX_FAILED;
+    }
     XCloseDisplay(box.display);
+    forget_x_connection(box.display);
     return result;
 }

@@ -4,7 +4,9 @@
 #pragma once
 
 // Replaces the platform's own handlers of those signals (which shut the
-// library down inside the signal, where it can deadlock or crash).
+// library down inside the signal, where it can deadlock or crash). Called
+// before the platform starts too, so that the handlers it puts back when it
+// shuts down are these: they stay until the process exits.
 void install_quit_signals();
 // Needs the window: after the graphics mode is set.
 void install_close_button();

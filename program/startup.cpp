@@ -528,6 +528,11 @@ int run_program(int argc, char **argv)
         if (argv[i] && strcmp(argv[i], "-debug") == 0) debug_mode = 1;
     prepare_gl_driver_settings();
     start_log();
+    // The platform puts back the handlers it found when it shuts down: the
+    // run's own, so that a signal in the last moments of a saved run (after
+    // "Shutting down Allegro...") only asks again for the quit under way,
+    // and the run keeps its exit status.
+    install_quit_signals();
     run_logged_step("Initialised Allegro...", install_platform);
     if (!has_display()) {
         write_log_line("\tNo display!");
@@ -593,6 +598,7 @@ int run_program(int argc, char **argv)
         return leave_without_platform("The window is gone: the platform is not shut down.", result);
     run_logged_step("Setting graphics mode to text...", set_text_mode_step);
     run_logged_step("Shutting down Allegro...", shut_down_platform);
+    install_quit_signals();
     if (x_display_lost() || game_window_destroyed())
         return leave_without_platform("The window is gone: the platform is not shut down.", result);
     return result;

@@ -10,6 +10,10 @@
 //     its only save; the reference is the same run left with SIGINT at
 //     the same moment, the way of the established shutdown. While loading,
 //     the log also shows the loading cut short, and the game never polled.
+// And a message box destroyed or killed by another client, at each moment
+// a box can come (before the game window exists, while loading, while
+// playing, in the editor), closes that box alone: the run goes on, and is
+// then left with exit status 0, no X error having ended it.
 // ARCADE_LEAVING_REPEAT runs each case so many times, and
 // ARCADE_LEAVING_FIGURES names a file to which each case appends its line
 // of figures (tools/leaving_stress.sh).
@@ -21,6 +25,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,10 +38,14 @@
 
 namespace {
 
+// BY_SIGNALS_IN_SHUTDOWN: the run's own way out (Escape twice in the
+// editor, SIGINT in the game), then SIGTERM, SIGINT, SIGQUIT and SIGHUP in
+// turn, without a pause, until the process has ended: a quit that saved
+// everything still exits 0.
 enum Way { BY_SIGINT, BY_SIGTERM, BY_SIGHUP, BY_SIGQUIT, BY_CLOSE_REQUEST, BY_WINDOW_DESTROYED, BY_WINDOW_KILLED,
-           BY_SERVER_KILLED };
+           BY_SERVER_KILLED, BY_SIGNALS_IN_SHUTDOWN };
 const char *const WAY_NAMES[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "CloseRequest", "WindowDestroyed",
-                                 "WindowKilled", "ServerKilled"};
+                                 "WindowKilled", "ServerKilled", "SignalsInShutdown"};
 enum Moment { GAME_PLAYING, GAME_LOADING, GAME_BOX, EDITOR_PAINTED };
 const char *const MOMENT_NAMES[] = {"GamePlaying", "GameLoading", "GameBox", "EditorPainted"};
 
@@ -96,19 +105,27 @@ const int PAINTED_CELLS[][2] = {{10, 4}, {15, 7}, {20, 10}, {25, 13}};
     return ::testing::AssertionSuccess();
 }
 
-bool wait_for_box(ProgramDriver &program)
+// The message box shown on the driver's display now, or 0.
+unsigned long find_box(ProgramDriver &program)
+{
+    FILE *found = popen(("DISPLAY=" + program.display() +
+                         " xdotool search --onlyvisible --name '^Message$' 2>/dev/null").c_str(), "r");
+    char line[64] = "";
+    bool shown = found && fgets(line, sizeof line, found) != nullptr;
+    if (found) pclose(found);
+    return shown ? strtoul(line, nullptr, 10) : 0;
+}
+
+// The message box shown on the driver's display, once there is one; 0 when
+// the program ended (or hung) first.
+unsigned long wait_for_box(ProgramDriver &program)
 {
     double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
     while (seconds_now() < give_up && program.running()) {
-        FILE *found = popen(("DISPLAY=" + program.display() +
-                             " xdotool search --onlyvisible --name '^Message$' 2>/dev/null").c_str(), "r");
-        char line[64] = "";
-        bool shown = found && fgets(line, sizeof line, found) != nullptr;
-        if (found) pclose(found);
-        if (shown) return true;
+        if (unsigned long box = find_box(program)) return box;
         usleep(20000);
     }
-    return false;
+    return 0;
 }
 
 // Maps of top-level windows on the driver's display.
@@ -168,10 +185,29 @@ bool reach_moment(ProgramDriver &program, Moment moment, std::string *why)
     return false;
 }
 
-void take_way(ProgramDriver &program, Way way)
+// Signals, one after another, until the program has ended.
+void send_signals_until_the_end(ProgramDriver &program)
+{
+    const int signals[] = {SIGTERM, SIGINT, SIGQUIT, SIGHUP};
+    double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
+    for (int sent = 0; !has_ended(program.pid()) && seconds_now() < give_up; sent++) {
+        kill(program.pid(), signals[sent % 4]);
+        usleep(200);
+    }
+}
+
+void take_way(ProgramDriver &program, Moment moment, Way way)
 {
     std::string window = std::to_string(program.window());
     switch (way) {
+    case BY_SIGNALS_IN_SHUTDOWN:
+        if (moment != EDITOR_PAINTED) {
+            kill(program.pid(), SIGINT);
+        } else if (program.press_key("Escape")) {
+            program.wait_frames(20);
+            program.press_key("Escape");
+        }
+        break;
     case BY_SIGINT: kill(program.pid(), SIGINT); break;
     case BY_SIGTERM: kill(program.pid(), SIGTERM); break;
     case BY_SIGHUP: kill(program.pid(), SIGHUP); break;
@@ -211,8 +247,9 @@ RunOutcome run_case(Moment moment, Way way, const SavedFiles *reference)
     std::string why;
     if (!reach_moment(program, moment, &why)) return outcome.failure = why + "\n" + run_files(), outcome;
     double before = seconds_now();
-    take_way(program, way);
+    take_way(program, moment, way);
     if (moment == GAME_LOADING) kill(program.pid(), SIGCONT);
+    if (way == BY_SIGNALS_IN_SHUTDOWN) send_signals_until_the_end(program);
     int status = program.wait_for_end(HUNG_PROGRAM_SECONDS);
     outcome.seconds = seconds_now() - before;
     std::string files = run_files();
@@ -319,13 +356,192 @@ std::vector<LeavingCase> all_cases()
 {
     std::vector<LeavingCase> cases;
     for (Moment moment : {GAME_PLAYING, GAME_LOADING, GAME_BOX, EDITOR_PAINTED})
-        for (int way = BY_SIGINT; way <= BY_SERVER_KILLED; way++) cases.push_back({moment, (Way)way});
+        for (int way = BY_SIGINT; way <= BY_SIGNALS_IN_SHUTDOWN; way++) cases.push_back({moment, (Way)way});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeavingEveryWay, ::testing::ValuesIn(all_cases()),
                          [](const ::testing::TestParamInfo<LeavingCase> &info) {
                              return std::string(MOMENT_NAMES[info.param.moment]) + "_" + WAY_NAMES[info.param.way];
+                         });
+
+
+// --- a message box gone -------------------------------------------------------
+
+enum BoxMoment { BOX_BEFORE_WINDOW, BOX_LOADING, BOX_PLAYING, BOX_EDITOR };
+const char *const BOX_MOMENT_NAMES[] = {"BoxBeforeWindow", "BoxLoading", "BoxPlaying", "BoxEditor"};
+enum BoxWay { BOX_DESTROYED, BOX_KILLED };
+const char *const BOX_WAY_NAMES[] = {"Destroyed", "Killed"};
+
+// A map file refused at load (too big), first in the editor menu's list.
+const char REFUSED_MAP[] = "#DEFAULT TILE SET = ROCKS\n#MAP WIDTH = 100000\n#MAP HEIGHT = 100000\n#MAP LAYERS = 100\n";
+
+// Makes the working folder show one box at the moment: a line of
+// "config.txt" too long (read before the window opens), a cut "sfx.dat"
+// (opened once the window is up, while loading), a script that closes
+// "config.txt" unopened in the game's first frame, or a refused map that
+// is clicked in the editor menu.
+::testing::AssertionResult make_box_come(const TempFolder &folder, BoxMoment moment)
+{
+    switch (moment) {
+    case BOX_BEFORE_WINDOW:
+        folder.write_file("zentha/config.txt", "#" + std::string(600, 'X') + "\n" + folder.read_file("zentha/config.txt"));
+        break;
+    case BOX_LOADING: {
+        ::testing::AssertionResult prepared = prepare_sample_project();
+        if (prepared && truncate("zentha/sfx.dat", 1000) != 0) return ::testing::AssertionFailure() << "sfx.dat not cut";
+        return prepared;
+    }
+    case BOX_PLAYING:
+        folder.write_file("zentha/scripts/STARTUP.TXT", "CLOSE_CONFIG\n" + folder.read_file("zentha/scripts/STARTUP.TXT"));
+        break;
+    case BOX_EDITOR:
+        folder.write_file("zentha/tilemaps/AAA.TXT", REFUSED_MAP);
+        return ::testing::AssertionSuccess();
+    }
+    return prepare_sample_project();
+}
+
+// Brings the run to the box of the moment: its window, or 0 with why.
+unsigned long reach_box(ProgramDriver &program, BoxMoment moment, std::string *why)
+{
+    if (moment != BOX_EDITOR) {
+        unsigned long box = wait_for_box(program);
+        if (!box) *why = "no box";
+        return box;
+    }
+    // The refused map's own box at load closes as a user closes it.
+    if (!program.wait_for_window(320, 240)) return *why = "no project menu", 0;
+    // The build mode's key is not one the driver waits on either: the
+    // run's next poll comes after the box.
+    if (!program.press_key(project_menu_key("zentha.prj")) ||
+        !run_xdotool(program.display(), "windowfocus --sync " + std::to_string(program.window()) + " key --delay 50 2"))
+        return *why = "the menus' keys", 0;
+    // The boxes of the loading (the refused map's) close as a user closes
+    // them, until the loading is done.
+    int load_boxes = 0;
+    for (double give_up = seconds_now() + HUNG_PROGRAM_SECONDS;
+         read_whole_file("logfile.txt").find("Outputting AI node lookup tables...") == std::string::npos;
+         usleep(20000)) {
+        if (seconds_now() > give_up || !program.running()) return *why = "no loading", 0;
+        if (unsigned long box = find_box(program)) {
+            send_close_request((Display *)program.x_connection(), (Window)box);
+            load_boxes++;
+            while (find_box(program) == box && program.running() && seconds_now() < give_up) usleep(20000);
+        }
+    }
+    if (load_boxes == 0) return *why = "no box for the refused map", 0;
+    // One box more may come with the last step.
+    program.wait_frames(1);
+    for (unsigned long box; (box = find_box(program)) != 0 && program.running();) {
+        send_close_request((Display *)program.x_connection(), (Window)box);
+        usleep(20000);
+    }
+    if (!program.wait_for_window(640, 480)) return *why = "no game window", 0;
+    if (!program.press_key("2")) return *why = "2 = EDITOR", 0;
+    program.wait_frames(30);
+    // The press's box holds the run before it polls the button's release,
+    // so the press is not one the driver waits on; the button is let go
+    // once the box is gone.
+    if (!program.move_mouse(40, 76) || !run_xdotool(program.display(), "mousedown 1"))
+        return *why = "the refused map's row", 0;
+    unsigned long box = wait_for_box(program);
+    if (!box) *why = "no box for the refused map in the editor menu";
+    return box;
+}
+
+struct BoxOutcome {
+    bool went_on = false;
+    double seconds = 0;
+    std::string failure;
+};
+
+BoxOutcome run_box_case(BoxMoment moment, BoxWay way)
+{
+    BoxOutcome outcome;
+    TempFolder folder(true);
+    ::testing::AssertionResult made = make_box_come(folder, moment);
+    if (!made) return outcome.failure = made.message(), outcome;
+    ProgramDriver program(moment != BOX_EDITOR);
+    program.show_real_boxes();
+    if (!program.start()) return outcome.failure = "no start\n" + run_files(), outcome;
+    std::string why;
+    unsigned long box = reach_box(program, moment, &why);
+    if (!box) return outcome.failure = why + "\n" + run_files(), outcome;
+    run_xdotool(program.display(), std::string(way == BOX_DESTROYED ? "windowclose " : "windowkill ") +
+                                       std::to_string(box));
+    if (moment == BOX_EDITOR) run_xdotool(program.display(), "mouseup 1");
+    // The run goes on: the game (its window opened by now) or the editor
+    // polls its input for half a second more.
+    if (moment != BOX_EDITOR && !program.wait_for_window(640, 480))
+        return outcome.failure = "no game window after the box\n" + run_files(), outcome;
+    program.wait_frames(30);
+    if (!program.running()) return outcome.failure = "the run ended with its box\n" + run_files(), outcome;
+    double before = seconds_now();
+    if (moment == BOX_EDITOR)
+        program.press_key("Escape");
+    else
+        kill(program.pid(), SIGINT);
+    int status = program.wait_for_end(HUNG_PROGRAM_SECONDS);
+    outcome.seconds = seconds_now() - before;
+    std::string files = run_files();
+    if (status == -1) return outcome.failure = "still running\n" + files, outcome;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return outcome.failure = "status " + std::to_string(status) + "\n" + files, outcome;
+    if (files.find("X Error") != std::string::npos) return outcome.failure = "an X error\n" + files, outcome;
+    std::vector<std::string> log = split_log_lines(read_whole_file("logfile.txt"));
+    size_t at = 0;
+    while (at < log.size() && log[at] != "Shutting down Allegro...") at++;
+    if (at + 1 >= log.size() || !is_shutdown_step_end(log[at + 1]))
+        return outcome.failure = "the shutdown did not end\n" + files, outcome;
+    outcome.went_on = true;
+    return outcome;
+}
+
+struct BoxCase {
+    BoxMoment moment;
+    BoxWay way;
+};
+
+class MessageBoxGone : public ::testing::TestWithParam<BoxCase> {};
+
+TEST_P(MessageBoxGone, ClosesTheBoxAloneAndTheRunGoesOn)
+{
+    if (!has_xvfb_and_xdotool()) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
+    const BoxCase test = GetParam();
+    const char *repeat_text = getenv("ARCADE_LEAVING_REPEAT");
+    int repeat = repeat_text ? atoi(repeat_text) : 1;
+    if (repeat < 1) repeat = 1;
+    int went_on = 0;
+    double slowest = 0;
+    for (int run = 0; run < repeat; run++) {
+        BoxOutcome outcome = run_box_case(test.moment, test.way);
+        EXPECT_TRUE(outcome.went_on) << "run " << run << ": " << outcome.failure;
+        if (outcome.went_on) went_on++;
+        if (outcome.seconds > slowest) slowest = outcome.seconds;
+    }
+    if (const char *figures = getenv("ARCADE_LEAVING_FIGURES")) {
+        FILE *file = fopen(figures, "a");
+        if (file) {
+            fprintf(file, "%-15s %-16s went on %2d of %2d, slowest end %.2f s\n", BOX_MOMENT_NAMES[test.moment],
+                    BOX_WAY_NAMES[test.way], went_on, repeat, slowest);
+            fclose(file);
+        }
+    }
+}
+
+std::vector<BoxCase> all_box_cases()
+{
+    std::vector<BoxCase> cases;
+    for (BoxMoment moment : {BOX_BEFORE_WINDOW, BOX_LOADING, BOX_PLAYING, BOX_EDITOR})
+        for (BoxWay way : {BOX_DESTROYED, BOX_KILLED}) cases.push_back({moment, way});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MessageBoxGone, ::testing::ValuesIn(all_box_cases()),
+                         [](const ::testing::TestParamInfo<BoxCase> &info) {
+                             return std::string(BOX_MOMENT_NAMES[info.param.moment]) + "_" +
+                                    BOX_WAY_NAMES[info.param.way];
                          });
 
 }  // namespace
