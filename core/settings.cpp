@@ -1,6 +1,8 @@
 #include "core/settings.h"
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,19 +74,61 @@ static void copy_setting_name(char *dest, const char *value)
     snprintf(dest, SETTINGS_NAME_SIZE, "%s", value);
 }
 
+// The keys whose value was held in the file being read, each said once.
+static const char *settings_file_name = "";
+static const int HELD_KEY_LIMIT = 16;
+static const char *held_keys[HELD_KEY_LIMIT];
+static int held_key_count = 0;
+
+static void begin_settings_file(const char *file_name)
+{
+    settings_file_name = file_name;
+    held_key_count = 0;
+}
+
+static void say_held_value(const char *key, const char *value, long long held)
+{
+    for (int i = 0; i < held_key_count; i++)
+        if (strcmp(held_keys[i], key) == 0) return;
+    if (held_key_count < HELD_KEY_LIMIT) held_keys[held_key_count++] = key;
+    char line[SETTINGS_LINE_SIZE + 160];
+    snprintf(line, sizeof line, "\t'%s': the value of '%s' (%.40s) is held at %lld.", settings_file_name, key, value, held);
+    write_log_line(line);
+}
+
+// A number read as the C library's decimal conversion reads it (blanks, a
+// sign, the digits up to the first other character, 0 without any), but
+// held within lowest..highest where it lies beyond them: read with atoi, a
+// value beyond 32 bits wrapped, and a script then wrote the wrapped value
+// back.
+static int read_setting_number(const char *key, const char *value, long long lowest = INT_MIN,
+                               long long highest = INT_MAX)
+{
+    errno = 0;
+    long long number = strtoll(value, nullptr, 10);  // beyond 64 bits: the nearest end
+    long long held = number < lowest ? lowest : number > highest ? highest : number;
+    if (held != number || errno == ERANGE) say_held_value(key, value, held);
+    return (int)held;
+}
+
+// The volumes' range: 0 to 10000, 10000 the full volume.
+static const int VOLUME_SETTING_MAX = 10000;
+
 static void handle_config_line(char *line)
 {
     if (find_after(line, "#WINDOWED = TRUE")) windowed = 1;
     if (find_after(line, "#WINDOWED = FALSE")) windowed = 0;
-    if (const char *value = find_after(line, "#SOUND EFFECTS VOLUME = ")) set_effects_volume(atoi(value));
-    if (const char *value = find_after(line, "#MUSIC VOLUME = ")) set_music_volume(atoi(value));
+    if (const char *value = find_after(line, "#SOUND EFFECTS VOLUME = "))
+        set_effects_volume(read_setting_number("#SOUND EFFECTS VOLUME", value, 0, VOLUME_SETTING_MAX));
+    if (const char *value = find_after(line, "#MUSIC VOLUME = "))
+        set_music_volume(read_setting_number("#MUSIC VOLUME", value, 0, VOLUME_SETTING_MAX));
     if (const char *value = find_after(line, "#PLAYER_INPUT ")) parse_player_input_line(value);
     if (find_after(line, "#HARDWARE = FALSE")) software_mode = 1;
     if (find_after(line, "#HARDWARE = TRUE")) software_mode = 0;
     if (find_after(line, "#OPENGL_13 = TRUE")) opengl13_setting = 1;
     if (find_after(line, "#OPENGL_13 = FALSE")) opengl13_setting = 0;
     if (const char *value = find_after(line, "#COLOUR DEPTH = ")) {
-        int depth = atoi(value);
+        int depth = read_setting_number("#COLOUR DEPTH", value);
         colour_depth = (depth == 16 || depth == 32) ? depth : 16;
     }
 }
@@ -92,19 +136,25 @@ static void handle_config_line(char *line)
 static void handle_project_settings_line(char *line)
 {
     if (const char *value = find_after(line, "#LOADING_SCREEN = ")) copy_setting_name(loading_screen_name, value);
-    if (const char *value = find_after(line, "#LOADING_FRAME = ")) loading_frame = atoi(value);
+    if (const char *value = find_after(line, "#LOADING_FRAME = "))
+        loading_frame = read_setting_number("#LOADING_FRAME", value);
     if (const char *value = find_after(line, "#SCALE = ")) loading_scale = (float)atof(value);
-    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_X = ")) loading_bar_x = atoi(value);
-    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_Y = ")) loading_bar_y = atoi(value);
+    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_X = "))
+        loading_bar_x = read_setting_number("#LOADING_BAR_POSITION_X", value);
+    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_Y = "))
+        loading_bar_y = read_setting_number("#LOADING_BAR_POSITION_Y", value);
     if (const char *value = find_after(line, "#SYSTEM_FONT = ")) copy_setting_name(system_font_name, value);
-    if (const char *value = find_after(line, "#LOADING_BAR_WIDTH = ")) loading_bar_width = atoi(value);
-    if (const char *value = find_after(line, "#LOADING_BAR_HEIGHT = ")) loading_bar_height = atoi(value);
+    if (const char *value = find_after(line, "#LOADING_BAR_WIDTH = "))
+        loading_bar_width = read_setting_number("#LOADING_BAR_WIDTH", value);
+    if (const char *value = find_after(line, "#LOADING_BAR_HEIGHT = "))
+        loading_bar_height = read_setting_number("#LOADING_BAR_HEIGHT", value);
 }
 
 void load_config()
 {
     TextSource source;
     if (!open_loose_text(&source, make_project_path("config.txt"))) return;
+    begin_settings_file("config.txt");
     read_settings_lines(&source, "config.txt", handle_config_line);
     close_text(&source);
 }
@@ -128,6 +178,7 @@ static void read_project_settings(TextSource *source, bool opened)
         show_error_message("Project setting file not found!");
         return;
     }
+    begin_settings_file("project_settings.txt");
     read_settings_lines(source, "project_settings.txt", handle_project_settings_line);
     close_text(source);
     clamp_loading_bar_to_screen();

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
+#include "core/sound.h"
 #include "tests/support/temp_folder.h"
 
 class Settings : public ::testing::Test {
@@ -119,6 +121,56 @@ TEST_F(Settings, LoadingBarClampedToTheScreen)
         EXPECT_EQ(c.width, loading_bar_width);
         EXPECT_EQ(c.height, loading_bar_height);
     }
+}
+
+// A number beyond 32 bits is held at the nearest end of the range instead
+// of wrapping (atoi gave 2^32 + 32 as 32), and the volumes are held to 0 to
+// 10000: the game reads back the held value, and the log says each held
+// key once.
+TEST_F(Settings, NumbersBeyondTheirRangeAreHeldAndSaidOnceInTheLog)
+{
+    struct Case {
+        std::string text;
+        int effects, music, depth, frame;
+        int held_lines;
+    } cases[] = {
+        {"#SOUND EFFECTS VOLUME = 5000\n#MUSIC VOLUME = 0\n", 5000, 0, 16, -1, 0},
+        {"#SOUND EFFECTS VOLUME = -2147483648\n#MUSIC VOLUME = -99999999999\n", 0, 0, 16, -1, 2},
+        {"#SOUND EFFECTS VOLUME = 2147483647\n#MUSIC VOLUME = 10001\n", 10000, 10000, 16, -1, 2},
+        {"#MUSIC VOLUME = 99999999999999999999999\n#MUSIC VOLUME = -5\n", 10000, 0, 16, -1, 1},
+        {"#COLOUR DEPTH = 4294967328\n", 10000, 10000, 16, -1, 1},
+        {"#COLOUR DEPTH = -4294967264\n", 10000, 10000, 16, -1, 1},
+    };
+    debug_mode = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        reset_settings();
+        set_effects_volume(10000);
+        set_music_volume(10000);
+        std::remove("logfile.txt");
+        folder.write_file("proj/config.txt", c.text);
+        load_config();
+        EXPECT_EQ(c.effects, get_effects_volume());
+        EXPECT_EQ(c.music, get_music_volume());
+        EXPECT_EQ(c.depth, colour_depth);
+        std::string log = folder.read_file("logfile.txt");
+        int held = 0;
+        for (size_t at = log.find("is held at"); at != std::string::npos; at = log.find("is held at", at + 1)) held++;
+        EXPECT_EQ(c.held_lines, held) << log;
+    }
+    reset_settings();
+    std::remove("logfile.txt");
+    folder.write_file("proj/project_settings.txt", "#LOADING_FRAME = 4294967298\n#LOADING_BAR_HEIGHT = -4294967290\n");
+    load_project_settings();
+    EXPECT_EQ(2147483647, loading_frame);
+    EXPECT_EQ(0, loading_bar_height);  // held at the 32-bit end, then kept on the screen
+    std::string log = folder.read_file("logfile.txt");
+    EXPECT_NE(std::string::npos, log.find("'project_settings.txt': the value of '#LOADING_FRAME' (4294967298) is held at "
+                                          "2147483647.")) << log;
+    EXPECT_NE(std::string::npos, log.find("'#LOADING_BAR_HEIGHT' (-4294967290) is held at -2147483648.")) << log;
+    debug_mode = 0;
+    set_effects_volume(10000);
+    set_music_volume(10000);
 }
 
 TEST_F(Settings, MissingProjectSettingsAreReported)
