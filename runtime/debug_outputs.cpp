@@ -255,6 +255,15 @@ void free_interaction_table()
     interaction_table_size = 0;
 }
 
+void reset_debug_outputs()
+{
+    close_script_trace();
+    script_trace_lines = -1;
+    free_watch_list();
+    free_interaction_table();
+}
+
+
 void write_entity_dump()
 {
     const char *path = make_project_path("entity_dump.txt");

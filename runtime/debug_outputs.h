@@ -38,3 +38,7 @@ void free_watch_list();
 void load_watch_list();
 void write_interaction_table();
 void free_interaction_table();
+// The trace file closed and its lines to be counted again, the watch list
+// and the interaction table freed: as at start. No file is touched.
+void reset_debug_outputs();
+

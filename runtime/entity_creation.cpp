@@ -94,6 +94,9 @@ bool allocate_or_log()
     return false;
 }
 
+void forget_entity_shortage() { no_free_entity_logged = false; }
+
+
 static void set_entity_script(int entity, int script)
 {
     if (script < 0 || script >= program_script_count) {

@@ -48,6 +48,9 @@ int get_script_first_line(int script);
 // writes one line to the log (until an allocation succeeds again) and shows
 // nothing.
 bool allocate_or_log();
+// The next shortage is logged again.
+void forget_entity_shortage();
+
 
 // Links an allocated entity into the used list by insert mode (creator and
 // other as create_child_entity takes them) without touching the pass

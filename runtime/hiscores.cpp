@@ -12,7 +12,8 @@
 
 HiscoreTable *hiscore_tables = nullptr;
 int hiscore_table_count = 0;
-char hiscore_web_page[128] = "http://www.example.com/hiscores/";
+// The address named in the upload file's header.
+static char hiscore_web_page[128] = "http://www.example.com/hiscores/";
 
 // Names the upload codes as this game's, for the score web page.
 #define HISCORE_GAME_NUMBER 0x5A454E54u

@@ -31,8 +31,6 @@ struct HiscoreTable {
 
 extern HiscoreTable *hiscore_tables;
 extern int hiscore_table_count;
-// The address named in the upload file's header.
-extern char hiscore_web_page[128];
 
 // -1 and "Invalid unique id %i for hiscore table!" when no table has the id.
 int find_hiscore_table(int id);

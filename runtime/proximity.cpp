@@ -14,10 +14,12 @@
 #include "runtime/entities.h"
 
 unsigned char proximity_enabled = 0;
-int proximity_cell_shift = 6;
-int proximity_columns = 0, proximity_rows = 0, proximity_cell_count = 0;
-int *proximity_first = nullptr, *proximity_last = nullptr;
-int proximity_build_frame = 0;
+static int proximity_cell_shift = 6; // 64-pixel cells
+int proximity_columns = 0, proximity_rows = 0;
+static int proximity_cell_count = 0;
+int *proximity_first = nullptr;
+static int *proximity_last = nullptr;
+static int proximity_build_frame = 0;
 int query_result_first = -1;
 
 static int32_t proximity_prev_of[MAX_ENTITIES];
@@ -84,6 +86,13 @@ void disable_proximity_grid()
     clear_proximity_links();
     query_result_first = -1;
 }
+
+void forget_proximity_grid()
+{
+    disable_proximity_grid();
+    proximity_build_frame = 0;
+}
+
 
 void remove_entity_proximity_grid(int entity)
 {

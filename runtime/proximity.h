@@ -6,16 +6,17 @@
 #pragma once
 
 extern unsigned char proximity_enabled;
-extern int proximity_cell_shift; // 6: 64-pixel cells
-extern int proximity_columns, proximity_rows, proximity_cell_count;
-extern int *proximity_first, *proximity_last;
-extern int proximity_build_frame;
+extern int proximity_columns, proximity_rows;
+extern int *proximity_first;
 // First entity of the area queries' result list (linked through QUERY_NEXT),
 // -1 when empty.
 extern int query_result_first;
 
 void enable_proximity_grid();
 void disable_proximity_grid();
+// Disabled, and built at no frame yet, as at start.
+void forget_proximity_grid();
+
 // Fresh arrays for the collision grid's world size, every cell empty.
 void build_proximity_grid();
 

@@ -209,12 +209,18 @@ void read_saved_flags(const char *file_name)
     if (!opened) show_error_message("Flag reading routine cannot read from Save File!");
 }
 
-void read_saved_entities(const char *file_name)
+void free_parsed_saved_entities()
 {
     free(parsed_entities);
     parsed_entities = nullptr;
     parsed_entity_count = 0;
-    bool opened = read_trimmed_lines(file_name, [&](const char *line) {
+}
+
+void read_saved_entities(const char *file_name)
+{
+    free_parsed_saved_entities();
+    bool opened
+ = read_trimmed_lines(file_name, [&](const char *line) {
         if (strstr(line, "#ENTITY_TAG = ")) {
             ParsedSavedEntity *grown = (ParsedSavedEntity *)realloc(
                 parsed_entities, sizeof(ParsedSavedEntity) * (size_t)(parsed_entity_count + 1));

@@ -50,3 +50,5 @@ const char *checksum_text(const char *text);
 // The entities the last load parsed: what their sections held, which no
 // operation reads.
 int count_parsed_saved_entities();
+void free_parsed_saved_entities();
+

@@ -8,7 +8,7 @@
 #include "runtime/tile_mover.h"
 #include "world/tilesets.h"
 
-const int SHAPE_SURFACE_DIRECTIONS[34] = {0,  0,  10, 6,  14, 2,  9, 9, 7,  7,  15, 15, 1,  1,  11, 11, 13,
+static const int SHAPE_SURFACE_DIRECTIONS[34] = {0,  0,  10, 6,  14, 2,  9, 9, 7,  7,  15, 15, 1,  1,  11, 11, 13,
                                           13, 5,  5,  3,  3,  4,  12, 8, 0, 14, 2,  10, 6,  6,  10, 2,  14};
 
 int get_surface_direction(int layer, int x, int y)

@@ -6,7 +6,6 @@
 // Direction i of a surface is the angle i * 22.5 degrees clockwise from up
 // (0 up, 4 right, 8 down, 12 left); the shape tables hold their sines and
 // cosines.
-extern const int SHAPE_SURFACE_DIRECTIONS[34];
 
 // The surface direction at a pixel of the current collision map: the
 // direction of the cell's corner or edge for a pixel on its border, the

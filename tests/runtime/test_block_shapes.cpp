@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "runtime/block_shapes.h"
+#include "runtime/runtime_state.h"
 #include "world/tilesets.h"
 
 namespace {
@@ -64,7 +65,8 @@ protected:
         build_shape_tables(16);
         ASSERT_TRUE(shape_tables_built());
     }
-    void TearDown() override { free_shape_tables(); }
+    void TearDown() override { reset_runtime_state(); }
+
 
     int solid(int shape, int row, int column) { return shape_tables.pixel_mask[shape_pixel_index(shape, row, column)]; }
     int push(int shape, int direction, int row, int column)

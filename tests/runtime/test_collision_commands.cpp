@@ -9,10 +9,12 @@
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "tests/runtime/interp_fixture.h"
 #include "tests/support/entity_slots.h"
 #include "world/tilemaps.h"
+#include "world/world_state.h"
 #include "world/zones.h"
 
 namespace {
@@ -22,10 +24,10 @@ protected:
     void SetUp() override
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
-        free_collision_grid();
-        collision_grid = CollisionGrid{};
-        destroy_all_tilemaps();
+        reset_runtime_state();
+        reset_world_state();
         compile_test_scripts(folder,
+
                              {{"STARTUP", "END_FRAME\n"},
                               {"WORLD", "SET_COLLISION_WORLD 5 640 480\n"
                                         "SET_COLLISION_AREA 10 20 300 200\n"
@@ -57,10 +59,10 @@ protected:
     }
     void TearDown() override
     {
-        free_collision_grid();
-        destroy_all_tilemaps();
-        free_script_data();
+        reset_runtime_state();
+        reset_world_state();
     }
+
     int run(const char *name)
     {
         int e = start_test_entity(script_number(name));

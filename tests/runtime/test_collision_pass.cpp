@@ -15,6 +15,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/entity_slots.h"
 #include "tests/support/hang_guard.h"
@@ -69,8 +70,7 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        free_collision_grid();
-        collision_grid = CollisionGrid{}; // as at start: no size requested
+        reset_runtime_state(); // the grid as at start: no size requested
         reset_entities_for_new_game();
         init_command_table();
         command_table[OP_RECORD] = record_run;
@@ -93,9 +93,9 @@ protected:
     }
     void TearDown() override
     {
-        free_collision_grid();
-        free_script_data();
+        reset_runtime_state();
         init_command_table();
+
     }
 
     enum { PLAIN_HANDLER = 1, KILL_HELD_HANDLER = 3, KILL_SELF_HANDLER = 6, RESTART_HANDLER = 9 };

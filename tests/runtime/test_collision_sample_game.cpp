@@ -20,6 +20,7 @@
 #include "runtime/hiscores.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
@@ -27,6 +28,7 @@
 #include "world/spawn_points.h"
 #include "runtime/prefabs.h"
 #include "world/tilemaps.h"
+#include "world/world_state.h"
 #include "world/zones.h"
 
 namespace {
@@ -66,12 +68,11 @@ protected:
     }
     void TearDown() override
     {
-        destroy_all_tilemaps();
-        destroy_hiscore_tables();  // the boot script makes the game's table
-        free_windows();
-        free_script_data();
+        reset_runtime_state();  // the boot script made the game's hiscore table too
+        reset_world_state();
         free_trig_tables();
         init_command_table();
+
     }
 
     void start()

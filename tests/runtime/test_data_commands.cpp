@@ -14,6 +14,7 @@
 #include "runtime/entity_arrays.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "runtime/text_entities.h"
 #include "tests/runtime/interp_fixture.h"
 
@@ -107,10 +108,9 @@ protected:
     }
     void TearDown() override
     {
-        clear_entity_template();
+        reset_runtime_state();
         free_text_table();
-        free_datatables();
-        destroy_all_entity_arrays();
+
     }
     void start(const char *script) { entity = create_boot_entity(script, 30, 40, 0, 0, 0); }
     void frame() { run_entity_script(entity, -1); }

@@ -14,6 +14,7 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
@@ -60,8 +61,8 @@ protected:
     }
     void TearDown() override
     {
-        free_watch_list();
-        free_interaction_table();
+        reset_runtime_state();
+
     }
     int32_t value(int e, const char *name) { return entity_table[e].slots[get_parameter_value("VARIABLE", name)]; }
     std::string trace() { return folder.read_file("interp/traced_script_lines.txt"); }

@@ -12,6 +12,7 @@
 #include "runtime/entities.h"
 #include "runtime/entity_arrays.h"
 #include "runtime/entity_creation.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
@@ -24,7 +25,8 @@ protected:
         clear_recorded_messages();
         reset_entities_for_new_game();
     }
-    void TearDown() override { destroy_all_entity_arrays(); }
+    void TearDown() override { reset_runtime_state(); }
+
     // The boxes, then the texts logged as of a kind already boxed.
     std::vector<std::string> messages()
     {

@@ -10,6 +10,7 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/logic_frame.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 #include "tests/support/entity_slots.h"
 
@@ -91,7 +92,8 @@ protected:
         boot = create_boot_entity_for_script(0, 100, 200, 1, 2, 0);
         ASSERT_EQ(4095, boot);
     }
-    void TearDown() override { clear_entity_template(); }
+    void TearDown() override { reset_runtime_state(); }
+
     int child(int creator, int mode = INSERT_AT_TAIL, int other = -1)
     {
         return create_child_entity(creator, 1, 0, 0, mode, other);

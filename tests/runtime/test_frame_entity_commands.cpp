@@ -4,10 +4,12 @@
 
 #include "core/log.h"
 #include "render/render_commands.h"
+#include "render/render_state.h"
 #include "render/sprite_sets.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/frame_test_program.h"
 
 namespace {
@@ -62,8 +64,9 @@ protected:
     }
     void TearDown() override
     {
-        reset_sprite_sets();
-        free_script_data();
+        reset_runtime_state();
+        reset_render_state();
+
     }
 
     TestProgram program;

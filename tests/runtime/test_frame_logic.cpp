@@ -11,6 +11,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
+#include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
@@ -89,9 +90,9 @@ protected:
     }
     void TearDown() override
     {
-        free_windows();
-        free_script_data();
+        reset_runtime_state();
         init_command_table();
+
     }
 
     int make_entity(int script, int window = 0)

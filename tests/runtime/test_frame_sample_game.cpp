@@ -22,6 +22,7 @@
 #include "runtime/operands.h"
 #include "runtime/logic_frame.h"
 #include "runtime/prefabs.h"
+#include "runtime/runtime_state.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/entity_slots.h"
@@ -51,10 +52,10 @@ protected:
     }
     void TearDown() override
     {
-        free_windows();
-        free_script_data();
+        reset_runtime_state();
         free_trig_tables();
         init_command_table();
+
     }
 
     // The game step's order: requests into use, then the frame.

@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
+#include "runtime/runtime_state.h"
 #include "runtime/windows.h"
 #include "tests/runtime/frame_test_program.h"
 
@@ -30,7 +31,8 @@ protected:
         apply_window_activation();
         update_windows();
     }
-    void TearDown() override { free_windows(); }
+    void TearDown() override { reset_runtime_state(); }
+
 
     int make_entity(int x, int y, int cull = CULL_INSIDE_RECT, int layer = 0)
     {

@@ -15,6 +15,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/hiscores.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
@@ -46,8 +47,9 @@ protected:
     }
     void TearDown() override
     {
-        destroy_hiscore_tables();
+        reset_runtime_state();
         free_text_table();
+
     }
     // A text table of the given texts, as if read from the sources.
     void use_texts(const std::vector<std::string> &texts)

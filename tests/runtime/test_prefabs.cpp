@@ -14,6 +14,7 @@
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
 #include "runtime/prefabs.h"
+#include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 
 namespace {
@@ -73,7 +74,8 @@ protected:
         clear_recorded_messages();
         load_prefab_sources();
     }
-    void TearDown() override { free_prefabs(); }
+    void TearDown() override { reset_runtime_state(); }
+
     const Prefab &prefab(const char *name) { return prefabs[get_parameter_value("PREFABS", name)]; }
 };
 

@@ -11,6 +11,7 @@
 #include "runtime/entities.h"
 #include "runtime/logic_frame.h"
 #include "runtime/proximity.h"
+#include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "tests/runtime/frame_test_program.h"
 #include "tests/support/entity_slots.h"
@@ -27,20 +28,14 @@ protected:
         clear_recorded_messages();
         // The entities run script 0 in each update: a program a test before
         // loaded would make them act.
-        free_script_data();
+        reset_runtime_state();
         // The grid takes its entries as older than itself by the frame count,
         // which a test before may have left high.
         frame_counter = 0;
-        disable_proximity_grid();
-        free_collision_grid();
-        collision_grid = CollisionGrid{};
         reset_entities_for_new_game();
     }
-    void TearDown() override
-    {
-        disable_proximity_grid();
-        free_collision_grid();
-    }
+    void TearDown() override { reset_runtime_state(); }
+
     int make_at(int x, int y)
     {
         int e = make_active_entity();

@@ -16,10 +16,12 @@
 #include "runtime/entity_arrays.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "runtime/save_games.h"
 #include "tests/runtime/interp_fixture.h"
 #include "world/spawn_points.h"
 #include "world/tilemaps.h"
+#include "world/world_state.h"
 #include "world/zones.h"
 
 namespace {
@@ -62,10 +64,10 @@ protected:
     }
     void TearDown() override
     {
-        clear_save_requests();
-        destroy_all_entity_arrays();
-        destroy_all_tilemaps();
+        reset_runtime_state();
+        reset_world_state();
         free_text_table();
+
     }
     int run(const char *script)
     {

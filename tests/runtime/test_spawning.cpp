@@ -12,12 +12,14 @@
 #include "runtime/collision.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "runtime/spawning.h"
 #include "tests/runtime/interp_fixture.h"
 #include "tests/support/entity_slots.h"
 #include "world/spawn_points.h"
 #include "world/tilemaps.h"
+#include "world/world_state.h"
 #include "world/zones.h"
 
 namespace {
@@ -36,8 +38,7 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        destroy_all_tilemaps();
-        zone_grid_cell_size = ZONE_GRID_CELL_SIZE_DEFAULT;
+        reset_world_state();
         compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
                                       {"SAUCER", "END_FRAME\n"},
                                       {"PICKUP", "END_FRAME\n"},
@@ -78,9 +79,10 @@ protected:
     }
     void TearDown() override
     {
-        destroy_all_tilemaps();
-        free_script_data();
+        reset_runtime_state();
+        reset_world_state();
     }
+
 
     // 40 x 30 cells of 16 pixels: zone 0 the left half (PLAY_AREA), zone 1
     // the right half (DANGER). In zone 0: A with next sibling B and child C;

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "runtime/tile_collision_maps.h"
 #include "runtime/tile_probes.h"
 #include "tests/runtime/interp_fixture.h"
@@ -17,6 +18,7 @@
 #include "world/tilemaps.h"
 #include "world/tileset_files.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -68,8 +70,7 @@ protected:
     void SetUp() override
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         folder.write_file("interp/tilesets/BRICKS.TXT", tileset_text(255, 1));
         folder.write_file("interp/tilesets/NO_SIDES.TXT", tileset_text(0, 1));
         folder.write_file("interp/tilesets/NO_MASK.TXT", tileset_text(255, 0));
@@ -93,11 +94,9 @@ protected:
     }
     void TearDown() override
     {
-        free_shape_tables();
-        select_collision_tilemap(-1);
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
-        free_script_data();
+        reset_runtime_state();
+        reset_world_state();
+
     }
     TempFolder folder{true};
 };

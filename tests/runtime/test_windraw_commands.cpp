@@ -9,11 +9,13 @@
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "render/render_commands.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/starfields.h"
 #include "runtime/command_groups.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
+#include "runtime/runtime_state.h"
 #include "runtime/windows.h"
 #include "tests/runtime/interp_fixture.h"
 #include "tests/support/entity_slots.h"
@@ -89,10 +91,9 @@ protected:
         register_render_commands();
     }
     void TearDown() override {
-        free_windows();
-        clear_starfields();
-        base_width = 640;
-        base_height = 480;
+        reset_runtime_state();
+        reset_render_state();
+
     }
 
     int run(const char *script) {

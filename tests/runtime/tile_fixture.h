@@ -12,12 +12,14 @@
 #include "runtime/block_shapes.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
+#include "runtime/runtime_state.h"
 #include "runtime/tile_collision_maps.h"
 #include "runtime/tile_mover.h"
 #include "runtime/tile_probes.h"
 #include "tests/support/entity_slots.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 // Tiles after the 34 shapes.
 enum TestTile {
@@ -63,13 +65,14 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
+        // What a test before left, the touched list among it (kept until a
+        // query resets it).
+        reset_runtime_state();
         // The game's start inverts each tileset's solid sides once; these
         // tiles carry the sides in the collision code's meaning already (the
         // directions a cell lets pass), so a later start leaves them.
         reset_entities_for_new_game();
-        // The touched list is kept until a query resets it: a test before
-        // may have filled it.
-        clear_touched_tiles();
+
         tileset = create_tileset(false);
         tilesets[tileset].sides_inverted = 1;
         set_tile_count(tileset, TEST_TILE_COUNT);
@@ -97,10 +100,9 @@ protected:
 
     void TearDown() override
     {
-        free_shape_tables();
-        select_collision_tilemap(-1);
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_runtime_state();
+        reset_world_state();
+
     }
 
     // A map of one layer per group of rows, selected with its planes built
