@@ -17,8 +17,7 @@ unsigned char proximity_enabled = 0;
 static int proximity_cell_shift = 6; // 64-pixel cells
 int proximity_columns = 0, proximity_rows = 0;
 static int proximity_cell_count = 0;
-int *proximity_first = nullptr;
-static int *proximity_last = nullptr;
+static int *proximity_first = nullptr, *proximity_last = nullptr;
 static int proximity_build_frame = 0;
 int query_result_first = -1;
 

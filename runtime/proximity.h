@@ -7,7 +7,6 @@
 
 extern unsigned char proximity_enabled;
 extern int proximity_columns, proximity_rows;
-extern int *proximity_first;
 // First entity of the area queries' result list (linked through QUERY_NEXT),
 // -1 when empty.
 extern int query_result_first;
