@@ -10,6 +10,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/parameter_picker.h"
@@ -25,14 +26,33 @@
 
 int ai_node_tool = AI_NODE_TOOL_PLACE;
 int ai_node_selected = -1;
-int ai_node_grab_part = AI_NODE_GRAB_NONE;
-int ai_node_grab_node = -1;
-int ai_node_drag_start_x = 0, ai_node_drag_start_y = 0;
-int ai_node_band_start_x = 0, ai_node_band_start_y = 0, ai_node_band_mode = 0, ai_node_band_age = 0;
+static int ai_node_grab_part = AI_NODE_GRAB_NONE; // AiNodeGrabPart
+static int ai_node_grab_node = -1;
+static int ai_node_drag_start_x = 0, ai_node_drag_start_y = 0;
+static int ai_node_band_start_x = 0, ai_node_band_start_y = 0, ai_node_band_mode = 0,
+           ai_node_band_age = 0;
 unsigned char ai_node_picker_open = 0;
-int ai_node_picker_target = AI_NODE_PICK_NONE;
-char ai_node_type_entry[WORLD_NAME_SIZE] = "UNSET";
-char ai_node_location_entry[WORLD_NAME_SIZE] = "UNSET";
+static int ai_node_picker_target = AI_NODE_PICK_NONE; // AiNodePickerTarget
+static char ai_node_type_entry[WORLD_NAME_SIZE] = "UNSET";
+static char ai_node_location_entry[WORLD_NAME_SIZE] = "UNSET";
+
+void reset_ai_node_mode_state()
+{
+    ai_node_tool = AI_NODE_TOOL_PLACE;
+    ai_node_selected = -1;
+    ai_node_grab_part = AI_NODE_GRAB_NONE;
+    ai_node_grab_node = -1;
+    ai_node_drag_start_x = 0;
+    ai_node_drag_start_y = 0;
+    ai_node_band_start_x = 0;
+    ai_node_band_start_y = 0;
+    ai_node_band_mode = 0;
+    ai_node_band_age = 0;
+    ai_node_picker_open = 0;
+    ai_node_picker_target = AI_NODE_PICK_NONE;
+    std::snprintf(ai_node_type_entry, sizeof ai_node_type_entry, "UNSET");
+    std::snprintf(ai_node_location_entry, sizeof ai_node_location_entry, "UNSET");
+}
 
 static const char *const TYPE_LIST = "AI_NODE_TYPES";
 static const char *const LOCATION_LIST = "LOCATION_TYPES";
@@ -302,8 +322,7 @@ static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, in
     draw_nodes(f);
 
     if (shown) {
-        editor_view_width = screen_width - AI_NODE_PANEL_WIDTH;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width - AI_NODE_PANEL_WIDTH, screen_height);
         // While the picker is open the tool radios below it are inactive.
         if (ai_node_picker_open)
             disable_button_group(MODE_BUTTON_GROUP);
@@ -313,8 +332,7 @@ static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, in
         draw_buttons(PICKER_BUTTON_GROUP, 0);
         update_buttons();
     } else {
-        editor_view_width = screen_width;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width, screen_height);
         disable_button_group(MODE_BUTTON_GROUP);
     }
 
@@ -344,8 +362,7 @@ unsigned char run_ai_node_mode(int message, unsigned char shown, int *cursor, in
         ai_node_tool = AI_NODE_TOOL_PLACE;
         return 0;
     case MODE_MSG_ENTER:
-        editor_view_width = screen_width - AI_NODE_PANEL_WIDTH;
-        editor_view_height = screen_height - 128;
+        set_editor_view_size(screen_width - AI_NODE_PANEL_WIDTH, screen_height - 128);
         create_tool_buttons();
         return 0;
     case MODE_MSG_LEAVE: delete_button_group(MODE_BUTTON_GROUP); return 0;

@@ -27,14 +27,7 @@ enum AiNodePickerTarget { AI_NODE_PICK_NONE = -1, AI_NODE_PICK_TYPE = 1, AI_NODE
 
 extern int ai_node_tool;            // AiNodeTool; the panel's radios are bound to it
 extern int ai_node_selected;        // the node when one is selected, -1 none, -2 several
-extern int ai_node_grab_part;       // AiNodeGrabPart
-extern int ai_node_grab_node;
-extern int ai_node_drag_start_x, ai_node_drag_start_y;
-extern int ai_node_band_start_x, ai_node_band_start_y, ai_node_band_mode, ai_node_band_age;
 extern unsigned char ai_node_picker_open;
-extern int ai_node_picker_target;   // AiNodePickerTarget
-extern char ai_node_type_entry[WORLD_NAME_SIZE];
-extern char ai_node_location_entry[WORLD_NAME_SIZE];
 
 // Picking and drawing (editor/ai_node_drawing.cpp); positions in world
 // pixels, scrolls in tiles of tile_size pixels.

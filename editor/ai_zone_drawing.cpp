@@ -2,12 +2,18 @@
 // the gates and the remote connections, all from the view's origin cell.
 #include "core/maths.h"
 #include "editor/ai_zone_mode.h"
+#include "editor/editor_state.h"
 #include "render/primitives.h"
 #include "world/ai_zones.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 
 static int ai_zone_pulse_counter = 0;
+
+void reset_ai_zone_drawing_state()
+{
+    ai_zone_pulse_counter = 0;
+}
 
 static bool has_usable_tileset(const Tilemap *m)
 {

@@ -8,6 +8,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/simple_gui.h"
@@ -21,15 +22,37 @@
 int ai_zone_tool = AI_ZONE_TOOL_GATES;
 int ai_zone_cell_size = 8;
 int ai_zone_layer = 0;
-unsigned char ai_zone_wrap_x = 0, ai_zone_wrap_y = 0;
+unsigned char ai_zone_wrap_x = 0;
+static unsigned char ai_zone_wrap_y = 0;
 unsigned char ai_zone_recompute = 0;
-int ai_zone_origin_x = 0, ai_zone_origin_y = 0;
-unsigned char ai_zone_dragging = 0;
-int ai_zone_drag_start_x = 0, ai_zone_drag_start_y = 0, ai_zone_drag_end_x = 0,
-    ai_zone_drag_end_y = 0;
-int ai_zone_current_remote = -1;
+static int ai_zone_origin_x = 0, ai_zone_origin_y = 0;
+static unsigned char ai_zone_dragging = 0;
+static int ai_zone_drag_start_x = 0, ai_zone_drag_start_y = 0, ai_zone_drag_end_x = 0,
+           ai_zone_drag_end_y = 0;
+static int ai_zone_current_remote = -1;
 int ai_zone_remote_step = 0;
-int ai_zone_remote_start_x = 0, ai_zone_remote_start_y = 0;
+static int ai_zone_remote_start_x = 0, ai_zone_remote_start_y = 0;
+
+void reset_ai_zone_mode_state()
+{
+    ai_zone_tool = AI_ZONE_TOOL_GATES;
+    ai_zone_cell_size = 8;
+    ai_zone_layer = 0;
+    ai_zone_wrap_x = 0;
+    ai_zone_wrap_y = 0;
+    ai_zone_recompute = 0;
+    ai_zone_origin_x = 0;
+    ai_zone_origin_y = 0;
+    ai_zone_dragging = 0;
+    ai_zone_drag_start_x = 0;
+    ai_zone_drag_start_y = 0;
+    ai_zone_drag_end_x = 0;
+    ai_zone_drag_end_y = 0;
+    ai_zone_current_remote = -1;
+    ai_zone_remote_step = 0;
+    ai_zone_remote_start_x = 0;
+    ai_zone_remote_start_y = 0;
+}
 
 static void draw_icon(int frame, int x, int y)
 {
@@ -194,11 +217,9 @@ static void run_ai_zone_frame(unsigned char shown, int map, int mouse_x, int mou
     }
 
     if (shown) {
-        editor_view_width = screen_width - AI_ZONE_PANEL_WIDTH;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width - AI_ZONE_PANEL_WIDTH, screen_height);
     } else {
-        editor_view_width = screen_width;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width, screen_height);
     }
     int vw = editor_view_width, vh = editor_view_height;
     draw_ai_zone_cells(vw, vh, map, ai_zone_origin_x, ai_zone_origin_y, ai_zone_layer, cs,
@@ -251,8 +272,7 @@ unsigned char run_ai_zone_mode(int message, unsigned char shown, int *, int, int
         ai_zone_tool = AI_ZONE_TOOL_GATES;
         return 0;
     case MODE_MSG_ENTER:
-        editor_view_width = screen_width - AI_ZONE_PANEL_WIDTH;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width - AI_ZONE_PANEL_WIDTH, screen_height);
         create_panel_buttons();
         ai_zone_recompute = 1;
         return 0;

@@ -15,14 +15,9 @@ enum AiZoneTool { AI_ZONE_TOOL_REMOTES = 0, AI_ZONE_TOOL_GATES = 1 };
 extern int ai_zone_tool;          // AiZoneTool; the panel's radios are bound to it
 extern int ai_zone_cell_size;     // screen pixels a cell
 extern int ai_zone_layer;         // the panel's spinners are bound to it
-extern unsigned char ai_zone_wrap_x, ai_zone_wrap_y;
+extern unsigned char ai_zone_wrap_x;
 extern unsigned char ai_zone_recompute;
-extern int ai_zone_origin_x, ai_zone_origin_y;
-extern unsigned char ai_zone_dragging;
-extern int ai_zone_drag_start_x, ai_zone_drag_start_y, ai_zone_drag_end_x, ai_zone_drag_end_y;
-extern int ai_zone_current_remote;
 extern int ai_zone_remote_step;   // 0 place, 1 aim, 2 end
-extern int ai_zone_remote_start_x, ai_zone_remote_start_y;
 
 // Drawing and picking (editor/ai_zone_drawing.cpp). Map cell (x, y) of the
 // origin's view is the square of side cell size - 1 at (cell size * (x + 1),

@@ -6,6 +6,7 @@
 #include "core/maths.h"
 #include "editor/block_group_drawing.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/panel_modes.h"
@@ -22,7 +23,18 @@ unsigned char group_precise_edit = 0;
 unsigned char group_fast_drag = 0;
 // Where the drag's marks are: the messages that end a mode name no map.
 static int group_drag_map = -1, group_drag_layer = -1;
-int group_last_cell_x = 0, group_last_cell_y = 0;
+// The cell of the last precise step.
+static int group_last_cell_x = 0, group_last_cell_y = 0;
+
+void reset_block_grouping_mode_state()
+{
+    group_precise_edit = 0;
+    group_fast_drag = 0;
+    group_drag_map = -1;
+    group_drag_layer = -1;
+    group_last_cell_x = 0;
+    group_last_cell_y = 0;
+}
 
 static bool is_inside_tilemap(const Tilemap *map, int x, int y)
 {
@@ -166,8 +178,7 @@ unsigned char run_map_block_grouping_mode(int message, unsigned char shown, int 
         group_fast_drag = 0;
         break;
     case MODE_MSG_ENTER:
-        editor_view_width = screen_width;
-        editor_view_height = screen_height - GROUPING_PANEL_HEIGHT;
+        set_editor_view_size(screen_width, screen_height - GROUPING_PANEL_HEIGHT);
         create_layer_spinners(32, 128, editor_view_height + 48);
         disable_button_group(MODE_BUTTON_GROUP);
         break;

@@ -6,5 +6,3 @@
 extern unsigned char group_precise_edit;
 // A fast-editing drag is marking cells: its release connects them.
 extern unsigned char group_fast_drag;
-// The cell of the last precise step.
-extern int group_last_cell_x, group_last_cell_y;

@@ -12,6 +12,7 @@
 #include "core/run_flags.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_shell.h"
 #include "editor/simple_gui.h"
@@ -27,9 +28,20 @@ int editor_icons = -1;
 int editor_bitmask_icons = -1;
 int editor_side_icons = -1;
 int menu_tilemap_scroll = 0;
-int menu_tileset_scroll = 0;
+static int menu_tileset_scroll = 0;
 int room_width = 40;
 int room_height = 26;
+
+void reset_editor_menu_state()
+{
+    editor_icons = -1;
+    editor_bitmask_icons = -1;
+    editor_side_icons = -1;
+    menu_tilemap_scroll = 0;
+    menu_tileset_scroll = 0;
+    room_width = 40;
+    room_height = 26;
+}
 
 #define MENU_GROUP 1
 #define MENU_TILEMAP_SCROLLBAR 0

@@ -11,7 +11,6 @@ extern int editor_icons;
 extern int editor_bitmask_icons;
 extern int editor_side_icons;
 extern int menu_tilemap_scroll;
-extern int menu_tileset_scroll;
 extern int room_width;
 extern int room_height;
 

@@ -3,11 +3,13 @@
 // and typed with the word-list picker, deleted, or laid out over the whole
 // map by the grid dialog.
 #include <cstdio>
+#include <cstring>
 
 #include "core/input.h"
 #include "core/maths.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/game_zone_mode.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
@@ -22,14 +24,16 @@
 
 int zone_selection_active = 0;
 int selected_zone = -1;
-int zone_handle = -1;
-int zone_move_last[2] = {0, 0};
-unsigned char zone_band_active = 0;
-int zone_band_start[2] = {0, 0};
-int zone_cursor = -1;
+// -1 none, 1 body, 2 top-left, 3 top, 4 top-right, 5 right, 6 bottom-right,
+// 7 bottom, 8 bottom-left, 9 left.
+static int zone_handle = -1;
+static int zone_move_last[2] = {0, 0};
+static unsigned char zone_band_active = 0;
+static int zone_band_start[2] = {0, 0};
+static int zone_cursor = -1;
 unsigned char zone_dialog_open = 0;
 unsigned char zone_grid_dialog = 0;
-int zone_picker_choice = -1;
+static int zone_picker_choice = -1;
 
 enum ZoneHandle {
     ZONE_HANDLE_NONE = -1,
@@ -46,6 +50,22 @@ enum ZoneHandle {
 
 static char zone_name_list[PARAMETER_NAME_SIZE] = "TEXT";
 static char zone_type_list[PARAMETER_NAME_SIZE] = "ZONE_TYPES";
+
+void reset_game_zone_mode_state()
+{
+    zone_selection_active = 0;
+    selected_zone = -1;
+    zone_handle = -1;
+    std::memset(zone_move_last, 0, sizeof zone_move_last);
+    zone_band_active = 0;
+    std::memset(zone_band_start, 0, sizeof zone_band_start);
+    zone_cursor = -1;
+    zone_dialog_open = 0;
+    zone_grid_dialog = 0;
+    zone_picker_choice = -1;
+    std::snprintf(zone_name_list, sizeof zone_name_list, "TEXT");
+    std::snprintf(zone_type_list, sizeof zone_type_list, "ZONE_TYPES");
+}
 
 static void draw_icon(int frame, int x, int y)
 {
@@ -328,8 +348,7 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
         zone_picker_choice = -1;
         return 0;
     case MODE_MSG_ENTER:
-        editor_view_width = screen_width - 256;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width - 256, screen_height);
         disable_button_group(MODE_BUTTON_GROUP);
         return 0;
     case MODE_MSG_LEAVE:
@@ -352,12 +371,10 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
     int l = (int)((float)t / zoom);
 
     if (shown) {
-        editor_view_width = screen_width - 256;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width - 256, screen_height);
         enable_button_group(MODE_BUTTON_GROUP);
     } else {
-        editor_view_width = screen_width;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width, screen_height);
         disable_button_group(MODE_BUTTON_GROUP);
     }
     int vw = editor_view_width, vh = editor_view_height;

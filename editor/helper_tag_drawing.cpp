@@ -1,5 +1,6 @@
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/helper_tags.h"
 #include "editor/map_editor.h"
 #include "render/primitives.h"
@@ -10,6 +11,11 @@
 #define HELPER_TAG_PHASE_STEP 0.02f
 
 float helper_tag_phase = 0.0f;
+
+void reset_helper_tag_drawing_state()
+{
+    helper_tag_phase = 0.0f;
+}
 
 // The two corners of the cell that bound the band swept along the vector:
 // index 0 top left, 1 top right, 2 bottom left, 3 bottom right.

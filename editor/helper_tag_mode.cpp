@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/helper_tags.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
@@ -22,7 +23,16 @@
 
 int current_helper_tag = 1;
 unsigned char helper_tag_drag = 0;
-int helper_tag_drag_x = 0, helper_tag_drag_y = 0;
+// The cell whose vector is being dragged.
+static int helper_tag_drag_x = 0, helper_tag_drag_y = 0;
+
+void reset_helper_tag_mode_state()
+{
+    current_helper_tag = 1;
+    helper_tag_drag = 0;
+    helper_tag_drag_x = 0;
+    helper_tag_drag_y = 0;
+}
 
 static void create_helper_tag_buttons(int vw, int vh)
 {
@@ -111,8 +121,7 @@ unsigned char run_helper_tag_mode(int message, unsigned char shown, int *, int s
         helper_tag_drag = 0;
         break;
     case MODE_MSG_ENTER:
-        editor_view_width = screen_width;
-        editor_view_height = screen_height - HELPER_PANEL_HEIGHT;
+        set_editor_view_size(screen_width, screen_height - HELPER_PANEL_HEIGHT);
         create_helper_tag_buttons(editor_view_width, editor_view_height);
         disable_button_group(MODE_BUTTON_GROUP);
         break;

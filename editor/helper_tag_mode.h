@@ -6,5 +6,3 @@
 extern int current_helper_tag;
 // A vector drag is in progress, from the press to the release.
 extern unsigned char helper_tag_drag;
-// The cell whose vector is being dragged.
-extern int helper_tag_drag_x, helper_tag_drag_y;

@@ -2,10 +2,12 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/input.h"
 #include "core/run_flags.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor_modes.h"
 #include "editor/map_editor_shell.h"
 #include "editor/spawn_point_drawing.h"
@@ -27,12 +29,40 @@ int vertex_display = 0;
 int map_editing_mode = MAP_MODE_NONE;
 char status_text[STATUS_TEXT_SIZE] = "";
 int status_timer = 0;
-int cursor_frame = EDITOR_CURSOR_FRAME;
+static int cursor_frame = EDITOR_CURSOR_FRAME;
 int drag_origin[4] = {0, 0, 0, 0};
 int drag_cooldown = 0;
 unsigned char leave_requested = 0;
 int editor_view_width = 640;
 int editor_view_height = 480;
+
+void reset_map_editor_state()
+{
+    edited_tilemap = -1;
+    view_scroll_x = 0;
+    view_scroll_y = 0;
+    zoom_index = 3;
+    view_zoom = 1.0f;
+    grid_size = 8;
+    grid_shown = 0;
+    dialogues_shown = 0;
+    editing_layer = 0;
+    vertex_display = 0;
+    map_editing_mode = MAP_MODE_NONE;
+    std::memset(status_text, 0, sizeof status_text);
+    status_timer = 0;
+    cursor_frame = EDITOR_CURSOR_FRAME;
+    std::memset(drag_origin, 0, sizeof drag_origin);
+    drag_cooldown = 0;
+    leave_requested = 0;
+    set_editor_view_size(640, 480);
+}
+
+void set_editor_view_size(int width, int height)
+{
+    editor_view_width = width;
+    editor_view_height = height;
+}
 
 const float ZOOM_STEPS[ZOOM_STEP_COUNT] = {0.125f, 0.25f, 0.5f, 1.0f, 2.0f, 4.0f, 8.0f};
 

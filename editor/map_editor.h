@@ -46,9 +46,11 @@ extern int vertex_display;
 extern int map_editing_mode;
 extern char status_text[STATUS_TEXT_SIZE];
 extern int status_timer;
-extern int cursor_frame;
+// The map view's share of the screen while a mode's panel shows; the modes
+// set it through set_editor_view_size.
 extern int editor_view_width;
 extern int editor_view_height;
+void set_editor_view_size(int width, int height);
 // Mouse x and y and the two scroll values at the middle-button press.
 extern int drag_origin[4];
 extern int drag_cooldown;

@@ -24,8 +24,7 @@ void set_up_panel_mode_view(PanelModeView *view, int tilemap, int scroll_x, int 
     view->cell_y = view->screen_cell_y + scroll_y;
     view->width = screen_width;
     view->height = shown ? screen_height - panel_height : screen_height;
-    editor_view_width = view->width;
-    editor_view_height = view->height;
+    set_editor_view_size(view->width, view->height);
 }
 
 int clamp_layer_to_tilemap(int tilemap, int layer)

@@ -11,13 +11,14 @@
 #include "core/maths.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
+#include "editor/editor_state.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
 
 int picker_list_scroll = 0;
 int picker_entry_scroll = 0;
 unsigned char picker_number_mode = 0;
-int picker_number = 0;
+static int picker_number = 0;
 
 #define PICKER_GROUP 800
 #define PICKER_LIST_SCROLLBAR 4
@@ -27,6 +28,15 @@ int picker_number = 0;
 
 // The input step of the picker's last call; -1 before the first.
 static int picker_last_step = -1;
+
+void reset_parameter_picker_state()
+{
+    picker_list_scroll = 0;
+    picker_entry_scroll = 0;
+    picker_number_mode = 0;
+    picker_number = 0;
+    picker_last_step = -1;
+}
 
 static void copy_name(char *buffer, const char *text)
 {

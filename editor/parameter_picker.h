@@ -7,7 +7,6 @@
 extern int picker_list_scroll;
 extern int picker_entry_scroll;
 extern unsigned char picker_number_mode;
-extern int picker_number;
 
 // list and entry are buffers of PARAMETER_NAME_SIZE (64) characters. Returns
 // 1 while the picker is open and 0 in the step it closes; the buffers then

@@ -14,6 +14,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "core/text_helpers.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/path_drawing.h"
@@ -28,17 +29,40 @@
 int path_mode_current_path = -1;
 int path_mode_tool = PATH_TOOL_CHOOSE_PATH;
 int path_mode_grab_part = PATH_GRAB_NONE;
-int path_mode_grab_node = -1;
+static int path_mode_grab_node = -1;
 int path_mode_selected_node = -1;
-int path_band_start_x = 0, path_band_start_y = 0, path_band_mode = 0, path_band_age = 0;
-int path_drag_start_x = 0, path_drag_start_y = 0;
-int path_stored_handle_x = 0, path_stored_handle_y = 0;
-int path_other_handle_length = 0;
+static int path_band_start_x = 0, path_band_start_y = 0, path_band_mode = 0, path_band_age = 0;
+static int path_drag_start_x = 0, path_drag_start_y = 0;
+static int path_stored_handle_x = 0, path_stored_handle_y = 0;
+static int path_other_handle_length = 0;
 unsigned char path_renaming = 0;
 char path_edit_text[PATH_NAME_SIZE] = "UNSET";
 char path_old_name[PATH_NAME_SIZE] = "UNSET";
-int path_edit_mode = 3;
+static int path_edit_mode = 3;
 int path_mode_frame_counter = 0;
+
+void reset_path_mode_state()
+{
+    path_mode_current_path = -1;
+    path_mode_tool = PATH_TOOL_CHOOSE_PATH;
+    path_mode_grab_part = PATH_GRAB_NONE;
+    path_mode_grab_node = -1;
+    path_mode_selected_node = -1;
+    path_band_start_x = 0;
+    path_band_start_y = 0;
+    path_band_mode = 0;
+    path_band_age = 0;
+    path_drag_start_x = 0;
+    path_drag_start_y = 0;
+    path_stored_handle_x = 0;
+    path_stored_handle_y = 0;
+    path_other_handle_length = 0;
+    path_renaming = 0;
+    std::snprintf(path_edit_text, sizeof path_edit_text, "UNSET");
+    std::snprintf(path_old_name, sizeof path_old_name, "UNSET");
+    path_edit_mode = 3;
+    path_mode_frame_counter = 0;
+}
 
 // One frame's view of the mouse.
 struct PathFrame {
@@ -361,11 +385,9 @@ static void run_path_frame(unsigned char shown, int scroll_x, int scroll_y, int 
     path_mode_frame_counter++;
     if (path_mode_current_path >= path_count) path_mode_current_path = -1;
     if (shown) {
-        editor_view_width = PATH_MODE_VIEW_WIDTH;
-        editor_view_height = screen_height;
+        set_editor_view_size(PATH_MODE_VIEW_WIDTH, screen_height);
     } else {
-        editor_view_width = screen_width;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width, screen_height);
         disable_button_group(MODE_BUTTON_GROUP);
     }
     if (zoom <= 0.0f) zoom = 1.0f;
@@ -422,8 +444,7 @@ unsigned char run_path_mode(int message, unsigned char shown, int *, int scroll_
         path_mode_tool = PATH_TOOL_CHOOSE_PATH;
         return 0;
     case MODE_MSG_ENTER:
-        editor_view_width = PATH_MODE_VIEW_WIDTH;
-        editor_view_height = screen_height;
+        set_editor_view_size(PATH_MODE_VIEW_WIDTH, screen_height);
         disable_button_group(MODE_BUTTON_GROUP);
         return 0;
     case MODE_MSG_LEAVE:

@@ -19,16 +19,10 @@ enum PathTool {
 extern int path_mode_current_path;   // -1 none
 extern int path_mode_tool;           // PathTool
 extern int path_mode_grab_part;      // PathGrabPart
-extern int path_mode_grab_node;
 extern int path_mode_selected_node;  // the node when one is selected, -1 none, -2 several
-extern int path_band_start_x, path_band_start_y, path_band_mode, path_band_age;
-extern int path_drag_start_x, path_drag_start_y;
-extern int path_stored_handle_x, path_stored_handle_y;
-extern int path_other_handle_length;
 extern unsigned char path_renaming;
 extern char path_edit_text[PATH_NAME_SIZE];
 extern char path_old_name[PATH_NAME_SIZE];
-extern int path_edit_mode;
 extern int path_mode_frame_counter;
 
 // A name the rename field takes: one that the path's file can carry and

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/path_mode.h"
 #include "render/primitives.h"
 #include "render/screen.h"
@@ -10,6 +11,12 @@
 
 static int path_node_blink = 0;
 static int segment_marker_calls = 0;
+
+void reset_path_mode_drawing_state()
+{
+    path_node_blink = 0;
+    segment_marker_calls = 0;
+}
 
 static int to_screen(float zoom, int world, int scroll)
 {

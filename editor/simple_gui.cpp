@@ -6,12 +6,21 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "core/maths.h"
+#include "editor/editor_state.h"
 #include "render/primitives.h"
 #include "render/sprite_sets.h"
 
 Button buttons[BUTTON_LIMIT];
 int captured_button = -1;
-unsigned char button_blink = 0;
+static unsigned char button_blink = 0;
+
+void reset_simple_gui_state()
+{
+    delete_all_buttons();
+    std::memset(buttons, 0, sizeof buttons);
+    captured_button = -1;
+    button_blink = 0;
+}
 
 static void free_slot(int slot)
 {

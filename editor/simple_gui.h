@@ -70,7 +70,6 @@ extern Button buttons[BUTTON_LIMIT];
 // The slot whose scrollbar knob is being dragged, -1 for none; while set,
 // only that slot is updated.
 extern int captured_button;
-extern unsigned char button_blink;
 
 // Creators: each takes the lowest free slot and returns it, or -1 (with a
 // message) when every slot is in use.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "compiler/program_argument.h"
+#include "editor/editor_state.h"
 #include "editor/path_drawing.h"
 #include "render/primitives.h"
 #include "render/sprite_sets.h"
@@ -16,6 +17,11 @@
 #include "world/tilemaps.h"
 
 int spawn_preview_counter = 0;
+
+void reset_spawn_point_drawing_state()
+{
+    spawn_preview_counter = 0;
+}
 
 // Entity slots the preview reads.
 #define SLOT_SPRITE 63

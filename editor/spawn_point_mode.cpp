@@ -4,8 +4,11 @@
 // name and variable presets.
 #include "editor/spawn_point_mode.h"
 
+#include <cstring>
+
 #include "core/input.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/simple_gui.h"
@@ -22,14 +25,35 @@ int spawn_edit_target = SPAWN_EDIT_NONE;
 int spawn_edit_row = 0;
 int spawn_edit_point = -1;
 int spawn_link_kind = -1;
-int spawn_handle_kind = -1, spawn_handle_point = -1;
-int spawn_drag_ref[2] = {0, 0};
-int spawn_band_mode = 0;
-int spawn_band_start[2] = {0, 0}, spawn_band_end[2] = {0, 0};
-int spawn_band_age = 0;
+static int spawn_handle_kind = -1, spawn_handle_point = -1;
+static int spawn_drag_ref[2] = {0, 0};
+static int spawn_band_mode = 0;
+static int spawn_band_start[2] = {0, 0}, spawn_band_end[2] = {0, 0};
+static int spawn_band_age = 0;
 int spawn_message_timer = 0;
 char spawn_name_edit[WORLD_NAME_SIZE] = "";
 int spawn_name_edit_mode = 3;
+
+void reset_spawn_point_mode_state()
+{
+    spawn_tool = SPAWN_TOOL_SELECT;
+    selected_spawn_point = -1;
+    spawn_busy = 0;
+    spawn_edit_target = SPAWN_EDIT_NONE;
+    spawn_edit_row = 0;
+    spawn_edit_point = -1;
+    spawn_link_kind = -1;
+    spawn_handle_kind = -1;
+    spawn_handle_point = -1;
+    std::memset(spawn_drag_ref, 0, sizeof spawn_drag_ref);
+    spawn_band_mode = 0;
+    std::memset(spawn_band_start, 0, sizeof spawn_band_start);
+    std::memset(spawn_band_end, 0, sizeof spawn_band_end);
+    spawn_band_age = 0;
+    spawn_message_timer = 0;
+    std::memset(spawn_name_edit, 0, sizeof spawn_name_edit);
+    spawn_name_edit_mode = 3;
+}
 
 static int spawn_point_count(int map)
 {
@@ -212,8 +236,7 @@ unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor
         reset_spawn_point_mode();
         return 0;
     case MODE_MSG_ENTER: {
-        editor_view_width = screen_width - 256;
-        editor_view_height = screen_height - 128;
+        set_editor_view_size(screen_width - 256, screen_height - 128);
         int vw = editor_view_width;
         create_radio_button_alt(MODE_BUTTON_GROUP, 0, &spawn_tool, vw + 80, 32, editor_icons, 87, 0, 0);
         create_radio_button_alt(MODE_BUTTON_GROUP, 0, &spawn_tool, vw + 176, 32, editor_icons, 88, 0, 1);
@@ -244,8 +267,8 @@ unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor
     int near = find_nearest_spawn_point(tilemap, wx, wy, selected_spawn_point);
     if (spawn_tool == SPAWN_TOOL_PLACE) selected_spawn_point = -1;
 
-    editor_view_width = shown ? screen_width - 256 : screen_width;
-    editor_view_height = shown ? screen_height - 128 : screen_height;
+    set_editor_view_size(shown ? screen_width - 256 : screen_width,
+                         shown ? screen_height - 128 : screen_height);
     int vw = editor_view_width, vh = editor_view_height;
 
     // 2. The points.

@@ -34,18 +34,10 @@ extern int spawn_edit_row;
 // edited whatever becomes of the selection.
 extern int spawn_edit_point;
 extern int spawn_link_kind;
-extern int spawn_handle_kind, spawn_handle_point;
-extern int spawn_drag_ref[2];
-extern int spawn_band_mode;
-extern int spawn_band_start[2], spawn_band_end[2];
-extern int spawn_band_age;
 extern int spawn_message_timer;
 extern char spawn_name_edit[WORLD_NAME_SIZE];
 extern int spawn_name_edit_mode;
 extern char spawn_script_name[WORLD_NAME_SIZE], spawn_type_name[WORLD_NAME_SIZE];
-extern char param_variable_names[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
-extern char param_list_names[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
-extern char param_values[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
 extern int param_row_count;
 extern int param_table_scroll;
 extern unsigned char param_delete_mode;

@@ -7,6 +7,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/parameter_picker.h"
 #include "editor/simple_gui.h"
@@ -18,14 +19,29 @@
 #include "world/tilemaps.h"
 
 char spawn_script_name[WORLD_NAME_SIZE] = "UNSET", spawn_type_name[WORLD_NAME_SIZE] = "UNSET";
-char param_variable_names[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
-char param_list_names[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
-char param_values[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
+static char param_variable_names[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
+static char param_list_names[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
+static char param_values[PARAM_ROW_LIMIT][WORLD_NAME_SIZE];
 int param_row_count = 0;
 int param_table_scroll = 0;
 unsigned char param_delete_mode = 0;
 char spawn_script_list[WORLD_NAME_SIZE] = "SCRIPTS", spawn_variable_list[WORLD_NAME_SIZE] = "VARIABLE",
      spawn_type_list[WORLD_NAME_SIZE] = "SPAWN_POINT_TYPES";
+
+void reset_spawn_point_panel_state()
+{
+    std::snprintf(spawn_script_name, sizeof spawn_script_name, "UNSET");
+    std::snprintf(spawn_type_name, sizeof spawn_type_name, "UNSET");
+    std::memset(param_variable_names, 0, sizeof param_variable_names);
+    std::memset(param_list_names, 0, sizeof param_list_names);
+    std::memset(param_values, 0, sizeof param_values);
+    param_row_count = 0;
+    param_table_scroll = 0;
+    param_delete_mode = 0;
+    std::snprintf(spawn_script_list, sizeof spawn_script_list, "SCRIPTS");
+    std::snprintf(spawn_variable_list, sizeof spawn_variable_list, "VARIABLE");
+    std::snprintf(spawn_type_list, sizeof spawn_type_list, "SPAWN_POINT_TYPES");
+}
 
 #define TABLE_ROWS_SHOWN 8
 

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "core/input.h"
 #include "core/maths.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/parameter_picker.h"
@@ -22,20 +24,42 @@
 int16_t *tile_brush = nullptr;
 int brush_width = 1;
 int brush_height = 1;
-int brush_layers = 1;
+static int brush_layers = 1;
 int current_tile = 0;
 int tile_tool = TILE_TOOL_PAINT;
 int paste_mode = PASTE_ALL;
 int tile_icon_choice = 0;
 int stamp_anchor[2] = {0, 0};
 unsigned char copying = 0;
-int copy_start[2] = {0, 0};
-unsigned char brush_blink = 0;
+static int copy_start[2] = {0, 0};
+static unsigned char brush_blink = 0;
 unsigned char tileset_picker_open = 0;
-char tileset_list_name[64] = "TILESETS";
+static char tileset_list_name[64] = "TILESETS";
 int spin_width = 1;
 int spin_height = 1;
 int spin_layers = 1;
+
+void reset_tile_mode_state()
+{
+    std::free(tile_brush);
+    tile_brush = nullptr;
+    brush_width = 1;
+    brush_height = 1;
+    brush_layers = 1;
+    current_tile = 0;
+    tile_tool = TILE_TOOL_PAINT;
+    paste_mode = PASTE_ALL;
+    tile_icon_choice = 0;
+    std::memset(stamp_anchor, 0, sizeof stamp_anchor);
+    copying = 0;
+    std::memset(copy_start, 0, sizeof copy_start);
+    brush_blink = 0;
+    tileset_picker_open = 0;
+    std::snprintf(tileset_list_name, sizeof tileset_list_name, "TILESETS");
+    spin_width = 1;
+    spin_height = 1;
+    spin_layers = 1;
+}
 
 static void set_single_tile_brush(int tile)
 {
@@ -89,8 +113,7 @@ void get_stamp_corner(int x, int y, int *corner_x, int *corner_y)
 static void enter_tile_mode()
 {
     copying = 0;
-    editor_view_width = screen_width - TILE_PANEL_WIDTH;
-    editor_view_height = screen_height;
+    set_editor_view_size(screen_width - TILE_PANEL_WIDTH, screen_height);
     create_tile_panel_buttons(editor_view_width);
 }
 
@@ -238,8 +261,7 @@ static unsigned char run_tile_mode_frame(unsigned char shown, int scroll_x, int 
     if (layer >= m->layers) layer = m->layers - 1;
     if (layer < 0) layer = 0;
     if (shown) {
-        editor_view_width = screen_width - TILE_PANEL_WIDTH;
-        editor_view_height = screen_height;
+        set_editor_view_size(screen_width - TILE_PANEL_WIDTH, screen_height);
         // The spinners lie under the picker: they must not take its clicks.
         if (tileset_picker_open) disable_button_group(MODE_BUTTON_GROUP);
         else enable_button_group(MODE_BUTTON_GROUP);
@@ -248,8 +270,7 @@ static unsigned char run_tile_mode_frame(unsigned char shown, int scroll_x, int 
         draw_buttons(-1, 0);
     } else {
         disable_button_group(MODE_BUTTON_GROUP);
-        editor_view_width = 640;
-        editor_view_height = 480;
+        set_editor_view_size(640, 480);
     }
     if (!tileset_picker_open) resize_to_spinners(tilemap, *m);
     brush_blink = brush_blink ? 0 : 1;

@@ -11,17 +11,13 @@ enum TileTool { TILE_TOOL_PAINT = 0, TILE_TOOL_GRID_STAMP = 1, TILE_TOOL_FLOOD_F
 extern int16_t *tile_brush;
 extern int brush_width;
 extern int brush_height;
-extern int brush_layers;
 extern int current_tile;
 extern int tile_tool;
 extern int paste_mode;
 extern int tile_icon_choice;
 extern int stamp_anchor[2];
 extern unsigned char copying;
-extern int copy_start[2];
-extern unsigned char brush_blink;
 extern unsigned char tileset_picker_open;
-extern char tileset_list_name[64];
 extern int spin_width;
 extern int spin_height;
 extern int spin_layers;

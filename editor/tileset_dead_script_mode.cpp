@@ -9,6 +9,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "core/word_lists.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/parameter_picker.h"
 #include "editor/simple_gui.h"
@@ -43,6 +44,19 @@ static int delete_on = 0;
 // picker closed with Escape changes nothing.
 static char picked_list[PARAMETER_NAME_SIZE];
 static char picked_entry[PARAMETER_NAME_SIZE];
+
+void reset_tileset_dead_script_mode_state()
+{
+    std::snprintf(script_name, sizeof script_name, "UNSET");
+    std::memset(parameters, 0, sizeof parameters);
+    parameter_count = 0;
+    picking = PICKING_NOTHING;
+    edited_parameter = -1;
+    list_scroll = 0;
+    delete_on = 0;
+    std::memset(picked_list, 0, sizeof picked_list);
+    std::memset(picked_entry, 0, sizeof picked_entry);
+}
 
 static void copy_name(char *buffer, const char *text)
 {

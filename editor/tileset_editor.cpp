@@ -8,6 +8,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_modes.h"
@@ -17,14 +18,14 @@
 #include "render/sprite_sets.h"
 #include "world/tilesets.h"
 
-int edited_tileset = -1;
+static int edited_tileset = -1;
 int tileset_editing_mode = TILESET_MODE_BLOCK_SHAPE;
 int tileset_view_width = 640 - 32;
 int tileset_view_height = 480 - 160;
 int tileset_scroll_x = 0;
 int tileset_scroll_y = 0;
 float tileset_zoom = 1.0f;
-unsigned char tileset_scrollbars_dirty = 1;
+static unsigned char tileset_scrollbars_dirty = 1;
 unsigned char tileset_mode_busy = 0;
 
 // The scroll of the image list; the list is always drawn from its first
@@ -32,6 +33,24 @@ unsigned char tileset_mode_busy = 0;
 static int image_list_scroll = 0;
 static int drag_press_x = 0, drag_press_y = 0;
 static int drag_scroll_x = 0, drag_scroll_y = 0;
+
+void reset_tileset_editor_state()
+{
+    edited_tileset = -1;
+    tileset_editing_mode = TILESET_MODE_BLOCK_SHAPE;
+    tileset_view_width = 640 - 32;
+    tileset_view_height = 480 - 160;
+    tileset_scroll_x = 0;
+    tileset_scroll_y = 0;
+    tileset_zoom = 1.0f;
+    tileset_scrollbars_dirty = 1;
+    tileset_mode_busy = 0;
+    image_list_scroll = 0;
+    drag_press_x = 0;
+    drag_press_y = 0;
+    drag_scroll_x = 0;
+    drag_scroll_y = 0;
+}
 
 #define TILESET_CURSOR_FRAME 183
 #define NEXT_OF_KIN_HIGHLIGHT_ICON 149

@@ -27,14 +27,12 @@ enum TilesetEditingMode {
 #define TILESET_VERTICAL_SCROLLBAR 2
 #define TILESET_UNASSIGN_ICON 82
 
-extern int edited_tileset;
 extern int tileset_editing_mode;
 extern int tileset_view_width;
 extern int tileset_view_height;
 extern int tileset_scroll_x;
 extern int tileset_scroll_y;
 extern float tileset_zoom;
-extern unsigned char tileset_scrollbars_dirty;
 extern unsigned char tileset_mode_busy;
 
 // One frame of the editor; the result is the editor loop's first-call flag

@@ -3,6 +3,7 @@
 #include "editor/tileset_modes.h"
 
 #include "core/input.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_editor.h"
@@ -105,6 +106,15 @@ unsigned char run_collision_bitmask_mode(int message, int *, int tileset, int ti
 // --- priority ---------------------------------------------------------------------------
 
 static int current_priority = 0;
+
+void reset_tileset_modes_bits_state()
+{
+    current_properties = 0;
+    properties_paint_set = true;
+    current_mask = 0;
+    mask_paint_set = true;
+    current_priority = 0;
+}
 
 unsigned char run_tile_priority_mode(int message, int *, int tileset, int tile, int mouse_x, int mouse_y)
 {

@@ -4,9 +4,11 @@
 #include "editor/tileset_modes.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "core/input.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_editor.h"
@@ -245,6 +247,13 @@ unsigned char run_next_of_kin_mode(int message, int *cursor, int tileset, int ti
 // --- block groups and families -------------------------------------------------------
 
 static unsigned char link_dragging[2] = {0, 0};
+
+void reset_tileset_modes_links_state()
+{
+    kin_source = -1;
+    kin_dragging = 0;
+    std::memset(link_dragging, 0, sizeof link_dragging);
+}
 
 // The drag's marks are joined when it ends, wherever the mouse is then and
 // however it ends (the button let go off the grid, the editor left with the

@@ -4,6 +4,7 @@
 
 #include "core/input.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_editor.h"
@@ -70,6 +71,12 @@ unsigned char run_block_shape_mode(int message, int *, int tileset, int tile, in
 // --- object interaction ------------------------------------------------------------
 
 static int current_sides = 0;
+
+void reset_tileset_modes_shape_state()
+{
+    current_shape = 0;
+    current_sides = 0;
+}
 
 struct SideButton {
     int x, y, bit, frame;

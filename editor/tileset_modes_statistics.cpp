@@ -3,10 +3,12 @@
 #include "editor/tileset_modes.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/input.h"
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_editor.h"
@@ -99,6 +101,17 @@ static int energy_maximum = 50;
 static int one_row = 0;
 static int vulnerable = 1;
 static int paint_value = 1;
+
+void reset_tileset_modes_statistics_state()
+{
+    std::memset(statistics, 0, sizeof statistics);
+    std::memset(vulnerability_rows, 0, sizeof vulnerability_rows);
+    current_energy = 1;
+    energy_maximum = 50;
+    one_row = 0;
+    vulnerable = 1;
+    paint_value = 1;
+}
 
 static const char *const ROW_NAMES[4] = {"TOP", "RIGHT", "BOTTOM", "LEFT"};
 

@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "core/maths.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/panel_modes.h"
@@ -31,6 +32,18 @@ int vertex_size = 32;
 int vertex_slider = 0;
 int vertex_choice_a = 1;
 int vertex_choice_b = 0;
+
+void reset_vertex_colour_mode_state()
+{
+    vertex_red = 1.0f;
+    vertex_green = 1.0f;
+    vertex_blue = 1.0f;
+    vertex_opacity = 1.0f;
+    vertex_size = 32;
+    vertex_slider = 0;
+    vertex_choice_a = 1;
+    vertex_choice_b = 0;
+}
 
 static float *get_colour_slider(int slider)
 {
@@ -150,8 +163,7 @@ unsigned char run_vertex_colour_mode(int message, unsigned char shown, int *, in
         vertex_choice_b = 0;
         break;
     case MODE_MSG_ENTER:
-        editor_view_width = screen_width;
-        editor_view_height = screen_height - VERTEX_PANEL_HEIGHT;
+        set_editor_view_size(screen_width, screen_height - VERTEX_PANEL_HEIGHT);
         create_vertex_colour_buttons(editor_view_height);
         break;
     case MODE_MSG_FRAME: {

@@ -9,6 +9,7 @@
 #include "core/maths.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "render/primitives.h"
 #include "render/sprite_sets.h"
@@ -19,8 +20,23 @@ int zone_grid_step = 0;
 int zone_grid_width = 1, zone_grid_height = 1;
 int zone_grid_gap_x = 0, zone_grid_gap_y = 0;
 int zone_grid_offset_x = 0, zone_grid_offset_y = 0;
-unsigned char zone_grid_overwrite = 0, zone_grid_partial = 0;
+unsigned char zone_grid_partial = 0;
+static unsigned char zone_grid_overwrite = 0;
 int zone_grid_type = -1;
+
+void reset_zone_grid_dialog_state()
+{
+    zone_grid_step = 0;
+    zone_grid_width = 1;
+    zone_grid_height = 1;
+    zone_grid_gap_x = 0;
+    zone_grid_gap_y = 0;
+    zone_grid_offset_x = 0;
+    zone_grid_offset_y = 0;
+    zone_grid_overwrite = 0;
+    zone_grid_partial = 0;
+    zone_grid_type = -1;
+}
 
 static int bounded(int v, int low, int high)
 {

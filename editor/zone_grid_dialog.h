@@ -6,7 +6,7 @@ extern int zone_grid_step;
 extern int zone_grid_width, zone_grid_height;
 extern int zone_grid_gap_x, zone_grid_gap_y;
 extern int zone_grid_offset_x, zone_grid_offset_y;
-extern unsigned char zone_grid_overwrite, zone_grid_partial;
+extern unsigned char zone_grid_partial;
 extern int zone_grid_type;
 
 // One frame of the dialog with its top-left at (x, y): 1 while it is open, 0

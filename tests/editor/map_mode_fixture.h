@@ -5,6 +5,7 @@
 
 #include "core/input.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/simple_gui.h"
@@ -31,14 +32,14 @@ protected:
         set_input_feed(&feed);
         reset_key_states();
         reset_mouse_states();
-        delete_all_buttons();
+        reset_editor_state();
         map = make_map(40, 30);
-        room_width = 40, room_height = 26;
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
+
         reset_key_states();
         reset_mouse_states();
         TilemapTest::TearDown();

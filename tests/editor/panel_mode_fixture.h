@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/simple_gui.h"
 #include "render/screen.h"
@@ -24,6 +25,7 @@
 #include "tests/support/temp_folder.h"
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
+#include "world/world_state.h"
 
 #define TEST_CELL 16
 
@@ -56,7 +58,7 @@ protected:
         strcpy(project_name, "proj");
         load_from_datfiles = 0;
         folder.write_file("proj/tilemaps/.keep", "");
-        destroy_all_tilemaps();
+        reset_world_state();
         map = create_tilemap(true);
         ASSERT_TRUE(allocate_tilemap_planes(map, 2, 20, 12));
         strcpy(tilemaps[map].name, "CAVE");
@@ -64,18 +66,14 @@ protected:
         set_input_feed(&feed);
         reset_mouse_states();
         reset_key_states();
-        delete_all_buttons();
-        editing_layer = 0;
-        room_width = 40, room_height = 26;
-        editor_icons = -1;
+        reset_editor_state();
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
-        destroy_all_tilemaps();
-        editor_icons = -1;
-        editor_view_width = screen_width, editor_view_height = screen_height;
+        reset_world_state();
+
         strcpy(project_name, "zentha");
     }
 

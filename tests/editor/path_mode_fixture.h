@@ -14,9 +14,11 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
 #include "editor/simple_gui.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
@@ -25,6 +27,7 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 static const char *MAP_MODE_TEST_LISTS =
     "#PARAMETER LIST NAME = PATHS\n#PARAMETER LIST SIZE = 1\nSWOOP = 0\n\n"
@@ -64,23 +67,20 @@ protected:
         set_input_feed(&feed);
         reset_key_states();
         reset_mouse_states();
-        delete_all_buttons();
-        free_all_paths();
-        destroy_all_tilemaps();
+        reset_editor_state();
+        reset_world_state();
         map = create_tilemap(true);
         make_icon_sheet();
     }
     void TearDown() override
     {
         if (handler) handler(MODE_MSG_SHUTDOWN, 0, nullptr, -1, -1, -1, -1, -1, -1.0f, -1);
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
-        free_all_paths();
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_render_state();
+        reset_world_state();
         clear_parameter_lists();
-        reset_sprite_sets();
-        editor_icons = -1;
+
     }
 
     // A plain grey sheet of 16 by 16 icons of 32 pixels, so that the

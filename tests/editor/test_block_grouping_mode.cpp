@@ -188,7 +188,8 @@ TEST_F(BlockGroupDrawing, LinksAndMarksShowTheirIconsCutAtTheMapsEdge)
     set_block_group(map, 0, 1, 0, 6);
     set_block_group(map, 0, 2, 0, BLOCK_GROUP_MARK);
     set_block_group(map, 0, 3, 0, 50);
-    editor_view_width = 640, editor_view_height = 384;
+    set_editor_view_size(640, 384);
+
     // Zoom 2 draws the 16-pixel cells 32 pixels wide with icons at scale 1.
     struct Case {
         int first_column, first_row;

@@ -16,8 +16,10 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
+#include "render/render_state.h"
 #include "render/screen.h"
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
@@ -34,12 +36,17 @@ protected:
     void SetUp() override
     {
         open_gl_test_screen();
-        reset_sprite_sets();
-        editor_icons = editor_bitmask_icons = editor_side_icons = -1;
+        reset_render_state();
+        reset_editor_state();
         load_from_datfiles = 0;
         clear_recorded_messages();
     }
-    void TearDown() override { reset_sprite_sets(); }
+    void TearDown() override
+    {
+        reset_render_state();
+        reset_editor_state();
+    }
+
 
     // The 32 by 32 pixels of a frame drawn alone on a black screen.
     std::string picture_of(int set, int frame)

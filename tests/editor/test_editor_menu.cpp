@@ -8,6 +8,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/parameter_picker.h"
 #include "editor/simple_gui.h"
@@ -16,6 +17,7 @@
 #include "tests/support/temp_folder.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 class EditorMenu : public ::testing::Test {
 protected:
@@ -35,11 +37,11 @@ protected:
         std::memset(&feed, 0, sizeof feed);
         set_input_feed(&feed);
         reset_mouse_states();
-        delete_all_buttons();
+        reset_editor_state();
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
         clear_parameter_lists();
     }
@@ -152,22 +154,20 @@ protected:
                           "#END_OF_PARAMETER_LIST\n");
         clear_parameter_lists();
         load_parameter_lists();
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         std::memset(&feed, 0, sizeof feed);
         set_input_feed(&feed);
         reset_mouse_states();
-        delete_all_buttons();
+        reset_editor_state();
         clear_recorded_messages();
         program_mode = PROGRAM_MODE_EDITOR_MENU;
         run_editor_menu(1);
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         clear_parameter_lists();
     }
     // One menu step with the mouse at (x, y); a click is a step with the

@@ -130,8 +130,8 @@ protected:
     void SetUp() override
     {
         PanelModeTest::SetUp();
-        editor_view_width = 640, editor_view_height = TAG_VIEW_HEIGHT;
-        helper_tag_phase = 0.0f;
+        set_editor_view_size(640, TAG_VIEW_HEIGHT);
+
     }
 };
 

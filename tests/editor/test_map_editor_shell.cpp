@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_shell.h"
 #include "editor/simple_gui.h"
@@ -19,6 +20,7 @@
 #include "tests/support/gl_screen.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 // Primitives scale colours by 1/256, so 255 reads back as 254: a channel may
 // be one off.
@@ -41,27 +43,20 @@ protected:
         open_gl_test_screen();
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
-        delete_all_buttons();
+        reset_world_state();
+        reset_editor_state();
         reset_key_states();
         reset_mouse_states();
-        room_width = 40;
         room_height = 30;
-        grid_shown = 0;
-        dialogues_shown = 0;
-        editing_layer = 0;
-        editor_view_width = 640;
-        editor_view_height = 480;
         input.step();
     }
     void TearDown() override
     {
         send_to_all_map_editing_modes(MODE_MSG_SHUTDOWN);
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
+
     }
     void open(int tilemap)
     {

@@ -9,6 +9,7 @@
 #include "tests/support/editor_map.h"
 #include "world/block_groups.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ protected:
     void SetUp() override
     {
         PanelModeTest::SetUp();
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         map = make_test_map(3, 30, 20, true);
         dialogues_shown = 1;
         program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
@@ -26,9 +26,8 @@ protected:
     }
     void TearDown() override
     {
-        dialogues_shown = 0;
         PanelModeTest::TearDown();
-        destroy_all_tilesets();
+
     }
     // One shell frame with the mouse and the keys.
     void step(int x, int y, int mouse_buttons, std::initializer_list<int> keys = {})

@@ -7,6 +7,7 @@
 #include "tests/support/gl_screen.h"
 #include "world/path_baking.h"
 #include "world/paths.h"
+#include "world/world_state.h"
 
 namespace {
 
@@ -28,10 +29,11 @@ protected:
     void SetUp() override
     {
         open_gl_test_screen();
-        free_all_paths();
+        reset_world_state();
         clear_screen();
     }
-    void TearDown() override { free_all_paths(); }
+    void TearDown() override { reset_world_state(); }
+
     // A LINEAR path at the origin through the offsets.
     static int make_path(int x, int y, std::initializer_list<std::pair<int, int>> offsets)
     {

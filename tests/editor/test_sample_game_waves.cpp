@@ -14,6 +14,7 @@
 #include "core/input.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/game_zone_mode.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
@@ -61,8 +62,9 @@ protected:
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
+
         reset_key_states();
         reset_mouse_states();
     }

@@ -7,6 +7,7 @@
 
 #include "core/input.h"
 #include "core/log.h"
+#include "editor/editor_state.h"
 #include "editor/simple_gui.h"
 #include "render/primitives.h"
 #include "render/screen.h"
@@ -22,12 +23,13 @@ protected:
         std::memset(&feed, 0, sizeof feed);
         set_input_feed(&feed);
         reset_mouse_states();
-        delete_all_buttons();
+        reset_editor_state();
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
+
     }
     void step(int x, int y, bool left)
     {

@@ -5,7 +5,9 @@
 
 #include "editor/spawn_point_drawing.h"
 #include "render/primitives.h"
+#include "render/render_state.h"
 #include "render/sprite_sets.h"
+#include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "tests/editor/map_mode_fixture.h"
 #include "world/path_baking.h"
@@ -50,7 +52,6 @@ protected:
     void SetUp() override
     {
         MapModeTest::SetUp();
-        spawn_preview_counter = 0;
         // A sprite set of eight frames (its image need not exist).
         sprites = add_sprite_set("no_such_image_for_the_preview");
         allocate_sprite_frames(sprites, 8);
@@ -58,10 +59,10 @@ protected:
     }
     void TearDown() override
     {
-        free_script_data();
-        free_all_paths();
-        reset_sprite_sets();
+        reset_runtime_state();
+        reset_render_state();
         MapModeTest::TearDown();
+
     }
     SpawnPreview preview_of(int point, bool *script_found, bool *parameters_found)
     {

@@ -13,6 +13,7 @@
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_shell.h"
 #include "editor/simple_gui.h"
@@ -24,6 +25,7 @@
 #include "world/tilemap_files.h"
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
+#include "world/world_state.h"
 
 class TileMode : public ::testing::Test {
 protected:
@@ -43,13 +45,11 @@ protected:
                           "TEST_TILES = 0\nOTHER_TILES = 1\n#END_OF_PARAMETER_LIST\n");
         clear_parameter_lists();
         load_parameter_lists();
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
-        delete_all_buttons();
+        reset_world_state();
+        reset_editor_state();
         reset_key_states();
         reset_mouse_states();
-        room_width = 40, room_height = 30;
-        grid_shown = 0, dialogues_shown = 0, editing_layer = 0;
+        room_height = 30;
         input.step();
         map = make_test_map(2, 30, 20, true);
         program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
@@ -59,11 +59,11 @@ protected:
     void TearDown() override
     {
         send_to_all_map_editing_modes(MODE_MSG_SHUTDOWN);
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
-        destroy_all_tilemaps();
-        destroy_all_tilesets();
+        reset_world_state();
         clear_parameter_lists();
+
     }
     void frame(std::initializer_list<int> keys = {})
     {

@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/word_lists.h"
 #include "editor/editor_menu.h"
+#include "editor/editor_state.h"
 #include "editor/parameter_picker.h"
 #include "editor/simple_gui.h"
 #include "editor/tileset_editor.h"
@@ -18,6 +19,7 @@
 #include "tests/support/sample_game_run.h"
 #include "tests/support/tileset_editor_session.h"
 #include "world/tileset_files.h"
+#include "world/world_state.h"
 
 #define LEFT 1
 #define RIGHT 2
@@ -51,11 +53,11 @@ protected:
     }
     void TearDown() override
     {
-        delete_all_buttons();
+        reset_editor_state();
         set_input_feed(nullptr);
-        editor_icons = editor_bitmask_icons = editor_side_icons = -1;
-        destroy_all_tilesets();
+        reset_world_state();
         clear_parameter_lists();
+
     }
 
     void at(int x, int y, int buttons = 0)

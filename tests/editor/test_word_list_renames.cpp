@@ -57,7 +57,6 @@ protected:
         TilemapTest::SetUp();
         load_word_lists("TILEMAPS:LEVEL_1;TILESETS:BRICKS;SPRITES:WALL;SCRIPTS:ENEMY,PLAYER;"
                         "PATHS:SWOOP;VARIABLE:SPRITE,SCRIPT");
-        free_all_paths();
         map = make_map(4, 4);
         strcpy(tilemaps[map].name, "LEVEL_1");
         strcpy(tilemaps[map].load_name, "LEVEL_1");
@@ -75,8 +74,8 @@ protected:
     }
     void TearDown() override
     {
-        free_all_paths();
         TilemapTest::TearDown();
+
     }
     const SpawnPoint &spawn_point() const { return tilemaps[map].spawn_points[point]; }
 };

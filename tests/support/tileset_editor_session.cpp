@@ -1,3 +1,5 @@
+#include "editor/editor_state.h"
+#include "render/render_state.h"
 #include "tests/support/tileset_editor_session.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,7 @@
 #include "render/sprite_sets.h"
 #include "tests/support/gl_screen.h"
 #include "tests/support/image_magick.h"
+#include "world/world_state.h"
 
 static void run_convert(const std::string &arguments, const std::string &path)
 {
@@ -78,12 +81,12 @@ TilesetEditorSession::TilesetEditorSession()
                       "#END_OF_PARAMETER_LIST\n");
     clear_parameter_lists();
     load_parameter_lists();
-    reset_sprite_sets();
+    reset_editor_state();
+    reset_render_state();
+    reset_world_state();
     load_sprites_from_parameter_list();
     system_font_sprite = SESSION_IMAGE_FONT;
     load_editor_icons();
-    destroy_all_tilesets();
-    delete_all_buttons();
     std::memset(&feed, 0, sizeof feed);
     set_input_feed(&feed);
     reset_key_states();
@@ -93,13 +96,12 @@ TilesetEditorSession::TilesetEditorSession()
 
 TilesetEditorSession::~TilesetEditorSession()
 {
-    delete_all_buttons();
+    reset_editor_state();
     set_input_feed(nullptr);
-    destroy_all_tilesets();
-    reset_sprite_sets();
-    editor_icons = editor_bitmask_icons = editor_side_icons = -1;
-    system_font_sprite = -1;
+    reset_render_state();
+    reset_world_state();
     clear_parameter_lists();
+
 }
 
 void TilesetEditorSession::open(int tileset_index)
