@@ -117,10 +117,7 @@ static void create_starfield_command(ScriptCall &call)
 {
     int star_count = read_call_value(call, 2);
     if (star_count > MAX_STARFIELD_STARS) {
-        char text[128];
-        snprintf(text, sizeof text, "Starfield of %d stars requested! It gets the most a starfield holds, %d.",
-                 star_count, MAX_STARFIELD_STARS);
-        show_error_message_of_kind("Starfield of %d stars requested! It gets the most a starfield holds, %d.", text);
+        show_error_format("Starfield of %d stars requested! It gets the most a starfield holds, %d.", star_count, MAX_STARFIELD_STARS);
         star_count = MAX_STARFIELD_STARS;
     }
     create_starfield(read_call_value(call, 1), star_count, read_call_value(call, 3), read_call_value(call, 4),

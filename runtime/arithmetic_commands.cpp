@@ -34,10 +34,7 @@ static void report_division_by_zero()
 
 static void report_unknown_code(int code, int argument_count)
 {
-    char text[120];
-    snprintf(text, sizeof text, "Unknown maths operation %i in an assignment of %i words!", code,
-             argument_count);
-    show_error_message_of_kind("Unknown maths operation %i in an assignment of %i words!", text);
+    show_error_format("Unknown maths operation %i in an assignment of %i words!", code, argument_count);
 }
 
 // The entity a function of table 1 names: -1 is the template, as for a
@@ -45,9 +42,7 @@ static void report_unknown_code(int code, int argument_count)
 static const int32_t *entity_slots_or_null(int32_t entity)
 {
     if (entity >= -1 && entity < MAX_ENTITIES) return entity_table[entity].slots;
-    char text[80];
-    snprintf(text, sizeof text, "Entity index %i outside of range!", entity);
-    show_error_message_of_kind("Entity index %i outside of range!", text);
+    show_error_format("Entity index %i outside of range!", entity);
     return nullptr;
 }
 
@@ -158,9 +153,7 @@ static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
         return true;
     }
     default: {
-        char text[80];
-        snprintf(text, sizeof text, "An assignment of %i words means nothing!", n);
-        show_error_message_of_kind("An assignment of %i words means nothing!", text);
+        show_error_format("An assignment of %i words means nothing!", n);
         return false;
     }
     }

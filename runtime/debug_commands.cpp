@@ -11,9 +11,7 @@ static bool is_flag(int flag) { return flag_values && flag >= 0 && flag < flag_v
 
 static void report_flag_range(int flag)
 {
-    char message[96];
-    snprintf(message, sizeof message, "Flag %i is outside the flag list (%i flags)!", flag, flag_value_count);
-    show_error_message_of_kind("Flag %i is outside the flag list (%i flags)!", message);
+    show_error_format("Flag %i is outside the flag list (%i flags)!", flag, flag_value_count);
 }
 
 static void set_flag_command(ScriptCall &call)

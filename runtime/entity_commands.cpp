@@ -27,9 +27,7 @@ static bool check_script_entity(int entity, bool template_allowed, const char *c
 {
     if (is_entity_index(entity) || (template_allowed && entity == -1))
         return true;
-    char text[128];
-    std::snprintf(text, sizeof text, "%s: entity index %d outside of range!", command, entity);
-    show_error_message_of_kind("%s: entity index %d outside of range!", text);
+    show_error_format("%s: entity index %d outside of range!", command, entity);
     return false;
 }
 

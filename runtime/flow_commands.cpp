@@ -102,9 +102,7 @@ static void end_if(ScriptCall &call) {
 // The first line of script s, or -1 after a message when s names none.
 static int script_start(int32_t script) {
     if (static_cast<uint32_t>(script) >= static_cast<uint32_t>(program_script_count)) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Script %d is outside of the program!", static_cast<int>(script));
-        show_error_message_of_kind("Script %d is outside of the program!", text);
+        show_error_format("Script %d is outside of the program!", static_cast<int>(script));
         return -1;
     }
     return scr_lookup[script];

@@ -194,9 +194,7 @@ static bool command_table_ready() {
 }
 
 static void report_line_outside(int line) {
-    char text[96];
-    std::snprintf(text, sizeof text, "Script line %d is outside of the program!", line);
-    show_error_message_of_kind("Script line %d is outside of the program!", text);
+    show_error_format("Script line %d is outside of the program!", line);
 }
 
 // Names the script that holds the line and the line's place in it, as the
@@ -204,12 +202,7 @@ static void report_line_outside(int line) {
 static void report_line_budget_spent(int line) {
     int script = 0;
     while (script + 1 < program_script_count && scr_lookup[script + 1] <= line) script++;
-    char text[PARAMETER_NAME_SIZE + 160];
-    std::snprintf(text, sizeof text,
-                  "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
-                  get_parameter_entry_name_at("SCRIPTS", script), script_line_budget,
-                  program_script_count > 0 ? line - scr_lookup[script] : line, line);
-    show_error_message_of_kind("Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).", text);
+    show_error_format("Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).", get_parameter_entry_name_at("SCRIPTS", script), script_line_budget, program_script_count > 0 ? line - scr_lookup[script] : line, line);
 }
 
 void continue_at_line(ScriptCall &call, int line) {
