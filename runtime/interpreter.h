@@ -25,7 +25,9 @@ struct ForLoop {
     int first_body_line;
     int entity;
     int slot;
-    int end;
+    // 64 bits, since a rising loop's end is cut by one and the lowest end
+    // must not wrap round to the highest.
+    int64_t end;
     int step;
 };
 
@@ -113,12 +115,11 @@ inline int32_t step_towards_end(int32_t start, int32_t end) { return start > end
 // and 2, and one from 3 to 0 counts down to and including 0. The command
 // and the interpreter's own run of a plain FOR line both open it here.
 inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, int32_t step) {
-    if (step > 0) end -= 1;
     ForLoop &loop = push_dropping_oldest(call.for_stack, call.for_depth);
     loop.first_body_line = call.line + 1;
     loop.entity = entity;
     loop.slot = slot;
-    loop.end = end;
+    loop.end = step > 0 ? (int64_t)end - 1 : end;
     loop.step = step;
 }
 // NEXT with a loop open: the test is made before the step is added; the

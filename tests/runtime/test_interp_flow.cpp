@@ -143,6 +143,7 @@ TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt) {
         {2, 2, 0, 3},     // the body always runs once
         {0, 7, 2, 1357},  // 0, 2, 4, 6
         {6, 0, -3, 741},  // 6, 3, 0
+        {0, INT32_MIN, 1, 1},  // nothing lies below the lowest end: the body runs once
     };
     for (const Case &c : cases) {
         restart();
