@@ -13,21 +13,21 @@
 #include "core/player_controls.h"
 
 InputState key_states[KEY_CODE_COUNT];
-InputState mouse_button_states[MOUSE_BUTTON_COUNT];
-InputState mouse_axis_states[MOUSE_AXIS_COUNT];
-int mouse_axis_windows[MOUSE_AXIS_COUNT] = {1, 1, 1};
-int mouse_axis_deltas[MOUSE_AXIS_COUNT][MOUSE_WINDOW_LIMIT];
-InputState joystick_button_states[JOYSTICK_LIMIT][JOYSTICK_BUTTON_LIMIT];
+static InputState mouse_button_states[MOUSE_BUTTON_COUNT];
+static InputState mouse_axis_states[MOUSE_AXIS_COUNT];
+static int mouse_axis_windows[MOUSE_AXIS_COUNT] = {1, 1, 1};
+static int mouse_axis_deltas[MOUSE_AXIS_COUNT][MOUSE_WINDOW_LIMIT];
+static InputState joystick_button_states[JOYSTICK_LIMIT][JOYSTICK_BUTTON_LIMIT];
 InputState joystick_axis_states[JOYSTICK_LIMIT][JOYSTICK_STICK_LIMIT][JOYSTICK_AXIS_LIMIT][2];
 JoystickCalibration joystick_calibration[JOYSTICK_LIMIT][JOYSTICK_STICK_LIMIT][JOYSTICK_AXIS_LIMIT];
 int input_frame_counter = 0;
 int joystick_dead_zone = 64;
-int mouse_full_scale = 64;
+static int mouse_full_scale = 64;
 unsigned char keyboard_installed = 0;
-unsigned char mouse_installed = 0;
+static unsigned char mouse_installed = 0;
 unsigned char joystick_installed = 0;
-int mouse_drag_origin_x = 0;
-int mouse_drag_origin_y = 0;
+static int mouse_drag_origin_x = 0;
+static int mouse_drag_origin_y = 0;
 
 // What the joysticks reported at the last poll: queries beyond these counts
 // answer false.
@@ -156,6 +156,20 @@ void reset_joystick_states()
 {
     memset(joystick_button_states, 0, sizeof joystick_button_states);
     memset(joystick_axis_states, 0, sizeof joystick_axis_states);
+}
+
+void reset_input_state()
+{
+    reset_key_states();
+    reset_mouse_states();
+    reset_joystick_states();
+    input_feed = nullptr;
+    input_feed_function = nullptr;
+    memset(&raw_input, 0, sizeof raw_input);
+    input_frame_counter = 0;
+    joystick_dead_zone = 64;
+    mouse_full_scale = 64;
+    mouse_drag_origin_x = mouse_drag_origin_y = 0;
 }
 
 int install_keyboard_input()

@@ -80,21 +80,12 @@ struct RawInput {
 };
 
 extern InputState key_states[KEY_CODE_COUNT];
-extern InputState mouse_button_states[MOUSE_BUTTON_COUNT];
-extern InputState mouse_axis_states[MOUSE_AXIS_COUNT];
-extern int mouse_axis_windows[MOUSE_AXIS_COUNT];
-extern int mouse_axis_deltas[MOUSE_AXIS_COUNT][MOUSE_WINDOW_LIMIT];
-extern InputState joystick_button_states[JOYSTICK_LIMIT][JOYSTICK_BUTTON_LIMIT];
 extern InputState joystick_axis_states[JOYSTICK_LIMIT][JOYSTICK_STICK_LIMIT][JOYSTICK_AXIS_LIMIT][2];
 extern JoystickCalibration joystick_calibration[JOYSTICK_LIMIT][JOYSTICK_STICK_LIMIT][JOYSTICK_AXIS_LIMIT];
 extern int input_frame_counter;
 extern int joystick_dead_zone;
-extern int mouse_full_scale;
 extern unsigned char keyboard_installed;
-extern unsigned char mouse_installed;
 extern unsigned char joystick_installed;
-extern int mouse_drag_origin_x;
-extern int mouse_drag_origin_y;
 // Characters of the keys (UK layout) by key code, 0 for none.
 extern const unsigned char (&key_chars_capitals)[116];
 extern const unsigned char (&key_chars_lower)[116];
@@ -109,6 +100,9 @@ void calibrate_joystick_centres();
 void reset_key_states();
 void reset_mouse_states();
 void reset_joystick_states();
+// Every state and counter as at start, no input feed; the devices stay
+// installed as they are, with their calibration and reported counts.
+void reset_input_state();
 bool is_keyboard_installed();
 bool is_mouse_installed();
 bool is_joystick_installed();

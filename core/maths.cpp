@@ -89,7 +89,7 @@ void clear_value_pair(int &a, int &b) { a = b = 0; }
 
 // ---- Interpolation and curves
 
-int interpolation_scale = 10000;
+static int interpolation_scale = 10000;
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 float inverse_lerp(float a, float b, float v) { return (v - a) / (b - a); }

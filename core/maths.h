@@ -39,7 +39,7 @@ void clear_value_pair(int &a, int &b);
 // ---- Interpolation and curves
 float lerp(float a, float b, float t);
 float inverse_lerp(float a, float b, float v);
-extern int interpolation_scale;                // 10000
+// The scale of t, 10000 at start.
 void set_interpolation_scale(int scale);
 int interpolate_scaled(int a, int b, int t);
 int interpolate_scaled_eased(int a, int b, int t);

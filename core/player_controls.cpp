@@ -16,7 +16,7 @@ unsigned char control_latches[PLAYER_COUNT][CONTROL_COUNT];
 // Spellings as the bindings of "config.txt" have always carried them
 // ("Keypad Uo", "Page", "Rigth Shift" included). "\xAC" is the not sign of
 // the Western code page.
-const char key_names[KEY_CODE_COUNT][KEY_NAME_SIZE] = {
+static const char key_names[KEY_CODE_COUNT][KEY_NAME_SIZE] = {
     "N/A",
     "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m",
     "n", "o", "p", "q", "r", "s", "t", "u", "v", "w", "x", "y", "z",

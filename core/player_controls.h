@@ -35,9 +35,6 @@ struct PlayerControl {
 
 extern PlayerControl player_controls[PLAYER_COUNT][CONTROL_COUNT];
 extern unsigned char control_latches[PLAYER_COUNT][CONTROL_COUNT];
-// The names of the key codes, as "config.txt" lines and learning
-// descriptions spell them.
-extern const char key_names[KEY_CODE_COUNT][KEY_NAME_SIZE];
 
 bool is_control_pressed(int player, int control);
 bool is_control_held(int player, int control);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 
 #include "core/datafiles.h"
 #include "core/files.h"
@@ -18,7 +19,7 @@ int persistent_channels[PERSISTENT_CHANNEL_LIMIT];
 unsigned char persistent_channel_used[PERSISTENT_CHANNEL_LIMIT];
 int persistent_channel_count = 0;
 int fader_channels[FADER_CHANNEL_LIMIT];
-unsigned char fader_channel_used[FADER_CHANNEL_LIMIT];
+static unsigned char fader_channel_used[FADER_CHANNEL_LIMIT];
 int fader_channel_count = 0;
 
 float effects_volume_factor = 1.0f;
@@ -178,6 +179,19 @@ void free_sound_handles()
 {
     free_sound_effects();
     close_streams();
+}
+
+void reset_sound_state()
+{
+    free_sound_handles();
+    memset(persistent_channels, 0, sizeof persistent_channels);
+    memset(persistent_channel_used, 0, sizeof persistent_channel_used);
+    persistent_channel_count = 0;
+    memset(fader_channels, 0, sizeof fader_channels);
+    memset(fader_channel_used, 0, sizeof fader_channel_used);
+    fader_channel_count = 0;
+    effects_volume_factor = 1.0f;
+    music_volume_factor = 1.0f;
 }
 
 void shutdown_sound()

@@ -20,7 +20,6 @@ extern int persistent_channels[PERSISTENT_CHANNEL_LIMIT];
 extern unsigned char persistent_channel_used[PERSISTENT_CHANNEL_LIMIT];
 extern int persistent_channel_count;
 extern int fader_channels[FADER_CHANNEL_LIMIT];
-extern unsigned char fader_channel_used[FADER_CHANNEL_LIMIT];
 extern int fader_channel_count;
 
 extern float effects_volume_factor;
@@ -44,6 +43,9 @@ void load_streams();
 void shutdown_sound();
 // Every loaded sample and stream freed, the output left running.
 void free_sound_handles();
+// The handles freed and the channel lists and volumes as at start; the
+// output is left as it is.
+void reset_sound_state();
 
 // Playing. The volume is scaled by the music factor when music is set, else
 // by the effects factor. The channel, or -1.

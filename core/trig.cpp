@@ -10,13 +10,13 @@ static const float TWO_PI_SINGLE = 6.2831855f;
 int trig_steps_per_turn = 36000;
 int trig_half_turn = 18000;
 int trig_scale = 10000;
-int trig_double_scale = 20000;
+static int trig_double_scale = 20000;
 float trig_steps_per_radian = 36000 / TWO_PI_SINGLE;
 
 int *sin_table = nullptr;
 int *cos_table = nullptr;
-int *asin_table = nullptr;
-int *acos_table = nullptr;
+static int *asin_table = nullptr;
+static int *acos_table = nullptr;
 
 void set_trig_table_parameters(int scale, int steps_per_turn)
 {

@@ -6,13 +6,10 @@
 extern int trig_steps_per_turn;
 extern int trig_half_turn;
 extern int trig_scale;
-extern int trig_double_scale;
 extern float trig_steps_per_radian;
 
 extern int *sin_table;
 extern int *cos_table;
-extern int *asin_table;
-extern int *acos_table;
 
 void set_trig_table_parameters(int scale, int steps_per_turn);
 // Called once by the loading sequence with (10000, 36000).

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/input.h"
 #include "core/log.h"
 #include "tests/core/raw_input_feed.h"
@@ -19,14 +20,13 @@ protected:
     void SetUp() override
     {
         memset(&devices, 0, sizeof devices);
-        reset_key_states();
-        reset_mouse_states();
-        reset_joystick_states();
-        input_frame_counter = 0;
+        reset_core_state();
         set_input_feed(&devices);
+
         step();  // a first quiet poll, as after installation
     }
-    void TearDown() override { set_input_feed(nullptr); }
+    void TearDown() override { reset_core_state(); }
+
     static void step() { update_input(); }
 };
 

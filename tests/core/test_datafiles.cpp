@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
@@ -37,14 +38,9 @@ protected:
         set_color_depth(32);
     }
     TempFolder folder;
-    void SetUp() override { clear_parameter_lists(); }
-    void TearDown() override
-    {
-        unload_datafiles();
-        clear_parameter_lists();
-        reset_settings();
-        strcpy(project_name, "zentha");
-    }
+    void SetUp() override { reset_core_state(); }
+    void TearDown() override { reset_core_state(); }
+
     // Names here may hold quotes and blanks, so no shell is involved.
     void put_file(const std::string &relative, const std::string &text)
     {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/demos.h"
 #include "core/input.h"
 #include "core/log.h"
@@ -51,20 +52,17 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
+        reset_core_state();
         strcpy(project_name, "proj");
         folder.write_file("proj/.keep", "");
-        reset_demo_slots();
         clear_player_controls();
         memset(&devices, 0, sizeof devices);
-        reset_key_states();
         set_input_feed(&devices);
-        clear_recorded_messages();
     }
     void TearDown() override
     {
-        set_input_feed(nullptr);
-        reset_demo_slots();
-        clear_player_controls();
+        reset_core_state();
+
     }
     // n input updates; the key is held in the steps listed.
     void steps(int n) { for (int i = 0; i < n; i++) update_input(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/core_state.h"
 #include "core/demos.h"
 #include "core/input.h"
 #include "core/log.h"
@@ -34,31 +35,23 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
+        reset_core_state();
         strcpy(project_name, "proj");
         std::string lists = "#PARAMETER LIST NAME = CONTROL_CONSTANTS\n#PARAMETER LIST SIZE = 20\n";
         for (int i = 0; i < CONTROL_COUNT; i++) lists += std::string(CONTROL_NAMES[i]) + " = " + std::to_string(i) + "\n";
         lists += "#END_OF_PARAMETER_LIST\n";
         folder.write_file("proj/gpl_list_size.txt", "20\n");
         folder.write_file("proj/global_parameter_list.txt", lists);
-        clear_parameter_lists();
         load_parameter_lists();
         clear_player_controls();
-        reset_demo_slots();
-        memset(control_latches, 0, sizeof control_latches);
         memset(&devices, 0, sizeof devices);
-        reset_key_states();
-        reset_joystick_states();
         set_input_feed(&devices);
-        clear_recorded_messages();
     }
     void TearDown() override
     {
-        set_input_feed(nullptr);
         keyboard_installed = joystick_installed = 0;
-        clear_player_controls();
-        reset_demo_slots();
-        clear_parameter_lists();
-        reset_settings();
+        reset_core_state();
+
     }
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
@@ -15,14 +16,11 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
+        reset_core_state();
         strcpy(project_name, "proj");
-        reset_settings();
     }
-    void TearDown() override
-    {
-        if (config_file) close_config_file();
-        reset_settings();
-    }
+    void TearDown() override { reset_core_state(); }
+
 };
 
 TEST_F(Settings, InitialValuesAndMissingConfigIsSilent)

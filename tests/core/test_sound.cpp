@@ -12,6 +12,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "core/core_state.h"
 #include "core/datafiles.h"
 #include "core/log.h"
 #include "core/run_flags.h"
@@ -47,21 +48,16 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
-        clear_parameter_lists();
+        reset_core_state();
         strcpy(project_name, "p");
         ASSERT_FALSE(is_sound_output_running());
     }
     void TearDown() override
     {
         shutdown_sound();
-        unload_datafiles();
-        clear_parameter_lists();
-        strcpy(project_name, "zentha");
-        parse_scripts = 1;
-        load_from_datfiles = 0;
-        set_effects_volume(10000);
-        set_music_volume(10000);
+        reset_core_state();
     }
+
     void write_lists(const std::vector<std::string> &effects, const std::vector<std::string> &streams)
     {
         std::string text;

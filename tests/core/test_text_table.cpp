@@ -11,6 +11,7 @@
 
 #include "compiler/compiler_driver.h"
 #include "compiler/listing.h"
+#include "core/core_state.h"
 #include "core/datafiles.h"
 #include "core/log.h"
 #include "core/run_flags.h"
@@ -27,15 +28,11 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
+        reset_core_state();
         strcpy(project_name, "proj");
-        clear_parameter_lists();
-        clear_recorded_messages();
     }
-    void TearDown() override
-    {
-        free_text_table();
-        clear_parameter_lists();
-    }
+    void TearDown() override { reset_core_state(); }
+
     // The word lists the compiler would write: TEXTFILES naming the files and
     // a TEXT list of text_entries tags.
     void lists(const std::vector<std::string> &files, int text_entries)

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/core_state.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
@@ -35,10 +36,11 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
+        reset_core_state();
         strcpy(project_name, "proj");
-        clear_parameter_lists();
     }
-    void TearDown() override { clear_parameter_lists(); }
+    void TearDown() override { reset_core_state(); }
+
     void load(const std::string &lists, const std::string &size = "5\n")
     {
         folder.write_file("proj/gpl_list_size.txt", size);
