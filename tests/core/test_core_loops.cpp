@@ -5,6 +5,7 @@
 #include "core/input.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
+#include "program/engine_state.h"
 #include "program/loading.h"
 #include "program/loops.h"
 #include "program/startup.h"
@@ -19,21 +20,14 @@ protected:
     TempFolder folder;
     void SetUp() override
     {
+        reset_engine_state();
         memset(&devices, 0, sizeof devices);
         set_input_feed(&devices);
-        reset_key_states();
-        game_restart_pending = 1;
-        exit_game_requested = 0;
-        program_mode = 0;
-        loading_screen_sprite = -1;
-        loading_frame = -1;
     }
-    void TearDown() override
-    {
-        set_input_feed(nullptr);
-        logic_ticks.store(0);
-        editor_chosen = 0;  // the prompt chose: a fresh process has 0
-    }
+    // A loop ran and the prompt chose: a fresh process has done neither.
+    void TearDown() override { reset_engine_state(); }
+
+
 };
 
 TEST_F(LoopTest, TenPendingTicksGiveTenStepAndRenderPairs)
