@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/input.h"
 #include "core/log.h"
+#include "core/project_lock.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/sound.h"
@@ -314,8 +315,11 @@ void shut_down(int pack)
     // never edited nor prepared has none: a source run packs the texts it
     // read, which is what that save would have written.
     if (pack == 1) {
+        // A prepare of the project, as arcade_prepare is one: one at a time.
+        bool locked = take_project_lock(project_name);
         if (parse_scripts && !file_exists(make_project_path("cptf.txt"))) write_compiled_texts();
         write_data_compile_batch();
+        if (locked) release_project_lock();
     }
     save_and_destroy_project_data();
 }

@@ -413,10 +413,14 @@ unsigned long reach_box(ProgramDriver &program, BoxMoment moment, std::string *w
     // The refused map's own box at load closes as a user closes it.
     if (!program.wait_for_window(320, 240)) return *why = "no project menu", 0;
     // The build mode's key is not one the driver waits on either: the
-    // run's next poll comes after the box.
+    // run's next poll comes after the box. It is held until the log shows
+    // the mode taken.
     if (!program.press_key(project_menu_key("zentha.prj")) ||
-        !run_xdotool(program.display(), "windowfocus --sync " + std::to_string(program.window()) + " key --delay 50 2"))
+        !run_xdotool(program.display(), "windowfocus --sync " + std::to_string(program.window()) + " keydown 2"))
         return *why = "the menus' keys", 0;
+    bool taken = program.wait_for_log_text("Parsing scripts...");
+    run_xdotool(program.display(), "keyup 2");
+    if (!taken) return *why = "build mode 2 not taken", 0;
     // The boxes of the loading (the refused map's) close as a user closes
     // them, until the loading is done.
     int load_boxes = 0;
