@@ -57,9 +57,7 @@ static void read_settings_lines(TextSource *source, const char *file_name, void 
     bool warned = false;
     while (read_text_line(source, line, sizeof line, &cut)) {
         if (cut && !warned) {
-            char message[128];
-            snprintf(message, sizeof message, "A line of '%s' is too long: its end was ignored.", file_name);
-            show_error_message_of_kind("A line of '%s' is too long: its end was ignored.", message);
+            show_error_format("A line of '%s' is too long: its end was ignored.", file_name);
             warned = true;
         }
         cut_at_line_end(line);

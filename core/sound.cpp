@@ -113,18 +113,13 @@ static int loadable_entry_count(const char *list_name)
 {
     int size = get_parameter_list_size(list_name);
     if (size <= SOUND_HANDLE_LIMIT) return size;
-    char text[160];
-    snprintf(text, sizeof text, "The %s list holds %d entries; only the first %d are played.", list_name,
-             size, SOUND_HANDLE_LIMIT);
-    show_error_message_of_kind("The %s list holds %d entries; only the first %d are played.", text);
+    show_error_format("The %s list holds %d entries; only the first %d are played.", list_name, size, SOUND_HANDLE_LIMIT);
     return SOUND_HANDLE_LIMIT;
 }
 
 static void report_refused(const char *kind, const char *name, const char *why)
 {
-    char text[PARAMETER_NAME_SIZE * 2 + SOUND_REASON_SIZE + 64];
-    snprintf(text, sizeof text, "The %s '%s' is not played: %s.", kind, name, why);
-    show_error_message_of_kind("The %s '%s' is not played: %s.", text);
+    show_error_format("The %s '%s' is not played: %s.", kind, name, why);
 }
 
 static void free_sound_effects()
@@ -291,9 +286,7 @@ static void report_stream_faults()
         const char *name = "?";
         for (int n = 0; n < SOUND_HANDLE_LIMIT; n++)
             if (stream_handles[n] == stream) name = get_parameter_entry_name_at("STREAMS", n);
-        char text[PARAMETER_NAME_SIZE + SOUND_REASON_SIZE + 64];
-        snprintf(text, sizeof text, "The stream '%s' stopped and is not played again: %s.", name, why);
-        show_error_message_of_kind("The stream '%s' stopped and is not played again: %s.", text);
+        show_error_format("The stream '%s' stopped and is not played again: %s.", name, why);
     }
 }
 

@@ -346,10 +346,7 @@ static void show_wrong_folder_message(const char *what)
 {
     char folder[1024];
     if (getcwd(folder, sizeof folder) == nullptr) snprintf(folder, sizeof folder, "?");
-    char message[1400];
-    snprintf(message, sizeof message, "%s in the folder '%s'. Run the program from the game/ folder.",
-             what, folder);
-    show_error_message_of_kind("%s in the folder '%s'. Run the program from the game/ folder.", message);
+    show_error_format("%s in the folder '%s'. Run the program from the game/ folder.", what, folder);
 }
 
 // The chosen project has a folder of its own in the working folder. Checked
