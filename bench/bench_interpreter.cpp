@@ -193,7 +193,7 @@ double lua_ns_per_call(int workload, int passes, int64_t *checksum) {
 // workload).
 void BM_ScriptPass(benchmark::State &state) {
     if (!program_ready(state)) return;
-    const int workload = static_cast<int>(state.range(0));
+    const int workload = (int)state.range(0);
     start_entities(workload);
     int64_t lines = 0;
     for (auto _ : state) {
@@ -201,11 +201,11 @@ void BM_ScriptPass(benchmark::State &state) {
         benchmark::ClobberMemory();
     }
     state.SetLabel(WORKLOADS[workload].script);
-    state.counters["lines_per_second"] = benchmark::Counter(static_cast<double>(lines), benchmark::Counter::kIsRate);
+    state.counters["lines_per_second"] = benchmark::Counter((double)lines, benchmark::Counter::kIsRate);
     state.counters["lines_per_pass"] =
-        benchmark::Counter(static_cast<double>(lines) / static_cast<double>(state.iterations()));
+        benchmark::Counter((double)lines / (double)state.iterations());
     state.counters["ns_per_entity_call"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * MAX_ENTITIES,
+        benchmark::Counter((double)state.iterations() * MAX_ENTITIES,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScriptPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
@@ -214,7 +214,7 @@ const int PEER_PASSES = 200;
 
 void BM_AgainstLua(benchmark::State &state) {
     if (!program_ready(state)) return;
-    const int workload = static_cast<int>(state.range(0));
+    const int workload = (int)state.range(0);
     double engine = 0, lua = 0;
     int rounds = 0;
     bool engine_first = true;

@@ -113,7 +113,7 @@ void run_frames(benchmark::State &state, bool (*build)(TestProgram &))
     state.counters["scripted"] = scripted_entity_count;
     state.counters["lines"] = executed_line_count;
     state.counters["windowed"] = windowed_entity_count;
-    state.counters["messages"] = static_cast<double>(get_recorded_messages().size());
+    state.counters["messages"] = (double)(get_recorded_messages().size());
     free_windows();
     free_script_data();
 }
@@ -189,9 +189,9 @@ void BM_CollisionPass4096(benchmark::State &state)
     }
     for (int e = first_used_entity; e != -1; e = next_listed_entity(e))
         if (entity_table[e].slots[LAST_COLLIDER] != 0) hits++;
-    state.counters["pairs_per_frame"] = frames ? static_cast<double>(pairs) / frames : 0;
-    state.counters["entities_hit"] = static_cast<double>(hits);
-    state.counters["messages"] = static_cast<double>(get_recorded_messages().size());
+    state.counters["pairs_per_frame"] = frames ? (double)pairs / frames : 0;
+    state.counters["entities_hit"] = (double)hits;
+    state.counters["messages"] = (double)(get_recorded_messages().size());
     free_collision_grid();
 }
 BENCHMARK(BM_CollisionPass4096)->Unit(benchmark::kMicrosecond);

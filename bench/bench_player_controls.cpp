@@ -57,7 +57,7 @@ static void BM_ControlQueriesWhilePlaying(benchmark::State &state)
     // Long enough that the frames never run out while measuring.
     for (DemoSlot &slot : demo_slots) {
         slot.capacity = slot.frame_count = 1 << 20;
-        slot.frames = static_cast<unsigned char *>(calloc((size_t)slot.capacity, DEMO_FRAME_SIZE));
+        slot.frames = (unsigned char *)(calloc((size_t)slot.capacity, DEMO_FRAME_SIZE));
     }
     for (int p = 0; p < PLAYER_COUNT; p++) request_demo_playback(p);
     query_every_control(state);

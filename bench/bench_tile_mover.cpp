@@ -26,7 +26,7 @@ uint32_t random_state = 12345;
 int next_random(int range)
 {
     random_state = random_state * 214013u + 2531011u;
-    return static_cast<int>((random_state >> 16) & 0x7FFF) % range;
+    return (int)((random_state >> 16) & 0x7FFF) % range;
 }
 
 // Tiles: 0 empty, 1 full, 4 and 5 the 45-degree slopes, 25 a bottom half,

@@ -239,7 +239,7 @@ inline constexpr ScriptCommandName SCRIPT_COMMANDS[] = {
     SCRIPT_COMMAND_LIST(SCRIPT_COMMAND_ENTRY)
 #undef SCRIPT_COMMAND_ENTRY
 };
-inline constexpr int SCRIPT_COMMAND_COUNT = static_cast<int>(sizeof SCRIPT_COMMANDS / sizeof SCRIPT_COMMANDS[0]);
+inline constexpr int SCRIPT_COMMAND_COUNT = (int)(sizeof SCRIPT_COMMANDS / sizeof SCRIPT_COMMANDS[0]);
 
 // The name of opcode's command; nullptr for an opcode that has none.
 constexpr const char *command_name(int32_t opcode) {

@@ -63,7 +63,7 @@ void stop_demo_recording(int player)
     slot->start_recording_request = 0;
     if (slot->frame_count > 0 && slot->frame_count < slot->capacity) {
         void *shrunk = realloc(slot->frames, (size_t)slot->frame_count * DEMO_FRAME_SIZE);
-        if (shrunk) slot->frames = static_cast<unsigned char *>(shrunk);
+        if (shrunk) slot->frames = (unsigned char *)shrunk;
         slot->capacity = slot->frame_count;
     }
     slot->recording = 0;
@@ -95,7 +95,7 @@ static bool make_room_for_frame(DemoSlot &slot)
     int32_t grown = slot.capacity + DEMO_GROWTH_FRAMES;
     void *frames = realloc(slot.frames, (size_t)grown * DEMO_FRAME_SIZE);
     if (!frames) return false;
-    slot.frames = static_cast<unsigned char *>(frames);
+    slot.frames = (unsigned char *)frames;
     slot.capacity = grown;
     return true;
 }
@@ -265,7 +265,7 @@ void load_demo(int player, const char *name)
     }
     unsigned char *frames = nullptr;
     if (capacity > 0) {
-        frames = static_cast<unsigned char *>(malloc((size_t)capacity * DEMO_FRAME_SIZE));
+        frames = (unsigned char *)(malloc((size_t)capacity * DEMO_FRAME_SIZE));
         if (!frames || fread(frames, DEMO_FRAME_SIZE, (size_t)capacity, file) != (size_t)capacity) {
             free(frames);
             fclose(file);

@@ -19,7 +19,7 @@ char *find_after(char *text, const char *key)
 
 const char *find_after(const char *text, const char *key)
 {
-    return find_after(const_cast<char *>(text), key);
+    return find_after((char *)text, key);
 }
 
 void cut_at_line_end(char *text)

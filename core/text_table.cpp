@@ -21,7 +21,7 @@ static const char *COMPILED_TEXT_FILE = "cptf.txt";
 
 static char *copy_text(const char *text, int length)
 {
-    char *copy = static_cast<char *>(malloc((size_t)length + 1));
+    char *copy = (char *)(malloc((size_t)length + 1));
     if (!copy) return nullptr;
     memcpy(copy, text, (size_t)length);
     copy[length] = '\0';
@@ -54,7 +54,7 @@ static bool allocate_text_table(int count)
 {
     free_text_table();
     if (count <= 0) return true;
-    text_table = static_cast<TextEntry *>(calloc((size_t)count, sizeof(TextEntry)));
+    text_table = (TextEntry *)(calloc((size_t)count, sizeof(TextEntry)));
     if (!text_table) {
         show_error_message("Not enough memory for the text table!");
         return false;
@@ -190,7 +190,7 @@ static void read_compiled_text_source(TextSource *source)
                 show_error_message("Not enough memory for the text table!");
                 return;
             }
-            text_table = static_cast<TextEntry *>(table);
+            text_table = (TextEntry *)table;
             capacity = grown;
         }
         TextEntry &entry = text_table[text_count];

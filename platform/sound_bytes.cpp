@@ -27,7 +27,7 @@ bool open_sound_bytes_file(SoundBytes *bytes, const char *path)
 void open_sound_bytes_memory(SoundBytes *bytes, const void *data, long size)
 {
     bytes->file = nullptr;
-    bytes->memory = static_cast<const unsigned char *>(data);
+    bytes->memory = (const unsigned char *)data;
     bytes->size = data && size > 0 ? size : 0;
     bytes->position = 0;
 }

@@ -276,9 +276,9 @@ static SoundSample *load_sample(SoundBytes *bytes, char *why)
         snprintf(why, SOUND_REASON_SIZE, "there is no memory for it");
         return nullptr;
     }
-    unsigned short *out = static_cast<unsigned short *>(sample->data);
+    unsigned short *out = (unsigned short *)sample->data;
     // Read into the back of the sample's data, then widen from the front.
-    unsigned char *packed = reinterpret_cast<unsigned char *>(out) + values * 2 - wav.frame_count * frame_bytes;
+    unsigned char *packed = (unsigned char *)out + values * 2 - wav.frame_count * frame_bytes;
     if (!seek_sound_bytes(bytes, wav.data_offset) ||
         read_sound_bytes(bytes, packed, wav.frame_count * frame_bytes) != wav.frame_count * frame_bytes) {
         destroy_sample(sample);
@@ -336,8 +336,8 @@ static int sample_step(SoundSample *sample, int frequency)
         const int channels = whole->stereo ? 2 : 1;
         SAMPLE *halved = create_sample(16, whole->stereo, whole->freq, (int)((whole->len + 1) / 2));
         if (!halved) return 1;
-        const unsigned short *from = static_cast<const unsigned short *>(whole->data);
-        unsigned short *to = static_cast<unsigned short *>(halved->data);
+        const unsigned short *from = (const unsigned short *)whole->data;
+        unsigned short *to = (unsigned short *)halved->data;
         for (unsigned long f = 0; f < halved->len; f++)
             for (int c = 0; c < channels; c++) to[f * channels + c] = from[2 * f * channels + c];
         sample->halved = halved;

@@ -10,7 +10,7 @@
 static size_t read_for_vorbis(void *out, size_t size, size_t count, void *source)
 {
     if (size == 0) return 0;
-    long got = read_sound_bytes(static_cast<SoundBytes *>(source), out, (long)(size * count));
+    long got = read_sound_bytes((SoundBytes *)source, out, (long)(size * count));
     return (size_t)got / size;
 }
 
@@ -98,7 +98,7 @@ static long decode_wav(SoundStream *stream, short *out, long frames, char *why)
     if (frames <= 0) return 0;
     int frame_bytes = wav.channels * wav.bits / 8;
     // Read into the back of the output, then widen from the front.
-    unsigned char *raw = reinterpret_cast<unsigned char *>(out);
+    unsigned char *raw = (unsigned char *)out;
     long bytes = frames * frame_bytes;
     long values = frames * wav.channels;
     unsigned char *packed = raw + values * 2 - bytes;
@@ -124,7 +124,7 @@ static long decode_ogg(SoundStream *stream, short *out, long frames, char *why)
     }
     long wanted = frames * stream->channels * 2;
     int section = 0;
-    long got = ov_read(&stream->ogg, reinterpret_cast<char *>(out), (int)wanted, 0, 2, 1, &section);
+    long got = ov_read(&stream->ogg, (char *)out, (int)wanted, 0, 2, 1, &section);
     if (got < 0) {
         snprintf(why, SOUND_REASON_SIZE, "its Ogg Vorbis data is damaged (decoder error %ld)", got);
         return -1;

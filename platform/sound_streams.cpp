@@ -90,7 +90,7 @@ static long long ring_frames(const SoundStream *stream)
 
 static unsigned short *ring_at(SoundStream *stream, long long frame)
 {
-    return static_cast<unsigned short *>(stream->ring->data) + (frame % ring_frames(stream)) * stream->channels;
+    return (unsigned short *)stream->ring->data + (frame % ring_frames(stream)) * stream->channels;
 }
 
 static void silence_ring(SoundStream *stream, long long from, long long to)
@@ -112,7 +112,7 @@ static void queue_frames(SoundStream *stream, long long target)
         short *out = unheard_frames;
         if (stream->ring) {
             count = (long)std::min<long long>(count, ring_frames(stream) - stream->queued % ring_frames(stream));
-            out = reinterpret_cast<short *>(ring_at(stream, stream->queued));
+            out = (short *)ring_at(stream, stream->queued);
         }
         long got;
         if (stream->ring && stream->ring_step > 1) {
@@ -129,7 +129,7 @@ static void queue_frames(SoundStream *stream, long long target)
         }
         // Allegro's mixer takes unsigned samples.
         if (stream->ring)
-            for (long i = 0; i < got * stream->channels; i++) reinterpret_cast<unsigned short *>(out)[i] ^= 0x8000;
+            for (long i = 0; i < got * stream->channels; i++) ((unsigned short *)out)[i] ^= 0x8000;
         stream->queued += got;
     }
     if (stream->decoding_done && stream->end_at < 0) stream->end_at = stream->queued;
@@ -219,7 +219,7 @@ void fit_stream_ring(ChannelSlot &slot, int pan)
     SAMPLE *old_ring = stream->ring;
     const int old_factor = stream->ring_factor;
     const long long old_frames = ring_frames(stream);
-    const unsigned short *old_data = static_cast<const unsigned short *>(old_ring->data);
+    const unsigned short *old_data = (const unsigned short *)old_ring->data;
     // What is queued moves to its frames of the new ring, which is silent
     // elsewhere; the voice then goes on there from where it is.
     count_heard(slot);

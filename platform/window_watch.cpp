@@ -281,7 +281,7 @@ extern "C" Status XGetGeometry(Display *display, Drawable drawable, Window *root
     static std::atomic<GeometryRequest> xlib_request{nullptr};
     GeometryRequest request = xlib_request.load();
     if (!request) {
-        request = reinterpret_cast<GeometryRequest>(dlsym(RTLD_NEXT, "XGetGeometry"));
+        request = (GeometryRequest)dlsym(RTLD_NEXT, "XGetGeometry");
         xlib_request.store(request);
     }
     if (root) *root = 0;

@@ -148,7 +148,7 @@ bool open_box(MessageBox &box, const char *text)
     box.window = XCreateWindow(d, RootWindow(d, screen), x, y, box.width, box.height, 1, CopyFromParent, InputOutput,
                                CopyFromParent, CWBackPixel | CWBorderPixel | CWEventMask, &attributes);
     XStoreName(d, box.window, "Message");
-    XClassHint class_hint = {const_cast<char *>("arcade_message"), const_cast<char *>("ArcadeMessage")};
+    XClassHint class_hint = {(char *)("arcade_message"), (char *)("ArcadeMessage")};
     XSetClassHint(d, box.window, &class_hint);
     XSizeHints *size = XAllocSizeHints();
     if (size) {

@@ -93,11 +93,11 @@ static void add_project_name(const char *name, const char *file)
 {
     void *grown_files = realloc(project_files, sizeof *project_files * (project_count + 1));
     if (grown_files == nullptr) return;
-    project_files = static_cast<char(*)[LISTING_NAME_SIZE]>(grown_files);
+    project_files = (char(*)[LISTING_NAME_SIZE])grown_files;
     snprintf(project_files[project_count], LISTING_NAME_SIZE, "%s", file);
     void *grown = realloc(project_names, sizeof *project_names * (project_count + 1));
     if (grown == nullptr) return;
-    project_names = static_cast<char(*)[PROJECT_NAME_SIZE]>(grown);
+    project_names = (char(*)[PROJECT_NAME_SIZE])grown;
     // A name longer than a project name may be is cut to fit.
     size_t length = strnlen(name, PROJECT_NAME_SIZE - 1);
     memcpy(project_names[project_count], name, length);
@@ -114,7 +114,7 @@ void find_projects()
     for (const char *name = find_first_file("", ".prj"); name; name = find_next_file(true)) {
         void *grown = realloc(names, sizeof *names * (name_count + 1));
         if (grown == nullptr) break;
-        names = static_cast<char(*)[LISTING_NAME_SIZE]>(grown);
+        names = (char(*)[LISTING_NAME_SIZE])grown;
         snprintf(names[name_count++], LISTING_NAME_SIZE, "%s", name);
     }
     close_file_listing();

@@ -12,7 +12,7 @@ static int32_t *slots_of(int entity) { return entity_table[entity].slots; }
 void draw_script_census(int y) {
     int script_count = get_parameter_list_size("SCRIPTS");
     if (script_count <= 0) return;
-    int *counts = static_cast<int *>(std::calloc(script_count, sizeof(int)));
+    int *counts = (int *)(std::calloc(script_count, sizeof(int)));
     if (counts == nullptr) return;
     int walked = 0;
     for (int e = first_used_entity; is_entity_index(e) && walked < MAX_ENTITIES; e = entity_list_next[e], walked++) {

@@ -84,12 +84,12 @@ static void set_pivot(ScriptCall &call)
     own[PIVOT_Y] = new_y;
     // The entity moves by the pivot's change so the pivot point keeps its
     // place on the screen.
-    int dx = wrap_int32(static_cast<long long>(new_x) - old_x);
-    int dy = wrap_int32(static_cast<long long>(new_y) - old_y);
-    own[X] = wrap_int32(static_cast<long long>(own[X]) + dx);
-    own[Y] = wrap_int32(static_cast<long long>(own[Y]) + dy);
-    own[FIXED_X] = wrap_int32(static_cast<long long>(own[FIXED_X]) + pixels_to_fixed(dx, own[FIXED_SHIFT]));
-    own[FIXED_Y] = wrap_int32(static_cast<long long>(own[FIXED_Y]) + pixels_to_fixed(dy, own[FIXED_SHIFT]));
+    int dx = wrap_int32((long long)new_x - old_x);
+    int dy = wrap_int32((long long)new_y - old_y);
+    own[X] = wrap_int32((long long)own[X] + dx);
+    own[Y] = wrap_int32((long long)own[Y] + dy);
+    own[FIXED_X] = wrap_int32((long long)own[FIXED_X] + pixels_to_fixed(dx, own[FIXED_SHIFT]));
+    own[FIXED_Y] = wrap_int32((long long)own[FIXED_Y] + pixels_to_fixed(dy, own[FIXED_SHIFT]));
 }
 
 static void set_base_screen_size_command(ScriptCall &call)

@@ -35,9 +35,9 @@ void get_shape_column_span_at(int T, int shape, int k, int *top, int *bottom)
     const bool low = k < h;
     // The quarter circles: single precision, each product truncated.
     const float pi = 3.14159265358979f;
-    float phi = static_cast<float>(k) / static_cast<float>(T) * pi / 2.0f;
-    int S = static_cast<int>(static_cast<float>(T) * std::cos(phi - pi / 2.0f));
-    int Q = static_cast<int>(static_cast<float>(T) * std::cos(phi));
+    float phi = (float)k / (float)T * pi / 2.0f;
+    int S = (int)((float)T * std::cos(phi - pi / 2.0f));
+    int Q = (int)((float)T * std::cos(phi));
     int t = 0, b = 0;
     switch (shape) {
     case 1: t = 0; b = T; break;
@@ -128,24 +128,24 @@ static void fill_push_tables(int shape)
         int run = 0;
         for (int r = 0; r < T; r++) {
             run = mask[shape_pixel_index(shape, r, c)] ? run - 1 : 0;
-            push[shape_push_index(shape, PUSH_UP, r, c)] = static_cast<int16_t>(run);
+            push[shape_push_index(shape, PUSH_UP, r, c)] = (int16_t)run;
         }
         run = 0;
         for (int r = T - 1; r >= 0; r--) {
             run = mask[shape_pixel_index(shape, r, c)] ? run + 1 : 0;
-            push[shape_push_index(shape, PUSH_DOWN, r, c)] = static_cast<int16_t>(run);
+            push[shape_push_index(shape, PUSH_DOWN, r, c)] = (int16_t)run;
         }
     }
     for (int r = 0; r < T; r++) {
         int run = 0;
         for (int c = 0; c < T; c++) {
             run = mask[shape_pixel_index(shape, r, c)] ? run - 1 : 0;
-            push[shape_push_index(shape, PUSH_LEFT, r, c)] = static_cast<int16_t>(run);
+            push[shape_push_index(shape, PUSH_LEFT, r, c)] = (int16_t)run;
         }
         run = 0;
         for (int c = T - 1; c >= 0; c--) {
             run = mask[shape_pixel_index(shape, r, c)] ? run + 1 : 0;
-            push[shape_push_index(shape, PUSH_RIGHT, r, c)] = static_cast<int16_t>(run);
+            push[shape_push_index(shape, PUSH_RIGHT, r, c)] = (int16_t)run;
         }
     }
 }
@@ -175,7 +175,7 @@ static void fill_edge_table(int shape)
                 if (solid_or_border(shape, r - 1, c)) value -= EDGE_TOP;
                 if (solid_or_border(shape, r + 1, c)) value -= EDGE_BOTTOM;
             }
-            shape_tables.edge[shape_pixel_index(shape, r, c)] = static_cast<int8_t>(value);
+            shape_tables.edge[shape_pixel_index(shape, r, c)] = (int8_t)value;
         }
 }
 
@@ -184,7 +184,7 @@ static void copy_tile_properties()
     const Tileset *set = get_collision_tileset();
     int count = set && set->tiles && set->tile_count > 0 ? set->tile_count : 0;
     shape_tables.tile_properties =
-        static_cast<int32_t *>(std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(int32_t)));
+        (int32_t *)(std::calloc((size_t)(count > 0 ? count : 1), sizeof(int32_t)));
     if (!shape_tables.tile_properties) count = 0;
     shape_tables.tile_property_count = count;
     for (int i = 0; i < count; i++) shape_tables.tile_properties[i] = set->tiles[i].properties;
@@ -205,10 +205,10 @@ void build_shape_tables(int T)
     BuiltShapeTables &built = built_shape_tables[shift];
     bool fresh = built.pixel_mask == nullptr;
     if (fresh) {
-        const size_t cells = static_cast<size_t>(BLOCK_SHAPE_COUNT) * T * T;
-        built.pixel_mask = static_cast<int8_t *>(std::calloc(cells, sizeof(int8_t)));
-        built.push = static_cast<int16_t *>(std::calloc(cells * 4, sizeof(int16_t)));
-        built.edge = static_cast<int8_t *>(std::calloc(cells, sizeof(int8_t)));
+        const size_t cells = (size_t)BLOCK_SHAPE_COUNT * T * T;
+        built.pixel_mask = (int8_t *)(std::calloc(cells, sizeof(int8_t)));
+        built.push = (int16_t *)(std::calloc(cells * 4, sizeof(int16_t)));
+        built.edge = (int8_t *)(std::calloc(cells, sizeof(int8_t)));
         if (!built.pixel_mask || !built.push || !built.edge) {
             free_shape_tables();
             show_error_message("Could not allocate memory for the block shape tables!");
@@ -224,7 +224,7 @@ void build_shape_tables(int T)
     shape_tables.tile_shift = shift;
     const float pi = 3.14159265358979f;
     for (int i = 0; i < SURFACE_DIRECTION_COUNT; i++) {
-        float angle = static_cast<float>(i) * 22.5f * pi / 180.0f;
+        float angle = (float)i * 22.5f * pi / 180.0f;
         shape_tables.surface_sine[i] = std::sin(angle);
         shape_tables.surface_cosine[i] = std::cos(angle);
     }

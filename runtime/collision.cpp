@@ -108,17 +108,17 @@ void build_collision_grid()
                           g.world_width, g.world_height, g.cell_shift);
         return;
     }
-    int count = static_cast<int>(columns * rows);
-    g.cell_first = static_cast<int *>(std::malloc(sizeof(int) * count));
-    g.cell_last = static_cast<int *>(std::malloc(sizeof(int) * count));
-    g.cell_mask = static_cast<int *>(std::malloc(sizeof(int) * count));
+    int count = (int)(columns * rows);
+    g.cell_first = (int *)(std::malloc(sizeof(int) * count));
+    g.cell_last = (int *)(std::malloc(sizeof(int) * count));
+    g.cell_mask = (int *)(std::malloc(sizeof(int) * count));
     if (g.cell_first == nullptr || g.cell_last == nullptr || g.cell_mask == nullptr) {
         release_grid_arrays();
         show_error_message("Out of memory for the collision grid! No collision grid is made.");
         return;
     }
-    g.columns = static_cast<int>(columns);
-    g.rows = static_cast<int>(rows);
+    g.columns = (int)columns;
+    g.rows = (int)rows;
     g.cell_count = count;
     for (int i = 0; i < count; i++) {
         g.cell_first[i] = g.cell_last[i] = CELL_INACTIVE;
@@ -259,7 +259,7 @@ void forget_collision_grid_entities()
 // weakness doubles it and wins over immunity.
 static int32_t damage_against(int32_t damage, int32_t category, int32_t weak_to, int32_t immune_to)
 {
-    if (weak_to & category) return static_cast<int32_t>(static_cast<uint32_t>(damage) * 2u);
+    if (weak_to & category) return (int32_t)((uint32_t)damage * 2u);
     if (immune_to & category) return 0;
     return damage;
 }
@@ -343,7 +343,7 @@ static bool test_entity_collisions(int tester, unsigned int generation)
                 actual_collision_count++;
                 const int32_t *o = slots_of(other);
                 // Bit 31 alone is the sign: it never counts as a match.
-                if (static_cast<int32_t>(s[COLLIDES_WITH] & o[COLLISION_TYPE]) > 0 &&
+                if ((int32_t)(s[COLLIDES_WITH] & o[COLLISION_TYPE]) > 0 &&
                     entity_shapes_touch(s, box, o)) {
                     bool tester_gone = resolve_collision(tester, other);
                     if (generation != grid_generation) return false;

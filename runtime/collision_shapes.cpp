@@ -11,7 +11,7 @@
 // fit saturates (it is then farther than any radius reaches).
 static inline uint64_t square(long long v)
 {
-    uint64_t u = static_cast<uint64_t>(v < 0 ? -v : v);
+    uint64_t u = (uint64_t)(v < 0 ? -v : v);
     return u * u;
 }
 
@@ -28,7 +28,7 @@ static inline int saturate_int32(long long v)
 {
     if (v > INT32_MAX) return INT32_MAX;
     if (v < INT32_MIN) return INT32_MIN;
-    return static_cast<int>(v);
+    return (int)v;
 }
 
 void init_rotated_box(RotatedBox &box, int x, int y, int left, int top, int right, int bottom, float angle)
@@ -50,7 +50,7 @@ void turn_rotated_box(RotatedBox &box)
 {
     float cs = box.cosine, sn = box.sine;
     for (int i = 0; i < 4; i++) {
-        float a = static_cast<float>(box.corner_x[i]), b = static_cast<float>(box.corner_y[i]);
+        float a = (float)box.corner_x[i], b = (float)box.corner_y[i];
         // Each turned offset is truncated before the centre is added, so a
         // box has the same corners wherever it stands.
         long long x = (long long)box.centre_x + truncate_to_int(a * cs + b * sn);
@@ -196,7 +196,7 @@ void entity_collision_box(const int32_t *s, int &left, int &top, int &right, int
 
 void entity_rotated_box(const int32_t *s, RotatedBox &box)
 {
-    float angle = static_cast<float>(s[ROTATION]) / trig_steps_per_radian;
+    float angle = (float)s[ROTATION] / trig_steps_per_radian;
     init_rotated_box(box, s[X], s[Y], s[BOX_LEFT], s[BOX_TOP], s[BOX_RIGHT], s[BOX_BOTTOM], angle);
     turn_rotated_box(box);
 }

@@ -14,12 +14,12 @@ static int32_t pushed_inside(int32_t fixed, int32_t pixels, int32_t low, int32_t
 {
     long long outside = 0;
     if (pixels < low)
-        outside += static_cast<long long>(low) - pixels;
+        outside += (long long)low - pixels;
     if (pixels > high)
-        outside += static_cast<long long>(high) - pixels;
+        outside += (long long)high - pixels;
     if (outside == 0)
         return fixed;
-    return wrap_int32(static_cast<long long>(fixed) + pixels_to_fixed(wrap_int32(outside), shift));
+    return wrap_int32((long long)fixed + pixels_to_fixed(wrap_int32(outside), shift));
 }
 
 void keep_inside_box(int entity)
@@ -39,12 +39,12 @@ void place_at_angle(int entity, int angle, int distance, int other, int scale)
     }
     // Single-precision sine of the angle in radians, as placement has always
     // used (not the integer tables): angle 0 is straight below the other.
-    float d = static_cast<float>(distance) * (static_cast<float>(scale) / 10000.0f);
-    float r = static_cast<float>(angle) / trig_steps_per_radian;
+    float d = (float)distance * ((float)scale / 10000.0f);
+    float r = (float)angle / trig_steps_per_radian;
     const int32_t *o = entity_table[other].slots;
     int32_t *e = entity_table[entity].slots;
-    e[X] = wrap_int32(static_cast<long long>(o[X]) + truncate_to_int(std::sin(r) * -d));
-    e[Y] = wrap_int32(static_cast<long long>(o[Y]) + truncate_to_int(std::cos(r) * d));
+    e[X] = wrap_int32((long long)o[X] + truncate_to_int(std::sin(r) * -d));
+    e[Y] = wrap_int32((long long)o[Y] + truncate_to_int(std::cos(r) * d));
 }
 
 // The frame offset within the animation for the cyclic modes 0 to 5, from
@@ -99,11 +99,11 @@ void compute_animation_frame(int entity, int mode, int base_frame, int frame_cou
     long long offset = 0;
     switch (mode) {
     case ANIMATION_RANDOM:
-        e[FRAME] = random_in_range(base_frame, wrap_int32(static_cast<long long>(base_frame) + n - 1));
+        e[FRAME] = random_in_range(base_frame, wrap_int32((long long)base_frame + n - 1));
         return;
     case ANIMATION_RANDOM_EVERY_TICKS:
         if (k % t == 0)
-            e[FRAME] = random_in_range(base_frame, wrap_int32(static_cast<long long>(base_frame) + n - 1));
+            e[FRAME] = random_in_range(base_frame, wrap_int32((long long)base_frame + n - 1));
         return;
     case ANIMATION_SIGNED_COUNTER:
         if (k >= full)

@@ -9,7 +9,7 @@
 // in 32 bits, so no value makes the shift undefined.
 inline int32_t pixels_to_fixed(int32_t pixels, int32_t shift)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(pixels) << (shift & 31));
+    return (int32_t)((uint32_t)pixels << (shift & 31));
 }
 inline int32_t fixed_to_pixels(int32_t fixed, int32_t shift)
 {

@@ -203,7 +203,7 @@ void create_interaction_table()
     free_interaction_table();
     int size = get_parameter_list_size("SCRIPTS");
     if (size <= 0) return;
-    interaction_table = static_cast<int *>(calloc((size_t)size * (size_t)size, sizeof(int)));
+    interaction_table = (int *)(calloc((size_t)size * (size_t)size, sizeof(int)));
     if (interaction_table) interaction_table_size = size;
 }
 
@@ -297,10 +297,10 @@ void add_watch(const char *script, const char *variable)
 {
     int script_value = get_parameter_value("SCRIPTS", script);
     int slot = get_parameter_value("VARIABLE", variable);
-    int *scripts = static_cast<int *>(realloc(watch_scripts, sizeof(int) * (size_t)(watch_count + 1)));
+    int *scripts = (int *)(realloc(watch_scripts, sizeof(int) * (size_t)(watch_count + 1)));
     if (!scripts) return;
     watch_scripts = scripts;
-    int *slots = static_cast<int *>(realloc(watch_slots, sizeof(int) * (size_t)(watch_count + 1)));
+    int *slots = (int *)(realloc(watch_slots, sizeof(int) * (size_t)(watch_count + 1)));
     if (!slots) return;
     watch_slots = slots;
     watch_scripts[watch_count] = script_value;

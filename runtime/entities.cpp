@@ -192,7 +192,7 @@ void reset_entities_for_new_game() {
 
     std::free(flag_values);
     flag_value_count = get_parameter_list_size("FLAG");
-    flag_values = static_cast<int *>(std::malloc(sizeof(int) * (flag_value_count > 0 ? flag_value_count : 1)));
+    flag_values = (int *)(std::malloc(sizeof(int) * (flag_value_count > 0 ? flag_value_count : 1)));
     if (flag_values == nullptr) flag_value_count = 0;
     for (int i = 0; i < flag_value_count; i++) flag_values[i] = -1;
 

@@ -210,7 +210,7 @@ extern int free_entity_count, used_entity_count, limbo_entity_count, lost_entity
 
 // True for an index that names a record of the table (0 to 4095).
 inline bool is_entity_index(int entity) {
-    return static_cast<unsigned>(entity) < static_cast<unsigned>(MAX_ENTITIES);
+    return (unsigned)entity < (unsigned)MAX_ENTITIES;
 }
 
 // The entity after this one in its list, -1 at the end (or for an index

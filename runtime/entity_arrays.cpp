@@ -51,8 +51,8 @@ int create_entity_array(int entity, int uid, int x, int y, int z)
         show_error_message("This entity has too many arrays! The array was not created.");
         return -1;
     }
-    int32_t *elements = static_cast<int32_t *>(calloc(count > 0 ? (size_t)count : 1, sizeof(int32_t)));
-    EntityArray *grown = static_cast<EntityArray *>(realloc(list.arrays, sizeof(EntityArray) * (list.count + 1)));
+    int32_t *elements = (int32_t *)(calloc(count > 0 ? (size_t)count : 1, sizeof(int32_t)));
+    EntityArray *grown = (EntityArray *)(realloc(list.arrays, sizeof(EntityArray) * (list.count + 1)));
     if (elements == nullptr || grown == nullptr) {
         free(elements);
         if (grown != nullptr) list.arrays = grown;

@@ -106,12 +106,12 @@ static void store_value(ScriptCall &call) { own_slots(call)[STORED_VALUE] = read
 
 static void set_collision_line(ScriptCall &call)
 {
-    own_slots(call)[COLLISION_LINE] = wrap_int32(static_cast<long long>(read_call_value(call, 2)) + 1);
+    own_slots(call)[COLLISION_LINE] = wrap_int32((long long)read_call_value(call, 2) + 1);
 }
 
 static void set_tile_collision_line(ScriptCall &call)
 {
-    own_slots(call)[TILE_COLLISION_LINE] = wrap_int32(static_cast<long long>(read_call_value(call, 2)) + 1);
+    own_slots(call)[TILE_COLLISION_LINE] = wrap_int32((long long)read_call_value(call, 2) + 1);
 }
 
 static void prefab_to_template(ScriptCall &call) { apply_prefab_to_template(read_call_value(call, 1)); }

@@ -101,8 +101,8 @@ static void end_if(ScriptCall &call) {
 
 // The first line of script s, or -1 after a message when s names none.
 static int script_start(int32_t script) {
-    if (static_cast<uint32_t>(script) >= static_cast<uint32_t>(program_script_count)) {
-        show_error_format("Script %d is outside of the program!", static_cast<int>(script));
+    if ((uint32_t)script >= (uint32_t)program_script_count) {
+        show_error_format("Script %d is outside of the program!", (int)script);
         return -1;
     }
     return scr_lookup[script];
@@ -129,7 +129,7 @@ static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
     const ProgramArgument &a = call.arguments[1];
     int owner = call.entity;
     if (a.T != LIST_VARIABLE) {
-        if (static_cast<uint32_t>(a.T) >= static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+        if ((uint32_t)a.T >= (uint32_t)ENTITY_SLOT_COUNT) {
             show_error_message("Variable outside of range!");
             return false;
         }
@@ -139,7 +139,7 @@ static bool find_loop_variable(const ScriptCall &call, int *entity, int *slot) {
             return false;
         }
     }
-    if (static_cast<uint32_t>(a.V) >= static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+    if ((uint32_t)a.V >= (uint32_t)ENTITY_SLOT_COUNT) {
         show_error_message("Variable outside of range!");
         return false;
     }

@@ -83,7 +83,7 @@ void init_command_table() {
         form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_table[FORM_OPCODES[form]];
 }
 
-static bool is_slot_index(int32_t v) { return static_cast<uint32_t>(v) < static_cast<uint32_t>(ENTITY_SLOT_COUNT); }
+static bool is_slot_index(int32_t v) { return (uint32_t)v < (uint32_t)ENTITY_SLOT_COUNT; }
 
 // A plain operand, read as read_call_value reads it without a message: a
 // slot of the running entity, or a constant.
@@ -120,17 +120,17 @@ static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
     int32_t code;
     if (!decode_constant(pl, 4, code) || !is_plain_operator(code)) return false;
     d.form = FORM_OPERATION;
-    d.code = static_cast<uint8_t>(code);
+    d.code = (uint8_t)code;
     return decode_operand(pl, 3, d.a, d.a_is_slot) && decode_operand(pl, 5, d.b, d.b_is_slot);
 }
 
 static bool decode_if(const ProgramLine &pl, DecodedLine &d) {
     int32_t code;
     if (pl.argument_count < 6 || !decode_constant(pl, 2, code) ||
-        static_cast<uint32_t>(code) > static_cast<uint32_t>(LAST_COMPARISON))
+        (uint32_t)code > (uint32_t)LAST_COMPARISON)
         return false;
     d.form = FORM_IF;
-    d.code = static_cast<uint8_t>(code);
+    d.code = (uint8_t)code;
     return decode_operand(pl, 1, d.a, d.a_is_slot) && decode_operand(pl, 3, d.b, d.b_is_slot) &&
            decode_constant(pl, 5, d.target);
 }
@@ -182,7 +182,7 @@ void decode_program() {
     free_decoded_program();
     if (program_line_count <= 0) return;
     // Without the memory every line goes through the command table.
-    decoded_lines = static_cast<DecodedLine *>(std::malloc(sizeof(DecodedLine) * static_cast<size_t>(program_line_count)));
+    decoded_lines = (DecodedLine *)(std::malloc(sizeof(DecodedLine) * (size_t)program_line_count));
     if (decoded_lines == nullptr) return;
     for (int line = 0; line < program_line_count; line++) decoded_lines[line] = decode_line(scr[line]);
 }
@@ -208,7 +208,7 @@ static void report_line_budget_spent(int line) {
 void continue_at_line(ScriptCall &call, int line) {
     // Up to one line past the program's end is a valid place to continue:
     // the call ends there (a block left open jumps just past its script).
-    if (static_cast<uint32_t>(line) > static_cast<uint32_t>(program_line_count) + 1u) {
+    if ((uint32_t)line > (uint32_t)program_line_count + 1u) {
         report_line_outside(line);
         call.stop = true;
         return;
@@ -246,8 +246,8 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl) {
     const int traced_line = call.line;
     capture_traced_operands(call.entity, traced_line);
     if (pl.command_index >= 0) {
-        uint32_t opcode = static_cast<uint32_t>(pl.arguments[pl.command_index].V);
-        if (opcode < static_cast<uint32_t>(OPCODE_COUNT)) command_table[opcode](call);
+        uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
+        if (opcode < (uint32_t)OPCODE_COUNT) command_table[opcode](call);
     }
     capture_traced_results(call.entity, traced_line);
     write_traced_script_line(traced_line, call.line);
@@ -351,8 +351,8 @@ int run_entity_script(int entity, int start_line) {
     } else {
         call.line = slots[RESUME_LINE];
     }
-    const uint32_t line_count = static_cast<uint32_t>(program_line_count);
-    if (static_cast<uint32_t>(call.line) >= line_count) {
+    const uint32_t line_count = (uint32_t)program_line_count;
+    if ((uint32_t)call.line >= line_count) {
         report_line_outside(call.line);
         return 0;
     }
@@ -369,7 +369,7 @@ int run_entity_script(int entity, int start_line) {
     int executed = 0;
     const int budget = script_line_budget;
     for (;;) {
-        const uint32_t line = static_cast<uint32_t>(call.line);
+        const uint32_t line = (uint32_t)call.line;
         if (inline_lines) {
             const DecodedLine &d = decoded[line];
             if (d.form != FORM_TABLE && (table_as_started || runs_inline(d.form)) && run_decoded_line(call, d))
@@ -379,12 +379,12 @@ int run_entity_script(int entity, int start_line) {
             const ProgramLine &pl = program[line];
             call.argument_count = pl.argument_count;
             call.arguments = pl.arguments;
-            call.command_line = static_cast<int>(line);
+            call.command_line = (int)line;
             if (__builtin_expect(call.tracing, 0)) {
                 run_traced_line(call, pl);
             } else if (pl.command_index >= 0) {
-                uint32_t opcode = static_cast<uint32_t>(pl.arguments[pl.command_index].V);
-                if (opcode < static_cast<uint32_t>(OPCODE_COUNT)) command_table[opcode](call);
+                uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
+                if (opcode < (uint32_t)OPCODE_COUNT) command_table[opcode](call);
             }
             call.tracing = call.trace_requested;
             inline_lines = decoded != nullptr && watch_count == 0 && !call.tracing;
@@ -392,11 +392,11 @@ int run_entity_script(int entity, int start_line) {
         }
     line_done:
         executed += 1;
-        const uint32_t next = static_cast<uint32_t>(call.line) + 1u;
-        call.line = static_cast<int>(next);
+        const uint32_t next = (uint32_t)call.line + 1u;
+        call.line = (int)next;
         if (call.stop || next >= line_count) break;
         if (__builtin_expect(executed == budget, 0)) {
-            report_line_budget_spent(static_cast<int>(next) - 1);
+            report_line_budget_spent((int)next - 1);
             break;
         }
     }

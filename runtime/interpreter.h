@@ -137,7 +137,7 @@ inline void step_for_loop(ScriptCall &call) {
         return;
     if (again) {
         continue_at_line(call, loop.first_body_line);
-        variable = static_cast<int32_t>(static_cast<uint32_t>(variable) + static_cast<uint32_t>(loop.step));
+        variable = (int32_t)((uint32_t)variable + (uint32_t)loop.step);
     } else {
         call.for_depth--;
     }
@@ -148,11 +148,11 @@ inline void step_for_loop(ScriptCall &call) {
 // call.command_line, argument) and its siblings, for the hot path of every
 // command.
 inline int32_t read_call_value(const ScriptCall &call, int argument) {
-    if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(call.argument_count)) {
+    if ((uint32_t)argument < (uint32_t)call.argument_count) {
         const ProgramArgument &a = call.arguments[argument];
         if (a.B == 0) {
             if (a.T == LIST_VARIABLE) {
-                if (static_cast<uint32_t>(a.V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) return call.slots[a.V];
+                if ((uint32_t)a.V < (uint32_t)ENTITY_SLOT_COUNT) return call.slots[a.V];
             } else if (a.T != -1) {
                 return a.V;
             }
@@ -162,11 +162,11 @@ inline int32_t read_call_value(const ScriptCall &call, int argument) {
 }
 
 inline bool read_call_condition(const ScriptCall &call, int argument) {
-    if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(call.argument_count)) {
+    if ((uint32_t)argument < (uint32_t)call.argument_count) {
         const ProgramArgument &a = call.arguments[argument];
         if (a.B == 0) {
             if (a.T == LIST_VARIABLE) {
-                if (static_cast<uint32_t>(a.V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) return call.slots[a.V] != 0;
+                if ((uint32_t)a.V < (uint32_t)ENTITY_SLOT_COUNT) return call.slots[a.V] != 0;
             } else if (a.T != -1) {
                 return a.V != 0;
             }
@@ -176,9 +176,9 @@ inline bool read_call_condition(const ScriptCall &call, int argument) {
 }
 
 inline void write_call_variable(const ScriptCall &call, int argument, int32_t value) {
-    if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(call.argument_count) && watch_count == 0) {
+    if ((uint32_t)argument < (uint32_t)call.argument_count && watch_count == 0) {
         const ProgramArgument &a = call.arguments[argument];
-        if (a.B == 0 && static_cast<uint32_t>(a.V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+        if (a.B == 0 && (uint32_t)a.V < (uint32_t)ENTITY_SLOT_COUNT) {
             call.slots[a.V] = value;
             return;
         }

@@ -19,8 +19,8 @@ unsigned char outside_collision_handler = 1;
 // Script values add in 32 bits and wrap, as the machine does.
 static inline int32_t add_wrapped(int32_t a, int32_t b, int32_t c)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) +
-                                static_cast<uint32_t>(c));
+    return (int32_t)((uint32_t)a + (uint32_t)b +
+                                (uint32_t)c);
 }
 
 void move_entity(int entity)

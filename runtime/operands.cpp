@@ -10,18 +10,18 @@
 #include "runtime/script_loader.h"
 
 static inline bool is_slot_number(int32_t slot) {
-    return static_cast<uint32_t>(slot) < static_cast<uint32_t>(ENTITY_SLOT_COUNT);
+    return (uint32_t)slot < (uint32_t)ENTITY_SLOT_COUNT;
 }
 
 // -1 (the template) is a valid target of a dotted access.
 static inline bool is_dotted_target(int32_t entity) {
-    return static_cast<uint32_t>(entity) + 1u <= static_cast<uint32_t>(MAX_ENTITIES);
+    return (uint32_t)entity + 1u <= (uint32_t)MAX_ENTITIES;
 }
 
 static void report_variable_range() { show_error_message("Variable outside of range!"); }
 
 static void report_entity_range(int32_t held) {
-    show_error_format("Entity index %d outside of range!", static_cast<int>(held));
+    show_error_format("Entity index %d outside of range!", (int)held);
 }
 
 static void report_empty_value() {
@@ -32,9 +32,9 @@ static void report_empty_value() {
 // The argument, or null with a message when the line has no such argument
 // (a script compiled against another language file).
 static inline const ProgramArgument *find_argument(int line, int argument) {
-    if (static_cast<uint32_t>(line) < static_cast<uint32_t>(program_line_count)) {
+    if ((uint32_t)line < (uint32_t)program_line_count) {
         const ProgramLine &pl = scr[line];
-        if (static_cast<uint32_t>(argument) < static_cast<uint32_t>(pl.argument_count))
+        if ((uint32_t)argument < (uint32_t)pl.argument_count)
             return &pl.arguments[argument];
     }
     show_error_format("Missing argument %d on line %d!", argument, line);
@@ -82,11 +82,11 @@ static inline int32_t read_source(int entity, const ProgramArgument &a) {
 int32_t read_script_value_in_full(int entity, int line, int argument) {
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return 0;
-    uint32_t v = static_cast<uint32_t>(read_source(entity, *a));
+    uint32_t v = (uint32_t)read_source(entity, *a);
     if (a->B & ARG_NEGATE) v = 0u - v; // wraps like the 32-bit machine it was written for
     if (a->B & ARG_INVERT) v = ~v;
     if (a->T == -1) report_empty_value();
-    return static_cast<int32_t>(v);
+    return (int32_t)v;
 }
 
 bool read_script_condition_in_full(int entity, int line, int argument) {

@@ -23,9 +23,9 @@ void write_script_variable_in_full(int entity, int line, int argument, int32_t v
 // The plain argument at that place, or null when the line has none or its
 // argument is dotted, negated or inverted.
 inline const ProgramArgument *find_plain_argument(int line, int argument) {
-    if (static_cast<uint32_t>(line) >= static_cast<uint32_t>(program_line_count)) return nullptr;
+    if ((uint32_t)line >= (uint32_t)program_line_count) return nullptr;
     const ProgramLine &pl = scr[line];
-    if (static_cast<uint32_t>(argument) >= static_cast<uint32_t>(pl.argument_count)) return nullptr;
+    if ((uint32_t)argument >= (uint32_t)pl.argument_count) return nullptr;
     const ProgramArgument *a = &pl.arguments[argument];
     return a->B == 0 ? a : nullptr;
 }
@@ -37,7 +37,7 @@ inline int32_t read_script_value(int entity, int line, int argument) {
     const ProgramArgument *a = find_plain_argument(line, argument);
     if (a != nullptr) {
         if (a->T == LIST_VARIABLE) {
-            if (static_cast<uint32_t>(a->V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT))
+            if ((uint32_t)a->V < (uint32_t)ENTITY_SLOT_COUNT)
                 return entity_table[entity].slots[a->V];
         } else if (a->T != -1) {
             return a->V;
@@ -51,7 +51,7 @@ inline bool read_script_condition(int entity, int line, int argument) {
     const ProgramArgument *a = find_plain_argument(line, argument);
     if (a != nullptr) {
         if (a->T == LIST_VARIABLE) {
-            if (static_cast<uint32_t>(a->V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT))
+            if ((uint32_t)a->V < (uint32_t)ENTITY_SLOT_COUNT)
                 return entity_table[entity].slots[a->V] != 0;
         } else if (a->T != -1) {
             return a->V != 0;
@@ -65,7 +65,7 @@ inline bool read_script_condition(int entity, int line, int argument) {
 inline void write_script_variable(int entity, int line, int argument, int32_t value) {
     const ProgramArgument *a = find_plain_argument(line, argument);
     if (a != nullptr && watch_count == 0 &&
-        static_cast<uint32_t>(a->V) < static_cast<uint32_t>(ENTITY_SLOT_COUNT)) {
+        (uint32_t)a->V < (uint32_t)ENTITY_SLOT_COUNT) {
         entity_table[entity].slots[a->V] = value;
         return;
     }

@@ -36,7 +36,7 @@ static bool make_prefabs(int count)
 {
     free_prefabs();
     if (count <= 0) return true;
-    prefabs = static_cast<Prefab *>(calloc((size_t)count, sizeof(Prefab)));
+    prefabs = (Prefab *)(calloc((size_t)count, sizeof(Prefab)));
     if (prefabs == nullptr) {
         show_error_message("Could not allocate memory for the prefabs.");
         return false;

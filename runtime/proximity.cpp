@@ -60,8 +60,8 @@ void build_proximity_grid()
     long long rows = (long long)(height >> proximity_cell_shift) + 1;
     if (columns * rows > MAX_COLLISION_CELLS) return;
     int count = (int)(columns * rows);
-    proximity_first = static_cast<int *>(std::malloc(sizeof(int) * count));
-    proximity_last = static_cast<int *>(std::malloc(sizeof(int) * count));
+    proximity_first = (int *)(std::malloc(sizeof(int) * count));
+    proximity_last = (int *)(std::malloc(sizeof(int) * count));
     if (proximity_first == nullptr || proximity_last == nullptr) {
         free_proximity_arrays();
         return;

@@ -21,16 +21,16 @@ enum OperatorResult {
 // r := a op b for the operators that are plain machine arithmetic, the
 // ones the interpreter also runs itself; OPERATOR_UNKNOWN for the others.
 inline OperatorResult apply_plain_operator(int32_t code, int32_t a, int32_t b, int32_t &r) {
-    const uint32_t ua = static_cast<uint32_t>(a), ub = static_cast<uint32_t>(b);
+    const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
     switch (code) {
-    case MATH_ADD: r = static_cast<int32_t>(ua + ub); return OPERATOR_DONE;
-    case MATH_SUBTRACT: r = static_cast<int32_t>(ua - ub); return OPERATOR_DONE;
-    case MATH_MULTIPLY: r = static_cast<int32_t>(ua * ub); return OPERATOR_DONE;
+    case MATH_ADD: r = (int32_t)(ua + ub); return OPERATOR_DONE;
+    case MATH_SUBTRACT: r = (int32_t)(ua - ub); return OPERATOR_DONE;
+    case MATH_MULTIPLY: r = (int32_t)(ua * ub); return OPERATOR_DONE;
     case MATH_DIVIDE:
         if (b == 0) return OPERATOR_DIVIDES_BY_ZERO;
-        r = b == -1 ? static_cast<int32_t>(0u - ua) : a / b;
+        r = b == -1 ? (int32_t)(0u - ua) : a / b;
         return OPERATOR_DONE;
-    case MATH_SHIFT_LEFT: r = static_cast<int32_t>(ua << (b & 31)); return OPERATOR_DONE;
+    case MATH_SHIFT_LEFT: r = (int32_t)(ua << (b & 31)); return OPERATOR_DONE;
     case MATH_SHIFT_RIGHT: r = a >> (b & 31); return OPERATOR_DONE;
     case MATH_REMAINDER:
         if (b == 0) return OPERATOR_DIVIDES_BY_ZERO;
@@ -54,11 +54,11 @@ inline bool is_plain_operator(int32_t code) {
 // those that scale by a table, a sign or a power.
 inline OperatorResult apply_operator(int32_t code, int32_t a, int32_t b, int32_t &r) {
     switch (code) {
-    case MATH_COS: r = wrap_int32(static_cast<long long>(table_cos(b)) * a / 10000); return OPERATOR_DONE;
-    case MATH_SIN: r = wrap_int32(static_cast<long long>(table_sin(b)) * a / 10000); return OPERATOR_DONE;
-    case MATH_SIGN: r = wrap_int32(static_cast<long long>(a) * sign_int(b)); return OPERATOR_DONE;
-    case MATH_POW: r = truncate_to_int(std::pow(static_cast<double>(a), static_cast<double>(b))); return OPERATOR_DONE;
-    case MATH_SCALE: r = wrap_int32(static_cast<long long>(b) * a / 10000); return OPERATOR_DONE;
+    case MATH_COS: r = wrap_int32((long long)table_cos(b) * a / 10000); return OPERATOR_DONE;
+    case MATH_SIN: r = wrap_int32((long long)table_sin(b) * a / 10000); return OPERATOR_DONE;
+    case MATH_SIGN: r = wrap_int32((long long)a * sign_int(b)); return OPERATOR_DONE;
+    case MATH_POW: r = truncate_to_int(std::pow((double)a, (double)b)); return OPERATOR_DONE;
+    case MATH_SCALE: r = wrap_int32((long long)b * a / 10000); return OPERATOR_DONE;
     default: return apply_plain_operator(code, a, b, r);
     }
 }

@@ -36,9 +36,9 @@ int add_second_table_array(int entity, int uid, int x, int y, int z)
     if (x < 0 || y < 0 || z < 0 || count > MAX_ENTITY_ARRAY_ELEMENTS) return -1;
     SecondTableEntry &entry = second_array_table[entity];
     if (entry.count >= MAX_ENTITY_ARRAYS) return -1;
-    int32_t *elements = static_cast<int32_t *>(calloc(count > 0 ? (size_t)count : 1, sizeof(int32_t)));
+    int32_t *elements = (int32_t *)(calloc(count > 0 ? (size_t)count : 1, sizeof(int32_t)));
     SecondTableArray *grown =
-        static_cast<SecondTableArray *>(realloc(entry.arrays, sizeof(SecondTableArray) * (entry.count + 1)));
+        (SecondTableArray *)(realloc(entry.arrays, sizeof(SecondTableArray) * (entry.count + 1)));
     if (grown != nullptr) entry.arrays = grown;
     if (elements == nullptr || grown == nullptr) {
         free(elements);

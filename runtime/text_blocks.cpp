@@ -78,7 +78,7 @@ bool create_text_block(int entity, const char *text, int sprite, int glyph_width
 {
     if (!is_entity_index(entity)) return false;
     free_text_block(entity);
-    TextBlock *b = static_cast<TextBlock *>(calloc(1, sizeof(TextBlock)));
+    TextBlock *b = (TextBlock *)(calloc(1, sizeof(TextBlock)));
     if (b == nullptr) return false;
     b->active = true;
     b->alignment = alignment;

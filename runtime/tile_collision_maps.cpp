@@ -23,7 +23,7 @@ static bool is_tileset_index(int tileset)
 static size_t tilemap_cell_count(const Tilemap &map)
 {
     if (map.layers <= 0 || map.width <= 0 || map.height <= 0 || !map.tiles) return 0;
-    return static_cast<size_t>(map.layers) * static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
+    return (size_t)map.layers * (size_t)map.width * (size_t)map.height;
 }
 
 // The tile record a cell's number stands for; a number outside the tileset
@@ -60,10 +60,10 @@ static void fill_empty_runs(Tilemap &map)
         for (int y = 0; y < map.height; y++) {
             int run = 0;
             for (int x = map.width - 1; x >= 0; x--) {
-                size_t i = static_cast<size_t>(x) + static_cast<size_t>(map.width) *
-                                                        (static_cast<size_t>(y) + static_cast<size_t>(map.height) * l);
+                size_t i = (size_t)x + (size_t)map.width *
+                                                        ((size_t)y + (size_t)map.height * l);
                 if (map.tiles[i] == 0) {
-                    map.empty_runs[i] = static_cast<int16_t>(run < 32767 ? run : 32767);
+                    map.empty_runs[i] = (int16_t)(run < 32767 ? run : 32767);
                     run++;
                 } else {
                     map.empty_runs[i] = 0;
@@ -89,10 +89,10 @@ void build_tilemap_collision_maps(int tilemap, bool with_empty_runs)
     if (cells == 0) return;
 
     free_tilemap_collision_maps(tilemap);
-    map.shape_map = static_cast<uint8_t *>(std::malloc(cells));
-    map.sides_map = static_cast<uint8_t *>(std::malloc(cells));
-    map.mask_map = static_cast<uint8_t *>(std::malloc(cells));
-    if (with_empty_runs) map.empty_runs = static_cast<int16_t *>(std::malloc(cells * sizeof(int16_t)));
+    map.shape_map = (uint8_t *)std::malloc(cells);
+    map.sides_map = (uint8_t *)std::malloc(cells);
+    map.mask_map = (uint8_t *)std::malloc(cells);
+    if (with_empty_runs) map.empty_runs = (int16_t *)(std::malloc(cells * sizeof(int16_t)));
     if (!map.shape_map || !map.sides_map || !map.mask_map || (with_empty_runs && !map.empty_runs)) {
         free_tilemap_collision_maps(tilemap);
         show_error_message("Could not allocate memory for the tile collision maps!");
@@ -100,8 +100,8 @@ void build_tilemap_collision_maps(int tilemap, bool with_empty_runs)
     }
     for (size_t i = 0; i < cells; i++) {
         const Tile *tile = tile_of(set, map.tiles[i]);
-        map.shape_map[i] = static_cast<uint8_t>(tile ? get_tile_shape(map.tileset, map.tiles[i]) : 0);
-        map.sides_map[i] = static_cast<uint8_t>(tile ? tile->solid_sides : 0);
+        map.shape_map[i] = (uint8_t)(tile ? get_tile_shape(map.tileset, map.tiles[i]) : 0);
+        map.sides_map[i] = (uint8_t)(tile ? tile->solid_sides : 0);
         map.mask_map[i] = tile ? tile->collision_mask : 0;
     }
     if (with_empty_runs) {
@@ -126,9 +126,9 @@ void copy_collision_layer(int tilemap, int source_layer, int destination_layer, 
     if (source_layer < 0 || source_layer >= map.layers || destination_layer < 0 ||
         destination_layer >= map.layers || mode < 0 || mode > 2)
         return;
-    size_t layer_cells = static_cast<size_t>(map.width) * static_cast<size_t>(map.height);
-    size_t from = layer_cells * static_cast<size_t>(source_layer);
-    size_t to = layer_cells * static_cast<size_t>(destination_layer);
+    size_t layer_cells = (size_t)map.width * (size_t)map.height;
+    size_t from = layer_cells * (size_t)source_layer;
+    size_t to = layer_cells * (size_t)destination_layer;
     for (size_t i = 0; i < layer_cells; i++) {
         if (mode == 1 && map.shape_map[from + i] == 0) continue;
         if (mode == 2 && map.shape_map[to + i] != 0) continue;
@@ -186,8 +186,8 @@ void stamp_tile_collision(int layer, int first_column, int first_row, int last_c
     for (int y = first_row; y <= last_row; y++)
         for (int x = first_column; x <= last_column; x++) {
             int i = x + m.width * y + m.layer_cells * layer;
-            m.shape_map[i] = static_cast<uint8_t>(t ? get_tile_shape(collision_map.tileset, tile) : 0);
-            m.sides_map[i] = static_cast<uint8_t>(t ? t->solid_sides : 0);
+            m.shape_map[i] = (uint8_t)(t ? get_tile_shape(collision_map.tileset, tile) : 0);
+            m.sides_map[i] = (uint8_t)(t ? t->solid_sides : 0);
             m.mask_map[i] = t ? t->collision_mask : 0;
         }
 }
@@ -203,8 +203,8 @@ void get_collision_map_pixel_size(int *width, int *height)
 {
     const CollisionMap &m = collision_map;
     int size = m.tile_size > 0 ? m.tile_size : 0;
-    *width = static_cast<int>(static_cast<long long>(m.width) * size);
-    *height = static_cast<int>(static_cast<long long>(m.height) * size);
+    *width = (int)((long long)m.width * size);
+    *height = (int)((long long)m.height * size);
 }
 
 int find_collision_tile_at(int layer, int x, int y)

@@ -63,9 +63,9 @@ inline int collision_cell_at(int layer, int x, int y)
     const CollisionMap &m = collision_map;
     if (!m.shape_map || shape_tables.collision_tile_size <= 0) return -1;
     int cx = x >> shape_tables.tile_shift, cy = y >> shape_tables.tile_shift;
-    if (static_cast<unsigned>(cx) >= static_cast<unsigned>(m.width) ||
-        static_cast<unsigned>(cy) >= static_cast<unsigned>(m.height) ||
-        static_cast<unsigned>(layer) >= static_cast<unsigned>(m.layers))
+    if ((unsigned)cx >= (unsigned)m.width ||
+        (unsigned)cy >= (unsigned)m.height ||
+        (unsigned)layer >= (unsigned)m.layers)
         return -1;
     return cx + m.width * cy + m.layer_cells * layer;
 }

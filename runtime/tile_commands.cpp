@@ -85,10 +85,10 @@ static void get_touched_properties_command(ScriptCall &call) { write_call_variab
 static void stamp_tile_under_box_command(ScriptCall &call)
 {
     const int32_t *e = own_slots(call);
-    stamp_tile_collision_px(e[TILE_LAYER], clamp_tile_pixel(static_cast<long long>(e[X]) - e[BOX_LEFT]),
-                            clamp_tile_pixel(static_cast<long long>(e[Y]) - e[BOX_TOP]),
-                            clamp_tile_pixel(static_cast<long long>(e[X]) + e[BOX_RIGHT]),
-                            clamp_tile_pixel(static_cast<long long>(e[Y]) + e[BOX_BOTTOM]), read_call_value(call, 1));
+    stamp_tile_collision_px(e[TILE_LAYER], clamp_tile_pixel((long long)e[X] - e[BOX_LEFT]),
+                            clamp_tile_pixel((long long)e[Y] - e[BOX_TOP]),
+                            clamp_tile_pixel((long long)e[X] + e[BOX_RIGHT]),
+                            clamp_tile_pixel((long long)e[Y] + e[BOX_BOTTOM]), read_call_value(call, 1));
 }
 
 static void stamp_tile_collision_command(ScriptCall &call)

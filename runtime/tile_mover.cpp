@@ -143,7 +143,7 @@ static int clip_move(int entity, int axis, int d, int *corner, bool every_row, b
     ProbeSet set;
     make_move_probe_set(entity, axis, forward, every_row, &set);
     const int e = set.edge;
-    const int t = clamp_tile_pixel(static_cast<long long>(e) + d);
+    const int t = clamp_tile_pixel((long long)e + d);
     bool clip = false;
     int best = d, best_corner = 0;
     const int count = count_probes(set);
@@ -216,7 +216,7 @@ static void carry_velocity(int32_t *velocity, long long moved, int shift)
 {
     int32_t pixels = *velocity >> shift;
     if ((moved < 0 && pixels > moved) || (moved > 0 && pixels < moved)) {
-        long long target = static_cast<long long>(pixels_to_fixed(static_cast<int32_t>(moved), shift));
+        long long target = (long long)(pixels_to_fixed((int32_t)moved, shift));
         *velocity = wrap_int32(*velocity + (target - *velocity) / 2);
     }
 }
@@ -232,8 +232,8 @@ int slide_along_slope(int entity, int slide_case, int corner, int rest_x, int re
     const long long L = e[TILE_BOX_LEFT], T = e[TILE_BOX_TOP], R = e[TILE_BOX_RIGHT], B = e[TILE_BOX_BOTTOM];
     const long long W = L + R, H = T + B;
     const bool horizontal = rule.step_x != 0;
-    const long long n = horizontal ? static_cast<long long>(rest_x) * rule.step_x
-                                   : static_cast<long long>(rest_y) * rule.step_y;
+    const long long n = horizontal ? (long long)rest_x * rule.step_x
+                                   : (long long)rest_y * rule.step_y;
     const long long start_x = rule.start_right ? e[X] + R : e[X] - L;
     const long long start_y = rule.start_bottom ? e[Y] + B : e[Y] - T;
     long long x = start_x, y = start_y;
@@ -275,24 +275,24 @@ int slide_along_slope(int entity, int slide_case, int corner, int rest_x, int re
 
     const long long moved_x = x - start_x, moved_y = y - start_y;
     const int shift = e[FIXED_SHIFT] & 31;
-    e[FIXED_X] = wrap_int32(static_cast<long long>(e[FIXED_X]) + pixels_to_fixed(wrap_int32(moved_x), shift));
-    e[FIXED_Y] = wrap_int32(static_cast<long long>(e[FIXED_Y]) + pixels_to_fixed(wrap_int32(moved_y), shift));
+    e[FIXED_X] = wrap_int32((long long)e[FIXED_X] + pixels_to_fixed(wrap_int32(moved_x), shift));
+    e[FIXED_Y] = wrap_int32((long long)e[FIXED_Y] + pixels_to_fixed(wrap_int32(moved_y), shift));
     e[X] = fixed_to_pixels(e[FIXED_X], shift);
     e[Y] = fixed_to_pixels(e[FIXED_Y], shift);
     const int flags = e[TILE_COLLISION_FLAGS];
     if (horizontal) {
         if (flags & TILE_COLLISION_CARRY_Y) carry_velocity(&e[VEL_Y], moved_y, shift);
-        return wrap_int32(static_cast<long long>(rest_x) - moved_x);
+        return wrap_int32((long long)rest_x - moved_x);
     }
     if (flags & TILE_COLLISION_CARRY_X) carry_velocity(&e[VEL_X], moved_x, shift);
-    return wrap_int32(static_cast<long long>(rest_y) - moved_y);
+    return wrap_int32((long long)rest_y - moved_y);
 }
 
 // --- one frame's movement ---------------------------------------------------------
 
 static inline int32_t add_wrapped(int32_t a, int32_t b, int32_t c)
 {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b) + static_cast<uint32_t>(c));
+    return (int32_t)((uint32_t)a + (uint32_t)b + (uint32_t)c);
 }
 
 // Runs the tile-collision handler when the entity asks for it; false when
@@ -311,7 +311,7 @@ static bool run_tile_collision_handler(int entity, int side, int axis)
 
 static void bounce(int32_t *e, int velocity, int percent)
 {
-    e[velocity] = wrap_int32(static_cast<long long>(e[velocity]) * e[percent] / 100);
+    e[velocity] = wrap_int32((long long)e[velocity] * e[percent] / 100);
 }
 
 void move_entity_with_tile_collision(int entity)
@@ -327,7 +327,7 @@ void move_entity_with_tile_collision(int entity)
 
     int shift = e[FIXED_SHIFT] & 31;
     int32_t target = add_wrapped(e[FIXED_X], e[VEL_X], e[CONVEYOR_X]);
-    const int dx = wrap_int32(static_cast<long long>(target >> shift) - e[X]);
+    const int dx = wrap_int32((long long)(target >> shift) - e[X]);
     int allowed_x = 0;
     if (dx == 0) {
         e[FIXED_X] = target;
@@ -341,7 +341,7 @@ void move_entity_with_tile_collision(int entity)
         } else {
             e[FIXED_X] = add_wrapped(e[FIXED_X], pixels_to_fixed(a, shift), 0);
             e[X] = e[FIXED_X] >> shift;
-            int rest = wrap_int32(static_cast<long long>(dx) - a);
+            int rest = wrap_int32((long long)dx - a);
             bool blocked = true;
             if ((flags & TILE_COLLISION_SLIDE_X) && corner != 0) {
                 rest = slide_along_slope(entity, rest < 0 ? 1 : 3, corner, rest, 0);
@@ -357,7 +357,7 @@ void move_entity_with_tile_collision(int entity)
     // The handler may have changed the shift with the rest of the slots.
     shift = e[FIXED_SHIFT] & 31;
     target = add_wrapped(e[FIXED_Y], e[VEL_Y], e[CONVEYOR_Y]);
-    const int dy = wrap_int32(static_cast<long long>(target >> shift) - e[Y]);
+    const int dy = wrap_int32((long long)(target >> shift) - e[Y]);
     if (dy == 0) {
         e[FIXED_Y] = target;
         e[Y] = e[FIXED_Y] >> shift;
@@ -372,7 +372,7 @@ void move_entity_with_tile_collision(int entity)
     }
     e[FIXED_Y] = add_wrapped(e[FIXED_Y], pixels_to_fixed(a, shift), 0);
     e[Y] = e[FIXED_Y] >> shift;
-    int rest = wrap_int32(static_cast<long long>(dy) - a);
+    int rest = wrap_int32((long long)dy - a);
     if ((flags & TILE_COLLISION_SLIDE_Y) && corner != 0)
         rest = slide_along_slope(entity, rest < 0 ? 2 : 0, corner, 0, rest);
     if (rest != 0 && (e[TILE_COLLISION_FLAGS] & TILE_COLLISION_BOUNCE)) bounce(e, VEL_Y, BOUNCE_Y);

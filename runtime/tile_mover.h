@@ -23,7 +23,7 @@ enum TileCollisionFlag {
 #define TILE_PIXEL_LIMIT (1 << 30)
 inline int clamp_tile_pixel(long long v)
 {
-    return static_cast<int>(v < -TILE_PIXEL_LIMIT ? -TILE_PIXEL_LIMIT : (v > TILE_PIXEL_LIMIT ? TILE_PIXEL_LIMIT : v));
+    return (int)(v < -TILE_PIXEL_LIMIT ? -TILE_PIXEL_LIMIT : (v > TILE_PIXEL_LIMIT ? TILE_PIXEL_LIMIT : v));
 }
 
 // The probes of a move (or a probe) along one axis. On the x axis the

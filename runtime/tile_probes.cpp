@@ -24,7 +24,7 @@ static inline bool query_forward(int direction) { return direction == 1 || direc
 static inline int query_target(const ProbeSet &set, int distance)
 {
     long long d = distance;
-    return clamp_tile_pixel(static_cast<long long>(set.edge) + (set.forward ? d : -d));
+    return clamp_tile_pixel((long long)set.edge + (set.forward ? d : -d));
 }
 
 int probe_obstacle_distance(int entity, int direction, int distance, bool every_row, bool look_ahead,
@@ -36,7 +36,7 @@ int probe_obstacle_distance(int entity, int direction, int distance, bool every_
     make_move_probe_set(entity, query_axis(direction), query_forward(direction), every_row, &set);
     const int edge = set.edge, t = query_target(set, distance);
     bool found = false;
-    long long best = set.forward ? distance : -static_cast<long long>(distance);
+    long long best = set.forward ? distance : -(long long)distance;
     const int count = count_probes(set);
     for (int i = 0; i < count; i++) {
         int p, bits;
@@ -61,10 +61,10 @@ int probe_obstacle_distance(int entity, int direction, int distance, bool every_
     if (move_to_contact && best != 0) {
         const int shift = e[FIXED_SHIFT] & 31;
         const int fixed = set.axis == 0 ? FIXED_X : FIXED_Y, pixels = set.axis == 0 ? X : Y;
-        e[fixed] = wrap_int32(static_cast<long long>(e[fixed]) + pixels_to_fixed(static_cast<int32_t>(best), shift));
+        e[fixed] = wrap_int32((long long)e[fixed] + pixels_to_fixed((int32_t)best, shift));
         e[pixels] = fixed_to_pixels(e[fixed], shift);
     }
-    if (out) *out = static_cast<int>(best < 0 ? -best : best);
+    if (out) *out = (int)(best < 0 ? -best : best);
     return best == 0 ? 2 : 1;
 }
 
@@ -133,10 +133,10 @@ int collect_side_contacts(int entity, int direction, int distance, bool reset)
     make_move_probe_set(entity, axis, query_forward(direction), false, &set);
     // The side without its corner pixels, probed in every tile it crosses.
     set.corner_count = 0;
-    long long low = axis == 0 ? static_cast<long long>(e[Y]) - e[TILE_BOX_TOP] + 1
-                              : static_cast<long long>(e[X]) - e[TILE_BOX_LEFT] + 1;
-    long long high = axis == 0 ? static_cast<long long>(e[Y]) + e[TILE_BOX_BOTTOM] - 1
-                               : static_cast<long long>(e[X]) + e[TILE_BOX_RIGHT] - 1;
+    long long low = axis == 0 ? (long long)e[Y] - e[TILE_BOX_TOP] + 1
+                              : (long long)e[X] - e[TILE_BOX_LEFT] + 1;
+    long long high = axis == 0 ? (long long)e[Y] + e[TILE_BOX_BOTTOM] - 1
+                               : (long long)e[X] + e[TILE_BOX_RIGHT] - 1;
     set_middle_probes(&set, clamp_tile_pixel(low), clamp_tile_pixel(high), axis == 0 ? e[Y] : e[X], true);
     const int t = query_target(set, distance);
     const int count = count_probes(set);
@@ -157,7 +157,7 @@ int collect_point_contact(int entity, int direction, int distance, bool reset, i
     const int axis = query_axis(direction);
     make_move_probe_set(entity, axis, query_forward(direction), false, &set);
     const int t = query_target(set, distance);
-    const int coordinate = clamp_tile_pixel(static_cast<long long>(axis == 0 ? e[Y] : e[X]) + offset);
+    const int coordinate = clamp_tile_pixel((long long)(axis == 0 ? e[Y] : e[X]) + offset);
     contact_probe(set, layer, mask, t, coordinate, set.middle_bits, 0, false);
     return touched_tiles.count;
 }
@@ -166,8 +166,8 @@ int collect_pixel_contact(int entity, int dx, int dy, bool test_solid, bool rese
 {
     if (reset) clear_touched_tiles();
     const int32_t *e = entity_table[entity].slots;
-    const int x = clamp_tile_pixel(static_cast<long long>(e[X]) + dx);
-    const int y = clamp_tile_pixel(static_cast<long long>(e[Y]) + dy);
+    const int x = clamp_tile_pixel((long long)e[X] + dx);
+    const int y = clamp_tile_pixel((long long)e[Y] + dy);
     if (!test_solid || get_pixel_solid(e[TILE_LAYER], x, y, e[TILE_MASK])) add_touched_tile(e[TILE_LAYER], x, y, 0);
     return touched_tiles.count;
 }
@@ -197,8 +197,8 @@ static void apply_stat_average(int entity, int stat, long long sum, long long n)
     case 1: e[TILE_ACCEL_Y] = average; break;
     case 2: e[CONVEYOR_X] = average; break;
     case 3: e[CONVEYOR_Y] = average; break;
-    case 4: e[VEL_X] = wrap_int32(static_cast<long long>(average) * e[VEL_X] / 100); break;
-    default: e[VEL_Y] = wrap_int32(static_cast<long long>(average) * e[VEL_Y] / 100); break;
+    case 4: e[VEL_X] = wrap_int32((long long)average * e[VEL_X] / 100); break;
+    default: e[VEL_Y] = wrap_int32((long long)average * e[VEL_Y] / 100); break;
     }
 }
 

@@ -60,8 +60,8 @@ struct Segment {
 
 static void point_at(const Segment &s, float f, int *x, int *y)
 {
-    *x = clamp_tile_pixel(s.x0 + static_cast<long long>((static_cast<double>(s.x1) - s.x0) * f));
-    *y = clamp_tile_pixel(s.y0 + static_cast<long long>((static_cast<double>(s.y1) - s.y0) * f));
+    *x = clamp_tile_pixel(s.x0 + (long long)(((double)s.x1 - s.x0) * f));
+    *y = clamp_tile_pixel(s.y0 + (long long)(((double)s.y1 - s.y0) * f));
 }
 
 // Halves the step along the segment from one half down to about a pixel;
@@ -69,9 +69,9 @@ static void point_at(const Segment &s, float f, int *x, int *y)
 // the first point found to pass.
 template <typename Test> static float search_segment(const Segment &s, Test passes)
 {
-    const long long dx = std::llabs(static_cast<long long>(s.x1) - s.x0);
-    const long long dy = std::llabs(static_cast<long long>(s.y1) - s.y0);
-    const double length = static_cast<double>(dx > dy ? dx : dy);
+    const long long dx = std::llabs((long long)s.x1 - s.x0);
+    const long long dy = std::llabs((long long)s.y1 - s.y0);
+    const double length = (double)(dx > dy ? dx : dy);
     float low = 0.0f, high = 1.0f;
     for (float step = 0.5f; step > 0.0f; step *= 0.5f) {
         float middle = low + step;
@@ -93,10 +93,10 @@ int test_swept_point(int entity, SweptPoint *hit)
     Segment s;
     s.x0 = e[X];
     s.y0 = e[Y];
-    s.x1 = static_cast<int32_t>(static_cast<uint32_t>(e[FIXED_X]) + static_cast<uint32_t>(e[VEL_X]) +
-                                static_cast<uint32_t>(e[CONVEYOR_X])) >> shift;
-    s.y1 = static_cast<int32_t>(static_cast<uint32_t>(e[FIXED_Y]) + static_cast<uint32_t>(e[VEL_Y]) +
-                                static_cast<uint32_t>(e[CONVEYOR_Y])) >> shift;
+    s.x1 = (int32_t)((uint32_t)e[FIXED_X] + (uint32_t)e[VEL_X] +
+                                (uint32_t)e[CONVEYOR_X]) >> shift;
+    s.y1 = (int32_t)((uint32_t)e[FIXED_Y] + (uint32_t)e[VEL_Y] +
+                                (uint32_t)e[CONVEYOR_Y]) >> shift;
     s.layer = e[TILE_LAYER];
     s.mask = e[TILE_MASK];
     const bool start_solid = get_pixel_solid(s.layer, s.x0, s.y0, s.mask) != 0;

@@ -77,7 +77,7 @@ void allocate_windows(int count)
     // Records dropped by a smaller table give their arrays back first.
     for (int i = count + 1; i < old_records; i++)
         free_window_arrays(windows[i]);
-    Window *grown = static_cast<Window *>(realloc(windows, sizeof(Window) * (count + 1)));
+    Window *grown = (Window *)(realloc(windows, sizeof(Window) * (count + 1)));
     if (grown == nullptr) {
         show_error_message("Could not allocate the windows!");
         return;
@@ -93,7 +93,7 @@ void allocate_windows(int count)
 // Resizes the array to count entries, all -1; false when memory ran out.
 static bool resize_int_array(int *&array, int count)
 {
-    int *grown = static_cast<int *>(realloc(array, sizeof(int) * (count > 0 ? count : 1)));
+    int *grown = (int *)(realloc(array, sizeof(int) * (count > 0 ? count : 1)));
     if (grown == nullptr)
         return false;
     for (int i = 0; i < count; i++)
@@ -123,8 +123,8 @@ void set_up_window(int window, int x, int y, int width, int height, int margin, 
     w.world_left = w.world_top = w.world_right = w.world_bottom = 0;
     w.scroll_x = w.scroll_y = w.scroll_x_requested = w.scroll_y_requested = 0;
     w.skip_count = 0;
-    w.screen_x = w.screen_x_requested = static_cast<float>(x);
-    w.screen_y = w.screen_y_requested = static_cast<float>(y);
+    w.screen_x = w.screen_x_requested = (float)x;
+    w.screen_y = w.screen_y_requested = (float)y;
     w.width = w.width_requested = width;
     w.height = w.height_requested = height;
     w.red = w.green = w.blue = 256;
@@ -172,8 +172,8 @@ void request_window_rect(int window, int x, int y, int width, int height)
     if (!check_window_number(window))
         return;
     Window &w = windows[window];
-    w.screen_x_requested = static_cast<float>(x);
-    w.screen_y_requested = static_cast<float>(y);
+    w.screen_x_requested = (float)x;
+    w.screen_y_requested = (float)y;
     w.width_requested = width;
     w.height_requested = height;
 }
@@ -268,12 +268,12 @@ void add_entity_to_window(int entity)
     case CULL_INSIDE_RECT:
         if (!point_in_box(w.world_left, w.world_top, w.world_right, w.world_bottom, x, y))
             return;
-        row = wrap_int32(static_cast<long long>(y) - w.world_top) >> w.row_shift;
+        row = wrap_int32((long long)y - w.world_top) >> w.row_shift;
         break;
     case CULL_BETWEEN_TOP_BOTTOM:
         if (!(w.world_top < y && y < w.world_bottom))
             return;
-        row = wrap_int32(static_cast<long long>(y) - w.world_top) >> w.row_shift;
+        row = wrap_int32((long long)y - w.world_top) >> w.row_shift;
         break;
     case CULL_NONE:
         row = 0;
@@ -369,10 +369,10 @@ void update_windows()
         w.zoom_offset_x = (w.width - w.zoomed_width) * w.zoom_anchor_x;
         w.zoom_offset_y = (w.height - w.zoomed_height) * w.zoom_anchor_y;
         // Script values: the sums wrap in 32 bits rather than overflow.
-        w.world_left = wrap_int32(static_cast<long long>(w.scroll_x) - w.margin);
-        w.world_top = wrap_int32(static_cast<long long>(w.scroll_y) - w.margin);
-        w.world_right = wrap_int32(static_cast<long long>(w.scroll_x) + w.width + w.margin);
-        w.world_bottom = wrap_int32(static_cast<long long>(w.scroll_y) + w.height + w.margin);
+        w.world_left = wrap_int32((long long)w.scroll_x - w.margin);
+        w.world_top = wrap_int32((long long)w.scroll_y - w.margin);
+        w.world_right = wrap_int32((long long)w.scroll_x + w.width + w.margin);
+        w.world_bottom = wrap_int32((long long)w.scroll_y + w.height + w.margin);
     }
 }
 

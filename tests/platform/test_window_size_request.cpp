@@ -35,9 +35,9 @@ TEST(WindowSizeRequest, ADestroyedWindowAnswersNoSizeWhereverTheDriverLooksItUp)
                                       unsigned int *, unsigned int *, unsigned int *);
     void *xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(xlib, nullptr);
-    auto found = reinterpret_cast<GeometryRequest>(dlsym(RTLD_DEFAULT, "XGetGeometry"));
+    auto found = (GeometryRequest)dlsym(RTLD_DEFAULT, "XGetGeometry");
     ASSERT_NE(found, nullptr);
-    EXPECT_NE(reinterpret_cast<void *>(found), dlsym(xlib, "XGetGeometry"))
+    EXPECT_NE((void *)found, dlsym(xlib, "XGetGeometry"))
         << "the driver would find Xlib's own request, which leaves the sizes unset";
 
     Window root = 77;

@@ -40,8 +40,8 @@ public:
     // Starts a new script at the next line; returns its SCRIPTS value.
     int begin_script()
     {
-        starts_.push_back(static_cast<int32_t>(lines_.size()));
-        return static_cast<int>(starts_.size()) - 1;
+        starts_.push_back((int32_t)lines_.size());
+        return (int)starts_.size() - 1;
     }
     void line(ProgramLineArguments args) { lines_.push_back(std::move(args)); }
     // Loads every script so far as the program; false when it was refused.

@@ -33,14 +33,14 @@ inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines,
                               const std::vector<int32_t> &starts = {0}) {
     std::vector<int32_t> words;
     int32_t argument_total = 0;
-    for (const auto &line : lines) argument_total += static_cast<int32_t>(line.size());
-    int32_t S = static_cast<int32_t>(starts.size()), L = static_cast<int32_t>(lines.size());
+    for (const auto &line : lines) argument_total += (int32_t)line.size();
+    int32_t S = (int32_t)starts.size(), L = (int32_t)lines.size();
     words.push_back(S + L + 3 * argument_total);
     words.push_back(S);
     words.push_back(L);
     words.push_back(argument_total);
     for (int32_t s : starts) words.push_back(s);
-    for (const auto &line : lines) words.push_back(static_cast<int32_t>(line.size()));
+    for (const auto &line : lines) words.push_back((int32_t)line.size());
     for (const auto &line : lines)
         for (const ProgramArgument &a : line) {
             words.push_back(a.T);
@@ -49,8 +49,8 @@ inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines,
         }
     std::vector<unsigned char> bytes;
     for (int32_t w : words)
-        for (int b = 0; b < 4; b++) bytes.push_back(static_cast<unsigned char>(static_cast<uint32_t>(w) >> (8 * b)));
-    return load_script_image(bytes.data(), static_cast<long>(bytes.size()));
+        for (int b = 0; b < 4; b++) bytes.push_back((unsigned char)((uint32_t)w >> (8 * b)));
+    return load_script_image(bytes.data(), (long)bytes.size());
 }
 
 // Compiles the scripts (name, source) with the repository's language file in

@@ -275,7 +275,7 @@ TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate) {
     EXPECT_EQ(ENTITY_STATE_ACTIVE, entity_table[boot].slots[STATE]);
     EXPECT_EQ(5, entity_table[30].slots[200]);
     EXPECT_EQ(ENTITY_STATE_FREE, entity_table[32].slots[STATE]);
-    EXPECT_EQ(MAX_ENTITIES - 1, static_cast<int>(walk(first_free_entity).size()));
+    EXPECT_EQ(MAX_ENTITIES - 1, (int)(walk(first_free_entity).size()));
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 

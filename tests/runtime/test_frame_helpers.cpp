@@ -39,7 +39,7 @@ TEST_F(HelpersTest, AnimationModesFollowTheirPeriods)
     };
     for (const Case &c : cases) {
         for (size_t k = 0; k < c.frames.size(); k++) {
-            compute_animation_frame(10, c.mode, c.base, c.count, c.ticks, static_cast<int>(k), 0,
+            compute_animation_frame(10, c.mode, c.base, c.count, c.ticks, (int)k, 0,
                                     c.end_delay, c.extra_delay);
             EXPECT_EQ(e[FRAME], c.frames[k]) << "mode " << c.mode << " counter " << k;
         }

@@ -158,7 +158,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
                         continue;
                     EXPECT_EQ(expected[entry.first], entry.second) << "entity " << entry.first;
                 }
-                listed_total += static_cast<int>(listed.size());
+                listed_total += (int)listed.size();
             }
             windows_checked = true;
         }

@@ -110,14 +110,14 @@ protected:
     int make_map(const std::vector<std::string> &rows, int layers = 1, bool build = true)
     {
         int map = create_tilemap(false);
-        int height = static_cast<int>(rows.size()) / layers;
-        int width = static_cast<int>(rows[0].size());
+        int height = (int)rows.size() / layers;
+        int width = (int)(rows[0].size());
         EXPECT_TRUE(allocate_tilemap_planes(map, layers, width, height));
         tilemaps[map].tileset = tileset;
         for (int l = 0; l < layers; l++)
             for (int y = 0; y < height; y++)
                 for (int x = 0; x < width; x++)
-                    set_tile(map, l, x, y, tile_for_char(rows[static_cast<size_t>(l * height + y)][static_cast<size_t>(x)]));
+                    set_tile(map, l, x, y, tile_for_char(rows[(size_t)(l * height + y)][(size_t)x]));
         if (build) {
             build_all_collision_maps(true);
             select_collision_tilemap(map);

@@ -84,7 +84,7 @@ CapturedAudio read_captured_audio(long from, long count)
     std::ifstream in(capture_path, std::ios::binary);
     in.seekg(from * 4);
     std::vector<unsigned char> bytes((size_t)count * 4);
-    in.read(reinterpret_cast<char *>(bytes.data()), (std::streamsize)bytes.size());
+    in.read((char *)bytes.data(), (std::streamsize)bytes.size());
     size_t frames = (size_t)in.gcount() / 4;
     for (size_t i = 0; i < frames; i++) {
         const unsigned char *p = &bytes[i * 4];

@@ -19,8 +19,8 @@ std::string first_difference(const std::string &expected, const std::string &act
     std::istringstream a(expected), b(actual);
     std::string line_a, line_b;
     for (int number = 1;; number++) {
-        bool more_a = static_cast<bool>(std::getline(a, line_a));
-        bool more_b = static_cast<bool>(std::getline(b, line_b));
+        bool more_a = (bool)std::getline(a, line_a);
+        bool more_b = (bool)std::getline(b, line_b);
         if (!more_a && !more_b) return "the texts differ only in their line ends";
         if (!more_a || !more_b || line_a != line_b)
             return "line " + std::to_string(number) + ": committed '" + (more_a ? line_a : "<end>") +

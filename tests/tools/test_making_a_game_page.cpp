@@ -20,7 +20,7 @@ std::string window_pixels(const WindowPicture &p, int x0, int y0, int x1, int y1
 {
     std::string out;
     for (int y = y0; y <= y1; y++) {
-        size_t at = (static_cast<size_t>(p.top + y) * p.width + p.left + x0) * 3;
+        size_t at = ((size_t)(p.top + y) * p.width + p.left + x0) * 3;
         if (at + (x1 - x0 + 1) * 3 > p.rgb.size()) return out;
         out += p.rgb.substr(at, (x1 - x0 + 1) * 3);
     }
