@@ -250,8 +250,7 @@ unsigned char run_editor_menu(unsigned char first_call)
         if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_refused) {
             // Its file could not be read as a map, so it is empty here; its
             // edits could never be saved over the file, which is kept.
-            show_error_format("Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was "
-                              "loaded and is left as it is. Mend the file and start the editor again.",
+            show_error_format("Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. Mend the file and start the editor again.",
                               tilemaps[map].load_name);
         } else if (map_row != -1 && is_tilemap_index(map)) {
             tilemaps[map].changed = 1;

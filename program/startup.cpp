@@ -163,8 +163,7 @@ bool refuse_unplain_project(int project)
     if (is_plain_project_name(project_names[project])) return false;
     char message[LISTING_NAME_SIZE + PROJECT_NAME_SIZE + 160];
     snprintf(message, sizeof message,
-             "The project file '%s' names '%s', which is not a project name: a project is a folder of the working "
-             "folder. Choose another project.",
+             "The project file '%s' names '%s', which is not a project name: a project is a folder of the working folder. Choose another project.",
              get_project_file_name(project), project_names[project]);
     show_error_message(message);
     return true;

@@ -345,8 +345,7 @@ void report_watched_variable_change(int altered, int writer, int line, int slot,
         return;
     }
     fprintf(file,
-            "Entity %i(%s) altered entity %i(%s) on line number %i. The variable %s was changed from %i to %i. "
-            "Frame count = %i.\n",
+            "Entity %i(%s) altered entity %i(%s) on line number %i. The variable %s was changed from %i to %i. Frame count = %i.\n",
             writer, script_name(writer), altered, script_name(altered), line,
             entry_name_by_value("VARIABLE", slot), old_value, new_value, frame_counter);
     fclose(file);

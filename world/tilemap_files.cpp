@@ -117,8 +117,7 @@ void load_tilemap_text(const char *file_name, int tilemap)
     if (!fit_tilemap_planes(map, &sizes)) {
         // Saved, the empty map would replace the whole map in the file.
         map.file_refused = 1;
-        show_error_format("Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, "
-                 "and its file is left as it is.", file_name, width, height, layers);
+        show_error_format("Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, and its file is left as it is.", file_name, width, height, layers);
     }
 }
 
