@@ -42,7 +42,8 @@ static const char *const BLOCK[20] = {
     "END_SWITCH",
 };
 
-static std::string generated_script() {
+static std::string generated_script()
+{
     std::string text = "#DEFINE SPEED 200\n.TOP\n";
     // Whole blocks, then plain lines up to the script's length.
     for (int i = 0; i < BENCH_LINES_PER_SCRIPT - 2; i++) {
@@ -53,7 +54,8 @@ static std::string generated_script() {
     return text;
 }
 
-static void write_text(const std::string &path, const std::string &text) {
+static void write_text(const std::string &path, const std::string &text)
+{
     FILE *file = fopen(path.c_str(), "w");
     if (!file) abort();
     fputs(text.c_str(), file);
@@ -61,7 +63,8 @@ static void write_text(const std::string &path, const std::string &text) {
 }
 
 // A working folder with the sample language file and the generated project.
-static void make_bench_project() {
+static void make_bench_project()
+{
     static bool made = false;
     if (made) return;
     made = true;
@@ -70,8 +73,7 @@ static void make_bench_project() {
     static std::string folder = name;
     atexit([] {
         std::string remove = "rm -rf '" + folder + "'";
-        if (system(remove.c_str()) != 0) {
-        }
+        if (system(remove.c_str()) != 0) {}
     });
     std::string copy = "cp '" ARCADE_SOURCE_DIR "/game/scriptlanguage.txt' '" + folder + "/'";
     if (system(copy.c_str()) != 0 || chdir(folder.c_str()) != 0) abort();
@@ -88,7 +90,8 @@ static void make_bench_project() {
     debug_mode = 0;
 }
 
-static void BM_CompileGeneratedProject(benchmark::State &state) {
+static void BM_CompileGeneratedProject(benchmark::State &state)
+{
     make_bench_project();
     clear_recorded_messages();
     for (auto _ : state) {

@@ -25,8 +25,7 @@ static const std::string &bench_folder()
         folder = name;
         atexit([] {
             std::string remove = "rm -rf '" + folder + "'";
-            if (system(remove.c_str()) != 0) {
-            }
+            if (system(remove.c_str()) != 0) {}
         });
         std::string copy = "cp -r '" ARCADE_SOURCE_DIR "/game/.' '" + folder + "/'";
         if (system(copy.c_str()) != 0 || chdir(folder.c_str()) != 0) abort();

@@ -37,7 +37,8 @@ const int WARM_UP_FRAMES = 120;
 
 // The game compiled from its own files in a temporary copy of game/, which
 // stays the working folder until the benchmark ends and is removed then.
-bool load_sample_game() {
+bool load_sample_game()
+{
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
@@ -62,7 +63,8 @@ bool load_sample_game() {
     return ok;
 }
 
-void BM_GameFrame(benchmark::State &state) {
+void BM_GameFrame(benchmark::State &state)
+{
     if (!load_sample_game()) {
         state.SkipWithError("the sample game did not load");
         return;

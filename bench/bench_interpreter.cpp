@@ -30,24 +30,23 @@
 
 namespace {
 
-const char *BENCH_SCRIPT =
-    "LET TEMP_A = INDEX\n"
-    "SET_RESUME_LINE\n"
-    "LET TEMP_A = TEMP_A + 3\n"
-    "LET TEMP_B = TEMP_A * 7\n"
-    "LET TEMP_C = TEMP_B >> 2\n"
-    "LET TEMP_D = TEMP_C - TEMP_A\n"
-    "LET TEMP_B = TEMP_B & 255\n"
-    "IF TEMP_D > 100000 THEN\n"
-    "  LET TEMP_A = 0\n"
-    "END_IF\n"
-    "FOR LOOP_I = 0 TO 3\n"
-    "  LET COUNTER = COUNTER + LOOP_I\n"
-    "NEXT\n"
-    "LET DX = TEMP_B + TEMP_C\n"
-    "LET DY = DX - 5\n"
-    "LET X = X + 1\n"
-    "END_FRAME\n";
+const char *BENCH_SCRIPT = "LET TEMP_A = INDEX\n"
+                           "SET_RESUME_LINE\n"
+                           "LET TEMP_A = TEMP_A + 3\n"
+                           "LET TEMP_B = TEMP_A * 7\n"
+                           "LET TEMP_C = TEMP_B >> 2\n"
+                           "LET TEMP_D = TEMP_C - TEMP_A\n"
+                           "LET TEMP_B = TEMP_B & 255\n"
+                           "IF TEMP_D > 100000 THEN\n"
+                           "  LET TEMP_A = 0\n"
+                           "END_IF\n"
+                           "FOR LOOP_I = 0 TO 3\n"
+                           "  LET COUNTER = COUNTER + LOOP_I\n"
+                           "NEXT\n"
+                           "LET DX = TEMP_B + TEMP_C\n"
+                           "LET DY = DX - 5\n"
+                           "LET X = X + 1\n"
+                           "END_FRAME\n";
 
 const std::string PEERS = std::string(ARCADE_SOURCE_DIR) + "/bench/peers/";
 
@@ -67,7 +66,8 @@ const Workload WORKLOADS[2] = {
 
 int script_numbers[2] = {-1, -1};
 
-bool write_text(const std::string &path, const std::string &text) {
+bool write_text(const std::string &path, const std::string &text)
+{
     FILE *f = std::fopen(path.c_str(), "w");
     if (f == nullptr) return false;
     std::fputs(text.c_str(), f);
@@ -75,7 +75,8 @@ bool write_text(const std::string &path, const std::string &text) {
     return true;
 }
 
-std::string read_text(const std::string &path) {
+std::string read_text(const std::string &path)
+{
     std::string text;
     FILE *f = std::fopen(path.c_str(), "r");
     if (f == nullptr) return text;
@@ -89,7 +90,8 @@ std::string read_text(const std::string &path) {
 // Compiles both scripts with the sample game's language file in a temporary
 // working folder and loads the program; the folder and everything the
 // compiler wrote there are removed again before the first pass.
-bool compile_in_temporary_folder() {
+bool compile_in_temporary_folder()
+{
     char folder[] = "/tmp/bench_interpreter_XXXXXX";
     if (mkdtemp(folder) == nullptr) return false;
     char *previous = getcwd(nullptr, 0);
@@ -116,7 +118,8 @@ bool compile_in_temporary_folder() {
     return ok;
 }
 
-bool prepare_program() {
+bool prepare_program()
+{
     set_message_box_mode(MESSAGE_BOX_STDERR);
     if (!compile_in_temporary_folder() || program_line_count == 0) return false;
     for (int w = 0; w < 2; w++) {
@@ -127,7 +130,8 @@ bool prepare_program() {
     return true;
 }
 
-bool program_ready(benchmark::State &state) {
+bool program_ready(benchmark::State &state)
+{
     static bool ready = prepare_program();
     if (!ready) state.SkipWithError("the benchmark scripts did not compile");
     return ready;
@@ -135,7 +139,8 @@ bool program_ready(benchmark::State &state) {
 
 // Every entity fresh (all slots 0, as the peers start) and running the
 // workload's script from its first line.
-void start_entities(int workload) {
+void start_entities(int workload)
+{
     reset_entities_for_new_game();
     for (int e = 0; e < MAX_ENTITIES; e++) {
         int32_t *s = entity_table[e].slots;
@@ -147,7 +152,8 @@ void start_entities(int workload) {
     }
 }
 
-int64_t engine_checksum(int workload) {
+int64_t engine_checksum(int workload)
+{
     const Workload &w = WORKLOADS[workload];
     int64_t sum = 0;
     for (int e = 0; e < MAX_ENTITIES; e++)
@@ -155,14 +161,16 @@ int64_t engine_checksum(int workload) {
     return sum;
 }
 
-double cpu_seconds() {
+double cpu_seconds()
+{
     timespec t;
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
     return (double)t.tv_sec + t.tv_nsec / 1e9;
 }
 
 // CPU time per entity call of `passes` passes from fresh entities.
-double engine_ns_per_call(int workload, int passes, int64_t *checksum) {
+double engine_ns_per_call(int workload, int passes, int64_t *checksum)
+{
     start_entities(workload);
     double start = cpu_seconds();
     for (int p = 0; p < passes; p++)
@@ -174,7 +182,8 @@ double engine_ns_per_call(int workload, int passes, int64_t *checksum) {
 
 // The peer's own figure (it times its passes alone, without its start-up);
 // negative when it did not run.
-double lua_ns_per_call(int workload, int passes, int64_t *checksum) {
+double lua_ns_per_call(int workload, int passes, int64_t *checksum)
+{
     std::string command = "lua5.4 '" + PEERS + WORKLOADS[workload].peer + "' " + std::to_string(passes);
     FILE *pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return -1;
@@ -191,7 +200,8 @@ double lua_ns_per_call(int workload, int passes, int64_t *checksum) {
 
 // Argument: the workload (0 the benchmark's own script, 1 the entities
 // workload).
-void BM_ScriptPass(benchmark::State &state) {
+void BM_ScriptPass(benchmark::State &state)
+{
     if (!program_ready(state)) return;
     const int workload = (int)state.range(0);
     start_entities(workload);
@@ -202,17 +212,16 @@ void BM_ScriptPass(benchmark::State &state) {
     }
     state.SetLabel(WORKLOADS[workload].script);
     state.counters["lines_per_second"] = benchmark::Counter((double)lines, benchmark::Counter::kIsRate);
-    state.counters["lines_per_pass"] =
-        benchmark::Counter((double)lines / (double)state.iterations());
-    state.counters["ns_per_entity_call"] =
-        benchmark::Counter((double)state.iterations() * MAX_ENTITIES,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["lines_per_pass"] = benchmark::Counter((double)lines / (double)state.iterations());
+    state.counters["ns_per_entity_call"] = benchmark::Counter(
+        (double)state.iterations() * MAX_ENTITIES, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ScriptPass)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 const int PEER_PASSES = 200;
 
-void BM_AgainstLua(benchmark::State &state) {
+void BM_AgainstLua(benchmark::State &state)
+{
     if (!program_ready(state)) return;
     const int workload = (int)state.range(0);
     double engine = 0, lua = 0;
@@ -234,8 +243,9 @@ void BM_AgainstLua(benchmark::State &state) {
             return;
         }
         if (engine_sum != lua_sum) {
-            state.SkipWithError(("the checksums differ: engine " + std::to_string(engine_sum) + ", lua " +
-                                 std::to_string(lua_sum)).c_str());
+            state.SkipWithError(
+                ("the checksums differ: engine " + std::to_string(engine_sum) + ", lua " + std::to_string(lua_sum))
+                    .c_str());
             return;
         }
         engine += e;

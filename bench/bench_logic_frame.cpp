@@ -32,26 +32,26 @@ std::vector<ProgramArgument> let(int dest, ProgramArgument a, int code, ProgramA
 bool build_script(TestProgram &program)
 {
     program.begin_script();
-    program.line({cmd(OPCODE_SET_RESUME_LINE)});                                             // 0
-    program.line(let(TIMER, var(TIMER), MATH_ADD, num(1)));                                  // 1
-    program.line(let(A, var(TIMER), MATH_MULTIPLY, num(3)));                                 // 2
-    program.line(let(B, var(A), MATH_DIVIDE, num(7)));                                       // 3
-    program.line(let(C, var(B), MATH_SUBTRACT, var(TIMER)));                                 // 4
-    program.line(let(C, var(C), MATH_AND, num(255)));                                        // 5
-    program.line(let(VEL_X, var(C), MATH_SUBTRACT, num(128)));                               // 6
-    program.line(let(D, var(TIMER), MATH_REMAINDER, num(60)));                               // 7
-    program.line({cmd(OPCODE_ANIMATE), num(0), num(0), num(4), num(6), var(TIMER), num(0)}); // 8
-    program.line({cmd(OPCODE_KEEP_INSIDE)});                                                 // 9
-    program.line({cmd(OPCODE_IF), var(D), num(COMPARE_GREATER), num(30), FILLER, num(12)});  // 10
-    program.line({cmd(OPCODE_ASSIGN), var(VEL_Y), FILLER, num(64)});                         // 11
-    program.line({cmd(OPCODE_END_IF)});                                                      // 12
-    program.line(let(E, var(A), MATH_ADD, var(B)));                                          // 13
-    program.line(let(E, var(E), MATH_XOR, var(C)));                                          // 14
-    program.line(let(F, var(E), MATH_OR, num(1)));                                           // 15
-    program.line(let(G, var(F), MATH_SHIFT_RIGHT, num(2)));                                  // 16
-    program.line(let(ROTATION_SPEED, var(G), MATH_AND, num(15)));                            // 17
-    program.line(let(H, var(X), MATH_ADD, var(Y)));                                          // 18
-    program.line({cmd(OPCODE_END_FRAME)});                                                   // 19
+    program.line({cmd(OPCODE_SET_RESUME_LINE)});                                              // 0
+    program.line(let(TIMER, var(TIMER), MATH_ADD, num(1)));                                   // 1
+    program.line(let(A, var(TIMER), MATH_MULTIPLY, num(3)));                                  // 2
+    program.line(let(B, var(A), MATH_DIVIDE, num(7)));                                        // 3
+    program.line(let(C, var(B), MATH_SUBTRACT, var(TIMER)));                                  // 4
+    program.line(let(C, var(C), MATH_AND, num(255)));                                         // 5
+    program.line(let(VEL_X, var(C), MATH_SUBTRACT, num(128)));                                // 6
+    program.line(let(D, var(TIMER), MATH_REMAINDER, num(60)));                                // 7
+    program.line({cmd(OPCODE_ANIMATE), num(0), num(0), num(4), num(6), var(TIMER), num(0)});  // 8
+    program.line({cmd(OPCODE_KEEP_INSIDE)});                                                  // 9
+    program.line({cmd(OPCODE_IF), var(D), num(COMPARE_GREATER), num(30), FILLER, num(12)});   // 10
+    program.line({cmd(OPCODE_ASSIGN), var(VEL_Y), FILLER, num(64)});                          // 11
+    program.line({cmd(OPCODE_END_IF)});                                                       // 12
+    program.line(let(E, var(A), MATH_ADD, var(B)));                                           // 13
+    program.line(let(E, var(E), MATH_XOR, var(C)));                                           // 14
+    program.line(let(F, var(E), MATH_OR, num(1)));                                            // 15
+    program.line(let(G, var(F), MATH_SHIFT_RIGHT, num(2)));                                   // 16
+    program.line(let(ROTATION_SPEED, var(G), MATH_AND, num(15)));                             // 17
+    program.line(let(H, var(X), MATH_ADD, var(Y)));                                           // 18
+    program.line({cmd(OPCODE_END_FRAME)});                                                    // 19
     return program.install();
 }
 
@@ -107,7 +107,7 @@ void run_frames(benchmark::State &state, bool (*build)(TestProgram &))
     init_command_table();
     set_up_entities();
     for (auto _ : state) {
-        update_windows(); // as the game step does before the frame
+        update_windows();  // as the game step does before the frame
         benchmark::DoNotOptimize(update_all_entities());
     }
     state.counters["scripted"] = scripted_entity_count;
@@ -196,4 +196,4 @@ void BM_CollisionPass4096(benchmark::State &state)
 }
 BENCHMARK(BM_CollisionPass4096)->Unit(benchmark::kMicrosecond);
 
-} // namespace
+}  // namespace

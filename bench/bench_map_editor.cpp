@@ -87,16 +87,11 @@ void BM_MapEditorFrame(benchmark::State &state)
         glFinish();
     }
     state.counters["zoom"] = view_zoom;
-    state.counters["map_cells"] = (double)tilemaps[open_map].width * tilemaps[open_map].height *
-                                  tilemaps[open_map].layers;
+    state.counters["map_cells"] =
+        (double)tilemaps[open_map].width * tilemaps[open_map].height * tilemaps[open_map].layers;
 }
 // Zoom index 0 is 0.125, index 3 is 1; the second argument picks the
 // 4096 by 4096 map.
-BENCHMARK(BM_MapEditorFrame)
-    ->Args({0, 0})
-    ->Args({3, 0})
-    ->Args({0, 1})
-    ->Args({3, 1})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MapEditorFrame)->Args({0, 0})->Args({3, 0})->Args({0, 1})->Args({3, 1})->Unit(benchmark::kMillisecond);
 
 }  // namespace

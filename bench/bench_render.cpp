@@ -18,7 +18,8 @@ namespace {
 
 int ship_set = -1;
 
-bool open_screen() {
+bool open_screen()
+{
     static bool opened = false;
     if (opened) return screen_is_open;
     opened = true;
@@ -31,13 +32,15 @@ bool open_screen() {
     return true;
 }
 
-bool screen_ready(benchmark::State &state) {
+bool screen_ready(benchmark::State &state)
+{
     if (open_screen()) return true;
     state.SkipWithError("no screen");
     return false;
 }
 
-void BM_MaskedFrames(benchmark::State &state) {
+void BM_MaskedFrames(benchmark::State &state)
+{
     if (!screen_ready(state)) return;
     for (auto _ : state) {
         clear_screen();
@@ -49,7 +52,8 @@ void BM_MaskedFrames(benchmark::State &state) {
 }
 BENCHMARK(BM_MaskedFrames)->Arg(1000);
 
-void BM_TextLines(benchmark::State &state) {
+void BM_TextLines(benchmark::State &state)
+{
     if (!screen_ready(state)) return;
     const char *line = "SCORE 0001234500 HISCORE 0009876500 LIVES 3 ZONE 12 FPS 60";
     for (auto _ : state) {
@@ -61,7 +65,8 @@ void BM_TextLines(benchmark::State &state) {
 }
 BENCHMARK(BM_TextLines)->Arg(60);
 
-void BM_FilledRectangles(benchmark::State &state) {
+void BM_FilledRectangles(benchmark::State &state)
+{
     if (!screen_ready(state)) return;
     for (auto _ : state) {
         clear_screen();
@@ -73,4 +78,4 @@ void BM_FilledRectangles(benchmark::State &state) {
 }
 BENCHMARK(BM_FilledRectangles)->Arg(1000);
 
-} // namespace
+}  // namespace

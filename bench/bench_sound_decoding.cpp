@@ -40,7 +40,7 @@ static void decode_buffers(benchmark::State &state, const std::string &bytes)
         }
         frames += filled;
     }
-    state.SetItemsProcessed(frames); // frames a second; 44100 is real time
+    state.SetItemsProcessed(frames);  // frames a second; 44100 is real time
     close_sound_stream(stream);
 }
 

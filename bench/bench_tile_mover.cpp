@@ -105,9 +105,9 @@ void BM_TileMoverFrames(benchmark::State &state)
         for (int frame = 0; frame < FRAMES; frame++)
             for (int e = first_used_entity; e != -1; e = next_listed_entity(e)) move_entity(e);
     }
-    state.counters["frame"] = benchmark::Counter(FRAMES, benchmark::Counter::kIsIterationInvariantRate |
-                                                             benchmark::Counter::kInvert);
+    state.counters["frame"] =
+        benchmark::Counter(FRAMES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_TileMoverFrames)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace

@@ -29,7 +29,8 @@
 namespace {
 
 // The screen and one full-screen window.
-bool set_up_scene() {
+bool set_up_scene()
+{
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
@@ -44,15 +45,14 @@ bool set_up_scene() {
     return ok;
 }
 
-
-double milliseconds_of(void (*draw)(bool), bool arg) {
+double milliseconds_of(void (*draw)(bool), bool arg)
+{
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
     auto start = std::chrono::steady_clock::now();
     draw(arg);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
-
 
 // ---- A scrolling tilemap
 
@@ -66,7 +66,8 @@ int scroll_x = 0, scroll_y = 0;
 // A 64 by 64 sheet of sixteen 16-pixel tiles, a tileset over it and a
 // 256 by 256 map of four layers with a tile in every cell (so that every
 // visible cell draws a quad), masked as a game's layers are.
-bool set_up_tilemap_scene() {
+bool set_up_tilemap_scene()
+{
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
@@ -90,12 +91,14 @@ bool set_up_tilemap_scene() {
 
 // Moves the scroll on by a few pixels a draw, so that the cells shown and
 // their offsets within a tile change as a game's do.
-void step_scroll() {
+void step_scroll()
+{
     scroll_x = (scroll_x + 3) % (MAP_SIZE * TILE_SIZE - 640);
     scroll_y = (scroll_y + 2) % (MAP_SIZE * TILE_SIZE - 480);
 }
 
-void draw_tilemap_with_engine(bool) {
+void draw_tilemap_with_engine(bool)
+{
     Entity kept[MAP_LAYERS];
     std::memcpy(kept, entity_table, sizeof kept);
     for (int l = 0; l < MAP_LAYERS; l++) {
@@ -113,7 +116,8 @@ void draw_tilemap_with_engine(bool) {
 
 // The visible cells of the four layers as masked textured quads, one batch
 // a layer, read from a plain array of the same tiles.
-void draw_tilemap_bare_loop(bool) {
+void draw_tilemap_bare_loop(bool)
+{
     const Tilemap &m = tilemaps[bench_map];
     const SpriteSet &set = sprite_sets[tile_sheet];
     glLoadIdentity();
@@ -147,7 +151,8 @@ void draw_tilemap_bare_loop(bool) {
     glFinish();
 }
 
-void BM_TilemapWindow(benchmark::State &state) {
+void BM_TilemapWindow(benchmark::State &state)
+{
     if (!set_up_tilemap_scene()) {
         state.SkipWithError("no OpenGL screen");
         return;
@@ -166,7 +171,8 @@ BENCHMARK(BM_TilemapWindow)->Unit(benchmark::kMillisecond);
 
 // The map and the bare loop in the same run, alternating at the same
 // scroll; the target is a ratio of 1.3 or less.
-void BM_TilemapAgainstBareLoop(benchmark::State &state) {
+void BM_TilemapAgainstBareLoop(benchmark::State &state)
+{
     if (!set_up_tilemap_scene()) {
         state.SkipWithError("no OpenGL screen");
         return;

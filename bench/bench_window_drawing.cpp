@@ -49,7 +49,8 @@ const char *SCENE_NAMES[SCENE_COUNT] = {"uniform", "mixed", "text", "shapes"};
 // The screen, one 64 by 32 sheet of two 32 by 32 frames (a disc in the mask
 // colour's surround), the sample game's font, one full-screen window and a
 // starfield.
-bool set_up_screen() {
+bool set_up_screen()
+{
     static bool done = false, ok = false;
     if (done) return ok;
     done = true;
@@ -86,7 +87,8 @@ bool set_up_screen() {
 // Colour, rotation and scale change from sprite to sprite; filtering and
 // blending come in runs, as a game's layers bring them (every switch of
 // either makes Mesa's software rasteriser flush).
-int mixed_flags(int e) {
+int mixed_flags(int e)
+{
     int flags = DRAW_FLAG_MASKED;
     if ((e >> 8) & 1) flags |= DRAW_FLAG_FILTERED;
     if (e % 4 == 1) flags |= DRAW_FLAG_COLOUR;
@@ -98,12 +100,14 @@ int mixed_flags(int e) {
 
 // Runs of ten sprites and six coloured rectangles, with a starfield every
 // 1024 entities.
-int shape_mode(int e) {
+int shape_mode(int e)
+{
     if (e % 1024 == 512) return DRAW_MODE_STARFIELD;
     return e % 16 < 10 ? DRAW_MODE_SPRITE : DRAW_MODE_SOLID_RECTANGLE;
 }
 
-void set_up_entities(Scene scene) {
+void set_up_entities(Scene scene)
+{
     for (int e = 0; e < SPRITE_COUNT; e++) {
         int32_t *s = entity_table[e].slots;
         std::memset(s, 0, sizeof(Entity));
@@ -138,23 +142,25 @@ void set_up_entities(Scene scene) {
 }
 
 // What the logic frame's layer sort leaves: every entity in layer 0.
-void queue_all_entities() {
+void queue_all_entities()
+{
     Window &w = windows[0];
-    for (int e = 0; e < SPRITE_COUNT; e++)
-        entity_table[e].slots[WINDOW_NEXT] = e + 1 < SPRITE_COUNT ? e + 1 : -1;
+    for (int e = 0; e < SPRITE_COUNT; e++) entity_table[e].slots[WINDOW_NEXT] = e + 1 < SPRITE_COUNT ? e + 1 : -1;
     w.layer_first[0] = 0;
     w.layer_last[0] = SPRITE_COUNT - 1;
 }
 
 const char *TEXT_LINE = "SCORE 0001234500 HISCORE 0009876500 LIVES 3 ZONE 12 FPS 60";
 
-void text_colour(int line, int &r, int &g, int &b) {
+void text_colour(int line, int &r, int &g, int &b)
+{
     r = line % 3 == 0 ? 255 : 0;
     g = 255;
     b = line % 3 == 2 ? 255 : 0;
 }
 
-void draw_text_lines_with_engine() {
+void draw_text_lines_with_engine()
+{
     for (int i = 0; i < TEXT_LINES; i++) {
         int r, g, b;
         text_colour(i, r, g, b);
@@ -162,15 +168,14 @@ void draw_text_lines_with_engine() {
     }
 }
 
-void draw_with_engine(Scene scene, bool multitexture) {
+void draw_with_engine(Scene scene, bool multitexture)
+{
     if (scene == SCENE_TEXT) {
         draw_text_lines_with_engine();
     } else {
         queue_all_entities();
-        if (multitexture)
-            draw_window_contents_multitexture(0);
-        else
-            draw_window_contents(0);
+        if (multitexture) draw_window_contents_multitexture(0);
+        else draw_window_contents(0);
     }
     glFinish();
 }
@@ -181,9 +186,13 @@ struct Placement {
     float a, b, c, d, tx, ty;
 };
 
-void put_vertex(const Placement &p, float x, float y) { glVertex2f(p.a * x + p.c * y + p.tx, p.b * x + p.d * y + p.ty); }
+void put_vertex(const Placement &p, float x, float y)
+{
+    glVertex2f(p.a * x + p.c * y + p.tx, p.b * x + p.d * y + p.ty);
+}
 
-Placement place(const int32_t *s, int flags) {
+Placement place(const int32_t *s, int flags)
+{
     Placement p = {1, 0, 0, 1, (float)s[X], -(float)s[Y]};
     if (flags & DRAW_FLAG_ROTATED) {
         double radians = -(s[ROTATION] / 100.0f) * 3.14159265358979323846 / 180.0;
@@ -202,7 +211,8 @@ Placement place(const int32_t *s, int flags) {
     return p;
 }
 
-void put_sprite_quad(const int32_t *s, int flags) {
+void put_sprite_quad(const int32_t *s, int flags)
+{
     const SpriteFrame &f = sprite_sets[sheet].frames[s[FRAME]];
     Placement p = place(s, flags);
     float left = (float)-f.handle_x, top = (float)f.handle_y;
@@ -219,7 +229,8 @@ void put_sprite_quad(const int32_t *s, int flags) {
     glEnd();
 }
 
-void put_rectangle(const int32_t *s) {
+void put_rectangle(const int32_t *s)
+{
     Placement p = place(s, 0);
     float left = -(float)s[BOX_LEFT], right = (float)s[BOX_RIGHT];
     float top = (float)s[BOX_TOP], bottom = -(float)s[BOX_BOTTOM];
@@ -231,7 +242,8 @@ void put_rectangle(const int32_t *s) {
     glEnd();
 }
 
-void begin_bare_window() {
+void begin_bare_window()
+{
     glLoadIdentity();
     glTranslatef(0.0f, (float)screen_height, 0.0f);
     glBindTexture(GL_TEXTURE_2D, (GLuint)sprite_sets[sheet].texture);
@@ -241,7 +253,8 @@ void begin_bare_window() {
 
 // The sheet starts nearest; a filter change is issued only when the next
 // sprite needs the other filter.
-void draw_bare_sprites(bool mixed) {
+void draw_bare_sprites(bool mixed)
+{
     begin_bare_window();
     bool filtered = false, coloured = false, blending = false;
     if (mixed) {
@@ -285,7 +298,8 @@ void draw_bare_sprites(bool mixed) {
 
 // Texturing goes off at the first rectangle of a run and back on at the
 // next sprite; the colour follows each rectangle and goes back to white.
-void draw_bare_shapes() {
+void draw_bare_shapes()
+{
     begin_bare_window();
     bool textured = true, coloured = false;
     for (int e = 0; e < SPRITE_COUNT; e++) {
@@ -315,7 +329,8 @@ void draw_bare_shapes() {
 
 // The glyph quads text drawing places: character c is frame c - 32 of the
 // font, each advancing by frame 0's width less its handle.
-void draw_bare_text() {
+void draw_bare_text()
+{
     const SpriteSet &set = sprite_sets[system_font_sprite];
     const SpriteFrame &first = set.frames[0];
     int hx = first.handle_x, hy = first.handle_y, w = first.width, h = first.height;
@@ -348,7 +363,8 @@ void draw_bare_text() {
     glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
-void draw_bare_loop(Scene scene) {
+void draw_bare_loop(Scene scene)
+{
     switch (scene) {
     case SCENE_UNIFORM: draw_bare_sprites(false); break;
     case SCENE_MIXED: draw_bare_sprites(true); break;
@@ -359,28 +375,32 @@ void draw_bare_loop(Scene scene) {
 }
 
 // The engine leaves texturing on; the bare loops start from the same.
-void start_timing() {
+void start_timing()
+{
     glScissor(0, 0, screen_width, screen_height);
     glEnable(GL_TEXTURE_2D);
     glClear(GL_COLOR_BUFFER_BIT);
     glFinish();
 }
 
-double engine_milliseconds(Scene scene, bool multitexture) {
+double engine_milliseconds(Scene scene, bool multitexture)
+{
     start_timing();
     auto start = std::chrono::steady_clock::now();
     draw_with_engine(scene, multitexture);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-double bare_milliseconds(Scene scene) {
+double bare_milliseconds(Scene scene)
+{
     start_timing();
     auto start = std::chrono::steady_clock::now();
     draw_bare_loop(scene);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-bool scene_ready(benchmark::State &state, Scene scene) {
+bool scene_ready(benchmark::State &state, Scene scene)
+{
     if (!set_up_screen()) {
         state.SkipWithError("no OpenGL screen");
         return false;
@@ -393,7 +413,8 @@ bool scene_ready(benchmark::State &state, Scene scene) {
 int items_of(Scene scene) { return scene == SCENE_TEXT ? TEXT_LINES * (int)std::strlen(TEXT_LINE) : SPRITE_COUNT; }
 
 // Arguments: the scene, then 1 for the multitexture variant.
-void BM_EngineWindow(benchmark::State &state) {
+void BM_EngineWindow(benchmark::State &state)
+{
     Scene scene = (Scene)state.range(0);
     if (!scene_ready(state, scene)) return;
     bool multitexture = state.range(1) != 0;
@@ -403,7 +424,8 @@ void BM_EngineWindow(benchmark::State &state) {
     state.counters["engine_ms"] = total / (double)state.iterations();
 }
 
-void BM_BareLoop(benchmark::State &state) {
+void BM_BareLoop(benchmark::State &state)
+{
     Scene scene = (Scene)state.range(0);
     if (!scene_ready(state, scene)) return;
     double total = 0;
@@ -412,7 +434,8 @@ void BM_BareLoop(benchmark::State &state) {
     state.counters["bare_ms"] = total / (double)state.iterations();
 }
 
-void BM_EngineAgainstBareLoop(benchmark::State &state) {
+void BM_EngineAgainstBareLoop(benchmark::State &state)
+{
     Scene scene = (Scene)state.range(0);
     if (!scene_ready(state, scene)) return;
     bool multitexture = state.range(1) != 0;
@@ -438,7 +461,8 @@ void BM_EngineAgainstBareLoop(benchmark::State &state) {
 // work waited for outside the timing) in debug mode, the direct start's,
 // with the trace file at its cap, alternating with the same out of debug
 // mode: debug_over_plain is what a trace that can no longer be written costs.
-double submission_milliseconds() {
+double submission_milliseconds()
+{
     start_timing();
     auto start = std::chrono::steady_clock::now();
     queue_all_entities();
@@ -448,7 +472,8 @@ double submission_milliseconds() {
     return ms;
 }
 
-void BM_DebugModeAgainstPlain(benchmark::State &state) {
+void BM_DebugModeAgainstPlain(benchmark::State &state)
+{
     if (!scene_ready(state, SCENE_UNIFORM)) return;
     trace_line_count = TRACE_LINE_LIMIT;
     double debug = 0, plain = 0;
@@ -469,7 +494,8 @@ void BM_DebugModeAgainstPlain(benchmark::State &state) {
 }
 BENCHMARK(BM_DebugModeAgainstPlain)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void scene_arguments(benchmark::internal::Benchmark *b) {
+void scene_arguments(benchmark::internal::Benchmark *b)
+{
     for (int scene = 0; scene < SCENE_COUNT; scene++) {
         b->Args({scene, 0});
         if (scene != SCENE_TEXT) b->Args({scene, 1});

@@ -18,7 +18,8 @@ static int32_t compiled_line_capacity = 0;
 
 #define MESSAGE_SIZE 2048
 
-static void show_compiler_message(const char *format, const char *a, const char *b) {
+static void show_compiler_message(const char *format, const char *a, const char *b)
+{
     char text[MESSAGE_SIZE];
     snprintf(text, sizeof text, format, a, b);
     show_error_message(text);
@@ -26,11 +27,10 @@ static void show_compiler_message(const char *format, const char *a, const char 
 
 static bool is_valid_list(int list) { return list >= 0 && list < word_list_count; }
 
-static bool is_number_list(int list) {
-    return list == number_list_index || list == offset_list_index;
-}
+static bool is_number_list(int list) { return list == number_list_index || list == offset_list_index; }
 
-static bool is_operation_list(int list) {
+static bool is_operation_list(int list)
+{
     return list == math_operation_list_index || list == compare_operation_list_index ||
            list == math_comparative_list_index;
 }
@@ -45,13 +45,15 @@ struct WordParts {
 };
 
 // Copies at most length characters of text into out (cut to the buffer).
-static void copy_part(char *out, int out_size, const char *text, size_t length) {
+static void copy_part(char *out, int out_size, const char *text, size_t length)
+{
     if (length >= (size_t)out_size) length = out_size - 1;
     memcpy(out, text, length);
     out[length] = 0;
 }
 
-static void split_word(int list, const char *word, WordParts *parts) {
+static void split_word(int list, const char *word, WordParts *parts)
+{
     parts->negated = false;
     parts->inverted = false;
     parts->dotted = false;
@@ -79,7 +81,8 @@ static void split_word(int list, const char *word, WordParts *parts) {
               second_stop ? (size_t)(second_stop - second) : strlen(second));
 }
 
-bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2) {
+bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2)
+{
     if (!is_valid_list(list)) return false;
     if (is_number_list(list)) return is_number_text(word);
     if (is_number_text(word)) return false;
@@ -92,8 +95,7 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
     int index_2 = -1;
     if (parts.dotted) {
         if (parts.word_2[0] == 0) {
-            show_compiler_message("WORD1.WORD2 missing WORD2 '%s' IN SCRIPT '%s'", parts.word_1,
-                                  current_script_name);
+            show_compiler_message("WORD1.WORD2 missing WORD2 '%s' IN SCRIPT '%s'", parts.word_1, current_script_name);
             return false;
         }
         index_1 = find_word_fast(list, parts.word_1);
@@ -108,16 +110,17 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
 
     if (list != variable_list_index && list != constant_list_index) {
         if (parts.negated)
-            show_compiler_message("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'",
-                                  parts.word_1, word_lists[list].name);
+            show_compiler_message("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'", parts.word_1,
+                                  word_lists[list].name);
         if (parts.inverted)
-            show_compiler_message("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'",
-                                  parts.word_1, word_lists[list].name);
+            show_compiler_message("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'", parts.word_1,
+                                  word_lists[list].name);
     }
     return true;
 }
 
-int match_syntax_position(int syntax, int position, const char *word) {
+int match_syntax_position(int syntax, int position, const char *word)
+{
     const SyntaxPosition &slot = command_syntaxes[syntax].positions[position];
     for (int a = 0; a < slot.alternative_count; a++) {
         const SyntaxAlternative &alt = slot.alternatives[a];
@@ -130,7 +133,8 @@ int match_syntax_position(int syntax, int position, const char *word) {
     return -1;
 }
 
-bool match_line_to_syntax(int source_line, int syntax) {
+bool match_line_to_syntax(int source_line, int syntax)
+{
     const SourceLine &line = source_lines[source_line];
     const CommandSyntax &form = command_syntaxes[syntax];
     if (line.word_count != form.position_count) return false;
@@ -146,10 +150,10 @@ bool match_line_to_syntax(int source_line, int syntax) {
     return matched;
 }
 
-int find_line_syntax(int source_line) {
+int find_line_syntax(int source_line)
+{
     for (int s = 0; s < command_syntax_count; s++) {
-        if (syntax_has_word_count(s, source_lines[source_line].word_count) &&
-            match_line_to_syntax(source_line, s))
+        if (syntax_has_word_count(s, source_lines[source_line].word_count) && match_line_to_syntax(source_line, s))
             return s;
     }
     char text[MESSAGE_SIZE];
@@ -157,13 +161,13 @@ int find_line_syntax(int source_line) {
     const SourceLine &line = source_lines[source_line];
     for (int w = 0; w < line.word_count && used < (int)sizeof text; w++)
         used += snprintf(text + used, sizeof text - used, "%s ", line.words[w].text);
-    if (used < (int)sizeof text)
-        snprintf(text + used, sizeof text - used, "'\nIN SCRIPT '%s'", current_script_name);
+    if (used < (int)sizeof text) snprintf(text + used, sizeof text - used, "'\nIN SCRIPT '%s'", current_script_name);
     show_error_message(text);
     return -1;
 }
 
-void encode_script_argument(int list, const char *word, CompiledArgument *out) {
+void encode_script_argument(int list, const char *word, CompiledArgument *out)
+{
     out->B = 0;
     out->word_2_index = -1;
     if (!is_valid_list(list)) {
@@ -201,11 +205,11 @@ void encode_script_argument(int list, const char *word, CompiledArgument *out) {
     out->word_index = index;
 }
 
-static CompiledLine *append_empty_line(int syntax, int block_flags, int block_character) {
+static CompiledLine *append_empty_line(int syntax, int block_flags, int block_character)
+{
     if (compiled_line_count == compiled_line_capacity) {
         int capacity = compiled_line_capacity ? compiled_line_capacity * 2 : 64;
-        CompiledLine *grown =
-            (CompiledLine *)realloc(compiled_lines, sizeof(CompiledLine) * capacity);
+        CompiledLine *grown = (CompiledLine *)realloc(compiled_lines, sizeof(CompiledLine) * capacity);
         if (!grown) return nullptr;
         compiled_lines = grown;
         compiled_line_capacity = capacity;
@@ -221,15 +225,15 @@ static CompiledLine *append_empty_line(int syntax, int block_flags, int block_ch
     return line;
 }
 
-void append_compiled_argument(int list, const char *word, int alternative, int line,
-                              int define_index_1, int define_index_2) {
+void append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
+                              int define_index_2)
+{
     int index = line < 0 ? compiled_line_count - 1 : line;
     if (index < 0 || index >= compiled_line_count) return;
     CompiledLine &target = compiled_lines[index];
     if (target.argument_count == target.argument_capacity) {
         int capacity = target.argument_capacity ? target.argument_capacity * 2 : 8;
-        CompiledArgument *grown = (CompiledArgument *)realloc(
-            target.arguments, sizeof(CompiledArgument) * capacity);
+        CompiledArgument *grown = (CompiledArgument *)realloc(target.arguments, sizeof(CompiledArgument) * capacity);
         if (!grown) {
             show_error_message("Could not allocate memory for a compiled script line.");
             return;
@@ -245,7 +249,8 @@ void append_compiled_argument(int list, const char *word, int alternative, int l
     argument.define_index_2 = define_index_2;
 }
 
-void compile_line(int source_line, int syntax, int block_flags, int block_character) {
+void compile_line(int source_line, int syntax, int block_flags, int block_character)
+{
     if (!append_empty_line(syntax, block_flags, block_character)) {
         show_error_message("Could not allocate memory for a compiled script line.");
         return;
@@ -259,12 +264,13 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
     for (int i = 0; i < form.position_count && i < line.word_count; i++) {
         int alternative = syntax_match_buffer[i];
         int list = form.positions[i].alternatives[alternative].list;
-        append_compiled_argument(list, line.words[i].text, alternative, -1,
-                                 line.words[i].define_index_1, line.words[i].define_index_2);
+        append_compiled_argument(list, line.words[i].text, alternative, -1, line.words[i].define_index_1,
+                                 line.words[i].define_index_2);
     }
 }
 
-void free_compiled_lines() {
+void free_compiled_lines()
+{
     for (int i = 0; i < compiled_line_count; i++) free(compiled_lines[i].arguments);
     free(compiled_lines);
     compiled_lines = nullptr;
@@ -272,18 +278,17 @@ void free_compiled_lines() {
     compiled_line_capacity = 0;
 }
 
-static void assign_block_depths() {
+static void assign_block_depths()
+{
     int stack[BLOCK_STACK_SIZE];
-    int open_count = 0; // may pass BLOCK_STACK_SIZE; the blocks beyond are not kept
+    int open_count = 0;  // may pass BLOCK_STACK_SIZE; the blocks beyond are not kept
     bool overflow_reported = false;
     int depth = 0;
     for (int i = 0; i < compiled_line_count; i++) {
         CompiledLine &line = compiled_lines[i];
         if (line.block_flags & SYNTAX_CLOSES_BLOCK) {
-            if (open_count > BLOCK_STACK_SIZE)
-                open_count--; // an unkept block is taken to be the one closed
-            else if (open_count > 0 && stack[open_count - 1] == line.block_character)
-                open_count--;
+            if (open_count > BLOCK_STACK_SIZE) open_count--;  // an unkept block is taken to be the one closed
+            else if (open_count > 0 && stack[open_count - 1] == line.block_character) open_count--;
             depth -= 1;
         }
         line.depth = depth;
@@ -291,8 +296,7 @@ static void assign_block_depths() {
             if (open_count < BLOCK_STACK_SIZE) {
                 stack[open_count] = line.block_character;
             } else if (!overflow_reported) {
-                show_compiler_message("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s'%s",
-                                      current_script_name, "");
+                show_compiler_message("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s'%s", current_script_name, "");
                 overflow_reported = true;
             }
             open_count++;
@@ -301,23 +305,21 @@ static void assign_block_depths() {
     }
 }
 
-static int find_jump_target(int i) {
+static int find_jump_target(int i)
+{
     const CompiledLine &line = compiled_lines[i];
     if (line.block_flags & SYNTAX_JUMP_SAME_DEPTH) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth) return j;
-        show_compiler_message("COULD NOT FIND MATCHING INDENTATION IN SCRIPT '%s'%s",
-                              current_script_name, "");
+        show_compiler_message("COULD NOT FIND MATCHING INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
     } else if (line.block_flags & SYNTAX_JUMP_OUT) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth - 1) return j;
-        show_compiler_message("COULD NOT FIND LESSER INDENTATION IN SCRIPT '%s'%s",
-                              current_script_name, "");
+        show_compiler_message("COULD NOT FIND LESSER INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
     } else {
         for (int j = i - 1; j >= 0; j--)
             if (compiled_lines[j].depth == line.depth) return j;
-        show_compiler_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s'%s",
-                              current_script_name, "");
+        show_compiler_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
     }
     // The line after the jumping one: whichever way the command reads its
     // target, a broken block then falls through (or skips one line) rather
@@ -325,7 +327,8 @@ static int find_jump_target(int i) {
     return i + 1;
 }
 
-static void append_jump_targets() {
+static void append_jump_targets()
+{
     const int jumps = SYNTAX_JUMP_SAME_DEPTH | SYNTAX_JUMP_OUT | SYNTAX_JUMP_BACK;
     for (int i = 0; i < compiled_line_count; i++) {
         if ((compiled_lines[i].block_flags & jumps) == 0) continue;
@@ -335,7 +338,8 @@ static void append_jump_targets() {
     }
 }
 
-int compile_script_structure() {
+int compile_script_structure()
+{
     free_compiled_lines();
     prepare_word_lookup();
     for (int i = 0; i < source_line_count; i++) {
@@ -348,8 +352,7 @@ int compile_script_structure() {
                 show_error_message("Could not allocate memory for a compiled script line.");
             continue;
         }
-        compile_line(i, syntax, command_syntaxes[syntax].block_flags,
-                     command_syntaxes[syntax].block_character);
+        compile_line(i, syntax, command_syntaxes[syntax].block_flags, command_syntaxes[syntax].block_character);
     }
     assign_block_depths();
     append_jump_targets();

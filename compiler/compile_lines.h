@@ -10,11 +10,11 @@
 
 struct CompiledArgument {
     int32_t T, V, B;
-    int32_t alternative;  // syntax alternative matched; -1 for an added jump target
-    int32_t list;         // word-list index of that alternative
-    int32_t word_index;   // index of the word (or WORD1) in the list; the number itself for numbers
-    int32_t word_2_index; // index of WORD2 of a dotted word, else -1
-    int32_t define_index_1, define_index_2; // defines that produced the word / its halves, -1 none
+    int32_t alternative;                     // syntax alternative matched; -1 for an added jump target
+    int32_t list;                            // word-list index of that alternative
+    int32_t word_index;                      // index of the word (or WORD1) in the list; the number itself for numbers
+    int32_t word_2_index;                    // index of WORD2 of a dotted word, else -1
+    int32_t define_index_1, define_index_2;  // defines that produced the word / its halves, -1 none
 };
 
 struct CompiledLine {
@@ -24,7 +24,7 @@ struct CompiledLine {
     int32_t depth;
     int32_t block_character;
     int32_t block_flags;
-    int32_t syntax; // -1 for a line that matched no syntax (it keeps its place)
+    int32_t syntax;  // -1 for a line that matched no syntax (it keeps its place)
 };
 
 // The current script's lines, one per stored source line, same index.
@@ -38,6 +38,6 @@ int match_syntax_position(int syntax, int position, const char *word);
 bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2);
 void encode_script_argument(int list, const char *word, CompiledArgument *out);
 void compile_line(int source_line, int syntax, int block_flags, int block_character);
-void append_compiled_argument(int list, const char *word, int alternative, int line,
-                              int define_index_1, int define_index_2);
+void append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
+                              int define_index_2);
 void free_compiled_lines();

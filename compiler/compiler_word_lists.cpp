@@ -50,9 +50,7 @@ static void show_formatted_message(const char *format, const char *a, const char
 int read_decimal_value(const char *text)
 {
     if (text == nullptr) return 0;
-    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' ||
-           *text == '\f')
-        text++;
+    while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f') text++;
     bool negative = false;
     if (*text == '-' || *text == '+') {
         negative = *text == '-';
@@ -206,8 +204,7 @@ static void say_list_file_missing(const char *relative_path)
 // Calls take_line with the upper-cased text of every line of the file that
 // is neither empty, a comment ("/" first or second) nor without a token.
 // False when the file cannot be opened.
-template <typename TakeLine>
-static bool read_list_file(const char *relative_path, TakeLine take_line)
+template <typename TakeLine> static bool read_list_file(const char *relative_path, TakeLine take_line)
 {
     FILE *file = open_file(make_project_path(relative_path), "r");
     if (file == nullptr) {
@@ -236,13 +233,13 @@ static bool read_list_file(const char *relative_path, TakeLine take_line)
 // its lines. A file missing is said each time it is asked for, as before.
 class ListFileCache {
 public:
-    template <typename TakeLine>
-    void read(const std::string &relative_path, TakeLine take_line)
+    template <typename TakeLine> void read(const std::string &relative_path, TakeLine take_line)
     {
         auto found = files_.find(relative_path);
         if (found == files_.end()) {
             Entry entry;
-            entry.exists = read_list_file(relative_path.c_str(), [&](const char *line) { entry.lines.push_back(line); });
+            entry.exists =
+                read_list_file(relative_path.c_str(), [&](const char *line) { entry.lines.push_back(line); });
             found = files_.emplace(relative_path, std::move(entry)).first;
         } else if (!found->second.exists) {
             say_list_file_missing(relative_path.c_str());
@@ -296,10 +293,8 @@ static int build_inline_words(int line_index, ListBuild &build, int autonumber)
     for (; p < source_line_count; p++) {
         const char *first = get_source_word(p, 0);
         if (strcmp(first, "#END") == 0) return p;
-        if (autonumber)
-            build.add(first, build.counter);
-        else
-            build.add_numbered_line(first, get_source_word(p, 1));
+        if (autonumber) build.add(first, build.counter);
+        else build.add_numbered_line(first, get_source_word(p, 1));
     }
     // A block without its "#END" ends at the last line rather than reading
     // past the lines.
@@ -312,15 +307,11 @@ static void build_from_text_file(const char *relative_path, ListBuild &build, in
 {
     auto take = [&](const char *line) {
         std::string first = get_list_file_token(line, 0);
-        if (autonumber)
-            build.add(first.c_str(), build.counter);
-        else
-            build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str());
+        if (autonumber) build.add(first.c_str(), build.counter);
+        else build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str());
     };
-    if (cache)
-        cache->read(relative_path, take);
-    else
-        read_list_file(relative_path, take);
+    if (cache) cache->read(relative_path, take);
+    else read_list_file(relative_path, take);
 }
 
 static void build_from_folder(ListBuild &build)
@@ -394,15 +385,11 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
     ListBuild build = {list, 0, doubling};
     int result = line_index;
     switch (source_kind) {
-    case WORD_SOURCE_INLINE:
-        result = build_inline_words(line_index, build, autonumber);
-        break;
+    case WORD_SOURCE_INLINE: result = build_inline_words(line_index, build, autonumber); break;
     case WORD_SOURCE_TEXT_FILE:
         build_from_text_file((std::string(word_lists[list].name) + ".TXT").c_str(), build, autonumber);
         break;
-    case WORD_SOURCE_FOLDER:
-        build_from_folder(build);
-        break;
+    case WORD_SOURCE_FOLDER: build_from_folder(build); break;
     case WORD_SOURCE_LIST_OF_FILES:
         if (source >= 0) {
             ListFileCache cache;
@@ -411,13 +398,10 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
         }
         break;
     case WORD_SOURCE_INDEX_LIST:
-        if (source >= 0)
-            build_from_index_list(source, build);
-        else
-            create_datatables(0);
+        if (source >= 0) build_from_index_list(source, build);
+        else create_datatables(0);
         break;
-    default:
-        break;
+    default: break;
     }
 
     if (created) word_list_count++;
@@ -439,9 +423,8 @@ void alphabetise_word_list(int line_index)
     // moves, is a stable sort by byte order; stable_sort gives the same order.
     std::vector<int> order(list.count);
     for (int i = 0; i < list.count; i++) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return strcmp(list.words[a].text, list.words[b].text) < 0;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return strcmp(list.words[a].text, list.words[b].text) < 0; });
     std::vector<WordEntry> words(list.count);
     std::vector<int> values(list.count);
     for (int i = 0; i < list.count; i++) {

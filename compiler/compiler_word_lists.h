@@ -15,18 +15,18 @@
 #define WORD_SOURCE_INDEX_LIST 4
 
 struct WordEntry {
-    char *text; // heap copy, owned by the list
+    char *text;  // heap copy, owned by the list
 };
 
 struct WordList {
-    char name[WORD_LIST_NAME_SIZE];           // upper case; "UNSET" when fresh
-    int number;                               // T of the list's words; -1 when fresh
+    char name[WORD_LIST_NAME_SIZE];  // upper case; "UNSET" when fresh
+    int number;                      // T of the list's words; -1 when fresh
     WordEntry *words;
-    int *values;                              // same index as words
+    int *values;  // same index as words
     int count;
-    int capacity;                             // room in words and values
-    unsigned char is_directory;               // 1 for a #LIST_DIR list
-    char extension[WORD_LIST_EXTENSION_SIZE]; // "UNSET" unless #LIST_DIR
+    int capacity;                              // room in words and values
+    unsigned char is_directory;                // 1 for a #LIST_DIR list
+    char extension[WORD_LIST_EXTENSION_SIZE];  // "UNSET" unless #LIST_DIR
 };
 
 extern WordList *word_lists;

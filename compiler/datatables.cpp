@@ -23,13 +23,15 @@
 Datatable *datatables = nullptr;
 int32_t datatable_count = 0;
 
-static void show_text(const char *format, const char *a, const char *b) {
+static void show_text(const char *format, const char *a, const char *b)
+{
     char text[DATATABLE_LINE_SIZE * 2 + 256];
     snprintf(text, sizeof text, format, a, b);
     show_error_message(text);
 }
 
-void free_datatable_records() {
+void free_datatable_records()
+{
     for (int i = 0; i < datatable_count; i++) {
         free(datatables[i].label_rows);
         free(datatables[i].values);
@@ -39,7 +41,8 @@ void free_datatable_records() {
     datatable_count = 0;
 }
 
-void create_datatables(int count) {
+void create_datatables(int count)
+{
     free_datatable_records();
     if (count <= 0) return;
     datatables = (Datatable *)calloc(count, sizeof(Datatable));
@@ -51,7 +54,8 @@ void create_datatables(int count) {
     for (int i = 0; i < count; i++) datatables[i].values_per_row = -1;
 }
 
-static void make_table_empty(Datatable &table) {
+static void make_table_empty(Datatable &table)
+{
     free(table.label_rows);
     free(table.values);
     table.label_rows = nullptr;
@@ -63,7 +67,8 @@ static void make_table_empty(Datatable &table) {
 
 // One value token: a number, or LIST:WORD; a leading "-" negates either.
 // A token that gives a message reads 0.
-static int32_t read_value_token(const char *token, const char *line) {
+static int32_t read_value_token(const char *token, const char *line)
+{
     bool negate = token[0] == '-';
     const char *rest = negate ? token + 1 : token;
     int32_t value = 0;
@@ -91,7 +96,8 @@ static int32_t read_value_token(const char *token, const char *line) {
     return negate ? (int32_t)(0u - (uint32_t)value) : value;
 }
 
-static bool allocate_table(Datatable &table, int32_t values_per_row, const char *path) {
+static bool allocate_table(Datatable &table, int32_t values_per_row, const char *path)
+{
     int64_t cells = (int64_t)values_per_row * table.rows;
     if (values_per_row < 0 || cells > DATATABLE_VALUE_LIMIT) {
         show_text("Datatable '%s' has an impossible #SIZE%s.", path, "");
@@ -110,7 +116,8 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
     return true;
 }
 
-static void read_datatable_source(Datatable &table, const char *path) {
+static void read_datatable_source(Datatable &table, const char *path)
+{
     FILE *file = open_file(make_project_path(path), "r");
     if (!file) {
         show_text("ERROR! FILE '%s' NOT FOUND FOR LISTING!", path, "");
@@ -158,8 +165,7 @@ static void read_datatable_source(Datatable &table, const char *path) {
             }
             if (row >= counted_rows) {
                 if (!excess_reported)
-                    show_text("Datatable '%s' has more rows than were counted; line '%s' is left out.",
-                              path, line);
+                    show_text("Datatable '%s' has more rows than were counted; line '%s' is left out.", path, line);
                 excess_reported = true;
                 continue;
             }
@@ -183,7 +189,8 @@ static void read_datatable_source(Datatable &table, const char *path) {
     for (; label < table.label_count; label++) table.label_rows[label] = row;
 }
 
-void read_datatable_sources(int directive_line) {
+void read_datatable_sources(int directive_line)
+{
     const char *list_name = get_source_word(directive_line, 1);
     int list = find_word_list(list_name);
     if (list < 0) {
@@ -198,13 +205,13 @@ void read_datatable_sources(int directive_line) {
             continue;
         }
         char path[SOURCE_LINE_BUFFER_SIZE];
-        snprintf(path, sizeof path, "%s/%s%s", sources.name, sources.words[i].text,
-                 sources.extension);
+        snprintf(path, sizeof path, "%s/%s%s", sources.name, sources.words[i].text, sources.extension);
         read_datatable_source(datatables[i], path);
     }
 }
 
-void write_datatable_file() {
+void write_datatable_file()
+{
     int64_t M = 1;
     for (int i = 0; i < datatable_count; i++) {
         const Datatable &table = datatables[i];
@@ -239,13 +246,15 @@ void write_datatable_file() {
     free_datatable_records();
 }
 
-static bool refuse_datatable_file(const char *reason) {
+static bool refuse_datatable_file(const char *reason)
+{
     show_error_format("'DATATABLE.DAT' is damaged (%s). No datatable is loaded.", reason);
     free_datatable_records();
     return false;
 }
 
-bool load_datatable_image(const unsigned char *bytes, long size) {
+bool load_datatable_image(const unsigned char *bytes, long size)
+{
     free_datatable_records();
     if (size < 8) return refuse_datatable_file("shorter than its header");
     int64_t M = get_le32(bytes);

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 struct Datatable {
-    int32_t values_per_row; // -1 until "#SIZE"
-    int32_t rows;           // "#DATA" lines counted by #LIST_INDEX_LIST
-    int32_t label_count;    // label lines counted by #LIST_INDEX_LIST
-    int32_t *label_rows;    // label_count entries
-    int32_t *values;        // rows * values_per_row entries, row after row
+    int32_t values_per_row;  // -1 until "#SIZE"
+    int32_t rows;            // "#DATA" lines counted by #LIST_INDEX_LIST
+    int32_t label_count;     // label lines counted by #LIST_INDEX_LIST
+    int32_t *label_rows;     // label_count entries
+    int32_t *values;         // rows * values_per_row entries, row after row
 };
 
 extern Datatable *datatables;

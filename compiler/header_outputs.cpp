@@ -18,22 +18,47 @@
 
 // In this order: earlier, longer symbols must win over their parts.
 static const char *const OPERATOR_SYMBOLS[][2] = {
-    {"!>", "NOT_GREATER_THAN"}, {"!<", "NOT_LESS_THAN"},     {"?", "QUESTION_MARK"},
-    {"++", "INCREASE"},         {">%", "ADAPT_BY_PERCENTAGE"}, {"++", "INCREASE"},
-    {"--", "DECREASE"},         {"!||", "NOT_LOGICAL_OR"},   {"!&&", "NOT_LOGICAL_AND"},
-    {"!^^", "NOT_LOGICAL_XOR"}, {"!|", "NOT_BITWISE_OR"},    {"!&", "NOT_BITWISE_AND"},
-    {"!^", "NOT_BITWISE_XOR"},  {"||", "LOGICAL_OR"},        {"&&", "LOGICAL_AND"},
-    {"<<", "LEFT_SHIFT"},       {">>", "RIGHT_SHIFT"},       {"<=", "LESS_THAN_OR_EQUAL"},
-    {">=", "GREATER_THAN_OR_EQUAL"}, {"==", "EQUAL"},        {"!=", "UNEQUAL"},
-    {"<>", "UNEQUAL"},          {"!", "NOT"},                {"=", "EQUAL"},
-    {">>", "SHIFT_RIGHT"},      {"<<", "SHIFT_LEFT"},        {">", "GREATER_THAN"},
-    {"<", "LESS_THAN"},         {"+", "PLUS"},               {"-", "MINUS"},
-    {"/", "DIVIDE"},            {"*", "MULTIPLY"},           {"|", "BITWISE_OR"},
-    {"&", "BITWISE_AND"},       {"^", "BITWISE_XOR"},        {"%", "PERCENTAGE"},
+    {"!>", "NOT_GREATER_THAN"},
+    {"!<", "NOT_LESS_THAN"},
+    {"?", "QUESTION_MARK"},
+    {"++", "INCREASE"},
+    {">%", "ADAPT_BY_PERCENTAGE"},
+    {"++", "INCREASE"},
+    {"--", "DECREASE"},
+    {"!||", "NOT_LOGICAL_OR"},
+    {"!&&", "NOT_LOGICAL_AND"},
+    {"!^^", "NOT_LOGICAL_XOR"},
+    {"!|", "NOT_BITWISE_OR"},
+    {"!&", "NOT_BITWISE_AND"},
+    {"!^", "NOT_BITWISE_XOR"},
+    {"||", "LOGICAL_OR"},
+    {"&&", "LOGICAL_AND"},
+    {"<<", "LEFT_SHIFT"},
+    {">>", "RIGHT_SHIFT"},
+    {"<=", "LESS_THAN_OR_EQUAL"},
+    {">=", "GREATER_THAN_OR_EQUAL"},
+    {"==", "EQUAL"},
+    {"!=", "UNEQUAL"},
+    {"<>", "UNEQUAL"},
+    {"!", "NOT"},
+    {"=", "EQUAL"},
+    {">>", "SHIFT_RIGHT"},
+    {"<<", "SHIFT_LEFT"},
+    {">", "GREATER_THAN"},
+    {"<", "LESS_THAN"},
+    {"+", "PLUS"},
+    {"-", "MINUS"},
+    {"/", "DIVIDE"},
+    {"*", "MULTIPLY"},
+    {"|", "BITWISE_OR"},
+    {"&", "BITWISE_AND"},
+    {"^", "BITWISE_XOR"},
+    {"%", "PERCENTAGE"},
 };
 
 // Every occurrence, left to right; the replacement is not searched again.
-static void replace_all(std::string &text, const char *symbol, const char *word) {
+static void replace_all(std::string &text, const char *symbol, const char *word)
+{
     size_t length = strlen(symbol);
     size_t at = 0;
     while ((at = text.find(symbol, at)) != std::string::npos) {
@@ -42,11 +67,13 @@ static void replace_all(std::string &text, const char *symbol, const char *word)
     }
 }
 
-static void replace_symbols(std::string &text) {
+static void replace_symbols(std::string &text)
+{
     for (const auto &pair : OPERATOR_SYMBOLS) replace_all(text, pair[0], pair[1]);
 }
 
-void replace_operator_symbols(char *text, int size) {
+void replace_operator_symbols(char *text, int size)
+{
     if (!text || size <= 0) return;
     std::string replaced(text);
     replace_symbols(replaced);
@@ -54,32 +81,37 @@ void replace_operator_symbols(char *text, int size) {
 }
 
 // Writes the whole text to a working-folder file opened with mode.
-static bool write_whole_text(const char *name, const char *mode, const std::string &text) {
+static bool write_whole_text(const char *name, const char *mode, const std::string &text)
+{
     FILE *file = open_file(name, mode);
     if (!file) return false;
     bool written = fwrite(text.data(), 1, text.size(), file) == text.size();
     return fclose(file) == 0 && written;
 }
 
-void remove_generated_headers() {
+void remove_generated_headers()
+{
     remove_file(ENUMS_FILE_NAME);
     remove_file(CASES_FILE_NAME);
 }
 
 // The list named by word 1 with its prefix (word 2, "NONE" for none) and
 // whether word 3 asks for the symbols to be replaced; -1 for no such list.
-static int read_header_directive(int directive_line, std::string &prefix, bool &replace) {
+static int read_header_directive(int directive_line, std::string &prefix, bool &replace)
+{
     prefix = get_source_word(directive_line, 2);
     if (prefix == "NONE") prefix.clear();
     replace = strcmp(get_source_word(directive_line, 3), "REPLACE_YES") == 0;
     return find_word_list(get_source_word(directive_line, 1));
 }
 
-static void report_missing_list(int directive_line) {
+static void report_missing_list(int directive_line)
+{
     show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!", get_source_word(directive_line, 1));
 }
 
-void write_enums_header(int directive_line, int group_size) {
+void write_enums_header(int directive_line, int group_size)
+{
     std::string prefix;
     bool replace = false;
     int list = read_header_directive(directive_line, prefix, replace);
@@ -108,7 +140,8 @@ void write_enums_header(int directive_line, int group_size) {
     if (!write_whole_text(ENUMS_FILE_NAME, "a", out)) show_error_message("CANNOT OUTPUT ENUMS! AS BLOODY USUAL...");
 }
 
-void write_cases_header(int directive_line) {
+void write_cases_header(int directive_line)
+{
     std::string prefix;
     bool replace = false;
     int list = read_header_directive(directive_line, prefix, replace);
@@ -127,7 +160,8 @@ void write_cases_header(int directive_line) {
     if (!write_whole_text(CASES_FILE_NAME, "a", out)) show_error_message("CANNOT OUTPUT CASES!");
 }
 
-void write_command_syntax_list(int directive_line) {
+void write_command_syntax_list(int directive_line)
+{
     const char *name = get_source_word(directive_line, 1);
     if (!name[0]) return;
     std::string out;

@@ -3,7 +3,8 @@
 #pragma once
 #include <cstdint>
 
-inline void put_le32(unsigned char *out, int32_t value) {
+inline void put_le32(unsigned char *out, int32_t value)
+{
     uint32_t bits = (uint32_t)value;
     out[0] = (unsigned char)(bits & 0xFF);
     out[1] = (unsigned char)((bits >> 8) & 0xFF);
@@ -11,7 +12,7 @@ inline void put_le32(unsigned char *out, int32_t value) {
     out[3] = (unsigned char)((bits >> 24) & 0xFF);
 }
 
-inline int32_t get_le32(const unsigned char *in) {
-    return (int32_t)((uint32_t)in[0] | ((uint32_t)in[1] << 8) | ((uint32_t)in[2] << 16) |
-                     ((uint32_t)in[3] << 24));
+inline int32_t get_le32(const unsigned char *in)
+{
+    return (int32_t)((uint32_t)in[0] | ((uint32_t)in[1] << 8) | ((uint32_t)in[2] << 16) | ((uint32_t)in[3] << 24));
 }

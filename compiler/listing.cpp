@@ -37,8 +37,8 @@ static int32_t script_start_capacity = 0;
 
 // Grows a realloc'd array to hold at least needed elements; false when the
 // memory cannot be had (the array is then unchanged).
-template <typename T, typename N>
-static bool grow_array(T *&array, N &capacity, N needed) {
+template <typename T, typename N> static bool grow_array(T *&array, N &capacity, N needed)
+{
     if (needed <= capacity) return true;
     N grown = capacity ? capacity : 64;
     while (grown < needed) grown *= 2;
@@ -49,7 +49,8 @@ static bool grow_array(T *&array, N &capacity, N needed) {
     return true;
 }
 
-void free_assembled_program() {
+void free_assembled_program()
+{
     free(assembled_lines);
     free(assembled_arguments);
     free(script_starts);
@@ -61,9 +62,10 @@ void free_assembled_program() {
     script_start_count = script_start_capacity = 0;
 }
 
-void free_script_listing() {
+void free_script_listing()
+{
     for (int i = 0; i < script_listing_count; i++) {
-        free(script_listing[i].arguments); // its texts stand in the same block
+        free(script_listing[i].arguments);  // its texts stand in the same block
     }
     free(script_listing);
     script_listing = nullptr;
@@ -71,23 +73,24 @@ void free_script_listing() {
     printed_line_counter = 0;
 }
 
-void remove_processed_listing() {
+void remove_processed_listing()
+{
     remove_file(make_project_path(LISTING_FILE_NAME));
     free_script_listing();
     free_assembled_program();
     forget_word_lookup();
 }
 
-static const char *word_text(int list, int index) {
-    if (list < 0 || list >= word_list_count || index < 0 || index >= word_lists[list].count)
-        return "";
+static const char *word_text(int list, int index)
+{
+    if (list < 0 || list >= word_list_count || index < 0 || index >= word_lists[list].count) return "";
     return word_lists[list].words[index].text;
 }
 
-static void append_format(std::string &out, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
+static void append_format(std::string &out, const char *format, ...) __attribute__((format(printf, 2, 3)));
 
-static void append_format(std::string &out, const char *format, ...) {
+static void append_format(std::string &out, const char *format, ...)
+{
     char piece[1024];
     va_list args;
     va_start(args, format);
@@ -106,7 +109,8 @@ static void append_format(std::string &out, const char *format, ...) {
 }
 
 // Decimal text of value; the listing prints hundreds of thousands of them.
-static void append_int(std::string &out, int32_t value) {
+static void append_int(std::string &out, int32_t value)
+{
     char digits[12];
     int at = sizeof digits;
     uint32_t magnitude = value < 0 ? 0u - (uint32_t)value : (uint32_t)value;
@@ -119,7 +123,8 @@ static void append_int(std::string &out, int32_t value) {
 }
 
 // The text of one argument as the listing prints it.
-static void format_argument(const CompiledArgument &argument, std::string &out) {
+static void format_argument(const CompiledArgument &argument, std::string &out)
+{
     int list = argument.list;
     bool from_define_1 = argument.define_index_1 >= 0;
     bool from_define_2 = argument.define_index_2 >= 0;
@@ -128,32 +133,25 @@ static void format_argument(const CompiledArgument &argument, std::string &out) 
     } else if (list == offset_list_index) {
         append_format(out, "(ELSE GOTO LINE %d)", argument.V + 1);
     } else if (list == number_list_index) {
-        if (from_define_1)
-            out += get_define_name(argument.define_index_1);
-        else
-            append_int(out, argument.word_index);
+        if (from_define_1) out += get_define_name(argument.define_index_1);
+        else append_int(out, argument.word_index);
     } else if (argument.word_2_index < 0) {
         const char *word = word_text(list, argument.word_index);
-        if (from_define_1)
-            append_format(out, "[%s]%s", word, get_define_name(argument.define_index_1));
-        else
-            out += word;
+        if (from_define_1) append_format(out, "[%s]%s", word, get_define_name(argument.define_index_1));
+        else out += word;
     } else {
         const char *word_1 = word_text(list, argument.word_index);
         const char *word_2 = word_text(list, argument.word_2_index);
-        if (from_define_1)
-            append_format(out, "[%s]%s", word_1, get_define_name(argument.define_index_1));
-        else
-            out += word_1;
+        if (from_define_1) append_format(out, "[%s]%s", word_1, get_define_name(argument.define_index_1));
+        else out += word_1;
         out += '.';
-        if (from_define_2)
-            append_format(out, "[%s]%s", word_2, get_define_name(argument.define_index_2));
-        else
-            out += word_2;
+        if (from_define_2) append_format(out, "[%s]%s", word_2, get_define_name(argument.define_index_2));
+        else out += word_2;
     }
 }
 
-static int letter_mask_of(const CompiledLine &line, int a) {
+static int letter_mask_of(const CompiledLine &line, int a)
+{
     const CompiledArgument &argument = line.arguments[a];
     if (argument.alternative < 0) return 0;
     if (argument.list == number_list_index && argument.define_index_1 < 0) return 0;
@@ -165,23 +163,23 @@ static int letter_mask_of(const CompiledLine &line, int a) {
 
 // The arguments of a listing line and their texts share one allocation:
 // the listing holds an entry for every argument of the program.
-static void record_listing_line(const CompiledLine &line, const std::string *texts) {
+static void record_listing_line(const CompiledLine &line, const std::string *texts)
+{
     if (!grow_array(script_listing, script_listing_capacity, script_listing_count + 1)) {
         show_error_message("Could not allocate memory for the script listing.");
         return;
     }
     ListingLine &entry = script_listing[script_listing_count++];
     entry.depth = line.depth;
-    entry.kind = line.syntax >= 0 && line.syntax < command_syntax_count
-                     ? command_syntaxes[line.syntax].kind
-                     : SYNTAX_KIND_PLAIN;
+    entry.kind =
+        line.syntax >= 0 && line.syntax < command_syntax_count ? command_syntaxes[line.syntax].kind : SYNTAX_KIND_PLAIN;
     entry.argument_count = 0;
     entry.arguments = nullptr;
     if (line.argument_count <= 0) return;
     size_t text_bytes = 0;
     for (int a = 0; a < line.argument_count; a++)
         if (line.arguments[a].alternative >= 0) text_bytes += texts[a].size();
-    text_bytes += line.argument_count; // a terminator each
+    text_bytes += line.argument_count;  // a terminator each
     size_t table_bytes = sizeof(ListingArgument) * line.argument_count;
     char *block = (char *)malloc(table_bytes + text_bytes);
     if (!block) {
@@ -203,18 +201,21 @@ static void record_listing_line(const CompiledLine &line, const std::string *tex
 }
 
 // Right-aligned in width places, like "%5d".
-static void append_padded_int(std::string &out, int32_t value, int width) {
+static void append_padded_int(std::string &out, int32_t value, int width)
+{
     std::string digits;
     append_int(digits, value);
     if ((int)digits.size() < width) out.append(width - digits.size(), ' ');
     out += digits;
 }
 
-static void report_listing_not_written() {
+static void report_listing_not_written()
+{
     show_error_format("CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
 }
 
-void write_processed_listing(int script_position) {
+void write_processed_listing(int script_position)
+{
     // Appended through a whole new copy: the old file stays until the new
     // one is whole.
     ReplacementFile replacement;
@@ -262,7 +263,8 @@ void write_processed_listing(int script_position) {
     }
 }
 
-void add_script_start() {
+void add_script_start()
+{
     if (!grow_array(script_starts, script_start_capacity, script_start_count + 1)) {
         show_error_message("Could not allocate memory for the script start table.");
         return;
@@ -270,7 +272,8 @@ void add_script_start() {
     script_starts[script_start_count++] = assembled_line_count;
 }
 
-void relocate_argument(int compiled_line, int argument, int first_program_line) {
+void relocate_argument(int compiled_line, int argument, int first_program_line)
+{
     CompiledArgument &target = compiled_lines[compiled_line].arguments[argument];
     if (target.list == offset_list_index || (label_list_exists && target.list == label_list_index))
         target.V += first_program_line;
@@ -278,7 +281,8 @@ void relocate_argument(int compiled_line, int argument, int first_program_line) 
 
 // The value a constant argument has at run time; false for one the
 // interpreter reads from an entity.
-static bool constant_argument_value(const CompiledArgument &argument, int32_t *value) {
+static bool constant_argument_value(const CompiledArgument &argument, int32_t *value)
+{
     if ((argument.B & ARG_DOTTED) || argument.T == LIST_VARIABLE) return false;
     uint32_t v = (uint32_t)argument.V;
     if (argument.B & ARG_NEGATE) v = 0u - v;
@@ -291,7 +295,8 @@ static bool constant_argument_value(const CompiledArgument &argument, int32_t *v
 // gives the line its target, or a script jump to a constant script that does
 // not exist. The line is written all the same; the interpreter refuses it
 // when it runs, and every other line of the program still runs.
-static void check_flow_line(const CompiledLine &line, int index) {
+static void check_flow_line(const CompiledLine &line, int index)
+{
     int command = -1;
     for (int a = 0; a < line.argument_count; a++)
         if (line.arguments[a].T == LIST_COMMAND) command = a;
@@ -313,7 +318,8 @@ static void check_flow_line(const CompiledLine &line, int index) {
     }
 }
 
-void append_script_to_program() {
+void append_script_to_program()
+{
     int first = assembled_line_count;
     int64_t arguments_needed = assembled_argument_count;
     for (int i = 0; i < compiled_line_count; i++) arguments_needed += compiled_lines[i].argument_count;
@@ -338,7 +344,8 @@ void append_script_to_program() {
     }
 }
 
-int64_t count_program_arguments(ProgramArgument *out) {
+int64_t count_program_arguments(ProgramArgument *out)
+{
     if (out && assembled_argument_count > 0)
         memcpy(out, assembled_arguments, sizeof(ProgramArgument) * (size_t)assembled_argument_count);
     return assembled_argument_count;

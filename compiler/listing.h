@@ -6,14 +6,14 @@
 #include "compiler/program_argument.h"
 
 struct ListingArgument {
-    char *text;          // as printed in the listing; empty for a jump target.
-                         // Stored in the line's own block: never freed alone.
-    int32_t letter_mask; // the syntax position's mask; 0 for digits and jump targets
+    char *text;           // as printed in the listing; empty for a jump target.
+                          // Stored in the line's own block: never freed alone.
+    int32_t letter_mask;  // the syntax position's mask; 0 for digits and jump targets
 };
 
 struct ListingLine {
     int32_t depth;
-    int32_t kind; // SYNTAX_KIND_* of the line's syntax
+    int32_t kind;  // SYNTAX_KIND_* of the line's syntax
     int32_t argument_count;
     ListingArgument *arguments;
 };
@@ -26,7 +26,7 @@ extern int32_t script_listing_count;
 // first program line of each script. Lives until write_script_file.
 // The triples of all lines stand in one array, line after line.
 struct AssembledLine {
-    int64_t first_argument; // index into assembled_arguments
+    int64_t first_argument;  // index into assembled_arguments
     int32_t argument_count;
 };
 extern AssembledLine *assembled_lines;

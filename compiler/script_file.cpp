@@ -22,7 +22,8 @@ struct IntegerWriter {
     bool failed;
 };
 
-static void put_integer(IntegerWriter &writer, int32_t value) {
+static void put_integer(IntegerWriter &writer, int32_t value)
+{
     if (writer.used + 4 > sizeof writer.buffer) {
         if (fwrite(writer.buffer, 1, writer.used, writer.file) != writer.used) writer.failed = true;
         writer.used = 0;
@@ -31,7 +32,8 @@ static void put_integer(IntegerWriter &writer, int32_t value) {
     writer.used += 4;
 }
 
-void write_script_file() {
+void write_script_file()
+{
     int64_t S = script_start_count;
     int64_t L = assembled_line_count;
     int64_t A = count_program_arguments(nullptr);
@@ -69,12 +71,9 @@ void write_script_file() {
         put_integer(*writer, assembled_arguments[a].V);
         put_integer(*writer, assembled_arguments[a].B);
     }
-    if (writer->used && fwrite(writer->buffer, 1, writer->used, writer->file) != writer->used)
-        writer->failed = true;
-    if (writer->failed)
-        abandon_replacement_file(&writer->replacement);
-    else if (!commit_replacement_file(&writer->replacement))
-        writer->failed = true;
+    if (writer->used && fwrite(writer->buffer, 1, writer->used, writer->file) != writer->used) writer->failed = true;
+    if (writer->failed) abandon_replacement_file(&writer->replacement);
+    else if (!commit_replacement_file(&writer->replacement)) writer->failed = true;
     if (writer->failed) show_error_message("Could not output 'scriptfile.tsl'. What gives?");
     free(writer);
     free_assembled_program();

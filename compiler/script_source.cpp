@@ -173,10 +173,8 @@ static void store_line(char *text, int scripts_mode)
         char saved = p[length];
         p[length] = '\0';
         SourceWord word = {nullptr, -1, -1};
-        if (scripts_mode)
-            word.text = strdup(apply_defines_to_word(p, &word.define_index_1, &word.define_index_2));
-        else
-            word.text = strdup(p);
+        if (scripts_mode) word.text = strdup(apply_defines_to_word(p, &word.define_index_1, &word.define_index_2));
+        else word.text = strdup(p);
         p[length] = saved;
         p += length;
         if (line.word_count == capacity) {
@@ -219,12 +217,9 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
         if (comment != nullptr) *comment = '\0';
         trim_whitespace(buffer);
         if (buffer[0] == '\0') continue;
-        if (buffer[0] == '.')
-            store_label(buffer + 1);
-        else if (buffer[0] == '#' && scripts_mode)
-            parse_define(buffer);
-        else
-            store_line(buffer, scripts_mode);
+        if (buffer[0] == '.') store_label(buffer + 1);
+        else if (buffer[0] == '#' && scripts_mode) parse_define(buffer);
+        else store_line(buffer, scripts_mode);
     }
     fclose(file);
 }

@@ -27,7 +27,6 @@ extern int source_line_count;
 extern int define_count;
 void forget_defines();
 
-
 // Named in every compiler message: "LANGUAGE FILE" while the directives
 // run, then the relative path of the script being read.
 extern char current_script_name[SCRIPT_NAME_SIZE];

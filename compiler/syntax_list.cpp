@@ -42,10 +42,8 @@ static int make_letter_mask(const std::string &letters)
     unsigned mask = 0;
     for (char c : letters) {
         const char *found = c != '\0' ? strchr(SYNTAX_LETTERS, c) : nullptr;
-        if (found != nullptr)
-            mask |= 1u << (found - SYNTAX_LETTERS);
-        else
-            mask |= SYNTAX_LETTER_UNKNOWN_BIT;
+        if (found != nullptr) mask |= 1u << (found - SYNTAX_LETTERS);
+        else mask |= SYNTAX_LETTER_UNKNOWN_BIT;
     }
     return (int)mask;
 }
@@ -92,16 +90,15 @@ static void read_position(SyntaxPosition &position, const std::string &word)
         position.letter_mask = -1;
     } else {
         size_t close = text.find(']', bracket + 1);
-        position.letter_mask = make_letter_mask(text.substr(bracket + 1, close == std::string::npos
-                                                                              ? std::string::npos
-                                                                              : close - bracket - 1));
+        position.letter_mask = make_letter_mask(
+            text.substr(bracket + 1, close == std::string::npos ? std::string::npos : close - bracket - 1));
         text.resize(bracket);
     }
     size_t parenthesis = text.find('(');
     if (parenthesis != std::string::npos) {
         size_t close = text.find(')', parenthesis + 1);
-        std::string name = text.substr(parenthesis + 1,
-                                       close == std::string::npos ? std::string::npos : close - parenthesis - 1);
+        std::string name =
+            text.substr(parenthesis + 1, close == std::string::npos ? std::string::npos : close - parenthesis - 1);
         if (name.size() >= sizeof position.name) {
             show_error_format("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
                               name.c_str(), (int)sizeof position.name - 1);
@@ -176,8 +173,8 @@ int parse_command_syntax_list(int line_index)
         }
         kind = syntax.kind;
         syntax.position_count = line.word_count - first_position;
-        syntax.positions = (SyntaxPosition *)calloc(syntax.position_count > 0 ? syntax.position_count : 1,
-                                                    sizeof(SyntaxPosition));
+        syntax.positions =
+            (SyntaxPosition *)calloc(syntax.position_count > 0 ? syntax.position_count : 1, sizeof(SyntaxPosition));
         for (int w = first_position; w < line.word_count; w++)
             read_position(syntax.positions[w - first_position], line.words[w].text);
         position_being_read = nullptr;

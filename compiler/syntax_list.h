@@ -18,13 +18,13 @@
 #define SYNTAX_LETTER_UNKNOWN_BIT (1u << 31)
 
 struct SyntaxAlternative {
-    int list; // word list index, -1 when the list name is unknown (matches nothing)
-    int word; // word index within the list, -1 for any word of it
+    int list;  // word list index, -1 when the list name is unknown (matches nothing)
+    int word;  // word index within the list, -1 for any word of it
 };
 
 struct SyntaxPosition {
-    char name[SYNTAX_POSITION_NAME_SIZE]; // documentation only
-    int letter_mask;                      // -1 when the position has no letter group
+    char name[SYNTAX_POSITION_NAME_SIZE];  // documentation only
+    int letter_mask;                       // -1 when the position has no letter group
     SyntaxAlternative *alternatives;
     int alternative_count;
 };
@@ -33,7 +33,7 @@ struct CommandSyntax {
     SyntaxPosition *positions;
     int position_count;
     int block_flags;
-    int block_character; // 0 when none
+    int block_character;  // 0 when none
     int kind;
 };
 

@@ -50,10 +50,8 @@ static std::string quote_for_shell(const std::string &text)
 {
     std::string quoted = "'";
     for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
+        if (c == '\'') quoted += "'\\''";
+        else quoted += c;
     }
     return quoted + "'";
 }
@@ -247,8 +245,7 @@ static bool ends_with(const std::string &text, const char *end)
 }
 
 // One "dat" line; a source that does not exist is left out and reported.
-static void write_dat_line(FILE *batch, const std::string &datafile, const std::string &source,
-                           const char *options)
+static void write_dat_line(FILE *batch, const std::string &datafile, const std::string &source, const char *options)
 {
     if (!file_exists(source.c_str())) {
         if (missing_file_count++ == 0) first_missing_file = source;
@@ -270,8 +267,8 @@ static void write_dat_line(FILE *batch, const std::string &datafile, const std::
     packed_file_count++;
 }
 
-void write_data_compile_lines(FILE *batch, const char *list_name, const char *options,
-                              const char *datafile_stem, int descriptor_flag)
+void write_data_compile_lines(FILE *batch, const char *list_name, const char *options, const char *datafile_stem,
+                              int descriptor_flag)
 {
     int first = -1, end = -1;
     get_parameter_list_range(list_name, &first, &end);
@@ -281,10 +278,8 @@ void write_data_compile_lines(FILE *batch, const char *list_name, const char *op
     for (int i = first; i < end; i++) {
         const char *entry = get_parameter_entry_name(i);
         std::string folder = std::string(list_name) + "/" + entry;
-        if (!descriptor_flag)
-            write_dat_line(batch, datafile, project_file(folder + extension), options);
-        else if (strstr(entry, "[ARB]"))
-            write_dat_line(batch, datafile, project_file(folder + ".TXT"), "-k -t DATA");
+        if (!descriptor_flag) write_dat_line(batch, datafile, project_file(folder + extension), options);
+        else if (strstr(entry, "[ARB]")) write_dat_line(batch, datafile, project_file(folder + ".TXT"), "-k -t DATA");
     }
 }
 
@@ -306,10 +301,8 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
         fprintf(batch, "rm -f %s\n", quote_for_shell(dat_backup_path(stem)).c_str());
 
     std::string data = new_datafile_path("data");
-    const char *data_sources[] = {"global_parameter_list.txt", "gpl_list_size.txt", "cptf.txt",
-                                  "project_settings.txt"};
-    for (const char *source : data_sources)
-        write_dat_line(batch, data, project_file(source), "-k -t DATA -c0");
+    const char *data_sources[] = {"global_parameter_list.txt", "gpl_list_size.txt", "cptf.txt", "project_settings.txt"};
+    for (const char *source : data_sources) write_dat_line(batch, data, project_file(source), "-k -t DATA -c0");
 
     write_data_compile_lines(batch, "SPRITES", "", "gfx", 1);
     write_data_compile_lines(batch, "SPRITES", "-k -t BMP -c0", "gfx", 0);
@@ -328,8 +321,7 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
     std::string gfx = new_datafile_path("gfx");
     const char *editor_images[] = {"editor/editor_gui.bmp", "editor/editor_bitmask.bmp",
                                    "editor/editor_object_sides.bmp"};
-    for (const char *image : editor_images)
-        write_dat_line(batch, gfx, working_file(image), "-k -t BMP -c0");
+    for (const char *image : editor_images) write_dat_line(batch, gfx, working_file(image), "-k -t BMP -c0");
 
     // Only a complete set replaces the old datafiles; a datafile that got
     // no objects is removed, as a rebuilt one would be empty. Each datafile
@@ -401,8 +393,7 @@ static int run_shell_file(const char *path, const char *output_path)
         close(guard_pipe[1]);
         char word = 0;
         ssize_t got;
-        while ((got = read(guard_pipe[0], &word, 1)) < 0 && errno == EINTR) {
-        }
+        while ((got = read(guard_pipe[0], &word, 1)) < 0 && errno == EINTR) {}
         if (got <= 0) kill(-pid, SIGKILL);
         _exit(0);
     }
@@ -410,15 +401,12 @@ static int run_shell_file(const char *path, const char *output_path)
     stop_here_if_asked("packing");
     int status = 0;
     pid_t ended;
-    while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {
-    }
+    while ((ended = waitpid(pid, &status, 0)) < 0 && errno == EINTR) {}
     if (guard > 0) {
         ssize_t put;
-        while ((put = write(guard_pipe[1], "e", 1)) < 0 && errno == EINTR) {
-        }
+        while ((put = write(guard_pipe[1], "e", 1)) < 0 && errno == EINTR) {}
         close(guard_pipe[1]);
-        while (waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (waitpid(guard, nullptr, 0) < 0 && errno == EINTR) {}
     } else {
         close(guard_pipe[1]);
     }
@@ -450,7 +438,8 @@ static int pack_under_lock()
     // dat and pack_fopen both read a '#' as "datafile#object", so such a
     // project's datafiles could neither be built nor read.
     if (strchr(project_name, '#')) {
-        show_error_message("Data compile: a project folder whose name holds '#' cannot have datafiles; none was built.");
+        show_error_message(
+            "Data compile: a project folder whose name holds '#' cannot have datafiles; none was built.");
         return 0;
     }
     clear_stopped_data_compile();
@@ -464,7 +453,8 @@ static int pack_under_lock()
         std::string name = std::string(stem) + ".dat";
         if (!stage_output_file(make_project_path(name.c_str()))) {
             char message[RESOLVED_PATH_SIZE + 128];
-            snprintf(message, sizeof message, "Data compile: '%s' cannot be replaced by a datafile; no datafile was built.",
+            snprintf(message, sizeof message,
+                     "Data compile: '%s' cannot be replaced by a datafile; no datafile was built.",
                      make_project_path(name.c_str()));
             return give_up_before_batch(own_set, message);
         }
@@ -474,7 +464,8 @@ static int pack_under_lock()
     get_batch_name(batch_name, sizeof batch_name);
     FILE *batch = open_file(batch_name, "w");
     if (!batch)
-        return give_up_before_batch(own_set, "Data compile: the batch file could not be created; no datafile was built.");
+        return give_up_before_batch(own_set,
+                                    "Data compile: the batch file could not be created; no datafile was built.");
     missing_file_count = 0;
     first_missing_file.clear();
     packed_file_count = 0;
@@ -485,8 +476,8 @@ static int pack_under_lock()
     if (!begin_image_staging()) {
         fclose(batch);
         remove_file(batch_name);
-        return give_up_before_batch(own_set,
-                                    "Data compile: no folder for the images' copies could be made; no datafile was built.");
+        return give_up_before_batch(
+            own_set, "Data compile: no folder for the images' copies could be made; no datafile was built.");
     }
     std::string report_file = working_file((std::string(batch_name) + ".replaced").c_str());
     write_batch_lines(batch, report_file);
@@ -496,7 +487,8 @@ static int pack_under_lock()
     if (!written) {
         remove_file(batch_name);
         end_image_staging();
-        return give_up_before_batch(own_set, "Data compile: the batch file could not be written; no datafile was built.");
+        return give_up_before_batch(own_set,
+                                    "Data compile: the batch file could not be written; no datafile was built.");
     }
 
     std::string packer_output = staging_folder + "/packer_lines.txt";
@@ -519,11 +511,13 @@ static int pack_under_lock()
         show_count_message("Data compile: %d file(s) not found and left out of the datafiles, the first: %.300s",
                            missing_file_count, first_missing_file);
     if (refused_image_count > 0)
-        show_count_message("Data compile: %d image(s) cannot be read and were left out of the datafiles, the first: %.500s",
-                           refused_image_count, first_refused_image);
+        show_count_message(
+            "Data compile: %d image(s) cannot be read and were left out of the datafiles, the first: %.500s",
+            refused_image_count, first_refused_image);
     if (copy_failed_count > 0)
-        show_count_message("Data compile: %d file(s) could not be copied for packing and were left out, the first: %.500s",
-                           copy_failed_count, first_copy_failed);
+        show_count_message(
+            "Data compile: %d file(s) could not be copied for packing and were left out, the first: %.500s",
+            copy_failed_count, first_copy_failed);
     if (result != 0) {
         if (own_set) drop_output_set();
         show_error_message("Data compile failed: the datafiles were left as they were.");

@@ -55,10 +55,7 @@ static bool skip_properties(PACKFILE *file, long *type)
 
 // The most bytes a compressed chunk of stored bytes can unpack to: eight
 // matches of 18 bytes for every 17 bytes of the packed stream.
-static long largest_unpacked_size(long stored)
-{
-    return stored / 17 * 144 + 144;
-}
+static long largest_unpacked_size(long stored) { return stored / 17 * 144 + 144; }
 
 // Walks the objects of the datafile open at file (after its "ALL." mark),
 // nested datafiles as whole chunks: every property and every chunk lies
@@ -103,8 +100,7 @@ static int bytes_per_pixel(int bits)
 static bool image_header_fits(PACKFILE *chunk, long unpacked, bool rle)
 {
     int bits, width, height;
-    if (!read_packed_short(chunk, &bits) || !read_packed_short(chunk, &width) ||
-        !read_packed_short(chunk, &height))
+    if (!read_packed_short(chunk, &bits) || !read_packed_short(chunk, &width) || !read_packed_short(chunk, &height))
         return false;
     int bytes = bytes_per_pixel(bits);
     // The words are read back as unsigned sizes.
@@ -153,8 +149,7 @@ static int check_object_contents(PACKFILE *file, char *kind)
         bool fits = true;
         if (type == DAT_BITMAP || type == DAT_C_SPRITE || type == DAT_XC_SPRITE)
             fits = image_header_fits(chunk, unpacked, false);
-        else if (type == DAT_RLE_SPRITE)
-            fits = image_header_fits(chunk, unpacked, true);
+        else if (type == DAT_RLE_SPRITE) fits = image_header_fits(chunk, unpacked, true);
         pack_fclose_chunk(chunk);
         if (!fits) return DATAFILE_DAMAGED;
     }

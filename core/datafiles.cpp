@@ -70,8 +70,7 @@ static void report_unread_datafile(const char *file_name, const char *resolved, 
     std::string text = std::string("The datafile '") + resolved + "' ";
     if (check == DATAFILE_UNREAD_KIND)
         text += std::string("holds an object of a kind the program does not read ('") + kind + "'): it is not ";
-    else
-        text += "is damaged or cut short: it is not ";
+    else text += "is damaged or cut short: it is not ";
     text += std::string("loaded, and the run goes without ") + contents + ".";
     show_error_message(text.c_str());
 }
@@ -200,12 +199,9 @@ bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut)
     // line whose text fills the buffer lost nothing.
     bool full_at_return = false;
     while (c != EOF && c != '\n') {
-        if (length < size - 1)
-            buffer[length++] = (char)c;
-        else if (c == '\r' && !full_at_return)
-            full_at_return = true;
-        else if (was_cut)
-            *was_cut = true;
+        if (length < size - 1) buffer[length++] = (char)c;
+        else if (c == '\r' && !full_at_return) full_at_return = true;
+        else if (was_cut) *was_cut = true;
         c = read_source_char(source);
     }
     buffer[length] = '\0';

@@ -99,5 +99,5 @@ void get_pack_folder_stem(char *out, int size);
 // list's folder, the entry's name and the list's extension) to the datafile
 // stem with the options; with it, one line per entry whose name holds
 // "[ARB]" adds its ".TXT" frame descriptor.
-void write_data_compile_lines(FILE *batch, const char *list_name, const char *options,
-                              const char *datafile_stem, int descriptor_flag);
+void write_data_compile_lines(FILE *batch, const char *list_name, const char *options, const char *datafile_stem,
+                              int descriptor_flag);

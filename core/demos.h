@@ -20,9 +20,9 @@ enum DemoBit {
 };
 
 struct DemoSlot {
-    int32_t frame_count;        // -1 right after recording starts; while recording, the frame being recorded
-    int32_t capacity;           // frames the buffer holds
-    unsigned char *frames;      // capacity * DEMO_FRAME_SIZE bytes, owned by the slot
+    int32_t frame_count;    // -1 right after recording starts; while recording, the frame being recorded
+    int32_t capacity;       // frames the buffer holds
+    unsigned char *frames;  // capacity * DEMO_FRAME_SIZE bytes, owned by the slot
     unsigned char recording;
     unsigned char playing;
     int32_t playback_position;  // -1 right after playback starts

@@ -26,8 +26,7 @@ static int compare_upper(const char *a, const char *b)
 
 // Finds the entry of folder whose name matches component without regard to
 // case; the lowest in upper-cased byte order wins so the choice is stable.
-static int find_case_insensitive(const std::string &folder, const std::string &component,
-                                 std::string &found)
+static int find_case_insensitive(const std::string &folder, const std::string &component, std::string &found)
 {
     DIR *dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir) return 0;
@@ -62,13 +61,10 @@ static const char *resolve_on_disk(const char *path, char *out, int out_size)
         while (*end && *end != '/' && *end != '\\') end++;
         std::string component(p, end - p);
         std::string candidate = result + component;
-        if (!component.empty() && component != "." && component != ".." && !unresolved &&
-            !path_exists(candidate)) {
+        if (!component.empty() && component != "." && component != ".." && !unresolved && !path_exists(candidate)) {
             std::string found;
-            if (find_case_insensitive(result, component, found))
-                candidate = result + found;
-            else
-                unresolved = 1;  // nothing below a missing folder can exist
+            if (find_case_insensitive(result, component, found)) candidate = result + found;
+            else unresolved = 1;  // nothing below a missing folder can exist
         }
         result = candidate;
         p = end;
@@ -260,8 +256,7 @@ bool finish_marked_output_set(const char *mark_path, const char *folder)
         struct stat st;
         if (line[0] == 'R' && stat(staged.c_str(), &st) == 0)
             ok = put_staged_file_in_place(final_path.c_str(), staged.c_str()) && ok;
-        else if (line[0] == 'D' && remove(final_path.c_str()) != 0 && errno != ENOENT)
-            ok = false;
+        else if (line[0] == 'D' && remove(final_path.c_str()) != 0 && errno != ENOENT) ok = false;
     }
     fclose(mark);
     return ok && remove(mark_path) == 0;
@@ -491,10 +486,8 @@ int read_line_part(FILE *file, char *line, int size, bool *line_ended)
     // comes next, and nothing of the line is left.
     if (!*line_ended) {
         int next = getc(file);
-        if (next == EOF || next == '\n')
-            *line_ended = true;
-        else
-            ungetc(next, file);
+        if (next == EOF || next == '\n') *line_ended = true;
+        else ungetc(next, file);
     }
     return length;
 }
@@ -506,13 +499,11 @@ bool read_file_line(FILE *file, char *line, int size)
     if (length < 0) return false;
     if (!ended) {
         int c;
-        while ((c = getc(file)) != EOF && c != '\n') {
-        }
+        while ((c = getc(file)) != EOF && c != '\n') {}
     }
     // The line ends at its first NUL byte, as a C text does; the line end
     // itself and a carriage return before it are dropped.
     size_t text_length = strlen(line);
-    while (text_length > 0 && (line[text_length - 1] == '\n' || line[text_length - 1] == '\r'))
-        line[--text_length] = 0;
+    while (text_length > 0 && (line[text_length - 1] == '\n' || line[text_length - 1] == '\r')) line[--text_length] = 0;
     return true;
 }

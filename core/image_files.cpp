@@ -49,10 +49,7 @@ bool size_is_sane(long long w, long long h)
     return w > 0 && h > 0 && w <= IMAGE_SIDE_LIMIT && h <= IMAGE_SIDE_LIMIT && w * h <= image_pixel_limit;
 }
 
-void put(BITMAP *image, int x, int y, Rgb8 c)
-{
-    ((uint32_t *)image->line[y])[x] = (uint32_t)makecol32(c.r, c.g, c.b);
-}
+void put(BITMAP *image, int x, int y, Rgb8 c) { ((uint32_t *)image->line[y])[x] = (uint32_t)makecol32(c.r, c.g, c.b); }
 
 // A channel of `bits` bits scaled to 0..255.
 unsigned scale_channel(uint32_t value, int bits)
@@ -287,7 +284,8 @@ BITMAP *read_tga(const Bytes &f, Reader &r)
     long long w = f.u16(12), h = f.u16(14);
     unsigned bpp = f.u8(16), descriptor = f.u8(17);
     bool mapped = type == 1 || type == 9, grey = type == 3 || type == 11, rle = type >= 9;
-    if (!mapped && !grey && type != 2 && type != 10) return r.refuse("its TGA image type is not one a reader here knows");
+    if (!mapped && !grey && type != 2 && type != 10)
+        return r.refuse("its TGA image type is not one a reader here knows");
     if (!size_is_sane(w, h)) return r.refuse("its size is out of range");
     if (mapped ? bpp != 8 || map_type != 1 : grey ? bpp != 8 : bpp != 15 && bpp != 16 && bpp != 24 && bpp != 32)
         return r.refuse("its number of bits per pixel does not fit its image type");
@@ -297,7 +295,8 @@ BITMAP *read_tga(const Bytes &f, Reader &r)
         unsigned entry = (map_bits + 7) / 8;
         if (entry < 2 || entry > 4) return r.refuse("its colour map entries are of an unknown size");
         if (!f.has(p, (size_t)map_length * entry)) return r.refuse("its colour map runs past the end of the file");
-        for (unsigned i = 0; i < map_length; i++) map.push_back(tga_colour(f.data + p + (size_t)i * entry, entry == 4 ? 3 : entry));
+        for (unsigned i = 0; i < map_length; i++)
+            map.push_back(tga_colour(f.data + p + (size_t)i * entry, entry == 4 ? 3 : entry));
         p += (size_t)map_length * entry;
     }
     int width = (int)w, height = (int)h;

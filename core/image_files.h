@@ -26,8 +26,7 @@ BITMAP *load_image_file(const char *path, char *reason, int reason_size);
 
 // The same over bytes in memory; extension is "bmp", "pcx" or "tga" in any
 // case.
-BITMAP *decode_image(const unsigned char *bytes, size_t size, const char *extension, char *reason,
-                     int reason_size);
+BITMAP *decode_image(const unsigned char *bytes, size_t size, const char *extension, char *reason, int reason_size);
 
 // True when the path's extension is one the readers above handle.
 bool is_checked_image_extension(const char *path);

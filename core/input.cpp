@@ -40,20 +40,11 @@ static const RawInput *input_feed = nullptr;
 static InputFeedFunction input_feed_function = nullptr;
 static RawInput raw_input;
 
-void set_input_feed(const RawInput *feed)
-{
-    input_feed = feed;
-}
+void set_input_feed(const RawInput *feed) { input_feed = feed; }
 
-void set_input_feed_function(InputFeedFunction feed)
-{
-    input_feed_function = feed;
-}
+void set_input_feed_function(InputFeedFunction feed) { input_feed_function = feed; }
 
-static bool input_is_fed()
-{
-    return input_feed != nullptr || input_feed_function != nullptr;
-}
+static bool input_is_fed() { return input_feed != nullptr || input_feed_function != nullptr; }
 
 // The one place where engine key codes meet the platform's key array: the
 // platform numbers its modifier and lock keys twelve places higher.
@@ -64,10 +55,7 @@ int map_key_code_to_platform(int code)
     return code;
 }
 
-static int limit_count(int count, int limit)
-{
-    return clamp_int(count, 0, limit);
-}
+static int limit_count(int count, int limit) { return clamp_int(count, 0, limit); }
 
 static void read_platform_input(RawInput *raw)
 {
@@ -93,8 +81,7 @@ static void read_platform_input(RawInput *raw)
             const JOYSTICK_INFO &info = joy[port];
             raw->button_count[port] = limit_count(info.num_buttons, JOYSTICK_BUTTON_LIMIT);
             raw->stick_count[port] = limit_count(info.num_sticks, JOYSTICK_STICK_LIMIT);
-            for (int b = 0; b < raw->button_count[port]; b++)
-                raw->button_down[port][b] = info.button[b].b ? 1 : 0;
+            for (int b = 0; b < raw->button_count[port]; b++) raw->button_down[port][b] = info.button[b].b ? 1 : 0;
             for (int s = 0; s < raw->stick_count[port]; s++) {
                 raw->axis_count[port][s] = limit_count(info.stick[s].num_axis, JOYSTICK_AXIS_LIMIT);
                 for (int a = 0; a < raw->axis_count[port][s]; a++)
@@ -139,10 +126,7 @@ static void remember_reported_joysticks(const RawInput *raw)
 
 // --- set-up ----------------------------------------------------------------
 
-void reset_key_states()
-{
-    memset(key_states, 0, sizeof key_states);
-}
+void reset_key_states() { memset(key_states, 0, sizeof key_states); }
 
 void reset_mouse_states()
 {
@@ -218,9 +202,9 @@ static const char *platform_next_calibration_step() { return calibrate_joystick_
 static int platform_read_key() { return readkey(); }
 static int platform_calibrate_step() { return calibrate_joystick(0); }
 
-static const JoystickPlatform ALLEGRO_JOYSTICK_PLATFORM = {
-    install_platform_joystick, platform_first_needs_calibration, platform_next_calibration_step,
-    platform_read_key, platform_calibrate_step};
+static const JoystickPlatform ALLEGRO_JOYSTICK_PLATFORM = {install_platform_joystick, platform_first_needs_calibration,
+                                                           platform_next_calibration_step, platform_read_key,
+                                                           platform_calibrate_step};
 static const JoystickPlatform *joystick_platform = &ALLEGRO_JOYSTICK_PLATFORM;
 
 void set_joystick_platform(const JoystickPlatform *platform)
@@ -432,9 +416,8 @@ static void publish_input_poll()
     count_presses(mouse_button_states, MOUSE_BUTTON_COUNT, &pressed, &held);
     presses += pressed;
     if (pressed) latest_press = polls;
-    const uint32_t fields[POLL_RECORD_FIELDS] = {polls, presses, held, latest_press,
-                                                 (uint32_t)mouse_axis_states[0].down,
-                                                 (uint32_t)mouse_axis_states[1].down};
+    const uint32_t fields[POLL_RECORD_FIELDS] = {
+        polls, presses, held, latest_press, (uint32_t)mouse_axis_states[0].down, (uint32_t)mouse_axis_states[1].down};
     unsigned char bytes[POLL_RECORD_FIELDS * 4];
     for (int f = 0; f < POLL_RECORD_FIELDS; f++)
         for (int b = 0; b < 4; b++) bytes[f * 4 + b] = (unsigned char)(fields[f] >> (8 * b));
@@ -486,19 +469,25 @@ static bool state_double_tapped(InputState &s, int window)
     return true;
 }
 
-static float state_strength(const InputState &s)
-{
-    return s.consumed ? 0.0f : (float)s.strength;
-}
+static float state_strength(const InputState &s) { return s.consumed ? 0.0f : (float)s.strength; }
 
-static InputState *key_record(int code)
-{
-    return (code >= 0 && code < KEY_CODE_COUNT) ? &key_states[code] : nullptr;
-}
+static InputState *key_record(int code) { return (code >= 0 && code < KEY_CODE_COUNT) ? &key_states[code] : nullptr; }
 
-bool is_key_held(int code) { InputState *s = key_record(code); return s && state_held(*s); }
-bool is_key_pressed(int code) { InputState *s = key_record(code); return s && state_pressed(*s); }
-bool is_key_released(int code) { InputState *s = key_record(code); return s && state_released(*s); }
+bool is_key_held(int code)
+{
+    InputState *s = key_record(code);
+    return s && state_held(*s);
+}
+bool is_key_pressed(int code)
+{
+    InputState *s = key_record(code);
+    return s && state_pressed(*s);
+}
+bool is_key_released(int code)
+{
+    InputState *s = key_record(code);
+    return s && state_released(*s);
+}
 
 bool is_key_repeating(int code, int delay, int interval)
 {
@@ -529,12 +518,9 @@ int key_code_to_char(int code, bool capitals)
 {
     if (code < 0 || code >= KEY_CODE_COUNT) return -1;
     unsigned char c;
-    if (is_key_held(KEYCODE_LEFT_SHIFT) || is_key_held(KEYCODE_RIGHT_SHIFT))
-        c = key_chars_shifted[code];
-    else if (capitals)
-        c = key_chars_capitals[code];
-    else
-        c = key_chars_lower[code];
+    if (is_key_held(KEYCODE_LEFT_SHIFT) || is_key_held(KEYCODE_RIGHT_SHIFT)) c = key_chars_shifted[code];
+    else if (capitals) c = key_chars_capitals[code];
+    else c = key_chars_lower[code];
     return c ? (int)(signed char)c : -1;
 }
 
@@ -625,9 +611,21 @@ static InputState *mouse_record(int button)
     return (button >= 0 && button < MOUSE_BUTTON_COUNT) ? &mouse_button_states[button] : nullptr;
 }
 
-bool is_mouse_button_held(int button) { InputState *s = mouse_record(button); return s && state_held(*s); }
-bool is_mouse_button_pressed(int button) { InputState *s = mouse_record(button); return s && state_pressed(*s); }
-bool is_mouse_button_released(int button) { InputState *s = mouse_record(button); return s && state_released(*s); }
+bool is_mouse_button_held(int button)
+{
+    InputState *s = mouse_record(button);
+    return s && state_held(*s);
+}
+bool is_mouse_button_pressed(int button)
+{
+    InputState *s = mouse_record(button);
+    return s && state_pressed(*s);
+}
+bool is_mouse_button_released(int button)
+{
+    InputState *s = mouse_record(button);
+    return s && state_released(*s);
+}
 
 bool is_mouse_button_repeating(int button, int delay, int interval)
 {

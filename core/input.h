@@ -17,33 +17,120 @@
 // Key codes (record 0 of key_states stands for any key).
 enum KeyCode {
     KEYCODE_ANY = 0,
-    KEYCODE_A = 1, KEYCODE_B, KEYCODE_C, KEYCODE_D, KEYCODE_E, KEYCODE_F, KEYCODE_G,
-    KEYCODE_H, KEYCODE_I, KEYCODE_J, KEYCODE_K, KEYCODE_L, KEYCODE_M, KEYCODE_N,
-    KEYCODE_O, KEYCODE_P, KEYCODE_Q, KEYCODE_R, KEYCODE_S, KEYCODE_T, KEYCODE_U,
-    KEYCODE_V, KEYCODE_W, KEYCODE_X, KEYCODE_Y, KEYCODE_Z = 26,
-    KEYCODE_0 = 27, KEYCODE_1, KEYCODE_2, KEYCODE_3, KEYCODE_4, KEYCODE_5, KEYCODE_6,
-    KEYCODE_7, KEYCODE_8, KEYCODE_9 = 36,
-    KEYCODE_PAD_0 = 37, KEYCODE_PAD_1, KEYCODE_PAD_2, KEYCODE_PAD_3, KEYCODE_PAD_4,
-    KEYCODE_PAD_5, KEYCODE_PAD_6, KEYCODE_PAD_7, KEYCODE_PAD_8, KEYCODE_PAD_9 = 46,
-    KEYCODE_F1 = 47, KEYCODE_F2, KEYCODE_F3, KEYCODE_F4, KEYCODE_F5, KEYCODE_F6,
-    KEYCODE_F7, KEYCODE_F8, KEYCODE_F9, KEYCODE_F10, KEYCODE_F11, KEYCODE_F12 = 58,
-    KEYCODE_ESCAPE = 59, KEYCODE_TILDE = 60, KEYCODE_MINUS = 61, KEYCODE_EQUALS = 62,
-    KEYCODE_BACKSPACE = 63, KEYCODE_TAB = 64, KEYCODE_OPEN_BRACE = 65,
-    KEYCODE_CLOSE_BRACE = 66, KEYCODE_ENTER = 67, KEYCODE_COLON = 68,
-    KEYCODE_QUOTE = 69, KEYCODE_BACKSLASH = 70, KEYCODE_BACKSLASH2 = 71,
-    KEYCODE_COMMA = 72, KEYCODE_STOP = 73, KEYCODE_SLASH = 74, KEYCODE_SPACE = 75,
-    KEYCODE_INSERT = 76, KEYCODE_DELETE = 77, KEYCODE_HOME = 78, KEYCODE_END = 79,
-    KEYCODE_PAGE_UP = 80, KEYCODE_PAGE_DOWN = 81, KEYCODE_LEFT = 82,
-    KEYCODE_RIGHT = 83, KEYCODE_UP = 84, KEYCODE_DOWN = 85, KEYCODE_PAD_SLASH = 86,
-    KEYCODE_PAD_ASTERISK = 87, KEYCODE_PAD_MINUS = 88, KEYCODE_PAD_PLUS = 89,
-    KEYCODE_PAD_DELETE = 90, KEYCODE_PAD_ENTER = 91, KEYCODE_PRINT_SCREEN = 92,
-    KEYCODE_PAUSE = 93, KEYCODE_ABNT_C1 = 94, KEYCODE_YEN = 95, KEYCODE_KANA = 96,
-    KEYCODE_CONVERT = 97, KEYCODE_NO_CONVERT = 98, KEYCODE_AT = 99,
-    KEYCODE_CIRCUMFLEX = 100, KEYCODE_COLON2 = 101, KEYCODE_KANJI = 102,
-    KEYCODE_LEFT_SHIFT = 103, KEYCODE_RIGHT_SHIFT = 104, KEYCODE_LEFT_CONTROL = 105,
-    KEYCODE_RIGHT_CONTROL = 106, KEYCODE_ALT = 107, KEYCODE_ALT_GR = 108,
-    KEYCODE_LEFT_WIN = 109, KEYCODE_RIGHT_WIN = 110, KEYCODE_MENU = 111,
-    KEYCODE_SCROLL_LOCK = 112, KEYCODE_NUM_LOCK = 113, KEYCODE_CAPS_LOCK = 114
+    KEYCODE_A = 1,
+    KEYCODE_B,
+    KEYCODE_C,
+    KEYCODE_D,
+    KEYCODE_E,
+    KEYCODE_F,
+    KEYCODE_G,
+    KEYCODE_H,
+    KEYCODE_I,
+    KEYCODE_J,
+    KEYCODE_K,
+    KEYCODE_L,
+    KEYCODE_M,
+    KEYCODE_N,
+    KEYCODE_O,
+    KEYCODE_P,
+    KEYCODE_Q,
+    KEYCODE_R,
+    KEYCODE_S,
+    KEYCODE_T,
+    KEYCODE_U,
+    KEYCODE_V,
+    KEYCODE_W,
+    KEYCODE_X,
+    KEYCODE_Y,
+    KEYCODE_Z = 26,
+    KEYCODE_0 = 27,
+    KEYCODE_1,
+    KEYCODE_2,
+    KEYCODE_3,
+    KEYCODE_4,
+    KEYCODE_5,
+    KEYCODE_6,
+    KEYCODE_7,
+    KEYCODE_8,
+    KEYCODE_9 = 36,
+    KEYCODE_PAD_0 = 37,
+    KEYCODE_PAD_1,
+    KEYCODE_PAD_2,
+    KEYCODE_PAD_3,
+    KEYCODE_PAD_4,
+    KEYCODE_PAD_5,
+    KEYCODE_PAD_6,
+    KEYCODE_PAD_7,
+    KEYCODE_PAD_8,
+    KEYCODE_PAD_9 = 46,
+    KEYCODE_F1 = 47,
+    KEYCODE_F2,
+    KEYCODE_F3,
+    KEYCODE_F4,
+    KEYCODE_F5,
+    KEYCODE_F6,
+    KEYCODE_F7,
+    KEYCODE_F8,
+    KEYCODE_F9,
+    KEYCODE_F10,
+    KEYCODE_F11,
+    KEYCODE_F12 = 58,
+    KEYCODE_ESCAPE = 59,
+    KEYCODE_TILDE = 60,
+    KEYCODE_MINUS = 61,
+    KEYCODE_EQUALS = 62,
+    KEYCODE_BACKSPACE = 63,
+    KEYCODE_TAB = 64,
+    KEYCODE_OPEN_BRACE = 65,
+    KEYCODE_CLOSE_BRACE = 66,
+    KEYCODE_ENTER = 67,
+    KEYCODE_COLON = 68,
+    KEYCODE_QUOTE = 69,
+    KEYCODE_BACKSLASH = 70,
+    KEYCODE_BACKSLASH2 = 71,
+    KEYCODE_COMMA = 72,
+    KEYCODE_STOP = 73,
+    KEYCODE_SLASH = 74,
+    KEYCODE_SPACE = 75,
+    KEYCODE_INSERT = 76,
+    KEYCODE_DELETE = 77,
+    KEYCODE_HOME = 78,
+    KEYCODE_END = 79,
+    KEYCODE_PAGE_UP = 80,
+    KEYCODE_PAGE_DOWN = 81,
+    KEYCODE_LEFT = 82,
+    KEYCODE_RIGHT = 83,
+    KEYCODE_UP = 84,
+    KEYCODE_DOWN = 85,
+    KEYCODE_PAD_SLASH = 86,
+    KEYCODE_PAD_ASTERISK = 87,
+    KEYCODE_PAD_MINUS = 88,
+    KEYCODE_PAD_PLUS = 89,
+    KEYCODE_PAD_DELETE = 90,
+    KEYCODE_PAD_ENTER = 91,
+    KEYCODE_PRINT_SCREEN = 92,
+    KEYCODE_PAUSE = 93,
+    KEYCODE_ABNT_C1 = 94,
+    KEYCODE_YEN = 95,
+    KEYCODE_KANA = 96,
+    KEYCODE_CONVERT = 97,
+    KEYCODE_NO_CONVERT = 98,
+    KEYCODE_AT = 99,
+    KEYCODE_CIRCUMFLEX = 100,
+    KEYCODE_COLON2 = 101,
+    KEYCODE_KANJI = 102,
+    KEYCODE_LEFT_SHIFT = 103,
+    KEYCODE_RIGHT_SHIFT = 104,
+    KEYCODE_LEFT_CONTROL = 105,
+    KEYCODE_RIGHT_CONTROL = 106,
+    KEYCODE_ALT = 107,
+    KEYCODE_ALT_GR = 108,
+    KEYCODE_LEFT_WIN = 109,
+    KEYCODE_RIGHT_WIN = 110,
+    KEYCODE_MENU = 111,
+    KEYCODE_SCROLL_LOCK = 112,
+    KEYCODE_NUM_LOCK = 113,
+    KEYCODE_CAPS_LOCK = 114
 };
 
 struct InputState {
@@ -68,8 +155,8 @@ struct JoystickCalibration {
 // platform, or copies it from a feed set by set_input_feed (tests drive the
 // input states frame by frame this way).
 struct RawInput {
-    unsigned char key_down[KEY_CODE_COUNT];   // by engine key code
-    int mouse_buttons;                        // bit 0 left, 1 right, 2 middle
+    unsigned char key_down[KEY_CODE_COUNT];  // by engine key code
+    int mouse_buttons;                       // bit 0 left, 1 right, 2 middle
     int mouse_x, mouse_y, mouse_z;
     int joystick_count;
     int button_count[JOYSTICK_LIMIT];
@@ -121,11 +208,11 @@ void set_input_feed_function(InputFeedFunction feed);
 // them (no joystick exists on the build machines); null restores the
 // platform's.
 struct JoystickPlatform {
-    int (*install)();                      // 0 on success
+    int (*install)();  // 0 on success
     bool (*first_needs_calibration)();
     const char *(*next_calibration_step)();
-    int (*read_key)();                     // the key's character in the low byte
-    int (*calibrate_step)();               // 0 on success
+    int (*read_key)();        // the key's character in the low byte
+    int (*calibrate_step)();  // 0 on success
 };
 void set_joystick_platform(const JoystickPlatform *platform);
 // The platform's key array index for an engine key code, -1 for none.

@@ -13,7 +13,7 @@ struct KeyCharTables {
 };
 
 constexpr void set_key_char(KeyCharTables &t, int code, unsigned char capital, unsigned char lower,
-                  unsigned char shifted)
+                            unsigned char shifted)
 {
     t.capitals[code] = capital;
     t.lower[code] = lower;
@@ -23,8 +23,7 @@ constexpr void set_key_char(KeyCharTables &t, int code, unsigned char capital, u
 constexpr KeyCharTables build_key_char_tables()
 {
     KeyCharTables t{};
-    for (int i = 0; i < 26; i++)
-        set_key_char(t, KEYCODE_A + i, 'A' + i, 'a' + i, 'A' + i);
+    for (int i = 0; i < 26; i++) set_key_char(t, KEYCODE_A + i, 'A' + i, 'a' + i, 'A' + i);
     const unsigned char digit_shifted[10] = {')', '!', '"', 163, '$', '%', '^', '&', '*', '('};
     for (int i = 0; i < 10; i++) {
         set_key_char(t, KEYCODE_0 + i, '0' + i, '0' + i, digit_shifted[i]);
@@ -75,9 +74,7 @@ int edit_text_field(char *text, int mode, int max_length, bool capitals_only, bo
     default: return mode;
     }
     bool left_shift = is_key_held(KEYCODE_LEFT_SHIFT);
-    const unsigned char *table = left_shift      ? key_chars_shifted
-                                 : capitals_only ? key_chars_capitals
-                                                 : key_chars_lower;
+    const unsigned char *table = left_shift ? key_chars_shifted : capitals_only ? key_chars_capitals : key_chars_lower;
     // Several keys may arrive in one step; the length is checked before each
     // so the text never grows past its maximum.
     for (int code = 0; code < KEY_CODE_COUNT; code++) {
@@ -91,7 +88,6 @@ int edit_text_field(char *text, int mode, int max_length, bool capitals_only, bo
     if (length > 0 && (is_key_repeating(KEYCODE_BACKSPACE, 10, 5) || is_key_repeating(KEYCODE_PAD_DELETE, 10, 5)))
         text[length - 1] = '\0';
     if (is_key_repeating(KEYCODE_DELETE, 10, 5)) text[0] = '\0';
-    if (is_key_pressed(KEYCODE_ENTER) || is_key_pressed(KEYCODE_ESCAPE) || is_key_pressed(KEYCODE_PAD_ENTER))
-        return 1;
+    if (is_key_pressed(KEYCODE_ENTER) || is_key_pressed(KEYCODE_ESCAPE) || is_key_pressed(KEYCODE_PAD_ENTER)) return 1;
     return 2;
 }

@@ -170,10 +170,7 @@ void forget_shown_messages()
 
 static long shown_message_total = 0;
 
-long count_shown_messages()
-{
-    return shown_message_total;
-}
+long count_shown_messages() { return shown_message_total; }
 
 static void show_message_text(const char *text)
 {
@@ -181,9 +178,7 @@ static void show_message_text(const char *text)
     case MESSAGE_BOX_RECORD:
         if (recorded_messages.size() < RECORDED_MESSAGE_LIMIT) recorded_messages.push_back(text);
         break;
-    case MESSAGE_BOX_STDERR:
-        put_terminal_line(stderr, text);
-        break;
+    case MESSAGE_BOX_STDERR: put_terminal_line(stderr, text); break;
     case MESSAGE_BOX_SHOW:
         // Once the user asked to leave, no box holds the shutdown up; and
         // without a display the text still reaches someone.
@@ -205,10 +200,7 @@ void show_error_message_of_kind(const char *kind, const char *text)
     show_message_text(text);
 }
 
-void show_error_message(const char *text)
-{
-    show_error_message_of_kind(text, text);
-}
+void show_error_message(const char *text) { show_error_message_of_kind(text, text); }
 
 void show_error_format(const char *format, ...)
 {
@@ -231,21 +223,13 @@ void show_error_format_unless_reported(bool reported, const char *format, ...)
     va_start(args, format);
     std::string text = format_text_list(format, args);
     va_end(args);
-    if (reported)
-        log_error_message(text.c_str());
-    else
-        show_error_message_of_kind(format, text.c_str());
+    if (reported) log_error_message(text.c_str());
+    else show_error_message_of_kind(format, text.c_str());
 }
 
-const std::vector<std::string> &get_recorded_messages()
-{
-    return recorded_messages;
-}
+const std::vector<std::string> &get_recorded_messages() { return recorded_messages; }
 
-const std::vector<std::string> &get_recorded_kind_repeats()
-{
-    return recorded_kind_repeats;
-}
+const std::vector<std::string> &get_recorded_kind_repeats() { return recorded_kind_repeats; }
 
 void clear_recorded_messages()
 {

@@ -45,8 +45,7 @@ void show_error_format(const char *format, ...) __attribute__((format(printf, 1,
 void log_error_message(const char *text);
 // Formats as printf does: shown as of the format's kind, or, when its cause
 // was reported already, only logged as log_error_message does.
-void show_error_format_unless_reported(bool reported, const char *format, ...)
-    __attribute__((format(printf, 2, 3)));
+void show_error_format_unless_reported(bool reported, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Calls of show_error_message so far, repeats included: a step that must know
 // whether it reported a failure compares the count before and after.
 long count_shown_messages();

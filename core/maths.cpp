@@ -6,10 +6,7 @@
 
 #include "core/trig.h"
 
-int wrap_int32(long long v)
-{
-    return (int)(unsigned int)(unsigned long long)v;
-}
+int wrap_int32(long long v) { return (int)(unsigned int)(unsigned long long)v; }
 
 int truncate_to_int(double v)
 {
@@ -125,12 +122,10 @@ float catmull_rom(float p0, float p1, float p2, float p3, float t)
 {
     float t2 = t * t;
     float t3 = t2 * t;
-    return 0.5f * ((3 * p1 - p0 - 3 * p2 + p3) * t3 + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 +
-                   (p2 - p0) * t + 2 * p1);
+    return 0.5f * ((3 * p1 - p0 - 3 * p2 + p3) * t3 + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t2 + (p2 - p0) * t + 2 * p1);
 }
 
-float catmull_rom_length(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                         float y3)
+float catmull_rom_length(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3)
 {
     float length = 0;
     float px = catmull_rom(x0, x1, x2, x3, 0), py = catmull_rom(y0, y1, y2, y3, 0);
@@ -150,8 +145,7 @@ int turn_angle_towards(int angle, int target, int step)
     target = wrap_angle(target);
     long long d = (long long)angle - target;
     if (d < 0) d = -d;
-    if (angle == target || d < step || d > (long long)trig_steps_per_turn - 2LL * step)
-        return target;
+    if (angle == target || d < step || d > (long long)trig_steps_per_turn - 2LL * step) return target;
     if ((angle < target && d <= trig_half_turn) || (angle > target && d > trig_half_turn))
         return wrap_int32((long long)angle + step);
     return wrap_int32((long long)angle - step);
@@ -187,8 +181,7 @@ bool boxes_overlap(int ax0, int ay0, int ax1, int ay1, int bx0, int by0, int bx1
     return ax1 >= bx0 && ay1 >= by0 && bx1 >= ax0 && by1 >= ay0;
 }
 
-float point_segment_distance(float x1, float y1, float x2, float y2, float px, float py,
-                             int &side, float &t)
+float point_segment_distance(float x1, float y1, float x2, float y2, float px, float py, int &side, float &t)
 {
     float length = distance_float(x1, y1, x2, y2);
     if (length == 0) {
@@ -220,20 +213,17 @@ static long long cross_side(int x1, int y1, int x2, int y2, int px, int py)
 
 bool segments_cross(int ax1, int ay1, int ax2, int ay2, int bx1, int by1, int bx2, int by2)
 {
-    if (same_sign((float)cross_side(ax1, ay1, ax2, ay2, bx1, by1),
-                  (float)cross_side(ax1, ay1, ax2, ay2, bx2, by2)))
+    if (same_sign((float)cross_side(ax1, ay1, ax2, ay2, bx1, by1), (float)cross_side(ax1, ay1, ax2, ay2, bx2, by2)))
         return false;
-    if (same_sign((float)cross_side(bx1, by1, bx2, by2, ax1, ay1),
-                  (float)cross_side(bx1, by1, bx2, by2, ax2, ay2)))
+    if (same_sign((float)cross_side(bx1, by1, bx2, by2, ax1, ay1), (float)cross_side(bx1, by1, bx2, by2, ax2, ay2)))
         return false;
-    if (((long long)ay1 - ay2) * ((long long)bx1 - bx2) ==
-        ((long long)ax1 - ax2) * ((long long)by1 - by2))
+    if (((long long)ay1 - ay2) * ((long long)bx1 - bx2) == ((long long)ax1 - ax2) * ((long long)by1 - by2))
         return false;
     return true;
 }
 
-int segments_intersection_float(float ax1, float ay1, float ax2, float ay2, float bx1, float by1,
-                                float bx2, float by2, float &x, float &y)
+int segments_intersection_float(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2, float by2,
+                                float &x, float &y)
 {
     float rx = ax2 - ax1, ry = ay2 - ay1, sx = bx2 - bx1, sy = by2 - by1;
     float denominator = rx * sy - ry * sx;
@@ -252,10 +242,22 @@ int segments_intersection_float(float ax1, float ay1, float ax2, float ay2, floa
 void direction4_offset_by_bit(int bit, int &dx, int &dy)
 {
     switch (bit) {
-    case 1: dx = 0; dy = -1; break;
-    case 2: dx = 1; dy = 0; break;
-    case 4: dx = 0; dy = 1; break;
-    case 8: dx = -1; dy = 0; break;
+    case 1:
+        dx = 0;
+        dy = -1;
+        break;
+    case 2:
+        dx = 1;
+        dy = 0;
+        break;
+    case 4:
+        dx = 0;
+        dy = 1;
+        break;
+    case 8:
+        dx = -1;
+        dy = 0;
+        break;
     default: break;
     }
 }
@@ -263,14 +265,38 @@ void direction4_offset_by_bit(int bit, int &dx, int &dy)
 void direction8_offset_by_bit(int bit, int &dx, int &dy)
 {
     switch (bit) {
-    case 1: dx = 0; dy = -1; break;
-    case 2: dx = 1; dy = -1; break;
-    case 4: dx = 1; dy = 0; break;
-    case 8: dx = 1; dy = 1; break;
-    case 16: dx = 0; dy = 1; break;
-    case 32: dx = -1; dy = 1; break;
-    case 64: dx = -1; dy = 0; break;
-    case 128: dx = -1; dy = -1; break;
+    case 1:
+        dx = 0;
+        dy = -1;
+        break;
+    case 2:
+        dx = 1;
+        dy = -1;
+        break;
+    case 4:
+        dx = 1;
+        dy = 0;
+        break;
+    case 8:
+        dx = 1;
+        dy = 1;
+        break;
+    case 16:
+        dx = 0;
+        dy = 1;
+        break;
+    case 32:
+        dx = -1;
+        dy = 1;
+        break;
+    case 64:
+        dx = -1;
+        dy = 0;
+        break;
+    case 128:
+        dx = -1;
+        dy = -1;
+        break;
     default: break;
     }
 }
@@ -346,12 +372,36 @@ void hsv_to_rgb(int hue, int saturation, int value, int &r, int &g, int &b)
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
     float rf = 0, gf = 0, bf = 0;
     switch (hue < 0 ? -1 : sector) {
-    case 0: rf = v; gf = t; bf = p; break;
-    case 1: rf = q; gf = v; bf = p; break;
-    case 2: rf = p; gf = v; bf = t; break;
-    case 3: rf = p; gf = q; bf = v; break;
-    case 4: rf = t; gf = p; bf = v; break;
-    case 5: rf = v; gf = p; bf = q; break;
+    case 0:
+        rf = v;
+        gf = t;
+        bf = p;
+        break;
+    case 1:
+        rf = q;
+        gf = v;
+        bf = p;
+        break;
+    case 2:
+        rf = p;
+        gf = v;
+        bf = t;
+        break;
+    case 3:
+        rf = p;
+        gf = q;
+        bf = v;
+        break;
+    case 4:
+        rf = t;
+        gf = p;
+        bf = v;
+        break;
+    case 5:
+        rf = v;
+        gf = p;
+        bf = q;
+        break;
     default: break;
     }
     r = channel_255(rf);
@@ -396,12 +446,9 @@ void rgb_to_hsv(int r, int g, int b, int &hue, int &saturation, int &value)
         return;
     }
     double h;
-    if (high == r)
-        h = (double)(g - b) / range;
-    else if (high == g)
-        h = 2 + (double)(b - r) / range;
-    else
-        h = 4 + (double)(r - g) / range;
+    if (high == r) h = (double)(g - b) / range;
+    else if (high == g) h = 2 + (double)(b - r) / range;
+    else h = 4 + (double)(r - g) / range;
     h *= 60;
     if (h < 0) h += 360;
     hue = truncate_to_int(h);
@@ -484,10 +531,22 @@ bool build_rotation_matrix(int index, float angle_x, float angle_y, float angle_
     if (!valid_matrix(index)) return false;
     float cx = std::cos(angle_x), sx = std::sin(angle_x), cy = std::cos(angle_y), sy = std::sin(angle_y);
     float cz = std::cos(angle_z), sz = std::sin(angle_z);
-    float m[16] = {cy * cz, sx * sy * cz - cx * sz, cx * sy * cz + sx * sz, tx,
-                   cy * sz, sx * sy * sz + cx * cz, cx * sy * sz - sx * cz, ty,
-                   -sy,     sx * cy,                cx * cy,                tz,
-                   0,       0,                      0,                      1};
+    float m[16] = {cy * cz,
+                   sx * sy * cz - cx * sz,
+                   cx * sy * cz + sx * sz,
+                   tx,
+                   cy * sz,
+                   sx * sy * sz + cx * cz,
+                   cx * sy * sz - sx * cz,
+                   ty,
+                   -sy,
+                   sx * cy,
+                   cx * cy,
+                   tz,
+                   0,
+                   0,
+                   0,
+                   1};
     for (int i = 0; i < 16; i++) matrix_bank[index][i] = m[i];
     return true;
 }

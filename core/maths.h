@@ -46,8 +46,7 @@ int interpolate_scaled_eased(int a, int b, int t);
 int inverse_interpolate_scaled(int a, int b, int v);
 float bezier_point(float p0, float p1, float p2, float p3, float t);
 float catmull_rom(float p0, float p1, float p2, float p3, float t);
-float catmull_rom_length(float x0, float y0, float x1, float y1, float x2, float y2, float x3,
-                         float y3);
+float catmull_rom_length(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3);
 int turn_angle_towards(int angle, int target, int step);
 
 // ---- Distances and hit tests (corners and edges inclusive)
@@ -56,12 +55,11 @@ float distance_float(float x1, float y1, float x2, float y2);
 bool point_in_box(int x0, int y0, int x1, int y1, int px, int py);
 bool point_in_rect(int x, int y, int width, int height, int px, int py);
 bool boxes_overlap(int ax0, int ay0, int ax1, int ay1, int bx0, int by0, int bx1, int by1);
-float point_segment_distance(float x1, float y1, float x2, float y2, float px, float py,
-                             int &side, float &t);
+float point_segment_distance(float x1, float y1, float x2, float y2, float px, float py, int &side, float &t);
 bool segments_cross(int ax1, int ay1, int ax2, int ay2, int bx1, int by1, int bx2, int by2);
 // 0 when the segments do not cross, -1 when parallel, else 1 with the point.
-int segments_intersection_float(float ax1, float ay1, float ax2, float ay2, float bx1, float by1,
-                                float bx2, float by2, float &x, float &y);
+int segments_intersection_float(float ax1, float ay1, float ax2, float ay2, float bx1, float by1, float bx2, float by2,
+                                float &x, float &y);
 
 // ---- Grid directions (y down)
 void direction4_offset_by_bit(int bit, int &dx, int &dy);

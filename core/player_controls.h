@@ -27,7 +27,7 @@ enum ControlType {
 
 struct PlayerControl {
     int32_t type;
-    int32_t button; // key code (keyboard), button number (joypad, mouse)
+    int32_t button;  // key code (keyboard), button number (joypad, mouse)
     int32_t port;
     int32_t stick;
     int32_t axis;

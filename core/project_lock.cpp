@@ -26,12 +26,10 @@ bool take_project_lock(const char *folder)
     int descriptor = open(resolved, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) return false;
     int taken;
-    while ((taken = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {
-    }
+    while ((taken = flock(descriptor, LOCK_EX | LOCK_NB)) != 0 && errno == EINTR) {}
     if (taken != 0 && errno == EWOULDBLOCK) {
         print_to_terminal("%s: waiting for another prepare of '%s' to end\n", program_invocation_short_name, folder);
-        while ((taken = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {
-        }
+        while ((taken = flock(descriptor, LOCK_EX)) != 0 && errno == EINTR) {}
     }
     if (taken != 0) {
         close(descriptor);
@@ -50,7 +48,4 @@ void release_project_lock()
     lock_descriptor = -1;
 }
 
-bool holds_project_lock()
-{
-    return lock_depth > 0;
-}
+bool holds_project_lock() { return lock_depth > 0; }

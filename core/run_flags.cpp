@@ -21,10 +21,7 @@ int frame_counter = 0;
 int show_debug_overlay = 0;
 volatile sig_atomic_t quit_requested = 0;
 
-const char *get_project_name()
-{
-    return project_name;
-}
+const char *get_project_name() { return project_name; }
 
 bool is_plain_project_name(const char *name)
 {

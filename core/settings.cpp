@@ -67,10 +67,7 @@ static void read_settings_lines(TextSource *source, const char *file_name, void 
     }
 }
 
-static void copy_setting_name(char *dest, const char *value)
-{
-    snprintf(dest, SETTINGS_NAME_SIZE, "%s", value);
-}
+static void copy_setting_name(char *dest, const char *value) { snprintf(dest, SETTINGS_NAME_SIZE, "%s", value); }
 
 // The keys whose value was held in the file being read, each said once.
 static const char *settings_file_name = "";
@@ -90,7 +87,8 @@ static void say_held_value(const char *key, const char *value, long long held)
         if (strcmp(held_keys[i], key) == 0) return;
     if (held_key_count < HELD_KEY_LIMIT) held_keys[held_key_count++] = key;
     char line[SETTINGS_LINE_SIZE + 160];
-    snprintf(line, sizeof line, "\t'%s': the value of '%s' (%.40s) is held at %lld.", settings_file_name, key, value, held);
+    snprintf(line, sizeof line, "\t'%s': the value of '%s' (%.40s) is held at %lld.", settings_file_name, key, value,
+             held);
     write_log_line(line);
 }
 

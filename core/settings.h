@@ -14,20 +14,20 @@
 #define SETTINGS_NAME_SIZE 64
 
 // "config.txt"
-extern int windowed;            // 1
-extern int software_mode;       // 0: OpenGL drawing; 1: Allegro's software pages
-extern int opengl13_setting;    // 1
-extern int colour_depth;        // 16 (only 16 or 32 are taken)
+extern int windowed;          // 1
+extern int software_mode;     // 0: OpenGL drawing; 1: Allegro's software pages
+extern int opengl13_setting;  // 1
+extern int colour_depth;      // 16 (only 16 or 32 are taken)
 
 // "project_settings.txt"
-extern char loading_screen_name[SETTINGS_NAME_SIZE]; // "" : the SPRITES entry of the loading image
-extern int loading_frame;       // -1: no loading screen
-extern float loading_scale;     // 1.0
-extern int loading_bar_x;       // 200
-extern int loading_bar_y;       // 400
-extern char system_font_name[SETTINGS_NAME_SIZE];    // "" : the SPRITES entry of the font
-extern int loading_bar_width;   // 240
-extern int loading_bar_height;  // 16
+extern char loading_screen_name[SETTINGS_NAME_SIZE];  // "" : the SPRITES entry of the loading image
+extern int loading_frame;                             // -1: no loading screen
+extern float loading_scale;                           // 1.0
+extern int loading_bar_x;                             // 200
+extern int loading_bar_y;                             // 400
+extern char system_font_name[SETTINGS_NAME_SIZE];     // "" : the SPRITES entry of the font
+extern int loading_bar_width;                         // 240
+extern int loading_bar_height;                        // 16
 // The screen the loading bar is kept on as the settings are read: it is
 // always 640 by 480.
 #define LOADING_SCREEN_WIDTH 640

@@ -49,7 +49,7 @@ static int scale_volume(int volume, int music)
     double scaled = (double)volume * (music ? music_volume_factor : effects_volume_factor);
     if (scaled > INT_MAX) return INT_MAX;
     if (scaled < INT_MIN) return INT_MIN;
-    return (int)scaled; // truncated towards zero
+    return (int)scaled;  // truncated towards zero
 }
 
 // ---------------------------------------------------------------- loading
@@ -78,10 +78,10 @@ void init_sound()
 // Where entry n of a sound list comes from: an object of a datafile in the
 // packed configuration, a loose file of the list's folder otherwise.
 struct SoundSource {
-    char name[PARAMETER_NAME_SIZE * 2]; // the object or file name, for messages
-    const void *data;                   // packed: the object's data
+    char name[PARAMETER_NAME_SIZE * 2];  // the object or file name, for messages
+    const void *data;                    // packed: the object's data
     long size;
-    char path[RESOLVED_PATH_SIZE];      // loose: the file
+    char path[RESOLVED_PATH_SIZE];  // loose: the file
 };
 
 // False when there is nothing to load (silent, as the loaders have always
@@ -113,7 +113,8 @@ static int loadable_entry_count(const char *list_name)
 {
     int size = get_parameter_list_size(list_name);
     if (size <= SOUND_HANDLE_LIMIT) return size;
-    show_error_format("The %s list holds %d entries; only the first %d are played.", list_name, size, SOUND_HANDLE_LIMIT);
+    show_error_format("The %s list holds %d entries; only the first %d are played.", list_name, size,
+                      SOUND_HANDLE_LIMIT);
     return SOUND_HANDLE_LIMIT;
 }
 

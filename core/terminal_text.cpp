@@ -3,10 +3,7 @@
 
 #include <cstdarg>
 
-static bool is_control_byte(unsigned char c)
-{
-    return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f;
-}
+static bool is_control_byte(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f; }
 
 std::string escape_control_bytes(const char *text)
 {
@@ -34,7 +31,4 @@ void print_to_terminal(const char *format, ...)
     fputs(escape_control_bytes(text.c_str()).c_str(), stderr);
 }
 
-void put_terminal_line(FILE *stream, const char *text)
-{
-    fprintf(stream, "%s\n", escape_control_bytes(text).c_str());
-}
+void put_terminal_line(FILE *stream, const char *text) { fprintf(stream, "%s\n", escape_control_bytes(text).c_str()); }

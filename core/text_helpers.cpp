@@ -17,10 +17,7 @@ char *find_after(char *text, const char *key)
     return found ? found + strlen(key) : nullptr;
 }
 
-const char *find_after(const char *text, const char *key)
-{
-    return find_after((char *)text, key);
-}
+const char *find_after(const char *text, const char *key) { return find_after((char *)text, key); }
 
 void cut_at_line_end(char *text)
 {
@@ -28,15 +25,9 @@ void cut_at_line_end(char *text)
     text[strcspn(text, "\r\n")] = '\0';
 }
 
-bool is_whitespace_char(char c)
-{
-    return c == '\t' || c == '\n' || c == '\r' || c == ' ';
-}
+bool is_whitespace_char(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
-bool is_digit_char(char c)
-{
-    return c >= '0' && c <= '9';
-}
+bool is_digit_char(char c) { return c >= '0' && c <= '9'; }
 
 void trim_whitespace(char *text)
 {
@@ -106,8 +97,7 @@ void replace_all_in_place(char *text, const char *pattern, const char *replaceme
     while ((found = strstr(text, pattern)) != nullptr) {
         size_t length = strlen(text);
         if (length - pattern_length + replacement_length >= REPLACE_TEXT_LIMIT) return;
-        memmove(found + replacement_length, found + pattern_length,
-                length - (found - text) - pattern_length + 1);
+        memmove(found + replacement_length, found + pattern_length, length - (found - text) - pattern_length + 1);
         memcpy(found, replacement, replacement_length);
     }
 }
@@ -247,10 +237,7 @@ void write_csv_float(FILE *file, float value, int end_line)
     append_csv_value(file, text, end_line);
 }
 
-void end_csv_line(FILE *file)
-{
-    append_csv_value(file, "", 1);
-}
+void end_csv_line(FILE *file) { append_csv_value(file, "", 1); }
 
 // --- comma-separated reader -------------------------------------------------
 
@@ -270,8 +257,7 @@ static bool seek_csv_token(FILE *file)
 {
     while (true) {
         if (csv_in_position >= 0) {
-            while (csv_in_line[csv_in_position] != '\0' &&
-                   strchr(CSV_SEPARATORS, csv_in_line[csv_in_position]))
+            while (csv_in_line[csv_in_position] != '\0' && strchr(CSV_SEPARATORS, csv_in_line[csv_in_position]))
                 csv_in_position++;
             if (csv_in_line[csv_in_position] != '\0') return true;
             csv_in_position = -1;
@@ -289,8 +275,7 @@ void read_csv_text(FILE *file, char *dest, int dest_size)
     if (dest_size > 0) dest[0] = '\0';
     if (!seek_csv_token(file)) return;
     int n = 0;
-    while (csv_in_line[csv_in_position] != '\0' &&
-           !strchr(CSV_SEPARATORS, csv_in_line[csv_in_position])) {
+    while (csv_in_line[csv_in_position] != '\0' && !strchr(CSV_SEPARATORS, csv_in_line[csv_in_position])) {
         if (n < dest_size - 1) dest[n++] = csv_in_line[csv_in_position];
         csv_in_position++;
     }
@@ -335,9 +320,8 @@ const char *find_first_file(const char *folder, const char *suffix)
     close_file_listing();
     if (suffix == nullptr) suffix = "";
     char resolved[RESOLVED_PATH_SIZE];
-    const char *path = (folder == nullptr || folder[0] == '\0')
-                           ? "."
-                           : resolve_file_case(folder, resolved, sizeof resolved);
+    const char *path =
+        (folder == nullptr || folder[0] == '\0') ? "." : resolve_file_case(folder, resolved, sizeof resolved);
     DIR *dir = opendir(path);
     if (dir == nullptr) return nullptr;
     // The platform's wildcard match ignores case, as the names in word lists
@@ -353,11 +337,10 @@ const char *find_first_file(const char *folder, const char *suffix)
         listing_names.push_back(name);
     }
     closedir(dir);
-    std::sort(listing_names.begin(), listing_names.end(),
-              [](const std::string &a, const std::string &b) {
-                  std::string ua = upper_text(a), ub = upper_text(b);
-                  return ua != ub ? ua < ub : a < b;
-              });
+    std::sort(listing_names.begin(), listing_names.end(), [](const std::string &a, const std::string &b) {
+        std::string ua = upper_text(a), ub = upper_text(b);
+        return ua != ub ? ua < ub : a < b;
+    });
     return find_next_file(true);
 }
 
@@ -390,6 +373,6 @@ void make_check_code(const char *text, char code[CHECK_CODE_SIZE + 1])
 
 bool is_plain_file_name(const char *name)
 {
-    return name && name[0] && strlen(name) < 128 && !strchr(name, '/') && !strchr(name, '\\') &&
-           !strchr(name, ':') && !strstr(name, "..");
+    return name && name[0] && strlen(name) < 128 && !strchr(name, '/') && !strchr(name, '\\') && !strchr(name, ':') &&
+           !strstr(name, "..");
 }

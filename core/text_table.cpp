@@ -94,7 +94,8 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
 
         if (*next >= text_count) {
             if (!*overflow_reported) {
-                show_error_message("The text files hold more lines than the TEXT list has entries: the rest are ignored.");
+                show_error_message(
+                    "The text files hold more lines than the TEXT list has entries: the rest are ignored.");
                 *overflow_reported = true;
             }
             continue;
@@ -102,10 +103,8 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
         TextEntry &entry = text_table[*next];
         snprintf(entry.tag, TEXT_TAG_SIZE, "%.*s", tag_length, tag);
         for (char *c = entry.tag; *c; c++) *c = (char)toupper((unsigned char)*c);
-        if (*p)
-            set_entry_text(entry, p, (int)strlen(p));
-        else
-            set_entry_text(entry, EMPTY_LINE_TEXT, (int)strlen(EMPTY_LINE_TEXT));
+        if (*p) set_entry_text(entry, p, (int)strlen(p));
+        else set_entry_text(entry, EMPTY_LINE_TEXT, (int)strlen(EMPTY_LINE_TEXT));
         (*next)++;
     }
 }

@@ -13,9 +13,9 @@
 #define COMPILED_TEXT_NUMBER_LINE_SIZE 512
 
 struct TextEntry {
-    char tag[TEXT_TAG_SIZE]; // upper case; empty when read from "cptf.txt"
+    char tag[TEXT_TAG_SIZE];  // upper case; empty when read from "cptf.txt"
     int32_t length;
-    char *text;              // owned by the table; never null in a filled table
+    char *text;  // owned by the table; never null in a filled table
 };
 
 extern TextEntry *text_table;

@@ -133,9 +133,7 @@ int angle_of_vector(int dx, int dy)
 int angle_difference(int a, int b)
 {
     long long d = (long long)a - b;
-    if (d > trig_half_turn)
-        d -= trig_steps_per_turn;
-    else if (d < -trig_half_turn)
-        d += trig_steps_per_turn;
+    if (d > trig_half_turn) d -= trig_steps_per_turn;
+    else if (d < -trig_half_turn) d += trig_steps_per_turn;
     return (int)(unsigned int)(unsigned long long)d;
 }

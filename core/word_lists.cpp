@@ -35,7 +35,7 @@ bool reserve_parameter_entries(int capacity)
     if (capacity < parameter_entry_capacity * 2) capacity = parameter_entry_capacity * 2;
     void *names = realloc(parameter_entry_names, (size_t)capacity * PARAMETER_NAME_SIZE);
     if (!names) return false;
-    parameter_entry_names = (char (*)[PARAMETER_NAME_SIZE])names;
+    parameter_entry_names = (char(*)[PARAMETER_NAME_SIZE])names;
     void *values = realloc(parameter_entry_values, (size_t)capacity * sizeof(int));
     if (!values) return false;
     parameter_entry_values = (int *)values;
@@ -73,8 +73,8 @@ static void upper_case(char *text)
 static void store_name(char *dest, const char *name)
 {
     if (strlen(name) >= PARAMETER_NAME_SIZE) {
-        show_error_format("Global Parameter List name too long (cut to %d characters): %.100s",
-                          PARAMETER_NAME_SIZE - 1, name);
+        show_error_format("Global Parameter List name too long (cut to %d characters): %.100s", PARAMETER_NAME_SIZE - 1,
+                          name);
     }
     snprintf(dest, PARAMETER_NAME_SIZE, "%s", name);
 }
@@ -100,7 +100,7 @@ struct ListReader {
     TextSource *source;
     bool warned_long_line;
     bool warned_size;
-    int reserved; // the size file's total
+    int reserved;  // the size file's total
 };
 
 static bool read_list_line(ListReader *reader, char *line)
@@ -122,8 +122,7 @@ static void add_entry(ListReader *reader, const char *name, int value)
         show_error_message("Global Parameter List Size is smaller than the lists it holds!");
         reader->warned_size = true;
     }
-    if (parameter_entry_count >= parameter_entry_capacity &&
-        !reserve_parameter_entries(parameter_entry_count + 16))
+    if (parameter_entry_count >= parameter_entry_capacity && !reserve_parameter_entries(parameter_entry_count + 16))
         return;
     store_name(parameter_entry_names[parameter_entry_count], name);
     parameter_entry_values[parameter_entry_count] = value;

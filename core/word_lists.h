@@ -18,9 +18,9 @@
 // records describe one of each; the tables below are what the code uses.
 struct ParameterList {
     char name[PARAMETER_NAME_SIZE];
-    char extension[PARAMETER_NAME_SIZE]; // appended to an entry's name to form its file name
+    char extension[PARAMETER_NAME_SIZE];  // appended to an entry's name to form its file name
     int size;
-    int start; // index of the list's first entry in the flat arrays
+    int start;  // index of the list's first entry in the flat arrays
 };
 struct ParameterEntry {
     char name[PARAMETER_NAME_SIZE];
@@ -52,9 +52,9 @@ void clear_parameter_lists();
 // Lookups. A missing list or entry answers -1 (or null, -2, -3 as noted);
 // nothing is reported.
 int get_parameter_list_count();
-const char *get_parameter_list_name(int list_number);   // "" out of range
-int find_parameter_list(const char *list_name);         // -1 when none
-const char *get_parameter_list_extension(const char *list_name); // null when none
+const char *get_parameter_list_name(int list_number);             // "" out of range
+int find_parameter_list(const char *list_name);                   // -1 when none
+const char *get_parameter_list_extension(const char *list_name);  // null when none
 // first = start, end = one past the last entry; both -1 when no list has the name.
 void get_parameter_list_range(const char *list_name, int *first, int *end);
 int get_parameter_list_size(const char *list_name);     // 0 when no list has the name

@@ -23,8 +23,8 @@ int find_nearest_ai_node(int tilemap, int world_x, int world_y, int excluded_nod
     return best;
 }
 
-void find_nearest_ai_node_link(int tilemap, int scroll_x, int scroll_y, float zoom, int tile_size,
-                               int world_x, int world_y, int *node, int *neighbour)
+void find_nearest_ai_node_link(int tilemap, int scroll_x, int scroll_y, float zoom, int tile_size, int world_x,
+                               int world_y, int *node, int *neighbour)
 {
     *node = *neighbour = -1;
     Tilemap *m = get_tilemap(tilemap);
@@ -42,8 +42,8 @@ void find_nearest_ai_node_link(int tilemap, int scroll_x, int scroll_y, float zo
             const AiNode &b = m->ai_nodes[k];
             int side;
             float t;
-            int d = (int)point_segment_distance((float)a.x, (float)a.y, (float)b.x, (float)b.y,
-                                                (float)world_x, (float)world_y, side, t);
+            int d = (int)point_segment_distance((float)a.x, (float)a.y, (float)b.x, (float)b.y, (float)world_x,
+                                                (float)world_y, side, t);
             if (*node == -1 || d < best_distance) {
                 *node = i;
                 *neighbour = k;
@@ -53,23 +53,18 @@ void find_nearest_ai_node_link(int tilemap, int scroll_x, int scroll_y, float zo
     }
 }
 
-bool hit_test_selected_ai_nodes(int tilemap, int world_x, int world_y, float zoom, int *part,
-                                int *node)
+bool hit_test_selected_ai_nodes(int tilemap, int world_x, int world_y, float zoom, int *part, int *node)
 {
     Tilemap *m = get_tilemap(tilemap);
     if (!m || !m->ai_nodes) return false;
-    int h = truncate_to_int(16.0 / zoom), s = truncate_to_int(8.0 / zoom),
-        o = truncate_to_int(48.0 / zoom);
+    int h = truncate_to_int(16.0 / zoom), s = truncate_to_int(8.0 / zoom), o = truncate_to_int(48.0 / zoom);
     for (int i = 0; i < m->ai_node_count; i++) {
         const AiNode &n = m->ai_nodes[i];
         if (n.selection != 1) continue;
         int found = AI_NODE_GRAB_NONE;
-        if (point_in_box(n.x - s, n.y + h, n.x + s, n.y + o, world_x, world_y))
-            found = AI_NODE_GRAB_Y_ARROW;
-        else if (point_in_box(n.x + h, n.y - s, n.x + o, n.y + s, world_x, world_y))
-            found = AI_NODE_GRAB_X_ARROW;
-        else if (point_in_box(n.x - h, n.y - h, n.x + h, n.y + h, world_x, world_y))
-            found = AI_NODE_GRAB_BODY;
+        if (point_in_box(n.x - s, n.y + h, n.x + s, n.y + o, world_x, world_y)) found = AI_NODE_GRAB_Y_ARROW;
+        else if (point_in_box(n.x + h, n.y - s, n.x + o, n.y + s, world_x, world_y)) found = AI_NODE_GRAB_X_ARROW;
+        else if (point_in_box(n.x - h, n.y - h, n.x + h, n.y + h, world_x, world_y)) found = AI_NODE_GRAB_BODY;
         if (found != AI_NODE_GRAB_NONE) {
             if (part) *part = found;
             if (node) *node = i;
@@ -89,9 +84,8 @@ static void draw_node_arrows(int px, int py, int r, int g, int b)
     draw_line(px, py + 48, px + 8, py + 40, r, g, b);
 }
 
-void draw_ai_nodes(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height,
-                   float zoom, int highlighted_node, unsigned char no_arrows, int link_a,
-                   int link_b)
+void draw_ai_nodes(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height, float zoom,
+                   int highlighted_node, unsigned char no_arrows, int link_a, int link_b)
 {
     Tilemap *m = get_tilemap(tilemap);
     if (!m || !m->ai_nodes) return;
@@ -107,10 +101,8 @@ void draw_ai_nodes(int tilemap, int scroll_x, int scroll_y, int view_width, int 
         if (n.selection == 1) {
             bool highlighted = i == highlighted_node;
             if (!no_arrows) {
-                if (highlighted)
-                    r = 255, g = 255, b = 255;
-                else
-                    r = 0, g = 255, b = 255;
+                if (highlighted) r = 255, g = 255, b = 255;
+                else r = 0, g = 255, b = 255;
                 draw_node_arrows(px, py, r, g, b);
                 char text[32];
                 snprintf(text, sizeof text, "X=%i", n.x);

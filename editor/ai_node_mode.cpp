@@ -26,13 +26,12 @@
 
 int ai_node_tool = AI_NODE_TOOL_PLACE;
 int ai_node_selected = -1;
-static int ai_node_grab_part = AI_NODE_GRAB_NONE; // AiNodeGrabPart
+static int ai_node_grab_part = AI_NODE_GRAB_NONE;  // AiNodeGrabPart
 static int ai_node_grab_node = -1;
 static int ai_node_drag_start_x = 0, ai_node_drag_start_y = 0;
-static int ai_node_band_start_x = 0, ai_node_band_start_y = 0, ai_node_band_mode = 0,
-           ai_node_band_age = 0;
+static int ai_node_band_start_x = 0, ai_node_band_start_y = 0, ai_node_band_mode = 0, ai_node_band_age = 0;
 unsigned char ai_node_picker_open = 0;
-static int ai_node_picker_target = AI_NODE_PICK_NONE; // AiNodePickerTarget
+static int ai_node_picker_target = AI_NODE_PICK_NONE;  // AiNodePickerTarget
 static char ai_node_type_entry[WORLD_NAME_SIZE] = "UNSET";
 static char ai_node_location_entry[WORLD_NAME_SIZE] = "UNSET";
 
@@ -72,8 +71,7 @@ struct AiNodeFrame {
 
 static void draw_icon(int frame, int x, int y)
 {
-    if (is_valid_sprite_frame(editor_icons, frame))
-        draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
+    if (is_valid_sprite_frame(editor_icons, frame)) draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
 }
 
 static bool single_node_selected(int map)
@@ -85,8 +83,7 @@ static bool single_node_selected(int map)
 static void create_tool_buttons()
 {
     int x = editor_view_width;
-    create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_node_tool, x + 80, 32, editor_icons, 102, 0,
-                            AI_NODE_TOOL_PLACE);
+    create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_node_tool, x + 80, 32, editor_icons, 102, 0, AI_NODE_TOOL_PLACE);
     create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_node_tool, x + 144, 32, editor_icons, 103, 0,
                             AI_NODE_TOOL_SELECT);
     create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_node_tool, x + 208, 32, editor_icons, 104, 0,
@@ -98,13 +95,10 @@ static void draw_nodes(const AiNodeFrame &f)
     int vw = editor_view_width, vh = editor_view_height;
     int tool = ai_node_tool;
     if (ai_node_selected == -1) {
-        if (tool == AI_NODE_TOOL_PLACE)
-            draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, -1, 1, -1, -1);
+        if (tool == AI_NODE_TOOL_PLACE) draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, -1, 1, -1, -1);
         else if (tool == AI_NODE_TOOL_DELETE && is_key_held(KEYCODE_LEFT_SHIFT))
-            draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, -1, 1, f.link_node,
-                          f.link_neighbour);
-        else
-            draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, f.nearest_node, 1, -1, -1);
+            draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, -1, 1, f.link_node, f.link_neighbour);
+        else draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, f.nearest_node, 1, -1, -1);
     } else if (tool == AI_NODE_TOOL_CONNECT) {
         draw_ai_nodes(f.map, f.scroll_x, f.scroll_y, vw, vh, f.zoom, f.nearest_node, 1, -1, -1);
     } else {
@@ -141,8 +135,7 @@ static void begin_drag_or_band(const AiNodeFrame &f)
 {
     int part = AI_NODE_GRAB_NONE, node = -1;
     bool shift = is_key_held(KEYCODE_LEFT_SHIFT), ctrl = is_key_held(KEYCODE_LEFT_CONTROL);
-    if (hit_test_selected_ai_nodes(f.map, f.world_x, f.world_y, f.zoom, &part, &node) && !shift &&
-        !ctrl) {
+    if (hit_test_selected_ai_nodes(f.map, f.world_x, f.world_y, f.zoom, &part, &node) && !shift && !ctrl) {
         ai_node_grab_part = part;
         ai_node_grab_node = node;
         ai_node_drag_start_x = f.world_x;
@@ -205,19 +198,16 @@ static void handle_view_input(const AiNodeFrame &f)
             ai_node_selected = -1;
             int sx = f.scroll_x * f.tile_size, sy = f.scroll_y * f.tile_size;
             draw_rect((int)(f.zoom * (float)(ai_node_band_start_x - sx)),
-                      (int)(f.zoom * (float)(ai_node_band_start_y - sy)), f.mouse_x, f.mouse_y, 255,
-                      255, 255);
+                      (int)(f.zoom * (float)(ai_node_band_start_y - sy)), f.mouse_x, f.mouse_y, 255, 255, 255);
             ai_node_band_age++;
-            select_ai_nodes_in_rect(map, ai_node_band_start_x, ai_node_band_start_y, f.world_x,
-                                    f.world_y, f.zoom, ai_node_band_mode, ai_node_band_age);
+            select_ai_nodes_in_rect(map, ai_node_band_start_x, ai_node_band_start_y, f.world_x, f.world_y, f.zoom,
+                                    ai_node_band_mode, ai_node_band_age);
         } else if (ai_node_tool == AI_NODE_TOOL_SELECT && ai_node_grab_part != AI_NODE_GRAB_NONE) {
             int dx = f.world_x - ai_node_drag_start_x, dy = f.world_y - ai_node_drag_start_y;
             if (ai_node_grab_part == AI_NODE_GRAB_BODY)
                 move_selected_ai_nodes(map, dx, dy, ai_node_grab_node, f.grid, true);
-            else if (ai_node_grab_part == AI_NODE_GRAB_X_ARROW)
-                move_selected_ai_nodes(map, dx, 0, -1, f.grid, false);
-            else
-                move_selected_ai_nodes(map, 0, dy, -1, f.grid, false);
+            else if (ai_node_grab_part == AI_NODE_GRAB_X_ARROW) move_selected_ai_nodes(map, dx, 0, -1, f.grid, false);
+            else move_selected_ai_nodes(map, 0, dy, -1, f.grid, false);
         }
     } else if (ai_node_tool == AI_NODE_TOOL_BAND) {
         ai_node_selected = commit_ai_node_selection(map);
@@ -285,8 +275,8 @@ static void handle_selected_node(const AiNodeFrame &f)
     }
 }
 
-static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, int scroll_y,
-                              int map, int mouse_x, int mouse_y, float zoom, int grid)
+static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, int scroll_y, int map, int mouse_x,
+                              int mouse_y, float zoom, int grid)
 {
     if (zoom <= 0.0f) zoom = 1.0f;
     AiNodeFrame f;
@@ -305,29 +295,24 @@ static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, in
     if (!single_node_selected(map) && ai_node_selected >= 0) ai_node_selected = -1;
 
     f.nearest_node = find_nearest_ai_node(map, f.world_x, f.world_y, ai_node_selected);
-    find_nearest_ai_node_link(map, scroll_x, scroll_y, zoom, f.tile_size, f.world_x, f.world_y,
-                              &f.link_node, &f.link_neighbour);
+    find_nearest_ai_node_link(map, scroll_x, scroll_y, zoom, f.tile_size, f.world_x, f.world_y, &f.link_node,
+                              &f.link_neighbour);
 
     Tilemap *m = get_tilemap(map);
     if (m && m->tileset >= 0) {
-        draw_tilemap_layers(0, m->layers, map, scroll_x, scroll_y, editor_view_width,
-                            editor_view_height, zoom, 0);
-        draw_spawn_points(map, scroll_x, scroll_y, editor_view_width, editor_view_height, zoom, -1,
-                          1, 1);
+        draw_tilemap_layers(0, m->layers, map, scroll_x, scroll_y, editor_view_width, editor_view_height, zoom, 0);
+        draw_spawn_points(map, scroll_x, scroll_y, editor_view_width, editor_view_height, zoom, -1, 1, 1);
     }
     draw_room_guides(map, scroll_x, scroll_y, f.tile_size, zoom, room_width, room_height);
 
-    if (ai_node_tool == AI_NODE_TOOL_PLACE || ai_node_tool == AI_NODE_TOOL_DELETE)
-        ai_node_selected = -1;
+    if (ai_node_tool == AI_NODE_TOOL_PLACE || ai_node_tool == AI_NODE_TOOL_DELETE) ai_node_selected = -1;
     draw_nodes(f);
 
     if (shown) {
         set_editor_view_size(screen_width - AI_NODE_PANEL_WIDTH, screen_height);
         // While the picker is open the tool radios below it are inactive.
-        if (ai_node_picker_open)
-            disable_button_group(MODE_BUTTON_GROUP);
-        else
-            enable_button_group(MODE_BUTTON_GROUP);
+        if (ai_node_picker_open) disable_button_group(MODE_BUTTON_GROUP);
+        else enable_button_group(MODE_BUTTON_GROUP);
         draw_panel(map);
         draw_buttons(PICKER_BUTTON_GROUP, 0);
         update_buttons();
@@ -336,8 +321,7 @@ static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, in
         disable_button_group(MODE_BUTTON_GROUP);
     }
 
-    if (mouse_x < editor_view_width && mouse_y < editor_view_height && !ai_node_picker_open)
-        handle_view_input(f);
+    if (mouse_x < editor_view_width && mouse_y < editor_view_height && !ai_node_picker_open) handle_view_input(f);
     handle_selected_node(f);
 
     if (cursor) {
@@ -346,9 +330,8 @@ static void run_ai_node_frame(unsigned char shown, int *cursor, int scroll_x, in
     }
 }
 
-unsigned char run_ai_node_mode(int message, unsigned char shown, int *cursor, int scroll_x,
-                               int scroll_y, int tilemap, int mouse_x, int mouse_y, float zoom,
-                               int grid)
+unsigned char run_ai_node_mode(int message, unsigned char shown, int *cursor, int scroll_x, int scroll_y, int tilemap,
+                               int mouse_x, int mouse_y, float zoom, int grid)
 {
     switch (message) {
     case MODE_MSG_INIT:

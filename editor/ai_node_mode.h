@@ -25,8 +25,8 @@ enum AiNodePickerTarget { AI_NODE_PICK_NONE = -1, AI_NODE_PICK_TYPE = 1, AI_NODE
 #define AI_NODE_PICKER_X 80
 #define AI_NODE_PICKER_Y 48
 
-extern int ai_node_tool;            // AiNodeTool; the panel's radios are bound to it
-extern int ai_node_selected;        // the node when one is selected, -1 none, -2 several
+extern int ai_node_tool;      // AiNodeTool; the panel's radios are bound to it
+extern int ai_node_selected;  // the node when one is selected, -1 none, -2 several
 extern unsigned char ai_node_picker_open;
 
 // Picking and drawing (editor/ai_node_drawing.cpp); positions in world
@@ -35,13 +35,11 @@ extern unsigned char ai_node_picker_open;
 int find_nearest_ai_node(int tilemap, int world_x, int world_y, int excluded_node);
 // The connection nearest to the position while it lies in the visible
 // world area; both -1 otherwise or without connections.
-void find_nearest_ai_node_link(int tilemap, int scroll_x, int scroll_y, float zoom, int tile_size,
-                               int world_x, int world_y, int *node, int *neighbour);
+void find_nearest_ai_node_link(int tilemap, int scroll_x, int scroll_y, float zoom, int tile_size, int world_x,
+                               int world_y, int *node, int *neighbour);
 // The first selected node with a grab part (AiNodeGrabPart) under the
 // position.
-bool hit_test_selected_ai_nodes(int tilemap, int world_x, int world_y, float zoom, int *part,
-                                int *node);
+bool hit_test_selected_ai_nodes(int tilemap, int world_x, int world_y, float zoom, int *part, int *node);
 // Link nodes -1 draw no link line.
-void draw_ai_nodes(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height,
-                   float zoom, int highlighted_node, unsigned char no_arrows, int link_a,
-                   int link_b);
+void draw_ai_nodes(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height, float zoom,
+                   int highlighted_node, unsigned char no_arrows, int link_a, int link_b);

@@ -10,15 +10,9 @@
 
 static int ai_zone_pulse_counter = 0;
 
-void reset_ai_zone_drawing_state()
-{
-    ai_zone_pulse_counter = 0;
-}
+void reset_ai_zone_drawing_state() { ai_zone_pulse_counter = 0; }
 
-static bool has_usable_tileset(const Tilemap *m)
-{
-    return m && m->tileset >= 0 && m->tileset < tileset_count;
-}
+static bool has_usable_tileset(const Tilemap *m) { return m && m->tileset >= 0 && m->tileset < tileset_count; }
 
 static bool is_cell_blocked(int tilemap, int layer, int x, int y)
 {
@@ -28,8 +22,8 @@ static bool is_cell_blocked(int tilemap, int layer, int x, int y)
     return set.tiles && tile >= 0 && tile < set.tile_count && set.tiles[tile].solid_sides > 0;
 }
 
-void draw_ai_zone_cells(int view_width, int view_height, int tilemap, int origin_x, int origin_y,
-                        int layer, int cell_size, bool wrap_x, bool wrap_y)
+void draw_ai_zone_cells(int view_width, int view_height, int tilemap, int origin_x, int origin_y, int layer,
+                        int cell_size, bool wrap_x, bool wrap_y)
 {
     const Tilemap *m = get_tilemap(tilemap);
     if (!has_usable_tileset(m) || cell_size < 1) return;
@@ -46,21 +40,16 @@ void draw_ai_zone_cells(int view_width, int view_height, int tilemap, int origin
             }
             // The border ring: filled where the map ends, outlined where
             // it wraps round; the corners only outlined when both wrap.
-            bool outlined = column_border && row_border ? (wrap_x && wrap_y)
-                            : column_border             ? wrap_x
-                                                        : wrap_y;
-            if (outlined)
-                draw_rect_sized(x, y, side, side, 0, 0, 128);
-            else
-                fill_rect_sized(x, y, side, side, 0, 0, 128);
+            bool outlined = column_border && row_border ? (wrap_x && wrap_y) : column_border ? wrap_x : wrap_y;
+            if (outlined) draw_rect_sized(x, y, side, side, 0, 0, 128);
+            else fill_rect_sized(x, y, side, side, 0, 0, 128);
         }
     }
 }
 
 // The rectangles, gates and remote connections lie in map cells: the
 // view's origin is the map's corner.
-void draw_ai_zones(int, int, int tilemap, int, int, int, int cell_size, int highlighted_gate,
-                   int highlighted_remote)
+void draw_ai_zones(int, int, int tilemap, int, int, int, int cell_size, int highlighted_gate, int highlighted_remote)
 {
     const Tilemap *m = get_tilemap(tilemap);
     if (!has_usable_tileset(m) || cell_size < 1) return;
@@ -71,38 +60,30 @@ void draw_ai_zones(int, int, int tilemap, int, int, int, int cell_size, int high
     for (int k = 0; k < m->ai_zone_rect_count; k++) {
         const AiZoneRect &rect = m->ai_zone_rects[k];
         get_ai_zone_colour(rect.zone_id, r, g, b);
-        draw_rect_sized(cell_size * (rect.x + 1), cell_size * (rect.y + 1),
-                        cell_size * rect.width - 1, cell_size * rect.height - 1, r, g, b);
+        draw_rect_sized(cell_size * (rect.x + 1), cell_size * (rect.y + 1), cell_size * rect.width - 1,
+                        cell_size * rect.height - 1, r, g, b);
     }
     for (int k = 0; k < m->ai_zone_gate_count; k++) {
         const AiZoneGate &gate = m->ai_zone_gates[k];
-        if (k == highlighted_gate)
-            r = 255, g = 255, b = 255;
-        else if (gate.inside_one_zone)
-            r = 255, g = 0, b = 0;
-        else if (gate.duplicate_pair)
-            r = 255, g = 0, b = 255;
-        else if (gate.several_rects)
-            r = 0, g = 0, b = 255;
-        else
-            r = 0, g = 255, b = 0;
+        if (k == highlighted_gate) r = 255, g = 255, b = 255;
+        else if (gate.inside_one_zone) r = 255, g = 0, b = 0;
+        else if (gate.duplicate_pair) r = 255, g = 0, b = 255;
+        else if (gate.several_rects) r = 0, g = 0, b = 255;
+        else r = 0, g = 255, b = 0;
         int x0 = cell_size * (gate.start_x + 1), y0 = cell_size * (gate.start_y + 1);
         int x1 = cell_size * (gate.end_x + 1), y1 = cell_size * (gate.end_y + 1);
         if (gate.inside_one_zone || gate.duplicate_pair || gate.several_rects)
             draw_rect(x0 - pulse, y0 - pulse, x1 + pulse - 1, y1 + pulse - 1, r, g, b);
-        else
-            fill_rect(x0 - 1, y0 - 1, x1, y1, r, g, b);
+        else fill_rect(x0 - 1, y0 - 1, x1, y1, r, g, b);
     }
     for (int k = 0; k < m->ai_zone_remote_count; k++) {
         const AiZoneRemote &remote = m->ai_zone_remotes[k];
-        if (k == highlighted_remote)
-            r = 255, g = 255, b = 255;
-        else
-            get_ai_zone_colour(k, r, g, b);
-        fill_rect_sized(cell_size * (remote.start_x + 1) + 1, cell_size * (remote.start_y + 1) + 1,
-                        cell_size - 2, cell_size - 2, r, g, b);
-        fill_rect_sized(cell_size * (remote.end_x + 1) + 1, cell_size * (remote.end_y + 1) + 1,
-                        cell_size - 2, cell_size - 2, r, g, b);
+        if (k == highlighted_remote) r = 255, g = 255, b = 255;
+        else get_ai_zone_colour(k, r, g, b);
+        fill_rect_sized(cell_size * (remote.start_x + 1) + 1, cell_size * (remote.start_y + 1) + 1, cell_size - 2,
+                        cell_size - 2, r, g, b);
+        fill_rect_sized(cell_size * (remote.end_x + 1) + 1, cell_size * (remote.end_y + 1) + 1, cell_size - 2,
+                        cell_size - 2, r, g, b);
         if (remote.direction < 0 || remote.direction > 3) continue;
         int dx, dy;
         direction4_offset(remote.direction, dx, dy);
@@ -141,10 +122,8 @@ int find_nearest_ai_zone_remote(int tilemap, int cell_size, int mouse_x, int mou
     int best = -1, best_distance = 0;
     for (int k = 0; k < m->ai_zone_remote_count; k++) {
         const AiZoneRemote &remote = m->ai_zone_remotes[k];
-        int ds = distance_int(mouse_x, mouse_y, cell_size * (remote.start_x + 1),
-                              cell_size * (remote.start_y + 1));
-        int de = distance_int(mouse_x, mouse_y, cell_size * (remote.end_x + 1),
-                              cell_size * (remote.end_y + 1));
+        int ds = distance_int(mouse_x, mouse_y, cell_size * (remote.start_x + 1), cell_size * (remote.start_y + 1));
+        int de = distance_int(mouse_x, mouse_y, cell_size * (remote.end_x + 1), cell_size * (remote.end_y + 1));
         int d = ds < de ? ds : de;
         if (best == -1 || d < best_distance) {
             best = k;

@@ -27,8 +27,7 @@ static unsigned char ai_zone_wrap_y = 0;
 unsigned char ai_zone_recompute = 0;
 static int ai_zone_origin_x = 0, ai_zone_origin_y = 0;
 static unsigned char ai_zone_dragging = 0;
-static int ai_zone_drag_start_x = 0, ai_zone_drag_start_y = 0, ai_zone_drag_end_x = 0,
-           ai_zone_drag_end_y = 0;
+static int ai_zone_drag_start_x = 0, ai_zone_drag_start_y = 0, ai_zone_drag_end_x = 0, ai_zone_drag_end_y = 0;
 static int ai_zone_current_remote = -1;
 int ai_zone_remote_step = 0;
 static int ai_zone_remote_start_x = 0, ai_zone_remote_start_y = 0;
@@ -56,21 +55,18 @@ void reset_ai_zone_mode_state()
 
 static void draw_icon(int frame, int x, int y)
 {
-    if (is_valid_sprite_frame(editor_icons, frame))
-        draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
+    if (is_valid_sprite_frame(editor_icons, frame)) draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
 }
 
 static void create_panel_buttons()
 {
     int x = editor_view_width;
-    create_spinner_button(MODE_BUTTON_GROUP, AI_ZONE_LAYER_SPINNER, &ai_zone_layer, x + 48, 64,
-                          editor_icons, 67, 0, 0, 128, -1, 0);
-    create_spinner_button(MODE_BUTTON_GROUP, AI_ZONE_LAYER_SPINNER, &ai_zone_layer, x + 208, 64,
-                          editor_icons, 70, 0, 0, 128, 1, 0);
-    create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_zone_tool, x + 80, 32, editor_icons, 86, 0,
-                            AI_ZONE_TOOL_REMOTES);
-    create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_zone_tool, x + 176, 32, editor_icons, 73, 0,
-                            AI_ZONE_TOOL_GATES);
+    create_spinner_button(MODE_BUTTON_GROUP, AI_ZONE_LAYER_SPINNER, &ai_zone_layer, x + 48, 64, editor_icons, 67, 0, 0,
+                          128, -1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, AI_ZONE_LAYER_SPINNER, &ai_zone_layer, x + 208, 64, editor_icons, 70, 0, 0,
+                          128, 1, 0);
+    create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_zone_tool, x + 80, 32, editor_icons, 86, 0, AI_ZONE_TOOL_REMOTES);
+    create_radio_button_alt(MODE_BUTTON_GROUP, 0, &ai_zone_tool, x + 176, 32, editor_icons, 73, 0, AI_ZONE_TOOL_GATES);
     disable_button_group(MODE_BUTTON_GROUP);
 }
 
@@ -79,10 +75,8 @@ static void create_panel_buttons()
 static void aim_gate_end(int point_x, int point_y, int width, int height)
 {
     int dx = abs_int(point_x - ai_zone_drag_start_x), dy = abs_int(point_y - ai_zone_drag_start_y);
-    if (dy < dx)
-        point_y = ai_zone_drag_start_y;
-    else
-        point_x = ai_zone_drag_start_x;
+    if (dy < dx) point_y = ai_zone_drag_start_y;
+    else point_x = ai_zone_drag_start_x;
     ai_zone_drag_end_x = clamp_int(point_x, 0, width);
     ai_zone_drag_end_y = clamp_int(point_y, 0, height);
 }
@@ -135,8 +129,7 @@ static void handle_gate_tool(int map, int x, int y)
     int cs = ai_zone_cell_size;
     const Tilemap *m = get_tilemap(map);
     draw_rect(cs * (x + 1) - 1, cs * (y + 1) - 1, cs * (x + 1), cs * (y + 1), 255, 255, 0);
-    if (is_mouse_button_pressed(0) && !ai_zone_dragging && x >= 0 && x < m->width && y >= 0 &&
-        y < m->height) {
+    if (is_mouse_button_pressed(0) && !ai_zone_dragging && x >= 0 && x < m->width && y >= 0 && y < m->height) {
         ai_zone_dragging = 1;
         ai_zone_drag_start_x = x;
         ai_zone_drag_start_y = y;
@@ -149,8 +142,7 @@ static void handle_gate_tool(int map, int x, int y)
         } else {
             int x0 = ai_zone_drag_start_x, y0 = ai_zone_drag_start_y;
             int x1 = ai_zone_drag_end_x, y1 = ai_zone_drag_end_y;
-            add_ai_zone_gate(map, x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0,
-                             y0 < y1 ? y1 : y0);
+            add_ai_zone_gate(map, x0 < x1 ? x0 : x1, y0 < y1 ? y0 : y1, x0 < x1 ? x1 : x0, y0 < y1 ? y1 : y0);
             ai_zone_dragging = 0;
             ai_zone_recompute = 1;
         }
@@ -222,8 +214,8 @@ static void run_ai_zone_frame(unsigned char shown, int map, int mouse_x, int mou
         set_editor_view_size(screen_width, screen_height);
     }
     int vw = editor_view_width, vh = editor_view_height;
-    draw_ai_zone_cells(vw, vh, map, ai_zone_origin_x, ai_zone_origin_y, ai_zone_layer, cs,
-                       ai_zone_wrap_x != 0, ai_zone_wrap_y != 0);
+    draw_ai_zone_cells(vw, vh, map, ai_zone_origin_x, ai_zone_origin_y, ai_zone_layer, cs, ai_zone_wrap_x != 0,
+                       ai_zone_wrap_y != 0);
     draw_ai_zones(vw, vh, map, ai_zone_origin_x, ai_zone_origin_y, ai_zone_layer, cs,
                   find_nearest_ai_zone_gate(map, cs, mouse_x, mouse_y),
                   find_nearest_ai_zone_remote(map, cs, mouse_x, mouse_y));
@@ -231,10 +223,8 @@ static void run_ai_zone_frame(unsigned char shown, int map, int mouse_x, int mou
     bool has_tileset = m->tileset >= 0 && m->tileset < tileset_count;
     if (mouse_x < vw) {
         if (has_tileset) {
-            if (ai_zone_tool == AI_ZONE_TOOL_REMOTES)
-                handle_remote_tool(map, x, y);
-            else
-                handle_gate_tool(map, x, y);
+            if (ai_zone_tool == AI_ZONE_TOOL_REMOTES) handle_remote_tool(map, x, y);
+            else handle_gate_tool(map, x, y);
         }
     } else if (is_mouse_button_pressed(0)) {
         if (point_in_rect(vw + 48, 128, 192, 32, mouse_x, mouse_y)) {
@@ -246,18 +236,16 @@ static void run_ai_zone_frame(unsigned char shown, int map, int mouse_x, int mou
         }
     }
 
-    if (shown)
-        draw_panel(map);
-    else
-        disable_button_group(MODE_BUTTON_GROUP);
+    if (shown) draw_panel(map);
+    else disable_button_group(MODE_BUTTON_GROUP);
 
     int wheel = get_mouse_axis_average(2);
     if (wheel != 0)
         ai_zone_cell_size = clamp_int(ai_zone_cell_size + wheel, AI_ZONE_CELL_SIZE_MIN, AI_ZONE_CELL_SIZE_MAX);
 }
 
-unsigned char run_ai_zone_mode(int message, unsigned char shown, int *, int, int, int tilemap,
-                               int mouse_x, int mouse_y, float, int)
+unsigned char run_ai_zone_mode(int message, unsigned char shown, int *, int, int, int tilemap, int mouse_x, int mouse_y,
+                               float, int)
 {
     switch (message) {
     case MODE_MSG_INIT:

@@ -22,12 +22,9 @@ void draw_block_groups(int tilemap, int first_column, int first_row, int layer, 
         for (int j = 0; j < columns && first_column + j < map->width; j++) {
             int value = get_block_group(tilemap, layer, first_column + j, first_row + i);
             int frame;
-            if (value >= 0 && value <= 15)
-                frame = BLOCK_GROUP_LINK_FRAME + value;
-            else if (value == BLOCK_GROUP_MARK)
-                frame = BLOCK_GROUP_MARK_FRAME;
-            else
-                continue;  // outside the map, or a value no edit makes
+            if (value >= 0 && value <= 15) frame = BLOCK_GROUP_LINK_FRAME + value;
+            else if (value == BLOCK_GROUP_MARK) frame = BLOCK_GROUP_MARK_FRAME;
+            else continue;  // outside the map, or a value no edit makes
             if (!is_valid_sprite_frame(editor_icons, frame)) continue;
             draw_scaled_masked_frame(editor_icons, frame, truncate_to_int(zoom * (float)(t * j)),
                                      truncate_to_int(zoom * (float)(t * i)), scale, 255, 255, 255);

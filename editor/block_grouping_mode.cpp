@@ -67,16 +67,11 @@ static void step_precise_link(int tilemap, const Tilemap *map, int layer, int x,
 {
     int lx = group_last_cell_x, ly = group_last_cell_y;
     int new_bit, last_bit;
-    if (y == ly && x == lx + 1)
-        new_bit = BLOCK_GROUP_LEFT, last_bit = BLOCK_GROUP_RIGHT;
-    else if (y == ly && x == lx - 1)
-        new_bit = BLOCK_GROUP_RIGHT, last_bit = BLOCK_GROUP_LEFT;
-    else if (x == lx && y == ly + 1)
-        new_bit = BLOCK_GROUP_UP, last_bit = BLOCK_GROUP_DOWN;
-    else if (x == lx && y == ly - 1)
-        new_bit = BLOCK_GROUP_DOWN, last_bit = BLOCK_GROUP_UP;
-    else
-        return;
+    if (y == ly && x == lx + 1) new_bit = BLOCK_GROUP_LEFT, last_bit = BLOCK_GROUP_RIGHT;
+    else if (y == ly && x == lx - 1) new_bit = BLOCK_GROUP_RIGHT, last_bit = BLOCK_GROUP_LEFT;
+    else if (x == lx && y == ly + 1) new_bit = BLOCK_GROUP_UP, last_bit = BLOCK_GROUP_DOWN;
+    else if (x == lx && y == ly - 1) new_bit = BLOCK_GROUP_DOWN, last_bit = BLOCK_GROUP_UP;
+    else return;
     // A link into or out of the map would point at nothing.
     if (is_inside_tilemap(map, x, y) && is_inside_tilemap(map, lx, ly)) {
         add_link(tilemap, layer, x, y, new_bit);
@@ -129,22 +124,19 @@ static void draw_grouping_panel(int layer, const PanelModeView &view)
     snprintf(text, sizeof text, "%3d", layer);
     draw_label_box(64, vh + 48, 64, 32, text, 255, 255, 255);
     draw_text_centred(vw / 2, vh + 12, "BLOCK GROUPING EDITOR", 255, 255, 255);
-    draw_label_box(vw - 160, vh + 16, 128, 32, group_precise_edit ? "PRECISE EDIT" : "FAST EDITING",
-                   255, 255, 255);
+    draw_label_box(vw - 160, vh + 16, 128, 32, group_precise_edit ? "PRECISE EDIT" : "FAST EDITING", 255, 255, 255);
 }
 
-static void run_grouping_frame(unsigned char shown, int scroll_x, int scroll_y, int tilemap,
-                               int mouse_x, int mouse_y, float zoom, int layer)
+static void run_grouping_frame(unsigned char shown, int scroll_x, int scroll_y, int tilemap, int mouse_x, int mouse_y,
+                               float zoom, int layer)
 {
     Tilemap *map = get_tilemap(tilemap);
     if (!map) return;
     PanelModeView view;
-    set_up_panel_mode_view(&view, tilemap, scroll_x, scroll_y, mouse_x, mouse_y, zoom,
-                           GROUPING_PANEL_HEIGHT, shown);
+    set_up_panel_mode_view(&view, tilemap, scroll_x, scroll_y, mouse_x, mouse_y, zoom, GROUPING_PANEL_HEIGHT, shown);
     layer = clamp_layer_to_tilemap(tilemap, layer);
     if (tilemap_has_tileset(tilemap)) {
-        draw_tilemap_layers(layer, layer + 1, tilemap, scroll_x, scroll_y, view.width, view.height,
-                            zoom, 0);
+        draw_tilemap_layers(layer, layer + 1, tilemap, scroll_x, scroll_y, view.width, view.height, zoom, 0);
         draw_room_guides(tilemap, scroll_x, scroll_y, view.tile_size, zoom, room_width, room_height);
         draw_block_groups(tilemap, scroll_x, scroll_y, layer, zoom);
     }
@@ -155,10 +147,8 @@ static void run_grouping_frame(unsigned char shown, int scroll_x, int scroll_y, 
         draw_buttons(-1, 0);
         draw_room_guides(tilemap, scroll_x, scroll_y, view.tile_size, zoom, room_width, room_height);
     }
-    if (mouse_y < view.height)
-        edit_over_view(tilemap, map, layer, view);
-    else if (is_mouse_button_pressed(0) && point_in_rect(view.width - 160, view.height + 16, 128, 32,
-                                                         mouse_x, mouse_y))
+    if (mouse_y < view.height) edit_over_view(tilemap, map, layer, view);
+    else if (is_mouse_button_pressed(0) && point_in_rect(view.width - 160, view.height + 16, 128, 32, mouse_x, mouse_y))
         group_precise_edit = !group_precise_edit;
     // The drag's marks are joined when it ends, wherever the mouse is then:
     // a release over the panel must not leave them unconnected.
@@ -168,9 +158,8 @@ static void run_grouping_frame(unsigned char shown, int scroll_x, int scroll_y, 
     }
 }
 
-unsigned char run_map_block_grouping_mode(int message, unsigned char shown, int *, int scroll_x,
-                                          int scroll_y, int tilemap, int mouse_x, int mouse_y,
-                                          float zoom, int, int layer)
+unsigned char run_map_block_grouping_mode(int message, unsigned char shown, int *, int scroll_x, int scroll_y,
+                                          int tilemap, int mouse_x, int mouse_y, float zoom, int, int layer)
 {
     switch (message) {
     case MODE_MSG_INIT:
@@ -182,9 +171,7 @@ unsigned char run_map_block_grouping_mode(int message, unsigned char shown, int 
         create_layer_spinners(32, 128, editor_view_height + 48);
         disable_button_group(MODE_BUTTON_GROUP);
         break;
-    case MODE_MSG_FRAME:
-        run_grouping_frame(shown, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, layer);
-        break;
+    case MODE_MSG_FRAME: run_grouping_frame(shown, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, layer); break;
     case MODE_MSG_LEAVE:
     case MODE_MSG_SHUTDOWN:
         // A drag still held when the mode is left is joined as a release

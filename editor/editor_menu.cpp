@@ -52,10 +52,8 @@ void reset_editor_menu_state()
 static int load_icon_sheet(const char *folder_name, const char *datafile_name, const char *base_name)
 {
     char path[256];
-    if (load_from_datfiles)
-        snprintf(path, sizeof path, "%s", datafile_name);
-    else
-        snprintf(path, sizeof path, "editor/%s", folder_name);
+    if (load_from_datfiles) snprintf(path, sizeof path, "%s", datafile_name);
+    else snprintf(path, sizeof path, "editor/%s", folder_name);
     // One message for a sheet that is not there, not the image loader's
     // as well: the editors then draw without it.
     bool missing = !load_from_datfiles && !file_exists(path);
@@ -138,8 +136,7 @@ void raise_next_map_uid_past_loaded_maps()
 
 // The lowest "PREFIX_#nnn" that no record and no word-list entry has, so
 // that a new record never shares the name (and file) of another.
-static void make_free_name(char *buffer, size_t size, const char *prefix, const char *list_name,
-                           bool is_map, int self)
+static void make_free_name(char *buffer, size_t size, const char *prefix, const char *list_name, bool is_map, int self)
 {
     for (int counter = 0; counter < 1000000; counter++) {
         char candidate[WORLD_NAME_SIZE];
@@ -216,10 +213,7 @@ static void draw_menu_frame()
 }
 
 // The four header boxes share their edges: half-open, so one click is one box.
-static bool in_header_box(int i, int mx, int my)
-{
-    return mx >= 160 * i && mx < 160 * (i + 1) && my >= 0 && my <= 32;
-}
+static bool in_header_box(int i, int mx, int my) { return mx >= 160 * i && mx < 160 * (i + 1) && my >= 0 && my <= 32; }
 
 unsigned char run_editor_menu(unsigned char first_call)
 {
@@ -239,10 +233,10 @@ unsigned char run_editor_menu(unsigned char first_call)
     update_buttons();
     draw_buttons(-1, 0);
     draw_menu_frame();
-    int map_row = draw_parameter_list_column("TILEMAPS", 8, 72, 256, 400, menu_tilemap_scroll, mx, my, 1,
-                                             8, 0, 192, 192);
-    int set_row = draw_parameter_list_column("TILESETS", 328, 72, 256, 400, menu_tileset_scroll, mx, my, 1,
-                                             8, 0, 192, 0);
+    int map_row =
+        draw_parameter_list_column("TILEMAPS", 8, 72, 256, 400, menu_tilemap_scroll, mx, my, 1, 8, 0, 192, 192);
+    int set_row =
+        draw_parameter_list_column("TILESETS", 328, 72, 256, 400, menu_tileset_scroll, mx, my, 1, 8, 0, 192, 0);
     unsigned char result = 0;
     if (is_mouse_button_pressed(0)) {
         int map = hovered_record("TILEMAPS", map_row);
@@ -250,8 +244,9 @@ unsigned char run_editor_menu(unsigned char first_call)
         if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_refused) {
             // Its file could not be read as a map, so it is empty here; its
             // edits could never be saved over the file, which is kept.
-            show_error_format("Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. Mend the file and start the editor again.",
-                              tilemaps[map].load_name);
+            show_error_format(
+                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. Mend the file and start the editor again.",
+                tilemaps[map].load_name);
         } else if (map_row != -1 && is_tilemap_index(map)) {
             tilemaps[map].changed = 1;
             hide_button_group(MENU_GROUP);

@@ -116,8 +116,7 @@ static void draw_zones(const Tilemap *m, int t, int p, int sx, int sy, int vw, i
         Zone &z = m->zones[k];
         z.pixel_x = z.x * t, z.pixel_y = z.y * t;
         z.pixel_width = z.width * t, z.pixel_height = z.height * t;
-        if (!boxes_overlap(z.x, z.y, z.x + z.width, z.y + z.height, sx, sy, sx + vw / p, sy + vh / p))
-            continue;
+        if (!boxes_overlap(z.x, z.y, z.x + z.width, z.y + z.height, sx, sy, sx + vw / p, sy + vh / p)) continue;
         int x0 = p * (z.x - sx), y0 = p * (z.y - sy);
         int x1 = p * (z.x + z.width - sx), y1 = p * (z.y + z.height - sy);
         bool selected = zone_selection_active && k == selected_zone;
@@ -147,8 +146,7 @@ static void draw_zone_panel(const Tilemap *m, int t, int vw)
     draw_vline(vw, 0, screen_height, 255, 255, 255);
     draw_text_centred(vw + 128, 12, "GAME ZONE EDITOR", 255, 255, 255);
     const Zone *z = nullptr;
-    if (zone_selection_active && selected_zone >= 0 && selected_zone < m->zone_count)
-        z = &m->zones[selected_zone];
+    if (zone_selection_active && selected_zone >= 0 && selected_zone < m->zone_count) z = &m->zones[selected_zone];
     if (!z) {
         draw_text_centred(vw + 128, 44, "NO ZONE SELECTED", 255, 255, 255);
         draw_icon(15, vw + 16, 64);
@@ -186,10 +184,8 @@ static void run_zone_picker(int map)
         zone_picker_choice = -1;
         return;
     }
-    if (zone_picker_choice == 1)
-        zone_dialog_open = run_parameter_picker(80, 48, zone_name_list, z->name, 1);
-    else
-        zone_dialog_open = run_parameter_picker(80, 48, zone_type_list, z->type_name, 1);
+    if (zone_picker_choice == 1) zone_dialog_open = run_parameter_picker(80, 48, zone_name_list, z->name, 1);
+    else zone_dialog_open = run_parameter_picker(80, 48, zone_type_list, z->type_name, 1);
     if (zone_dialog_open) return;
     z->name_index = get_parameter_value("TEXT", z->name);
     z->type = get_parameter_value("ZONE_TYPES", z->type_name);
@@ -200,7 +196,9 @@ static void run_zone_picker(int map)
 static int find_zone_handle(const Zone &z, int t, int l, int wx, int wy, int *cursor)
 {
     int x = z.x * t, y = z.y * t, w = z.width * t, h = z.height * t;
-    const struct { int handle, x0, y0, x1, y1, frame; } boxes[] = {
+    const struct {
+        int handle, x0, y0, x1, y1, frame;
+    } boxes[] = {
         {ZONE_HANDLE_TOP_LEFT, x - l, y - l, x, y, 177},
         {ZONE_HANDLE_TOP, x, y - l, x + w, y, 180},
         {ZONE_HANDLE_TOP_RIGHT, x + w, y - l, x + w + l, y, 179},
@@ -263,8 +261,7 @@ static void finish_zone_band(int map, int cx, int cy)
     if (m) keep_zone_in_map(map, m->zone_count - 1);
 }
 
-static void run_view_input(int map, float zoom, int t, int p, int l, int sx, int sy, int cx, int cy,
-                           int wx, int wy)
+static void run_view_input(int map, float zoom, int t, int p, int l, int sx, int sy, int cx, int cy, int wx, int wy)
 {
     if (!zone_selection_active) {
         if (is_mouse_button_pressed(0)) {
@@ -334,9 +331,8 @@ static void run_panel_input(int map, int vw, int mx, int my)
     }
 }
 
-unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, int scroll_x,
-                                 int scroll_y, int tilemap, int mouse_x, int mouse_y, float zoom,
-                                 int grid)
+unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, int scroll_x, int scroll_y, int tilemap,
+                                 int mouse_x, int mouse_y, float zoom, int grid)
 {
     (void)grid;
     switch (message) {
@@ -358,10 +354,8 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
         zone_band_active = 0;
         delete_button_group(MODE_BUTTON_GROUP);
         return 0;
-    case MODE_MSG_FRAME:
-        break;
-    default:
-        return 0;
+    case MODE_MSG_FRAME: break;
+    default: return 0;
     }
     const Tilemap *m = get_tilemap(tilemap);
     if (!m || !(zoom > 0.0f)) return zone_dialog_open;
@@ -389,8 +383,7 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
     if (zone_dialog_open) {
         if (zone_grid_dialog)
             zone_dialog_open = run_zone_grid_dialog(tilemap, &zone_grid_step, mouse_x, mouse_y, 128, 128);
-        else
-            run_zone_picker(tilemap);
+        else run_zone_picker(tilemap);
         return zone_dialog_open;
     }
     if (mouse_x < vw) {
@@ -399,8 +392,7 @@ unsigned char run_game_zone_mode(int message, unsigned char shown, int *cursor, 
         // A band let go over the panel ends there, at the view's last
         // column, as the user last saw it: left for later, it would end
         // wherever the mouse next came back into the view.
-        if (zone_band_active && !is_mouse_button_held(0))
-            finish_zone_band(tilemap, (vw - 1) / p + scroll_x, cy);
+        if (zone_band_active && !is_mouse_button_held(0)) finish_zone_band(tilemap, (vw - 1) / p + scroll_x, cy);
         run_panel_input(tilemap, vw, mouse_x, mouse_y);
     }
     return zone_dialog_open;

@@ -12,27 +12,18 @@
 
 float helper_tag_phase = 0.0f;
 
-void reset_helper_tag_drawing_state()
-{
-    helper_tag_phase = 0.0f;
-}
+void reset_helper_tag_drawing_state() { helper_tag_phase = 0.0f; }
 
 // The two corners of the cell that bound the band swept along the vector:
 // index 0 top left, 1 top right, 2 bottom left, 3 bottom right.
 static void pick_band_corners(int dx, int dy, int *first, int *second)
 {
-    if ((dx < 0 && dy < 0) || (dx > 0 && dy > 0))
-        *first = 1, *second = 2;
-    else if ((dx > 0 && dy < 0) || (dx < 0 && dy > 0))
-        *first = 0, *second = 3;
-    else if (dy < 0)
-        *first = 0, *second = 1;
-    else if (dy > 0)
-        *first = 2, *second = 3;
-    else if (dx < 0)
-        *first = 0, *second = 2;
-    else
-        *first = 1, *second = 3;
+    if ((dx < 0 && dy < 0) || (dx > 0 && dy > 0)) *first = 1, *second = 2;
+    else if ((dx > 0 && dy < 0) || (dx < 0 && dy > 0)) *first = 0, *second = 3;
+    else if (dy < 0) *first = 0, *second = 1;
+    else if (dy > 0) *first = 2, *second = 3;
+    else if (dx < 0) *first = 0, *second = 2;
+    else *first = 1, *second = 3;
 }
 
 static void draw_helper_vector(int x, int y, int dx, int dy, int t, float zoom)
@@ -47,12 +38,11 @@ static void draw_helper_vector(int x, int y, int dx, int dy, int t, float zoom)
     draw_line(corner_x[first], corner_y[first], corner_x[first] + ox, corner_y[first] + oy, 255, 0, 0);
     draw_line(corner_x[second], corner_y[second], corner_x[second] + ox, corner_y[second] + oy, 255, 0, 0);
     draw_rect_sized(x + ox, y + oy, p, p, 0, 255, 0);
-    draw_rect_sized(x + truncate_to_int(ox * helper_tag_phase), y + truncate_to_int(oy * helper_tag_phase),
-                    p, p, 255, 255, 255);
+    draw_rect_sized(x + truncate_to_int(ox * helper_tag_phase), y + truncate_to_int(oy * helper_tag_phase), p, p, 255,
+                    255, 255);
 }
 
-void draw_helper_tags(int tilemap, int scroll_x, int scroll_y, int layer, float zoom,
-                      int highlight_x, int highlight_y)
+void draw_helper_tags(int tilemap, int scroll_x, int scroll_y, int layer, float zoom, int highlight_x, int highlight_y)
 {
     helper_tag_phase += HELPER_TAG_PHASE_STEP;
     if (helper_tag_phase > 1.0f) helper_tag_phase = 0.0f;
@@ -78,8 +68,7 @@ void draw_helper_tags(int tilemap, int scroll_x, int scroll_y, int layer, float 
                     int tag = map->helper_tags[cell];
                     int frame = HELPER_TAG_FIRST_FRAME + tag;
                     if (tag != 0 && is_valid_sprite_frame(editor_icons, frame))
-                        draw_scaled_masked_frame(editor_icons, frame, screen_x, screen_y, scale, 255,
-                                                 255, 255);
+                        draw_scaled_masked_frame(editor_icons, frame, screen_x, screen_y, scale, 255, 255, 255);
                     continue;
                 }
                 int dx = clamp_int(map->helper_dx[cell], HELPER_VECTOR_MIN, HELPER_VECTOR_MAX);

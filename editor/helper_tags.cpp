@@ -9,8 +9,7 @@ void set_helper_tag(int tilemap, int x, int y, int layer, int dx, int dy, int ta
 {
     Tilemap *map = get_tilemap(tilemap);
     if (!map || !map->helper_tags || !map->helper_dx || !map->helper_dy) return;
-    if (x < 0 || x >= map->width || y < 0 || y >= map->height || layer < 0 || layer >= map->layers)
-        return;
+    if (x < 0 || x >= map->width || y < 0 || y >= map->height || layer < 0 || layer >= map->layers) return;
     long cell = (long)x + (long)map->width * ((long)y + (long)map->height * layer);
     // A drag past 127 cells must not wrap round into a vector the other way.
     map->helper_dx[cell] = (int8_t)clamp_int(dx, HELPER_VECTOR_MIN, HELPER_VECTOR_MAX);

@@ -17,5 +17,4 @@ extern float helper_tag_phase;
 void set_helper_tag(int tilemap, int x, int y, int layer, int dx, int dy, int tag);
 // The tags of the visible cells of the layer and the vectors of the
 // highlighted cell (of every cell when highlight_x is -1).
-void draw_helper_tags(int tilemap, int scroll_x, int scroll_y, int layer, float zoom,
-                      int highlight_x, int highlight_y);
+void draw_helper_tags(int tilemap, int scroll_x, int scroll_y, int layer, float zoom, int highlight_x, int highlight_y);

@@ -90,41 +90,34 @@ int get_view_cell_size(int tile_size, float zoom)
     return p < 1 ? 1 : p;
 }
 
-unsigned char dispatch_map_editing_mode(int mode, int message, unsigned char shown, int scroll_x,
-                                        int scroll_y, int *cursor, int tilemap, int mouse_x,
-                                        int mouse_y, float zoom, int grid, int layer,
-                                        int vertex_display_mode)
+unsigned char dispatch_map_editing_mode(int mode, int message, unsigned char shown, int scroll_x, int scroll_y,
+                                        int *cursor, int tilemap, int mouse_x, int mouse_y, float zoom, int grid,
+                                        int layer, int vertex_display_mode)
 {
     switch (mode) {
     case MAP_MODE_TILEMAP:
-        return run_tilemap_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x,
-                                mouse_y, zoom, grid, layer);
+        return run_tilemap_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid,
+                                layer);
     case MAP_MODE_GAME_ZONE:
-        return run_game_zone_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x,
-                                  mouse_y, zoom, grid);
+        return run_game_zone_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
     case MAP_MODE_SPAWN_POINT:
-        return run_spawn_point_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x,
-                                    mouse_y, zoom, grid);
+        return run_spawn_point_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
     case MAP_MODE_PATH:
-        return run_path_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y,
-                             zoom, grid);
+        return run_path_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
     case MAP_MODE_AI_ZONE:
-        return run_ai_zone_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x,
-                                mouse_y, zoom, grid);
+        return run_ai_zone_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
     case MAP_MODE_AI_NODE:
-        return run_ai_node_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x,
-                                mouse_y, zoom, grid);
+        return run_ai_node_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
     case MAP_MODE_BLOCK_GROUPING:
-        return run_map_block_grouping_mode(message, shown, cursor, scroll_x, scroll_y, tilemap,
-                                           mouse_x, mouse_y, zoom, grid, layer);
+        return run_map_block_grouping_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom,
+                                           grid, layer);
     case MAP_MODE_HELPER_TAG:
-        return run_helper_tag_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x,
-                                   mouse_y, zoom, grid, layer);
+        return run_helper_tag_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid,
+                                   layer);
     case MAP_MODE_VERTEX_COLOUR:
-        return run_vertex_colour_mode(message, shown, cursor, scroll_x, scroll_y, tilemap,
-                                      mouse_x, mouse_y, zoom, grid, layer, vertex_display_mode);
-    default:
-        return 0;
+        return run_vertex_colour_mode(message, shown, cursor, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid,
+                                      layer, vertex_display_mode);
+    default: return 0;
     }
 }
 
@@ -182,13 +175,11 @@ unsigned char run_map_editor(unsigned char first_call, int tilemap)
     clear_screen();
 
     if (map_editing_mode != MAP_MODE_AI_ZONE) {
-        draw_spawn_points(map, view_scroll_x, view_scroll_y, editor_view_width, editor_view_height,
-                          view_zoom, -1, 0, 1);
-        draw_editing_layers(map, view_scroll_x, view_scroll_y, 2, editing_layer, view_zoom,
-                            vertex_display);
+        draw_spawn_points(map, view_scroll_x, view_scroll_y, editor_view_width, editor_view_height, view_zoom, -1, 0,
+                          1);
+        draw_editing_layers(map, view_scroll_x, view_scroll_y, 2, editing_layer, view_zoom, vertex_display);
         if (grid_shown) draw_editor_grid(view_zoom, grid_size);
-        draw_room_guides(map, view_scroll_x, view_scroll_y, tile_size, view_zoom, room_width,
-                         room_height);
+        draw_room_guides(map, view_scroll_x, view_scroll_y, tile_size, view_zoom, room_width, room_height);
     }
 
     if (status_timer > 0) {
@@ -196,9 +187,9 @@ unsigned char run_map_editor(unsigned char first_call, int tilemap)
         draw_text(8, 8, status_text, 0, 255, 255, TEXT_SCALE_ONE);
     }
 
-    unsigned char held = dispatch_map_editing_mode(
-        map_editing_mode, MODE_MSG_FRAME, dialogues_shown, view_scroll_x, view_scroll_y,
-        &cursor_frame, map, mx, my, view_zoom, grid_size, editing_layer, vertex_display);
+    unsigned char held =
+        dispatch_map_editing_mode(map_editing_mode, MODE_MSG_FRAME, dialogues_shown, view_scroll_x, view_scroll_y,
+                                  &cursor_frame, map, mx, my, view_zoom, grid_size, editing_layer, vertex_display);
 
     if (is_valid_sprite_frame(editor_icons, cursor_frame))
         draw_masked_frame(editor_icons, cursor_frame, mx, my, 255, 255, 255);

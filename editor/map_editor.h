@@ -57,10 +57,9 @@ extern int drag_cooldown;
 extern unsigned char leave_requested;
 
 unsigned char run_map_editor(unsigned char first_call, int tilemap);
-unsigned char dispatch_map_editing_mode(int mode, int message, unsigned char shown, int scroll_x,
-                                        int scroll_y, int *cursor, int tilemap, int mouse_x,
-                                        int mouse_y, float zoom, int grid, int layer,
-                                        int vertex_display_mode);
+unsigned char dispatch_map_editing_mode(int mode, int message, unsigned char shown, int scroll_x, int scroll_y,
+                                        int *cursor, int tilemap, int mouse_x, int mouse_y, float zoom, int grid,
+                                        int layer, int vertex_display_mode);
 
 // T: the tile size of the map's tileset, 16 when it has none usable.
 int get_view_tile_size(int tilemap);
@@ -68,15 +67,15 @@ int get_view_tile_size(int tilemap);
 int get_view_cell_size(int tile_size, float zoom);
 
 // Drawing helpers shared by every mode.
-void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll_x, int scroll_y,
-                         int view_width, int view_height, float zoom, int vertex_display_mode);
+void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll_x, int scroll_y, int view_width,
+                         int view_height, float zoom, int vertex_display_mode);
 void draw_editing_layers(int tilemap, int scroll_x, int scroll_y, int which, int layer, float zoom,
                          int vertex_display_mode);
-void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, int cell_x, int cell_y,
-                     int view_width, int view_height, float zoom);
+void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, int cell_x, int cell_y, int view_width,
+                     int view_height, float zoom);
 void draw_editor_grid(float zoom, int grid);
-void draw_room_guides(int tilemap, int scroll_x, int scroll_y, int tile_size, float zoom,
-                      int guide_width, int guide_height);
+void draw_room_guides(int tilemap, int scroll_x, int scroll_y, int tile_size, float zoom, int guide_width,
+                      int guide_height);
 void draw_label_box(int x, int y, int width, int height, const char *text, int r, int g, int b);
 
 // Shows a one-line message for 60 frames.

@@ -57,8 +57,8 @@ static int count_view_cells(int view_size, int tile_size, float zoom)
 // The frames of the cells drawn, -1 where a cell shows nothing.
 static std::vector<int> view_frames;
 
-void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll_x, int scroll_y,
-                         int view_width, int view_height, float zoom, int vertex_display_mode)
+void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll_x, int scroll_y, int view_width,
+                         int view_height, float zoom, int vertex_display_mode)
 {
     if (vertex_display_mode < 0 || vertex_display_mode > 3) return;
     TileImage image;
@@ -77,8 +77,7 @@ void draw_tilemap_layers(int first_layer, int end_layer, int tilemap, int scroll
                 frame = tile > 0 && tile < image.tile_count ? tile : -1;
                 if (tile >= image.tile_count) unknown = true;
             }
-        draw_scaled_masked_frame_grid(image.sprite_set, view_frames.data(), columns, rows, 0, 0,
-                                      step, zoom);
+        draw_scaled_masked_frame_grid(image.sprite_set, view_frames.data(), columns, rows, 0, 0, step, zoom);
         if (!unknown) continue;
         for (int j = 0; j < rows; j++)
             for (int i = 0; i < columns; i++)
@@ -97,12 +96,12 @@ void draw_editing_layers(int tilemap, int scroll_x, int scroll_y, int which, int
     else if (which == 2) first = layer, end = layer + 1;
     if (end > m->layers) end = m->layers;
     if (first < 0) first = 0;
-    draw_tilemap_layers(first, end, tilemap, scroll_x, scroll_y, editor_view_width,
-                        editor_view_height, zoom, vertex_display_mode);
+    draw_tilemap_layers(first, end, tilemap, scroll_x, scroll_y, editor_view_width, editor_view_height, zoom,
+                        vertex_display_mode);
 }
 
-void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, int cell_x,
-                     int cell_y, int view_width, int view_height, float zoom)
+void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, int cell_x, int cell_y, int view_width,
+                     int view_height, float zoom)
 {
     TileImage image;
     if (!brush || !get_tile_image(tilemap, &image)) return;
@@ -117,18 +116,15 @@ void draw_tile_brush(const int16_t *brush, int width, int height, int tilemap, i
     for (int i = 0; i < columns; i++)
         for (int j = 0; j < rows; j++) {
             int tile = brush[j + height * i];
-            view_frames[(size_t)i + (size_t)columns * j] =
-                tile > 0 && tile < image.tile_count ? tile : -1;
+            view_frames[(size_t)i + (size_t)columns * j] = tile > 0 && tile < image.tile_count ? tile : -1;
             if (tile >= image.tile_count) unknown = true;
         }
-    draw_scaled_masked_frame_grid(image.sprite_set, view_frames.data(), columns, rows, cell_x,
-                                  cell_y, step, zoom);
+    draw_scaled_masked_frame_grid(image.sprite_set, view_frames.data(), columns, rows, cell_x, cell_y, step, zoom);
     if (!unknown) return;
     for (int i = 0; i < columns; i++)
         for (int j = 0; j < rows; j++)
             if (brush[j + height * i] >= image.tile_count)
-                draw_unknown_tile(image, (int)(step * (float)(cell_x + i)),
-                                  (int)(step * (float)(cell_y + j)), zoom);
+                draw_unknown_tile(image, (int)(step * (float)(cell_x + i)), (int)(step * (float)(cell_y + j)), zoom);
 }
 
 // The grid and guide lines are all level or upright: a one-pixel filled
@@ -142,10 +138,8 @@ static void draw_straight_line(int x0, int y0, int x1, int y1, int r, int g, int
 
 static void draw_grid_lines(int step, int r, int g, int b)
 {
-    for (int x = 0; x < editor_view_width; x += step)
-        draw_straight_line(x, 0, x, editor_view_height, r, g, b);
-    for (int y = 0; y < editor_view_height; y += step)
-        draw_straight_line(0, y, editor_view_width, y, r, g, b);
+    for (int x = 0; x < editor_view_width; x += step) draw_straight_line(x, 0, x, editor_view_height, r, g, b);
+    for (int y = 0; y < editor_view_height; y += step) draw_straight_line(0, y, editor_view_width, y, r, g, b);
 }
 
 void draw_editor_grid(float zoom, int grid)
@@ -175,8 +169,8 @@ static void draw_room_guide_lines(bool vertical, int scroll, int tile_size, floa
     }
 }
 
-void draw_room_guides(int tilemap, int scroll_x, int scroll_y, int tile_size, float zoom,
-                      int guide_width, int guide_height)
+void draw_room_guides(int tilemap, int scroll_x, int scroll_y, int tile_size, float zoom, int guide_width,
+                      int guide_height)
 {
     if (guide_width != -1) room_width = guide_width;
     if (guide_height != -1) room_height = guide_height;

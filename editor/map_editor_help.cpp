@@ -82,10 +82,8 @@ static const HelpLine PATH_LINES[] = {
 };
 
 static const HelpLine AI_ZONE_LINES[] = {
-    {128, "CLICK ON ZONE/GATE TO SELECT IT."},
-    {136, "RMB DESELECTS PATH/NODE."},
-    {152, "CLICK AND DRAG LMB IN FREE AREA TO"},
-    {160, "CREATE ZONES OR GATES."},
+    {128, "CLICK ON ZONE/GATE TO SELECT IT."},    {136, "RMB DESELECTS PATH/NODE."},
+    {152, "CLICK AND DRAG LMB IN FREE AREA TO"},  {160, "CREATE ZONES OR GATES."},
     {176, "ERASE CHOSEN ZONE/GATE WITH DELETE."},
 };
 
@@ -128,22 +126,11 @@ void draw_specific_help_page(int mode)
     draw_help_line(96, SPECIFIC_TITLE, 255, 255, 255);
     draw_help_line(112, HELP_DASHES, 255, 255, 255);
     switch (mode) {
-    case MAP_MODE_TILEMAP:
-        draw_help_lines(TILEMAP_LINES, COUNT_OF(TILEMAP_LINES), 255, 255, 0);
-        break;
-    case MAP_MODE_GAME_ZONE:
-        draw_help_lines(GAME_ZONE_LINES, COUNT_OF(GAME_ZONE_LINES), 0, 255, 255);
-        break;
-    case MAP_MODE_SPAWN_POINT:
-        draw_help_lines(SPAWN_POINT_LINES, COUNT_OF(SPAWN_POINT_LINES), 0, 255, 255);
-        break;
-    case MAP_MODE_PATH:
-        draw_help_lines(PATH_LINES, COUNT_OF(PATH_LINES), 0, 255, 255);
-        break;
-    case MAP_MODE_AI_ZONE:
-        draw_help_lines(AI_ZONE_LINES, COUNT_OF(AI_ZONE_LINES), 0, 255, 255);
-        break;
-    default:
-        break;
+    case MAP_MODE_TILEMAP: draw_help_lines(TILEMAP_LINES, COUNT_OF(TILEMAP_LINES), 255, 255, 0); break;
+    case MAP_MODE_GAME_ZONE: draw_help_lines(GAME_ZONE_LINES, COUNT_OF(GAME_ZONE_LINES), 0, 255, 255); break;
+    case MAP_MODE_SPAWN_POINT: draw_help_lines(SPAWN_POINT_LINES, COUNT_OF(SPAWN_POINT_LINES), 0, 255, 255); break;
+    case MAP_MODE_PATH: draw_help_lines(PATH_LINES, COUNT_OF(PATH_LINES), 0, 255, 255); break;
+    case MAP_MODE_AI_ZONE: draw_help_lines(AI_ZONE_LINES, COUNT_OF(AI_ZONE_LINES), 0, 255, 255); break;
+    default: break;
     }
 }

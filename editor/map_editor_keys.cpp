@@ -11,8 +11,7 @@
 #define KEY_REPEAT_INTERVAL 5
 #define DRAG_COOLDOWN_FRAMES 20
 
-static const char *const VERTEX_DISPLAY_NAMES[4] = {"NONE", "SINGLE LAYER", "TILE BASED",
-                                                    "CORNER BASED"};
+static const char *const VERTEX_DISPLAY_NAMES[4] = {"NONE", "SINGLE LAYER", "TILE BASED", "CORNER BASED"};
 
 void zoom_view_out(int tile_size)
 {
@@ -53,8 +52,7 @@ static void show_grid_status()
 {
     if ((int)((float)grid_size * view_zoom) < 8 || grid_size == 1)
         set_status_text(grid_size < 2 ? "NO GRID!" : "GRID NOT VISIBLE AT THIS ZOOM!");
-    else
-        set_status_text("GRID = %i   ZOOM = %f", grid_size, view_zoom);
+    else set_status_text("GRID = %i   ZOOM = %f", grid_size, view_zoom);
 }
 
 static void handle_mode_keys()
@@ -100,8 +98,7 @@ static void handle_middle_drag(int mouse_x, int mouse_y, int p)
     if (!is_mouse_button_held(2)) return;
     view_scroll_x = drag_origin[2] - (mouse_x - drag_origin[0]) / p;
     view_scroll_y = drag_origin[3] - (mouse_y - drag_origin[1]) / p;
-    if (view_scroll_x != drag_origin[2] || view_scroll_y != drag_origin[3])
-        drag_cooldown = DRAG_COOLDOWN_FRAMES;
+    if (view_scroll_x != drag_origin[2] || view_scroll_y != drag_origin[3]) drag_cooldown = DRAG_COOLDOWN_FRAMES;
 }
 
 static void handle_room_size_keys(int tilemap)
@@ -164,8 +161,7 @@ static void handle_scroll_keys(int tile_size)
                         (int)((long long)view_scroll_y * tile_size));
 }
 
-void handle_map_editor_keys(int tilemap, int mouse_x, int mouse_y, int mouse_cell_x,
-                            int mouse_cell_y)
+void handle_map_editor_keys(int tilemap, int mouse_x, int mouse_y, int mouse_cell_x, int mouse_cell_y)
 {
     int tile_size = get_view_tile_size(tilemap);
     // The drag divides by the cell size of the frame's start, as the mouse
@@ -207,8 +203,7 @@ void handle_map_editor_keys(int tilemap, int mouse_x, int mouse_y, int mouse_cel
     if (grid_status) show_grid_status();
     handle_room_size_keys(tilemap);
     if (drag_cooldown == 0) {
-        if (is_mouse_button_double_tapped(2, DOUBLE_CLICK_WINDOW))
-            dialogues_shown = dialogues_shown ? 0 : 1;
+        if (is_mouse_button_double_tapped(2, DOUBLE_CLICK_WINDOW)) dialogues_shown = dialogues_shown ? 0 : 1;
     } else {
         drag_cooldown--;
     }

@@ -12,8 +12,7 @@ void send_to_all_map_editing_modes(int message);
 
 // The keys common to every mode, in their fixed order; the mouse cell is
 // the one of the frame's start, at the zoom of the frame's start.
-void handle_map_editor_keys(int tilemap, int mouse_x, int mouse_y, int mouse_cell_x,
-                            int mouse_cell_y);
+void handle_map_editor_keys(int tilemap, int mouse_x, int mouse_y, int mouse_cell_x, int mouse_cell_y);
 // The view's zoom steps: out keeps the centre, in centres the given cell.
 void zoom_view_out(int tile_size);
 void zoom_view_in(int tile_size, int mouse_cell_x, int mouse_cell_y);

@@ -12,9 +12,8 @@
 #define SPINNER_DOWN_FRAME 67
 #define SPINNER_UP_FRAME 70
 
-void set_up_panel_mode_view(PanelModeView *view, int tilemap, int scroll_x, int scroll_y,
-                            int mouse_x, int mouse_y, float zoom, int panel_height,
-                            unsigned char shown)
+void set_up_panel_mode_view(PanelModeView *view, int tilemap, int scroll_x, int scroll_y, int mouse_x, int mouse_y,
+                            float zoom, int panel_height, unsigned char shown)
 {
     view->tile_size = get_view_tile_size(tilemap);
     view->cell_pixels = get_view_cell_size(view->tile_size, zoom);
@@ -37,10 +36,10 @@ int clamp_layer_to_tilemap(int tilemap, int layer)
 
 void create_layer_spinners(int down_x, int up_x, int y)
 {
-    create_spinner_button(MODE_BUTTON_GROUP, LAYER_SPINNER_ID, &editing_layer, down_x, y,
-                          editor_icons, SPINNER_DOWN_FRAME, 0, 0, LAYER_SPINNER_LIMIT, -1, 0);
-    create_spinner_button(MODE_BUTTON_GROUP, LAYER_SPINNER_ID, &editing_layer, up_x, y,
-                          editor_icons, SPINNER_UP_FRAME, 0, 0, LAYER_SPINNER_LIMIT, 1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, LAYER_SPINNER_ID, &editing_layer, down_x, y, editor_icons,
+                          SPINNER_DOWN_FRAME, 0, 0, LAYER_SPINNER_LIMIT, -1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, LAYER_SPINNER_ID, &editing_layer, up_x, y, editor_icons, SPINNER_UP_FRAME,
+                          0, 0, LAYER_SPINNER_LIMIT, 1, 0);
 }
 
 bool tilemap_has_tileset(int tilemap)

@@ -38,10 +38,7 @@ void reset_parameter_picker_state()
     picker_last_step = -1;
 }
 
-static void copy_name(char *buffer, const char *text)
-{
-    snprintf(buffer, PARAMETER_NAME_SIZE, "%s", text);
-}
+static void copy_name(char *buffer, const char *text) { snprintf(buffer, PARAMETER_NAME_SIZE, "%s", text); }
 
 static void end_session()
 {
@@ -89,7 +86,10 @@ static int draw_number_pad(int x, int y, int mx, int my)
     snprintf(text, sizeof text, "%d", picker_number);
     draw_text_centred(x + 330, y + 28, text, 255, 255, 255);
     int key = NUMBER_KEY_NONE;
-    struct { int id, cx, x0; const char *text; } words[] = {
+    struct {
+        int id, cx, x0;
+        const char *text;
+    } words[] = {
         {NUMBER_KEY_DELETE, 330, 306, "DELETE"},
         {NUMBER_KEY_CLEAR, 230, 206, "CLEAR"},
         {NUMBER_KEY_ACCEPT, 430, 406, "ACCEPT"},
@@ -120,8 +120,8 @@ unsigned char run_parameter_picker(int x, int y, char *list, char *entry, unsign
 {
     // A caller that left the picker open without closing it ended that
     // session: its scrolls and number must not leak into this one.
-    if (picker_last_step == -1 || (input_frame_counter != picker_last_step &&
-                                   input_frame_counter != picker_last_step + 1))
+    if (picker_last_step == -1 ||
+        (input_frame_counter != picker_last_step && input_frame_counter != picker_last_step + 1))
         end_session();
     picker_last_step = input_frame_counter;
 

@@ -23,19 +23,16 @@ void draw_path_line(int path, int, int offset_x, int offset_y, float scale, int 
     }
 }
 
-void draw_all_paths(int highlighted, int scroll_x, int scroll_y, int view_width, int view_height,
-                    float zoom, int r, int g, int b, int highlight_r, int highlight_g,
-                    int highlight_b)
+void draw_all_paths(int highlighted, int scroll_x, int scroll_y, int view_width, int view_height, float zoom, int r,
+                    int g, int b, int highlight_r, int highlight_g, int highlight_b)
 {
     for (int path = 0; path < path_count; path++) {
         const Path &p = paths[path];
         int ox = p.initial_x - scroll_x, oy = p.initial_y - scroll_y;
-        if (!boxes_overlap(ox + p.bounds_min_x, oy + p.bounds_min_y, ox + p.bounds_max_x,
-                           oy + p.bounds_max_y, 0, 0, view_width, view_height))
+        if (!boxes_overlap(ox + p.bounds_min_x, oy + p.bounds_min_y, ox + p.bounds_max_x, oy + p.bounds_max_y, 0, 0,
+                           view_width, view_height))
             continue;
-        if (path == highlighted)
-            draw_path_line(path, 0, ox, oy, zoom, highlight_r, highlight_g, highlight_b, 1);
-        else
-            draw_path_line(path, 0, ox, oy, zoom, r, g, b, 0);
+        if (path == highlighted) draw_path_line(path, 0, ox, oy, zoom, highlight_r, highlight_g, highlight_b, 1);
+        else draw_path_line(path, 0, ox, oy, zoom, r, g, b, 0);
     }
 }

@@ -25,8 +25,7 @@ int find_nearest_path(int world_x, int world_y, bool want_distance);
 int find_nearest_path_segment(int path, int world_x, int world_y, bool want_distance);
 
 // As the AI node selection, on the nodes of one path.
-void select_path_nodes_in_rect(int path, int x1, int y1, int x2, int y2, float zoom, int mode,
-                               int band_age);
+void select_path_nodes_in_rect(int path, int x1, int y1, int x2, int y2, float zoom, int mode, int band_age);
 int commit_path_node_selection(int path);
 void clear_path_node_selection(int path);
 void store_path_node_drag_origins(int path);
@@ -34,5 +33,4 @@ void move_selected_path_nodes(int path, int dx, int dy, int reference_node, int 
 
 // The first selected node with a grab part under the position: true with
 // the part (PathGrabPart) and the node.
-bool hit_test_selected_path_nodes(int path, int world_x, int world_y, float zoom, int *part,
-                                  int *node);
+bool hit_test_selected_path_nodes(int path, int world_x, int world_y, float zoom, int *part, int *node);

@@ -67,23 +67,17 @@ void reset_path_mode_state()
 // One frame's view of the mouse.
 struct PathFrame {
     int mouse_x, mouse_y;
-    int world_x, world_y;     // the mouse in world pixels
-    int snapped_x, snapped_y; // less the remainder by the grid
-    int scroll_x, scroll_y;   // the shell's scroll in world pixels
+    int world_x, world_y;      // the mouse in world pixels
+    int snapped_x, snapped_y;  // less the remainder by the grid
+    int scroll_x, scroll_y;    // the shell's scroll in world pixels
     int tile_size;
     float zoom;
     int grid;
 };
 
-static int to_screen_x(const PathFrame &f, int world_x)
-{
-    return (int)(f.zoom * (float)(world_x - f.scroll_x));
-}
+static int to_screen_x(const PathFrame &f, int world_x) { return (int)(f.zoom * (float)(world_x - f.scroll_x)); }
 
-static int to_screen_y(const PathFrame &f, int world_y)
-{
-    return (int)(f.zoom * (float)(world_y - f.scroll_y));
-}
+static int to_screen_y(const PathFrame &f, int world_y) { return (int)(f.zoom * (float)(world_y - f.scroll_y)); }
 
 bool is_usable_path_name(int path, const char *name)
 {
@@ -100,24 +94,18 @@ static bool icon_hit(int x, int y, int mouse_x, int mouse_y)
     return point_in_box(x, y, x + 31, y + 31, mouse_x, mouse_y);
 }
 
-static int snap_to_grid(int value, int grid)
-{
-    return grid > 0 ? value - value % grid : value;
-}
+static int snap_to_grid(int value, int grid) { return grid > 0 ? value - value % grid : value; }
 
 // The mouse reduced to a multiple of the grid's size on the screen.
 static void draw_placement_circle(const PathFrame &f)
 {
     int step = (int)((float)f.grid * f.zoom);
     if (step < 1) step = 1;
-    draw_circle(f.mouse_x - f.mouse_x % step, f.mouse_y - f.mouse_y % step,
-                path_mode_frame_counter % 16, 255, 255, 255);
+    draw_circle(f.mouse_x - f.mouse_x % step, f.mouse_y - f.mouse_y % step, path_mode_frame_counter % 16, 255, 255,
+                255);
 }
 
-static void rebake_current_path()
-{
-    bake_path(path_mode_current_path);
-}
+static void rebake_current_path() { bake_path(path_mode_current_path); }
 
 // The field closes on a key: the left button is consumed only when it is
 // down, since consumed while up it would swallow the next click.
@@ -206,22 +194,17 @@ static void handle_view_without_path(const PathFrame &f)
             }
         }
     }
-    if (is_mouse_button_pressed(1) && path_mode_tool == PATH_TOOL_CREATE_PATH)
-        path_mode_tool = PATH_TOOL_CHOOSE_PATH;
+    if (is_mouse_button_pressed(1) && path_mode_tool == PATH_TOOL_CREATE_PATH) path_mode_tool = PATH_TOOL_CHOOSE_PATH;
 }
 
-static int handle_length(int x, int y)
-{
-    return distance_int(0, 0, x, y);
-}
+static int handle_length(int x, int y) { return distance_int(0, 0, x, y); }
 
 static void begin_drag_or_band(const PathFrame &f)
 {
     int path = path_mode_current_path;
     int part = PATH_GRAB_NONE, node = -1;
     bool shift = is_key_held(KEYCODE_LEFT_SHIFT), ctrl = is_key_held(KEYCODE_LEFT_CONTROL);
-    if (hit_test_selected_path_nodes(path, f.world_x, f.world_y, f.zoom, &part, &node) && !shift &&
-        !ctrl) {
+    if (hit_test_selected_path_nodes(path, f.world_x, f.world_y, f.zoom, &part, &node) && !shift && !ctrl) {
         path_mode_tool = PATH_TOOL_DRAGGING;
         path_mode_grab_part = part;
         path_mode_grab_node = node;
@@ -259,10 +242,8 @@ static void drag_handle(const PathFrame &f, int dx, int dy)
         new_y = snap_to_grid(new_y, f.grid);
     }
     bool aft = path_mode_grab_part == PATH_GRAB_AFT_HANDLE;
-    if (aft)
-        set_path_node_aft_handle(path, node, new_x, new_y);
-    else
-        set_path_node_pre_handle(path, node, new_x, new_y);
+    if (aft) set_path_node_aft_handle(path, node, new_x, new_y);
+    else set_path_node_pre_handle(path, node, new_x, new_y);
     int other_x, other_y;
     bool other_changes = true;
     if (is_key_held(KEYCODE_LEFT_SHIFT)) {
@@ -278,10 +259,8 @@ static void drag_handle(const PathFrame &f, int dx, int dy)
         other_x = other_y = 0;
     }
     if (other_changes) {
-        if (aft)
-            set_path_node_pre_handle(path, node, other_x, other_y);
-        else
-            set_path_node_aft_handle(path, node, other_x, other_y);
+        if (aft) set_path_node_pre_handle(path, node, other_x, other_y);
+        else set_path_node_aft_handle(path, node, other_x, other_y);
     }
 }
 
@@ -314,26 +293,22 @@ static void handle_view_with_path(const PathFrame &f)
     for (int key : {KEYCODE_W, KEYCODE_S}) {
         if (!is_key_pressed(key)) continue;
         int sign = key == KEYCODE_W ? 1 : -1;
-        if (is_key_held(KEYCODE_LEFT_SHIFT))
-            change_selected_path_node_speed(path, 10 * sign);
-        else
-            change_selected_path_node_segments(path, sign);
+        if (is_key_held(KEYCODE_LEFT_SHIFT)) change_selected_path_node_speed(path, 10 * sign);
+        else change_selected_path_node_segments(path, sign);
         rebake_current_path();
     }
     if (is_mouse_button_held(0)) {
         if (path_mode_tool == PATH_TOOL_BAND) {
             path_mode_selected_node = -1;
-            draw_rect(to_screen_x(f, path_band_start_x), to_screen_y(f, path_band_start_y),
-                      f.mouse_x, f.mouse_y, 255, 255, 255);
+            draw_rect(to_screen_x(f, path_band_start_x), to_screen_y(f, path_band_start_y), f.mouse_x, f.mouse_y, 255,
+                      255, 255);
             path_band_age++;
-            select_path_nodes_in_rect(path, path_band_start_x, path_band_start_y, f.world_x,
-                                      f.world_y, f.zoom, path_band_mode, path_band_age);
+            select_path_nodes_in_rect(path, path_band_start_x, path_band_start_y, f.world_x, f.world_y, f.zoom,
+                                      path_band_mode, path_band_age);
         } else if (path_mode_tool == PATH_TOOL_DRAGGING) {
             int dx = f.world_x - path_drag_start_x, dy = f.world_y - path_drag_start_y;
             switch (path_mode_grab_part) {
-            case PATH_GRAB_BODY:
-                move_selected_path_nodes(path, dx, dy, path_mode_grab_node, f.grid, true);
-                break;
+            case PATH_GRAB_BODY: move_selected_path_nodes(path, dx, dy, path_mode_grab_node, f.grid, true); break;
             case PATH_GRAB_X_ARROW: move_selected_path_nodes(path, dx, 0, -1, f.grid, false); break;
             case PATH_GRAB_Y_ARROW: move_selected_path_nodes(path, 0, dy, -1, f.grid, false); break;
             case PATH_GRAB_PRE_HANDLE:
@@ -359,14 +334,13 @@ static void draw_view(const PathFrame &f, int view_width, int view_height)
     int path = path_mode_current_path;
     if (path >= 0) {
         compute_path_bounds(path);
-        draw_all_paths(path, f.scroll_x, f.scroll_y, world_width, world_height, f.zoom, 0, 0, 255,
-                       255, 0, 255);
+        draw_all_paths(path, f.scroll_x, f.scroll_y, world_width, world_height, f.zoom, 0, 0, 255, 255, 0, 255);
         if (path_mode_tool == PATH_TOOL_ADD_NODE && !path_renaming) {
             if (is_key_held(KEYCODE_LEFT_SHIFT)) {
                 int segment = find_nearest_path_segment(path, f.world_x, f.world_y, false);
                 if (segment >= 0)
-                    draw_path_segment_marker(path, segment, f.scroll_x / f.tile_size,
-                                             f.scroll_y / f.tile_size, f.tile_size, f.zoom);
+                    draw_path_segment_marker(path, segment, f.scroll_x / f.tile_size, f.scroll_y / f.tile_size,
+                                             f.tile_size, f.zoom);
             } else {
                 draw_placement_circle(f);
             }
@@ -374,13 +348,13 @@ static void draw_view(const PathFrame &f, int view_width, int view_height)
         draw_path_nodes(path_mode_selected_node, path, f.scroll_x, f.scroll_y, f.zoom);
         return;
     }
-    draw_all_paths(find_nearest_path(f.world_x, f.world_y, false), f.scroll_x, f.scroll_y,
-                   world_width, world_height, f.zoom, 0, 0, 255, 255, 0, 0);
+    draw_all_paths(find_nearest_path(f.world_x, f.world_y, false), f.scroll_x, f.scroll_y, world_width, world_height,
+                   f.zoom, 0, 0, 255, 255, 0, 0);
     if (path_mode_tool == PATH_TOOL_CREATE_PATH && !path_renaming) draw_placement_circle(f);
 }
 
-static void run_path_frame(unsigned char shown, int scroll_x, int scroll_y, int tilemap,
-                           int mouse_x, int mouse_y, float zoom, int grid)
+static void run_path_frame(unsigned char shown, int scroll_x, int scroll_y, int tilemap, int mouse_x, int mouse_y,
+                           float zoom, int grid)
 {
     path_mode_frame_counter++;
     if (path_mode_current_path >= path_count) path_mode_current_path = -1;
@@ -416,10 +390,8 @@ static void run_path_frame(unsigned char shown, int scroll_x, int scroll_y, int 
 
     bool over_panel = mouse_x >= view_width || mouse_y >= view_height;
     if (path_renaming) {
-        if (path_mode_current_path >= 0)
-            run_rename_field(path_mode_current_path);
-        else
-            close_rename_field();
+        if (path_mode_current_path >= 0) run_rename_field(path_mode_current_path);
+        else close_rename_field();
     } else if (over_panel) {
         if (shown) handle_panel_press(f, view_width);
     } else if (path_mode_current_path < 0) {
@@ -429,8 +401,8 @@ static void run_path_frame(unsigned char shown, int scroll_x, int scroll_y, int 
     }
 }
 
-unsigned char run_path_mode(int message, unsigned char shown, int *, int scroll_x, int scroll_y,
-                            int tilemap, int mouse_x, int mouse_y, float zoom, int grid)
+unsigned char run_path_mode(int message, unsigned char shown, int *, int scroll_x, int scroll_y, int tilemap,
+                            int mouse_x, int mouse_y, float zoom, int grid)
 {
     switch (message) {
     case MODE_MSG_INIT:
@@ -448,9 +420,7 @@ unsigned char run_path_mode(int message, unsigned char shown, int *, int scroll_
         disable_button_group(MODE_BUTTON_GROUP);
         return 0;
     case MODE_MSG_LEAVE:
-    case MODE_MSG_SHUTDOWN:
-        delete_button_group(MODE_BUTTON_GROUP);
-        return 0;
+    case MODE_MSG_SHUTDOWN: delete_button_group(MODE_BUTTON_GROUP); return 0;
     case MODE_MSG_FRAME: {
         // The key that ends the field is the field's: the shell must not
         // also take an Escape that closed it for leaving the editor.
@@ -458,7 +428,6 @@ unsigned char run_path_mode(int message, unsigned char shown, int *, int scroll_
         run_path_frame(shown, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, grid);
         return held || path_renaming;
     }
-    default:
-        return 0;
+    default: return 0;
     }
 }

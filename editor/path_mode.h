@@ -32,10 +32,8 @@ bool is_usable_path_name(int path, const char *name);
 // Drawing (editor/path_mode_drawing.cpp). Scrolls in world pixels unless
 // said otherwise.
 void draw_path_nodes(int selected_node, int path, int scroll_x, int scroll_y, float zoom);
-void draw_path_node(int path, int node, int scroll_x, int scroll_y, float zoom, int r, int g, int b,
-                    bool arrows);
+void draw_path_node(int path, int node, int scroll_x, int scroll_y, float zoom, int r, int g, int b, bool arrows);
 // Scroll in tiles of tile_size pixels.
-void draw_path_segment_marker(int path, int segment, int scroll_x, int scroll_y, int tile_size,
-                              float zoom);
+void draw_path_segment_marker(int path, int segment, int scroll_x, int scroll_y, int tile_size, float zoom);
 void draw_path_panel(int view_width);
 void draw_path_rename_field();

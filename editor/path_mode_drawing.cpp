@@ -18,13 +18,9 @@ void reset_path_mode_drawing_state()
     segment_marker_calls = 0;
 }
 
-static int to_screen(float zoom, int world, int scroll)
-{
-    return (int)(zoom * (float)(world - scroll));
-}
+static int to_screen(float zoom, int world, int scroll) { return (int)(zoom * (float)(world - scroll)); }
 
-void draw_path_node(int path, int node, int scroll_x, int scroll_y, float zoom, int r, int g, int b,
-                    bool arrows)
+void draw_path_node(int path, int node, int scroll_x, int scroll_y, float zoom, int r, int g, int b, bool arrows)
 {
     if (path < 0 || path >= path_count || node < 0 || node >= paths[path].node_count) return;
     const Path &p = paths[path];
@@ -52,10 +48,8 @@ void draw_path_node(int path, int node, int scroll_x, int scroll_y, float zoom, 
     }
     char text[16];
     snprintf(text, sizeof text, "%i", n.speed);
-    if (arrows)
-        draw_text_centred(px, py - 24, text, 255, 255, 255);
-    else
-        draw_text_centred(px, py - 24, text, 255, 0, 255);
+    if (arrows) draw_text_centred(px, py - 24, text, 255, 255, 255);
+    else draw_text_centred(px, py - 24, text, 255, 0, 255);
 }
 
 void draw_path_nodes(int selected_node, int path, int scroll_x, int scroll_y, float zoom)
@@ -65,18 +59,14 @@ void draw_path_nodes(int selected_node, int path, int scroll_x, int scroll_y, fl
     for (int i = 0; i < p.node_count; i++) {
         int state = p.nodes[i].selection_state;
         bool active = state == 1 || ((state == 2 || state == 3) && path_node_blink % 2 == 0);
-        if (!active)
-            draw_path_node(path, i, scroll_x, scroll_y, zoom, 255, 0, 255, false);
-        else if (selected_node >= 0)
-            draw_path_node(path, i, scroll_x, scroll_y, zoom, 255, 255, 255, true);
-        else
-            draw_path_node(path, i, scroll_x, scroll_y, zoom, 0, 255, 255, true);
+        if (!active) draw_path_node(path, i, scroll_x, scroll_y, zoom, 255, 0, 255, false);
+        else if (selected_node >= 0) draw_path_node(path, i, scroll_x, scroll_y, zoom, 255, 255, 255, true);
+        else draw_path_node(path, i, scroll_x, scroll_y, zoom, 0, 255, 255, true);
     }
     path_node_blink++;
 }
 
-void draw_path_segment_marker(int path, int segment, int scroll_x, int scroll_y, int tile_size,
-                              float zoom)
+void draw_path_segment_marker(int path, int segment, int scroll_x, int scroll_y, int tile_size, float zoom)
 {
     if (path < 0 || path >= path_count) return;
     const Path &p = paths[path];
@@ -91,8 +81,7 @@ void draw_path_segment_marker(int path, int segment, int scroll_x, int scroll_y,
 
 static void draw_icon(int frame, int x, int y)
 {
-    if (is_valid_sprite_frame(editor_icons, frame))
-        draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
+    if (is_valid_sprite_frame(editor_icons, frame)) draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
 }
 
 // The markers left and right of the active one of two tools.
@@ -122,8 +111,7 @@ void draw_path_panel(int view_width)
     draw_rect_sized(view_width + 16, 96, 224, 32, 0, 0, 255);
     draw_text_centred(view_width + 128, 108, p.name, 255, 255, 255);
     draw_icon(23, view_width + 16, 160);
-    for (int type = 0; type < PATH_TYPE_COUNT; type++)
-        draw_icon(74 + type, view_width + 80 + 32 * type, 160);
+    for (int type = 0; type < PATH_TYPE_COUNT; type++) draw_icon(74 + type, view_width + 80 + 32 * type, 160);
     draw_icon(25, view_width + 16, 192);
     for (int looping = 0; looping < PATH_LOOPING_TYPE_COUNT; looping++)
         draw_icon(78 + looping, view_width + 80 + 32 * looping, 192);

@@ -3,10 +3,7 @@
 #include "core/maths.h"
 #include "world/paths.h"
 
-static Path *path_at(int path)
-{
-    return (path >= 0 && path < path_count) ? &paths[path] : nullptr;
-}
+static Path *path_at(int path) { return (path >= 0 && path < path_count) ? &paths[path] : nullptr; }
 
 int find_nearest_path_point(int path, int world_x, int world_y, bool want_distance)
 {
@@ -14,8 +11,7 @@ int find_nearest_path_point(int path, int world_x, int world_y, bool want_distan
     if (!p || !p->points || p->point_count <= 0) return -1;
     int best = -1, best_distance = 0;
     for (int k = 0; k < p->point_count; k++) {
-        int d = distance_int(world_x, world_y, p->initial_x + p->points[k].x,
-                             p->initial_y + p->points[k].y);
+        int d = distance_int(world_x, world_y, p->initial_x + p->points[k].x, p->initial_y + p->points[k].y);
         if (best == -1 || d < best_distance) {
             best = k;
             best_distance = d;
@@ -60,8 +56,7 @@ int find_nearest_path_segment(int path, int world_x, int world_y, bool want_dist
     return want_distance ? best_distance : best;
 }
 
-void select_path_nodes_in_rect(int path, int x1, int y1, int x2, int y2, float zoom, int mode,
-                               int band_age)
+void select_path_nodes_in_rect(int path, int x1, int y1, int x2, int y2, float zoom, int mode, int band_age)
 {
     Path *p = path_at(path);
     if (!p || !p->nodes) return;
@@ -77,12 +72,9 @@ void select_path_nodes_in_rect(int path, int x1, int y1, int x2, int y2, float z
     }
     for (int i = 0; i < p->node_count; i++) {
         PathNode &n = p->nodes[i];
-        if (mode == 0)
-            n.selection_state = 0;
-        else if (n.selection_state == 2)
-            n.selection_state = 1;
-        else if (n.selection_state == 3)
-            n.selection_state = 0;
+        if (mode == 0) n.selection_state = 0;
+        else if (n.selection_state == 2) n.selection_state = 1;
+        else if (n.selection_state == 3) n.selection_state = 0;
     }
     long long half = truncate_to_int(16.0 / zoom);
     for (int i = 0; i < p->node_count; i++) {
@@ -110,10 +102,8 @@ int commit_path_node_selection(int path)
     int selected = -1;
     for (int i = 0; i < p->node_count; i++) {
         PathNode &n = p->nodes[i];
-        if (n.selection_state == 2)
-            n.selection_state = 0;
-        else if (n.selection_state == 3)
-            n.selection_state = 1;
+        if (n.selection_state == 2) n.selection_state = 0;
+        else if (n.selection_state == 3) n.selection_state = 1;
         if (n.selection_state == 1) selected = selected == -1 ? i : -2;
     }
     return selected;
@@ -159,13 +149,11 @@ void move_selected_path_nodes(int path, int dx, int dy, int reference_node, int 
     }
 }
 
-bool hit_test_selected_path_nodes(int path, int world_x, int world_y, float zoom, int *part,
-                                  int *node)
+bool hit_test_selected_path_nodes(int path, int world_x, int world_y, float zoom, int *part, int *node)
 {
     const Path *p = path_at(path);
     if (!p || !p->nodes) return false;
-    int h = truncate_to_int(16.0 / zoom), m = truncate_to_int(8.0 / zoom),
-        o = truncate_to_int(48.0 / zoom);
+    int h = truncate_to_int(16.0 / zoom), m = truncate_to_int(8.0 / zoom), o = truncate_to_int(48.0 / zoom);
     for (int i = 0; i < p->node_count; i++) {
         const PathNode &n = p->nodes[i];
         if (n.selection_state != 1) continue;
@@ -174,18 +162,13 @@ bool hit_test_selected_path_nodes(int path, int world_x, int world_y, float zoom
         if (p->type == BEZIER) {
             int ax = px + n.aft_handle_x, ay = py + n.aft_handle_y;
             int bx = px + n.pre_handle_x, by = py + n.pre_handle_y;
-            if (point_in_box(ax - m, ay - m, ax + m, ay + m, world_x, world_y))
-                found = PATH_GRAB_AFT_HANDLE;
-            else if (point_in_box(bx - m, by - m, bx + m, by + m, world_x, world_y))
-                found = PATH_GRAB_PRE_HANDLE;
+            if (point_in_box(ax - m, ay - m, ax + m, ay + m, world_x, world_y)) found = PATH_GRAB_AFT_HANDLE;
+            else if (point_in_box(bx - m, by - m, bx + m, by + m, world_x, world_y)) found = PATH_GRAB_PRE_HANDLE;
         }
         if (found == PATH_GRAB_NONE) {
-            if (point_in_box(px - m, py + h, px + m, py + o, world_x, world_y))
-                found = PATH_GRAB_Y_ARROW;
-            else if (point_in_box(px + h, py - m, px + o, py + m, world_x, world_y))
-                found = PATH_GRAB_X_ARROW;
-            else if (point_in_box(px - h, py - h, px + h, py + h, world_x, world_y))
-                found = PATH_GRAB_BODY;
+            if (point_in_box(px - m, py + h, px + m, py + o, world_x, world_y)) found = PATH_GRAB_Y_ARROW;
+            else if (point_in_box(px + h, py - m, px + o, py + m, world_x, world_y)) found = PATH_GRAB_X_ARROW;
+            else if (point_in_box(px - h, py - h, px + h, py + h, world_x, world_y)) found = PATH_GRAB_BODY;
         }
         if (found != PATH_GRAB_NONE) {
             if (part) *part = found;

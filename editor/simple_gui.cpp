@@ -67,18 +67,15 @@ static int take_slot(int kind, int group, int id, int *target, int x, int y)
     return -1;
 }
 
-static int read_target(const Button &b)
-{
-    return b.target ? *b.target : 0;
-}
+static int read_target(const Button &b) { return b.target ? *b.target : 0; }
 
 static void write_target(Button &b, int value)
 {
     if (b.target) *b.target = value;
 }
 
-static int create_graphic(int kind, int group, int id, int *target, int x, int y, int sprite_set,
-                          int frame, int mouse_button)
+static int create_graphic(int kind, int group, int id, int *target, int x, int y, int sprite_set, int frame,
+                          int mouse_button)
 {
     int slot = take_slot(kind, group, id, target, x, y);
     if (slot < 0) return -1;
@@ -92,8 +89,7 @@ static int create_graphic(int kind, int group, int id, int *target, int x, int y
     return slot;
 }
 
-int create_toggle_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                         int mouse_button)
+int create_toggle_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button)
 {
     int slot = create_graphic(BUTTON_TOGGLE, group, id, target, x, y, sprite_set, frame, mouse_button);
     if (slot < 0) return -1;
@@ -102,8 +98,8 @@ int create_toggle_button(int group, int id, int *target, int x, int y, int sprit
     return slot;
 }
 
-static int create_radio_kind(int kind, int group, int id, int *target, int x, int y,
-                             int sprite_set, int frame, int mouse_button, int value)
+static int create_radio_kind(int kind, int group, int id, int *target, int x, int y, int sprite_set, int frame,
+                             int mouse_button, int value)
 {
     int slot = create_graphic(kind, group, id, target, x, y, sprite_set, frame, mouse_button);
     if (slot < 0) return -1;
@@ -116,22 +112,20 @@ static int create_radio_kind(int kind, int group, int id, int *target, int x, in
     return slot;
 }
 
-int create_radio_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                        int mouse_button, int value)
+int create_radio_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                        int value)
 {
-    return create_radio_kind(BUTTON_RADIO, group, id, target, x, y, sprite_set, frame,
-                             mouse_button, value);
+    return create_radio_kind(BUTTON_RADIO, group, id, target, x, y, sprite_set, frame, mouse_button, value);
 }
 
-int create_radio_button_alt(int group, int id, int *target, int x, int y, int sprite_set,
-                            int frame, int mouse_button, int value)
+int create_radio_button_alt(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                            int value)
 {
-    return create_radio_kind(BUTTON_RADIO_ALT, group, id, target, x, y, sprite_set, frame,
-                             mouse_button, value);
+    return create_radio_kind(BUTTON_RADIO_ALT, group, id, target, x, y, sprite_set, frame, mouse_button, value);
 }
 
-int create_bitflag_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                          int mouse_button, int mask)
+int create_bitflag_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                          int mask)
 {
     int slot = create_graphic(BUTTON_BIT_FLAG, group, id, target, x, y, sprite_set, frame, mouse_button);
     if (slot < 0) return -1;
@@ -141,8 +135,8 @@ int create_bitflag_button(int group, int id, int *target, int x, int y, int spri
     return slot;
 }
 
-int create_spinner_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                          int mouse_button, int min, int max, int increment, unsigned char wrap)
+int create_spinner_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                          int min, int max, int increment, unsigned char wrap)
 {
     int slot = create_graphic(BUTTON_SPINNER, group, id, target, x, y, sprite_set, frame, mouse_button);
     if (slot < 0) return -1;
@@ -154,9 +148,8 @@ int create_spinner_button(int group, int id, int *target, int x, int y, int spri
     return slot;
 }
 
-static int create_gauge(int kind, int group, int id, int *target, int x, int y, int width,
-                        int height, int min, int max, int step, int mouse_button,
-                        unsigned char centred, unsigned char drawn)
+static int create_gauge(int kind, int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                        int step, int mouse_button, unsigned char centred, unsigned char drawn)
 {
     int slot = take_slot(kind, group, id, target, x, y);
     if (slot < 0) return -1;
@@ -172,25 +165,22 @@ static int create_gauge(int kind, int group, int id, int *target, int x, int y, 
     return slot;
 }
 
-int create_horizontal_gauge(int group, int id, int *target, int x, int y, int width, int height,
-                            int min, int max, int step, int mouse_button, unsigned char centred,
-                            unsigned char drawn)
+int create_horizontal_gauge(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                            int step, int mouse_button, unsigned char centred, unsigned char drawn)
 {
-    return create_gauge(BUTTON_HORIZONTAL_GAUGE, group, id, target, x, y, width, height, min, max,
-                        step, mouse_button, centred, drawn);
+    return create_gauge(BUTTON_HORIZONTAL_GAUGE, group, id, target, x, y, width, height, min, max, step, mouse_button,
+                        centred, drawn);
 }
 
-int create_vertical_gauge(int group, int id, int *target, int x, int y, int width, int height,
-                          int min, int max, int step, int mouse_button, unsigned char centred,
-                          unsigned char drawn)
+int create_vertical_gauge(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                          int step, int mouse_button, unsigned char centred, unsigned char drawn)
 {
-    return create_gauge(BUTTON_VERTICAL_GAUGE, group, id, target, x, y, width, height, min, max,
-                        step, mouse_button, centred, drawn);
+    return create_gauge(BUTTON_VERTICAL_GAUGE, group, id, target, x, y, width, height, min, max, step, mouse_button,
+                        centred, drawn);
 }
 
-static int create_scrollbar(int kind, int group, int id, int *target, int x, int y, int width,
-                            int height, int min, int max, int page_step, int knob_length,
-                            int mouse_button)
+static int create_scrollbar(int kind, int group, int id, int *target, int x, int y, int width, int height, int min,
+                            int max, int page_step, int knob_length, int mouse_button)
 {
     int slot = take_slot(kind, group, id, target, x, y);
     if (slot < 0) return -1;
@@ -206,27 +196,23 @@ static int create_scrollbar(int kind, int group, int id, int *target, int x, int
     return slot;
 }
 
-int create_horizontal_scrollbar(int group, int id, int *target, int x, int y, int width,
-                                int height, int min, int max, int page_step, int knob_length,
-                                int mouse_button)
+int create_horizontal_scrollbar(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                                int page_step, int knob_length, int mouse_button)
 {
-    return create_scrollbar(BUTTON_HORIZONTAL_SCROLLBAR, group, id, target, x, y, width, height,
-                            min, max, page_step, knob_length, mouse_button);
+    return create_scrollbar(BUTTON_HORIZONTAL_SCROLLBAR, group, id, target, x, y, width, height, min, max, page_step,
+                            knob_length, mouse_button);
 }
 
-int create_vertical_scrollbar(int group, int id, int *target, int x, int y, int width, int height,
-                              int min, int max, int page_step, int knob_length, int mouse_button)
+int create_vertical_scrollbar(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                              int page_step, int knob_length, int mouse_button)
 {
-    return create_scrollbar(BUTTON_VERTICAL_SCROLLBAR, group, id, target, x, y, width, height,
-                            min, max, page_step, knob_length, mouse_button);
+    return create_scrollbar(BUTTON_VERTICAL_SCROLLBAR, group, id, target, x, y, width, height, min, max, page_step,
+                            knob_length, mouse_button);
 }
 
 // --- groups -------------------------------------------------------------------
 
-static bool in_group(const Button &b, int group)
-{
-    return group == -1 || b.group == group;
-}
+static bool in_group(const Button &b, int group) { return group == -1 || b.group == group; }
 
 static void change_group_state(int group, int from, int to)
 {
@@ -283,8 +269,7 @@ unsigned char has_button(int group, int id)
 void delete_button(int group, int id)
 {
     for (int slot = 0; slot < BUTTON_LIMIT; slot++)
-        if (buttons[slot].state != BUTTON_FREE && buttons[slot].group == group &&
-            buttons[slot].id == id)
+        if (buttons[slot].state != BUTTON_FREE && buttons[slot].group == group && buttons[slot].id == id)
             free_slot(slot);
 }
 
@@ -390,23 +375,16 @@ static void update_slot(int slot, int mx, int my)
             b.changed = 1;
         }
         break;
-    case BUTTON_SPINNER:
-        update_spinner(b, pressed, held);
-        break;
+    case BUTTON_SPINNER: update_spinner(b, pressed, held); break;
     case BUTTON_HORIZONTAL_GAUGE:
         if (held) update_gauge(b, rx, b.width);
         break;
     case BUTTON_VERTICAL_GAUGE:
         if (held) update_gauge(b, ry, b.height);
         break;
-    case BUTTON_HORIZONTAL_SCROLLBAR:
-        update_scrollbar(slot, rx, b.width, pressed, held);
-        break;
-    case BUTTON_VERTICAL_SCROLLBAR:
-        update_scrollbar(slot, ry, b.height, pressed, held);
-        break;
-    default:
-        break;
+    case BUTTON_HORIZONTAL_SCROLLBAR: update_scrollbar(slot, rx, b.width, pressed, held); break;
+    case BUTTON_VERTICAL_SCROLLBAR: update_scrollbar(slot, ry, b.height, pressed, held); break;
+    default: break;
     }
 }
 
@@ -475,10 +453,8 @@ static void draw_scrollbar(Button &b, bool horizontal)
     b.knob_position = (int)((float)(length - b.knob_length) * f);
     draw_rect(b.x, b.y, b.x + b.width - 1, b.y + b.height - 1, 0, 0, 255);
     int k = b.knob_position;
-    if (horizontal)
-        fill_rect(b.x + k, b.y + 2, b.x + k + b.knob_length, b.y + b.height - 3, 0, 255, 0);
-    else
-        fill_rect(b.x + 2, b.y + k, b.x + b.width - 3, b.y + k + b.knob_length, 0, 255, 0);
+    if (horizontal) fill_rect(b.x + k, b.y + 2, b.x + k + b.knob_length, b.y + b.height - 3, 0, 255, 0);
+    else fill_rect(b.x + 2, b.y + k, b.x + b.width - 3, b.y + k + b.knob_length, 0, 255, 0);
 }
 
 void draw_buttons(int group, int mode)
@@ -493,9 +469,7 @@ void draw_buttons(int group, int mode)
         case BUTTON_RADIO:
         case BUTTON_RADIO_ALT:
         case BUTTON_SPINNER:
-        case BUTTON_BIT_FLAG:
-            draw_graphic(b);
-            break;
+        case BUTTON_BIT_FLAG: draw_graphic(b); break;
         case BUTTON_HORIZONTAL_GAUGE: draw_gauge(b, true); break;
         case BUTTON_VERTICAL_GAUGE: draw_gauge(b, false); break;
         case BUTTON_HORIZONTAL_SCROLLBAR: draw_scrollbar(b, true); break;

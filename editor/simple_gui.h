@@ -25,12 +25,7 @@ enum ButtonKind {
     BUTTON_RADIO_ALT = 9
 };
 
-enum ButtonState {
-    BUTTON_FREE = 0,
-    BUTTON_ACTIVE = 1,
-    BUTTON_HIDDEN = 2,
-    BUTTON_DISABLED = 3
-};
+enum ButtonState { BUTTON_FREE = 0, BUTTON_ACTIVE = 1, BUTTON_HIDDEN = 2, BUTTON_DISABLED = 3 };
 
 struct Button {
     int kind;
@@ -73,27 +68,23 @@ extern int captured_button;
 
 // Creators: each takes the lowest free slot and returns it, or -1 (with a
 // message) when every slot is in use.
-int create_toggle_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                         int mouse_button);
-int create_radio_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                        int mouse_button, int value);
-int create_radio_button_alt(int group, int id, int *target, int x, int y, int sprite_set,
-                            int frame, int mouse_button, int value);
-int create_bitflag_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                          int mouse_button, int mask);
-int create_spinner_button(int group, int id, int *target, int x, int y, int sprite_set, int frame,
-                          int mouse_button, int min, int max, int increment, unsigned char wrap);
-int create_horizontal_gauge(int group, int id, int *target, int x, int y, int width, int height,
-                            int min, int max, int step, int mouse_button, unsigned char centred,
-                            unsigned char drawn);
-int create_vertical_gauge(int group, int id, int *target, int x, int y, int width, int height,
-                          int min, int max, int step, int mouse_button, unsigned char centred,
-                          unsigned char drawn);
-int create_horizontal_scrollbar(int group, int id, int *target, int x, int y, int width,
-                                int height, int min, int max, int page_step, int knob_length,
-                                int mouse_button);
-int create_vertical_scrollbar(int group, int id, int *target, int x, int y, int width, int height,
-                              int min, int max, int page_step, int knob_length, int mouse_button);
+int create_toggle_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button);
+int create_radio_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                        int value);
+int create_radio_button_alt(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                            int value);
+int create_bitflag_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                          int mask);
+int create_spinner_button(int group, int id, int *target, int x, int y, int sprite_set, int frame, int mouse_button,
+                          int min, int max, int increment, unsigned char wrap);
+int create_horizontal_gauge(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                            int step, int mouse_button, unsigned char centred, unsigned char drawn);
+int create_vertical_gauge(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                          int step, int mouse_button, unsigned char centred, unsigned char drawn);
+int create_horizontal_scrollbar(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                                int page_step, int knob_length, int mouse_button);
+int create_vertical_scrollbar(int group, int id, int *target, int x, int y, int width, int height, int min, int max,
+                              int page_step, int knob_length, int mouse_button);
 
 // Group operations; group -1 means every slot.
 void disable_button_group(int group);

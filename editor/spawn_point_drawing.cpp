@@ -18,10 +18,7 @@
 
 int spawn_preview_counter = 0;
 
-void reset_spawn_point_drawing_state()
-{
-    spawn_preview_counter = 0;
-}
+void reset_spawn_point_drawing_state() { spawn_preview_counter = 0; }
 
 // Entity slots the preview reads.
 #define SLOT_SPRITE 63
@@ -53,8 +50,7 @@ static const SpawnPoint *point_at(int map, int point)
 
 // Stores value into the preview field of an entity slot; other slots are not
 // previewed.
-static void set_preview_slot(SpawnPreview *preview, int slot, int value, bool *sprite_found,
-                             bool *frame_found)
+static void set_preview_slot(SpawnPreview *preview, int slot, int value, bool *sprite_found, bool *frame_found)
 {
     switch (slot) {
     case SLOT_SPRITE: preview->sprite = value, *sprite_found = true; break;
@@ -95,10 +91,12 @@ bool read_spawn_point_parameter_preview(int map, int point, SpawnPreview *previe
 {
     const SpawnPoint *p = point_at(map, point);
     if (!p || !p->parameters) return false;
-    static const struct { const char *name; int slot; } names[] = {
-        {"BASE_FRAME", SLOT_BASE_FRAME},     {"FRAME_COUNT", SLOT_FRAME_COUNT},
-        {"FRAME_DELAY", SLOT_FRAME_DELAY},   {"FRAME_END_DELAY", SLOT_FRAME_END_DELAY},
-        {"PATH_NUMBER", SLOT_PATH_NUMBER},   {"PATH_ANGLE", SLOT_PATH_ANGLE},
+    static const struct {
+        const char *name;
+        int slot;
+    } names[] = {
+        {"BASE_FRAME", SLOT_BASE_FRAME},           {"FRAME_COUNT", SLOT_FRAME_COUNT}, {"FRAME_DELAY", SLOT_FRAME_DELAY},
+        {"FRAME_END_DELAY", SLOT_FRAME_END_DELAY}, {"PATH_NUMBER", SLOT_PATH_NUMBER}, {"PATH_ANGLE", SLOT_PATH_ANGLE},
         {"PATH_BASE_SPEED", SLOT_PATH_BASE_SPEED},
     };
     bool sprite_found = false, frame_found = false, unused = false;
@@ -145,19 +143,16 @@ static bool on_view(int sx, int sy, int view_width, int view_height)
     return sx >= 0 && sy >= 0 && sx <= view_width && sy <= view_height;
 }
 
-static void draw_relation(const Tilemap *m, int related, int sx, int sy, int scroll_x,
-                          int scroll_y, int t, float zoom, int r, int g, int b,
-                          unsigned char no_shaft)
+static void draw_relation(const Tilemap *m, int related, int sx, int sy, int scroll_x, int scroll_y, int t, float zoom,
+                          int r, int g, int b, unsigned char no_shaft)
 {
     if (related < 0 || related >= m->spawn_point_count) return;
     const SpawnPoint &other = m->spawn_points[related];
-    draw_arrow(sx, sy, to_screen(other.x, scroll_x, t, zoom), to_screen(other.y, scroll_y, t, zoom),
-               r, g, b, no_shaft);
+    draw_arrow(sx, sy, to_screen(other.x, scroll_x, t, zoom), to_screen(other.y, scroll_y, t, zoom), r, g, b, no_shaft);
 }
 
-void draw_spawn_points(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height,
-                       float zoom, int highlighted_point, unsigned char no_handles,
-                       unsigned char ghost)
+void draw_spawn_points(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height, float zoom,
+                       int highlighted_point, unsigned char no_handles, unsigned char ghost)
 {
     spawn_preview_counter++;
     const Tilemap *m = get_tilemap(tilemap);

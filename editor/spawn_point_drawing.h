@@ -22,6 +22,5 @@ bool read_spawn_point_parameter_preview(int tilemap, int point, SpawnPreview *pr
 int get_spawn_preview_frame(const SpawnPreview *preview, int counter);
 
 // The scroll is in cells, the view size in screen pixels.
-void draw_spawn_points(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height,
-                       float zoom, int highlighted_point, unsigned char no_handles,
-                       unsigned char ghost);
+void draw_spawn_points(int tilemap, int scroll_x, int scroll_y, int view_width, int view_height, float zoom,
+                       int highlighted_point, unsigned char no_handles, unsigned char ghost);

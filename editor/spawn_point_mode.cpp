@@ -135,8 +135,7 @@ static void run_view_press(int map, int near, int wx, int wy, int t, int g, floa
     }
 }
 
-static void run_view_input(int map, int near, int wx, int wy, int sx, int sy, int t, int g,
-                           float zoom, int mx, int my)
+static void run_view_input(int map, int near, int wx, int wy, int sx, int sy, int t, int g, float zoom, int mx, int my)
 {
     if (spawn_tool == SPAWN_TOOL_PLACE) {
         int q = (int)((float)g * zoom);
@@ -166,8 +165,8 @@ static void run_view_input(int map, int near, int wx, int wy, int sx, int sy, in
             spawn_band_age++;
             draw_rect(world_to_screen(spawn_band_start[0], sx, t, zoom),
                       world_to_screen(spawn_band_start[1], sy, t, zoom), mx, my, 255, 255, 255);
-            select_spawn_points_in_rect(map, spawn_band_start[0], spawn_band_start[1], wx, wy, zoom,
-                                        spawn_band_mode, spawn_band_age);
+            select_spawn_points_in_rect(map, spawn_band_start[0], spawn_band_start[1], wx, wy, zoom, spawn_band_mode,
+                                        spawn_band_age);
         } else if (spawn_tool == SPAWN_TOOL_SELECT) {
             int dx = wx - spawn_drag_ref[0], dy = wy - spawn_drag_ref[1];
             if (spawn_handle_kind == 0) move_selected_spawn_points(map, dx, dy, spawn_handle_point, g, true);
@@ -226,15 +225,12 @@ static void run_keys(int map, int wx, int wy, int t, int g)
     }
 }
 
-unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor, int scroll_x,
-                                   int scroll_y, int tilemap, int mouse_x, int mouse_y, float zoom,
-                                   int grid)
+unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor, int scroll_x, int scroll_y,
+                                   int tilemap, int mouse_x, int mouse_y, float zoom, int grid)
 {
     (void)cursor;
     switch (message) {
-    case MODE_MSG_INIT:
-        reset_spawn_point_mode();
-        return 0;
+    case MODE_MSG_INIT: reset_spawn_point_mode(); return 0;
     case MODE_MSG_ENTER: {
         set_editor_view_size(screen_width - 256, screen_height - 128);
         int vw = editor_view_width;
@@ -251,10 +247,8 @@ unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor
         delete_button_group(MODE_BUTTON_GROUP);
         delete_param_scrollbar();
         return 0;
-    case MODE_MSG_FRAME:
-        break;
-    default:
-        return 0;
+    case MODE_MSG_FRAME: break;
+    default: return 0;
     }
     if (!get_tilemap(tilemap) || !(zoom > 0.0f)) return spawn_busy;
     int t = get_tilemap_tile_size(tilemap);
@@ -267,8 +261,7 @@ unsigned char run_spawn_point_mode(int message, unsigned char shown, int *cursor
     int near = find_nearest_spawn_point(tilemap, wx, wy, selected_spawn_point);
     if (spawn_tool == SPAWN_TOOL_PLACE) selected_spawn_point = -1;
 
-    set_editor_view_size(shown ? screen_width - 256 : screen_width,
-                         shown ? screen_height - 128 : screen_height);
+    set_editor_view_size(shown ? screen_width - 256 : screen_width, shown ? screen_height - 128 : screen_height);
     int vw = editor_view_width, vh = editor_view_height;
 
     // 2. The points.

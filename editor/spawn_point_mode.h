@@ -9,12 +9,7 @@
 #define PARAM_SCROLLBAR_GROUP 800
 #define PARAM_SCROLLBAR_ID 3
 
-enum SpawnTool {
-    SPAWN_TOOL_PLACE = 0,
-    SPAWN_TOOL_SELECT = 1,
-    SPAWN_TOOL_LINK = 2,
-    SPAWN_TOOL_BAND = 3
-};
+enum SpawnTool { SPAWN_TOOL_PLACE = 0, SPAWN_TOOL_SELECT = 1, SPAWN_TOOL_LINK = 2, SPAWN_TOOL_BAND = 3 };
 
 enum SpawnEditTarget {
     SPAWN_EDIT_NONE = -1,
@@ -41,8 +36,7 @@ extern char spawn_script_name[WORLD_NAME_SIZE], spawn_type_name[WORLD_NAME_SIZE]
 extern int param_row_count;
 extern int param_table_scroll;
 extern unsigned char param_delete_mode;
-extern char spawn_script_list[WORLD_NAME_SIZE], spawn_variable_list[WORLD_NAME_SIZE],
-    spawn_type_list[WORLD_NAME_SIZE];
+extern char spawn_script_list[WORLD_NAME_SIZE], spawn_variable_list[WORLD_NAME_SIZE], spawn_type_list[WORLD_NAME_SIZE];
 
 // The panel (spawn_point_panel.cpp). The view's size is vw by vh.
 void draw_spawn_point_panel(int tilemap, int vw, int vh);

@@ -61,17 +61,14 @@ static void draw_cut(int x, int y, const char *text, int length, int r, int g, i
     draw_text_cut(length, x, y, text, r, g, b);
 }
 
-void delete_param_scrollbar()
-{
-    delete_button(PARAM_SCROLLBAR_GROUP, PARAM_SCROLLBAR_ID);
-}
+void delete_param_scrollbar() { delete_button(PARAM_SCROLLBAR_GROUP, PARAM_SCROLLBAR_ID); }
 
 void rebuild_param_scrollbar(int vh)
 {
     delete_param_scrollbar();
     if (param_row_count > 5) {
-        create_vertical_scrollbar(PARAM_SCROLLBAR_GROUP, PARAM_SCROLLBAR_ID, &param_table_scroll, 608,
-                                  vh + 32, 32, 96, 0, param_row_count - 5, 1, 32, 0);
+        create_vertical_scrollbar(PARAM_SCROLLBAR_GROUP, PARAM_SCROLLBAR_ID, &param_table_scroll, 608, vh + 32, 32, 96,
+                                  0, param_row_count - 5, 1, 32, 0);
     } else {
         param_table_scroll = 0;
     }
@@ -209,8 +206,7 @@ void draw_spawn_point_panel(int map, int vw, int vh)
     draw_text_centred(vw + 128, 12, "SPAWN POINT EDITOR", 255, 255, 255);
     draw_buttons(800, 1);
     int current = spawn_busy ? spawn_edit_point : selected_spawn_point;
-    if (m && current >= 0 && current < m->spawn_point_count)
-        draw_current_point(m, m->spawn_points[current], vw, vh);
+    if (m && current >= 0 && current < m->spawn_point_count) draw_current_point(m, m->spawn_points[current], vw, vh);
     draw_buttons(800, 0);
     update_buttons();
 }
@@ -344,18 +340,10 @@ void run_spawn_point_editing(int map)
         if (!row_valid) break;
         spawn_busy = run_parameter_picker(80, 48, param_list_names[row], param_values[row], 0);
         break;
-    case SPAWN_EDIT_SCRIPT:
-        spawn_busy = run_parameter_picker(80, 48, spawn_script_list, spawn_script_name, 1);
-        break;
-    case SPAWN_EDIT_TYPE:
-        spawn_busy = run_parameter_picker(80, 48, spawn_type_list, spawn_type_name, 1);
-        break;
-    case SPAWN_EDIT_NAME:
-        run_name_field(map);
-        return;
-    default:
-        finish_editing();
-        return;
+    case SPAWN_EDIT_SCRIPT: spawn_busy = run_parameter_picker(80, 48, spawn_script_list, spawn_script_name, 1); break;
+    case SPAWN_EDIT_TYPE: spawn_busy = run_parameter_picker(80, 48, spawn_type_list, spawn_type_name, 1); break;
+    case SPAWN_EDIT_NAME: run_name_field(map); return;
+    default: finish_editing(); return;
     }
     // A picker whose row went away closes like one that was answered.
     if (!spawn_busy || (!row_valid && spawn_edit_target <= SPAWN_EDIT_VALUE)) finish_editing();

@@ -82,8 +82,8 @@ static bool clip_axis(int *start, int *size, int limit)
     return true;
 }
 
-void get_copy_block(int start_x, int start_y, int end_x, int end_y, int map_width,
-                    int map_height, int *x, int *y, int *width, int *height)
+void get_copy_block(int start_x, int start_y, int end_x, int end_y, int map_width, int map_height, int *x, int *y,
+                    int *width, int *height)
 {
     long long bx = 0, by = 0, bw = 0, bh = 0;
     if (start_x < map_width && start_y < map_height) {
@@ -141,8 +141,7 @@ static void resize_to_spinners(int tilemap, const Tilemap &m)
 static void run_tileset_picker(int tilemap)
 {
     Tilemap *m = get_tilemap(tilemap);
-    tileset_picker_open =
-        run_parameter_picker(80, 48, tileset_list_name, m->default_tileset_name, 1);
+    tileset_picker_open = run_parameter_picker(80, 48, tileset_list_name, m->default_tileset_name, 1);
     if (tileset_picker_open) return;
     m->tileset = resolve_world_name(tileset_list_name, m->default_tileset_name);
     consume_mouse_button(0);
@@ -150,12 +149,11 @@ static void run_tileset_picker(int tilemap)
 
 // The brush under the mouse and its white outline, cut at the view's right
 // and bottom edges.
-static void draw_brush_preview(int tilemap, int screen_cell_x, int screen_cell_y, int cell_x,
-                               int cell_y, int scroll_x, int scroll_y, int tile_size, float zoom)
+static void draw_brush_preview(int tilemap, int screen_cell_x, int screen_cell_y, int cell_x, int cell_y, int scroll_x,
+                               int scroll_y, int tile_size, float zoom)
 {
     int vw = editor_view_width, vh = editor_view_height;
-    draw_tile_brush(tile_brush, brush_width, brush_height, tilemap, screen_cell_x, screen_cell_y,
-                    vw, vh, zoom);
+    draw_tile_brush(tile_brush, brush_width, brush_height, tilemap, screen_cell_x, screen_cell_y, vw, vh, zoom);
     float step = (float)tile_size * zoom;
     int x0 = (int)((float)(cell_x - scroll_x) * step);
     int y0 = (int)((float)(cell_y - scroll_y) * step);
@@ -166,8 +164,7 @@ static void draw_brush_preview(int tilemap, int screen_cell_x, int screen_cell_y
     draw_rect(x0, y0, x1, y1, 255, 255, 255);
 }
 
-static void draw_copy_band(int cell_x, int cell_y, int scroll_x, int scroll_y, int tile_size,
-                           float zoom, int p)
+static void draw_copy_band(int cell_x, int cell_y, int scroll_x, int scroll_y, int tile_size, float zoom, int p)
 {
     float step = (float)tile_size * zoom;
     int x0 = (int)((float)(copy_start[0] - scroll_x) * step);
@@ -200,8 +197,7 @@ static void step_current_tile(const Tilemap &m)
     set_single_tile_brush(current_tile);
 }
 
-static void edit_with_mouse(int tilemap, int layer, int mx, int my, int scroll_x, int scroll_y,
-                            float zoom)
+static void edit_with_mouse(int tilemap, int layer, int mx, int my, int scroll_x, int scroll_y, float zoom)
 {
     Tilemap &m = *get_tilemap(tilemap);
     int vw = editor_view_width;
@@ -212,28 +208,23 @@ static void edit_with_mouse(int tilemap, int layer, int mx, int my, int scroll_x
     bool in_view = mx < vw;
 
     if (brush_blink && m.tileset >= 0 && !copying && in_view)
-        draw_brush_preview(tilemap, screen_cell_x, screen_cell_y, cx, cy, scroll_x, scroll_y,
-                           tile_size, zoom);
+        draw_brush_preview(tilemap, screen_cell_x, screen_cell_y, cx, cy, scroll_x, scroll_y, tile_size, zoom);
     if (!tile_brush) set_single_tile_brush(current_tile);
     if (!tile_brush) return;
     if (is_mouse_button_pressed(0) && in_view) {
         if (tile_tool == TILE_TOOL_GRID_STAMP) {
             stamp_anchor[0] = cx, stamp_anchor[1] = cy;
-        } else if (tile_tool == TILE_TOOL_FLOOD_FILL && cx >= 0 && cx < m.width && cy >= 0 &&
-                   cy < m.height) {
-            flood_fill_tiles(tilemap, layer, cx, cy, brush_width, brush_height, 1, tile_brush,
-                             paste_mode);
+        } else if (tile_tool == TILE_TOOL_FLOOD_FILL && cx >= 0 && cx < m.width && cy >= 0 && cy < m.height) {
+            flood_fill_tiles(tilemap, layer, cx, cy, brush_width, brush_height, 1, tile_brush, paste_mode);
         }
     }
     if (is_mouse_button_held(0) && in_view) {
         if (tile_tool == TILE_TOOL_PAINT) {
-            paste_tile_block(tilemap, layer, cx, cy, brush_width, brush_height, 1, tile_brush,
-                             paste_mode);
+            paste_tile_block(tilemap, layer, cx, cy, brush_width, brush_height, 1, tile_brush, paste_mode);
         } else if (tile_tool == TILE_TOOL_GRID_STAMP) {
             int x, y;
             get_stamp_corner(cx, cy, &x, &y);
-            paste_tile_block(tilemap, layer, x, y, brush_width, brush_height, 1, tile_brush,
-                             paste_mode);
+            paste_tile_block(tilemap, layer, x, y, brush_width, brush_height, 1, tile_brush, paste_mode);
         }
     }
     if (is_mouse_button_pressed(1) && in_view && !copying) {
@@ -248,8 +239,8 @@ static void edit_with_mouse(int tilemap, int layer, int mx, int my, int scroll_x
     if (is_key_pressed(KEYCODE_W) || is_key_pressed(KEYCODE_S)) step_current_tile(m);
 }
 
-static unsigned char run_tile_mode_frame(unsigned char shown, int scroll_x, int scroll_y,
-                                         int tilemap, int mx, int my, float zoom, int layer)
+static unsigned char run_tile_mode_frame(unsigned char shown, int scroll_x, int scroll_y, int tilemap, int mx, int my,
+                                         float zoom, int layer)
 {
     Tilemap *m = get_tilemap(tilemap);
     if (!m) {
@@ -282,19 +273,14 @@ static unsigned char run_tile_mode_frame(unsigned char shown, int scroll_x, int 
     return tileset_picker_open;
 }
 
-unsigned char run_tilemap_mode(int message, unsigned char shown, int *cursor, int scroll_x,
-                               int scroll_y, int tilemap, int mouse_x, int mouse_y, float zoom,
-                               int grid, int layer)
+unsigned char run_tilemap_mode(int message, unsigned char shown, int *cursor, int scroll_x, int scroll_y, int tilemap,
+                               int mouse_x, int mouse_y, float zoom, int grid, int layer)
 {
     (void)cursor;
     (void)grid;
     switch (message) {
-    case MODE_MSG_INIT:
-        init_tile_mode();
-        return 0;
-    case MODE_MSG_ENTER:
-        enter_tile_mode();
-        return 0;
+    case MODE_MSG_INIT: init_tile_mode(); return 0;
+    case MODE_MSG_ENTER: enter_tile_mode(); return 0;
     case MODE_MSG_LEAVE:
     case MODE_MSG_SHUTDOWN:
         delete_button_group(MODE_BUTTON_GROUP);
@@ -302,10 +288,7 @@ unsigned char run_tilemap_mode(int message, unsigned char shown, int *cursor, in
         tileset_picker_open = 0;
         copying = 0;
         return 0;
-    case MODE_MSG_FRAME:
-        return run_tile_mode_frame(shown, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom,
-                                   layer);
-    default:
-        return 0;
+    case MODE_MSG_FRAME: return run_tile_mode_frame(shown, scroll_x, scroll_y, tilemap, mouse_x, mouse_y, zoom, layer);
+    default: return 0;
     }
 }

@@ -25,7 +25,7 @@ extern int spin_layers;
 // The block a right-button drag from the start cell to the end cell copies
 // from a map of the size: corner and sizes, kept inside the map on all four
 // sides. A start right of or below the map copies the cell (0, 0).
-void get_copy_block(int start_x, int start_y, int end_x, int end_y, int map_width,
-                    int map_height, int *x, int *y, int *width, int *height);
+void get_copy_block(int start_x, int start_y, int end_x, int end_y, int map_width, int map_height, int *x, int *y,
+                    int *width, int *height);
 // The corner of the grid stamp that covers cell (x, y).
 void get_stamp_corner(int x, int y, int *corner_x, int *corner_y);

@@ -21,8 +21,7 @@
 
 static void draw_icon(int frame, int x, int y)
 {
-    if (is_valid_sprite_frame(editor_icons, frame))
-        draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
+    if (is_valid_sprite_frame(editor_icons, frame)) draw_masked_frame(editor_icons, frame, x, y, 255, 255, 255);
 }
 
 void create_tile_panel_buttons(int panel_x)
@@ -30,10 +29,10 @@ void create_tile_panel_buttons(int panel_x)
     int *targets[3] = {&spin_width, &spin_height, &spin_layers};
     for (int row = 0; row < 3; row++) {
         int y = 32 + 32 * row;
-        create_spinner_button(MODE_BUTTON_GROUP, 0, targets[row], panel_x + 48, y, editor_icons,
-                              SPINNER_DOWN_FRAME, 0, 0, TILE_SPINNER_LIMIT, -1, 0);
-        create_spinner_button(MODE_BUTTON_GROUP, 0, targets[row], panel_x + 208, y, editor_icons,
-                              SPINNER_UP_FRAME, 0, 0, TILE_SPINNER_LIMIT, 1, 0);
+        create_spinner_button(MODE_BUTTON_GROUP, 0, targets[row], panel_x + 48, y, editor_icons, SPINNER_DOWN_FRAME, 0,
+                              0, TILE_SPINNER_LIMIT, -1, 0);
+        create_spinner_button(MODE_BUTTON_GROUP, 0, targets[row], panel_x + 208, y, editor_icons, SPINNER_UP_FRAME, 0,
+                              0, TILE_SPINNER_LIMIT, 1, 0);
     }
     disable_button_group(MODE_BUTTON_GROUP);
 }
@@ -65,8 +64,7 @@ void draw_tile_panel(int tilemap, int panel_x)
     draw_label_box(panel_x + 80, 64, 128, 32, text, 255, 255, 255);
     snprintf(text, sizeof text, "LAYERS = %d", spin_layers);
     draw_label_box(panel_x + 80, 96, 128, 32, text, 255, 255, 255);
-    draw_label_box(panel_x + 48, 320, 192, 32, m ? m->default_tileset_name : "UNSET", 255, 255,
-                   255);
+    draw_label_box(panel_x + 48, 320, 192, 32, m ? m->default_tileset_name : "UNSET", 255, 255, 255);
     draw_icon(35, panel_x + 16, 384);
     draw_icon(LAY_OUT_FRAME, panel_x + 48, 384);
 }
@@ -76,8 +74,7 @@ static void click_choice_row(int y, int panel_x, int mx, int my, int *choice)
 {
     // Rows meet at their edges: half-open, so a click on the line they share
     // is the lower row's alone.
-    if (point_in_box(panel_x + 48, y, panel_x + 239, y + 31, mx, my))
-        *choice = (mx - panel_x - 48) / 64;
+    if (point_in_box(panel_x + 48, y, panel_x + 239, y + 31, mx, my)) *choice = (mx - panel_x - 48) / 64;
 }
 
 void click_tile_panel(int tilemap, int panel_x, int mx, int my)

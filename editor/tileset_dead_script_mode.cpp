@@ -58,10 +58,7 @@ void reset_tileset_dead_script_mode_state()
     std::memset(picked_entry, 0, sizeof picked_entry);
 }
 
-static void copy_name(char *buffer, const char *text)
-{
-    snprintf(buffer, PARAMETER_NAME_SIZE, "%s", text);
-}
+static void copy_name(char *buffer, const char *text) { snprintf(buffer, PARAMETER_NAME_SIZE, "%s", text); }
 
 static void refresh_scrollbar()
 {
@@ -197,8 +194,8 @@ static void run_panel(int mouse_x, int mouse_y)
         for (int box = 0; box < 3; box++) {
             int x = DEAD_SCRIPT_BOX_WIDTH * (box + 1);
             draw_rect(x, y, x + DEAD_SCRIPT_BOX_WIDTH - 1, y + DEAD_SCRIPT_ROW_HEIGHT - 1, 255, 0, 0);
-            if (pressed && point_in_box(x, y, x + DEAD_SCRIPT_BOX_WIDTH - 1, y + DEAD_SCRIPT_ROW_HEIGHT - 1,
-                                        mouse_x, mouse_y))
+            if (pressed &&
+                point_in_box(x, y, x + DEAD_SCRIPT_BOX_WIDTH - 1, y + DEAD_SCRIPT_ROW_HEIGHT - 1, mouse_x, mouse_y))
                 pressed_entry = entry, pressed_box = box;
         }
         if (entry < parameter_count) {
@@ -219,16 +216,10 @@ unsigned char run_dead_script_mode(int message, int *, int tileset, int tile, in
 {
     switch (message) {
     case MODE_MSG_INIT:
-    case MODE_MSG_SHUTDOWN:
-        reset_dead_script_mode();
-        return 0;
-    case MODE_MSG_ENTER:
-        refresh_scrollbar();
-        return 0;
-    case MODE_MSG_FRAME:
-        break;
-    default:
-        return 0;
+    case MODE_MSG_SHUTDOWN: reset_dead_script_mode(); return 0;
+    case MODE_MSG_ENTER: refresh_scrollbar(); return 0;
+    case MODE_MSG_FRAME: break;
+    default: return 0;
     }
     draw_buttons(TILESET_MODE_BUTTON_GROUP, 1);
     draw_tileset_mode_title("DEAD SCRIPT CHOOSING MODE");

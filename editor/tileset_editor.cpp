@@ -76,37 +76,31 @@ int get_tileset_grid_rows(int tileset)
     return get_sprite_set_height(set->image_sprite) / set->tile_size;
 }
 
-unsigned char dispatch_tileset_editing_mode(int mode, int message, int *cursor, int tileset,
-                                            int tile, int mouse_x, int mouse_y)
+unsigned char dispatch_tileset_editing_mode(int mode, int message, int *cursor, int tileset, int tile, int mouse_x,
+                                            int mouse_y)
 {
     // No mode may read or write past the tile records.
     Tileset *set = get_tileset(tileset);
     if (tile != -1 && (!set || tile < 0 || tile >= set->tile_count || !set->tiles)) tile = -1;
     switch (mode) {
-    case TILESET_MODE_BLOCK_SHAPE:
-        return run_block_shape_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
+    case TILESET_MODE_BLOCK_SHAPE: return run_block_shape_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
     case TILESET_MODE_OBJECT_INTERACTION:
         return run_object_interaction_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
     case TILESET_MODE_GENERAL_STATISTIC:
         return run_general_statistic_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
     case TILESET_MODE_ENERGY_WEAKNESS:
         return run_energy_weakness_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
-    case TILESET_MODE_NEXT_OF_KIN:
-        return run_next_of_kin_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
-    case TILESET_MODE_DEAD_SCRIPT:
-        return run_dead_script_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
+    case TILESET_MODE_NEXT_OF_KIN: return run_next_of_kin_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
+    case TILESET_MODE_DEAD_SCRIPT: return run_dead_script_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
     case TILESET_MODE_BLOCK_GROUPING:
         return run_tileset_block_grouping_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
-    case TILESET_MODE_BLOCK_FAMILY:
-        return run_block_family_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
+    case TILESET_MODE_BLOCK_FAMILY: return run_block_family_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
     case TILESET_MODE_BOOLEAN_PROPERTIES:
         return run_boolean_properties_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
     case TILESET_MODE_COLLISION_BITMASK:
         return run_collision_bitmask_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
-    case TILESET_MODE_TILE_PRIORITY:
-        return run_tile_priority_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
-    default:
-        return 0;
+    case TILESET_MODE_TILE_PRIORITY: return run_tile_priority_mode(message, cursor, tileset, tile, mouse_x, mouse_y);
+    default: return 0;
     }
 }
 
@@ -187,15 +181,15 @@ static void rebuild_scrollbars(int tileset)
     delete_button_group(TILESET_SCROLLBAR_GROUP);
     if (range_x > 0) {
         tileset_scroll_x = clamp_int(tileset_scroll_x, 0, range_x);
-        create_horizontal_scrollbar(TILESET_SCROLLBAR_GROUP, TILESET_HORIZONTAL_SCROLLBAR,
-                                    &tileset_scroll_x, 0, vh, vw, 32, 0, range_x, 1, 64, 0);
+        create_horizontal_scrollbar(TILESET_SCROLLBAR_GROUP, TILESET_HORIZONTAL_SCROLLBAR, &tileset_scroll_x, 0, vh, vw,
+                                    32, 0, range_x, 1, 64, 0);
     } else {
         tileset_scroll_x = 0;
     }
     if (range_y > 0) {
         tileset_scroll_y = clamp_int(tileset_scroll_y, 0, range_y);
-        create_vertical_scrollbar(TILESET_SCROLLBAR_GROUP, TILESET_VERTICAL_SCROLLBAR,
-                                  &tileset_scroll_y, vw, 0, 32, vh, 0, range_y, 1, 64, 0);
+        create_vertical_scrollbar(TILESET_SCROLLBAR_GROUP, TILESET_VERTICAL_SCROLLBAR, &tileset_scroll_y, vw, 0, 32, vh,
+                                  0, range_y, 1, 64, 0);
     } else {
         tileset_scroll_y = 0;
     }
@@ -282,8 +276,8 @@ unsigned char run_tileset_editor(unsigned char first_call, int tileset)
         }
         run_image_list(tileset, mx, my);
     } else {
-        int tile = draw_tileset_grid(tileset, tileset_scroll_x, tileset_scroll_y, tileset_zoom, mx,
-                                     my, tileset_editing_mode, -1, -1);
+        int tile = draw_tileset_grid(tileset, tileset_scroll_x, tileset_scroll_y, tileset_zoom, mx, my,
+                                     tileset_editing_mode, -1, -1);
         if (tileset_editing_mode == TILESET_MODE_NEXT_OF_KIN) {
             Tileset *set = get_tileset(tileset);
             int highlight = -1;
@@ -299,12 +293,11 @@ unsigned char run_tileset_editor(unsigned char first_call, int tileset)
         update_buttons();
         if (is_valid_sprite_frame(editor_icons, TILESET_UNASSIGN_ICON))
             draw_masked_frame(editor_icons, TILESET_UNASSIGN_ICON, screen_width - 32, vh, 255, 255, 255);
-        tileset_mode_busy = dispatch_tileset_editing_mode(tileset_editing_mode, MODE_MSG_FRAME,
-                                                          &cursor, tileset, tile, mx, my);
+        tileset_mode_busy =
+            dispatch_tileset_editing_mode(tileset_editing_mode, MODE_MSG_FRAME, &cursor, tileset, tile, mx, my);
         if (!tileset_mode_busy) run_view_input(tileset, mx, my);
     }
     if (is_key_pressed(KEYCODE_ESCAPE)) return leave_tileset_editor();
-    if (is_valid_sprite_frame(editor_icons, cursor))
-        draw_masked_frame(editor_icons, cursor, mx, my, 255, 255, 255);
+    if (is_valid_sprite_frame(editor_icons, cursor)) draw_masked_frame(editor_icons, cursor, mx, my, 255, 255, 255);
     return 0;
 }

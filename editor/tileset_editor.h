@@ -40,11 +40,11 @@ extern unsigned char tileset_mode_busy;
 unsigned char run_tileset_editor(unsigned char first_call, int tileset);
 // Draws the visible tiles with the mode's overlay; the tile under the mouse,
 // or -1. With a highlight tile only the highlight icon is drawn over it.
-int draw_tileset_grid(int tileset, int scroll_x, int scroll_y, float zoom, int mouse_x, int mouse_y,
-                      int mode, int highlight_tile, int highlight_icon);
+int draw_tileset_grid(int tileset, int scroll_x, int scroll_y, float zoom, int mouse_x, int mouse_y, int mode,
+                      int highlight_tile, int highlight_icon);
 void draw_tileset_help_page(int mode, int x, int y);
-unsigned char dispatch_tileset_editing_mode(int mode, int message, int *cursor, int tileset,
-                                            int tile, int mouse_x, int mouse_y);
+unsigned char dispatch_tileset_editing_mode(int mode, int message, int *cursor, int tileset, int tile, int mouse_x,
+                                            int mouse_y);
 
 // True when the tileset's image is a loaded sprite set with a usable tile
 // size; a tileset without (none, or named but missing) shows the image list.

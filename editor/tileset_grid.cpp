@@ -9,21 +9,15 @@
 
 static void draw_icon(int set, int frame, int x, int y, float scale)
 {
-    if (is_valid_sprite_frame(set, frame))
-        draw_scaled_masked_frame_from_corner(set, frame, x, y, scale, 255, 255, 255);
+    if (is_valid_sprite_frame(set, frame)) draw_scaled_masked_frame_from_corner(set, frame, x, y, scale, 255, 255, 255);
 }
 
-static int link_icon(int links)
-{
-    return links >= 0 && links <= 15 ? 224 + links : 240;
-}
+static int link_icon(int links) { return links >= 0 && links <= 15 ? 224 + links : 240; }
 
 static void draw_tile_overlay(const Tile &t, int mode, int x, int y, float scale)
 {
     switch (mode) {
-    case TILESET_MODE_BLOCK_SHAPE:
-        draw_icon(editor_icons, 112 + t.shape, x, y, scale);
-        break;
+    case TILESET_MODE_BLOCK_SHAPE: draw_icon(editor_icons, 112 + t.shape, x, y, scale); break;
     case TILESET_MODE_OBJECT_INTERACTION:
         draw_icon(editor_icons, 112 + t.shape, x, y, scale);
         draw_icon(editor_side_icons, t.solid_sides, x, y, scale);
@@ -41,28 +35,21 @@ static void draw_tile_overlay(const Tile &t, int mode, int x, int y, float scale
         if (t.dead_script_index != -1 || (t.parameters && t.parameter_count > 0))
             draw_icon(editor_icons, 150, x, y, scale);
         break;
-    case TILESET_MODE_BLOCK_GROUPING:
-        draw_icon(editor_icons, link_icon(t.group_links), x, y, scale);
-        break;
-    case TILESET_MODE_BLOCK_FAMILY:
-        draw_icon(editor_icons, link_icon(t.family_links), x, y, scale);
-        break;
+    case TILESET_MODE_BLOCK_GROUPING: draw_icon(editor_icons, link_icon(t.group_links), x, y, scale); break;
+    case TILESET_MODE_BLOCK_FAMILY: draw_icon(editor_icons, link_icon(t.family_links), x, y, scale); break;
     case TILESET_MODE_BOOLEAN_PROPERTIES:
         if (t.properties != 0) draw_icon(editor_icons, 150, x, y, scale);
         break;
-    case TILESET_MODE_COLLISION_BITMASK:
-        draw_icon(editor_bitmask_icons, t.collision_mask, x, y, scale);
-        break;
+    case TILESET_MODE_COLLISION_BITMASK: draw_icon(editor_bitmask_icons, t.collision_mask, x, y, scale); break;
     case TILESET_MODE_TILE_PRIORITY:
         if (t.priority >= 0 && t.priority < 8) draw_icon(editor_icons, 248 + t.priority, x, y, scale);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
-int draw_tileset_grid(int tileset, int scroll_x, int scroll_y, float zoom, int mouse_x, int mouse_y,
-                      int mode, int highlight_tile, int highlight_icon)
+int draw_tileset_grid(int tileset, int scroll_x, int scroll_y, float zoom, int mouse_x, int mouse_y, int mode,
+                      int highlight_tile, int highlight_icon)
 {
     if (!tileset_has_image(tileset)) return -1;
     Tileset *set = get_tileset(tileset);

@@ -3,28 +3,18 @@
 // returns 1 only while it holds the input (the dead script mode's picker).
 #pragma once
 
-unsigned char run_block_shape_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
-                                   int mouse_y);
-unsigned char run_object_interaction_mode(int message, int *cursor, int tileset, int tile,
-                                          int mouse_x, int mouse_y);
-unsigned char run_general_statistic_mode(int message, int *cursor, int tileset, int tile,
-                                         int mouse_x, int mouse_y);
-unsigned char run_energy_weakness_mode(int message, int *cursor, int tileset, int tile,
-                                       int mouse_x, int mouse_y);
-unsigned char run_next_of_kin_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
-                                   int mouse_y);
-unsigned char run_dead_script_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
-                                   int mouse_y);
-unsigned char run_tileset_block_grouping_mode(int message, int *cursor, int tileset, int tile,
-                                              int mouse_x, int mouse_y);
-unsigned char run_block_family_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
-                                    int mouse_y);
-unsigned char run_boolean_properties_mode(int message, int *cursor, int tileset, int tile,
-                                          int mouse_x, int mouse_y);
-unsigned char run_collision_bitmask_mode(int message, int *cursor, int tileset, int tile,
-                                         int mouse_x, int mouse_y);
-unsigned char run_tile_priority_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
-                                     int mouse_y);
+unsigned char run_block_shape_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_object_interaction_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_general_statistic_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_energy_weakness_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_next_of_kin_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_dead_script_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_tileset_block_grouping_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
+                                              int mouse_y);
+unsigned char run_block_family_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_boolean_properties_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_collision_bitmask_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
+unsigned char run_tile_priority_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y);
 
 // The link grid shared by the grouping and family modes: a link value's
 // bits 1 up, 2 right, 4 down, 8 left; 99 marks a tile during a drag.

@@ -32,10 +32,7 @@ static Tile *tile_at(int tileset, int column, int row)
     return n < set->tile_count ? &set->tiles[n] : nullptr;
 }
 
-static int32_t *link_field(Tile *t, int kind)
-{
-    return kind == TILE_LINKS_FAMILY ? &t->family_links : &t->group_links;
-}
+static int32_t *link_field(Tile *t, int kind) { return kind == TILE_LINKS_FAMILY ? &t->family_links : &t->group_links; }
 
 int get_tile_link(int tileset, int kind, int column, int row)
 {
@@ -267,8 +264,7 @@ static void end_link_drag(int kind, int tileset)
     if (kind == TILE_LINKS_FAMILY) number_tile_families(tileset);
 }
 
-static unsigned char run_link_mode(int kind, int message, int *cursor, int tileset, int tile, int mouse_x,
-                                   int mouse_y)
+static unsigned char run_link_mode(int kind, int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y)
 {
     if (message == MODE_MSG_SHUTDOWN || message == MODE_MSG_LEAVE) end_link_drag(kind, tileset);
     if (message == MODE_MSG_INIT) link_dragging[kind] = 0;
@@ -302,8 +298,7 @@ static unsigned char run_link_mode(int kind, int message, int *cursor, int tiles
     return 0;
 }
 
-unsigned char run_tileset_block_grouping_mode(int message, int *cursor, int tileset, int tile, int mouse_x,
-                                              int mouse_y)
+unsigned char run_tileset_block_grouping_mode(int message, int *cursor, int tileset, int tile, int mouse_x, int mouse_y)
 {
     return run_link_mode(TILE_LINKS_GROUP, message, cursor, tileset, tile, mouse_x, mouse_y);
 }

@@ -34,12 +34,8 @@ unsigned char run_block_shape_mode(int message, int *, int tileset, int tile, in
 {
     int vh = tileset_view_height;
     switch (message) {
-    case MODE_MSG_INIT:
-        current_shape = 0;
-        break;
-    case MODE_MSG_SHUTDOWN:
-        current_shape = 0;
-        break;
+    case MODE_MSG_INIT: current_shape = 0; break;
+    case MODE_MSG_SHUTDOWN: current_shape = 0; break;
     case MODE_MSG_ENTER:
         for (int i = 0; i < 17; i++) {
             int x = 96 + 32 * i;
@@ -57,13 +53,11 @@ unsigned char run_block_shape_mode(int message, int *, int tileset, int tile, in
         }
         draw_tileset_mode_title("BLOCK SHAPE SELECTION MODE");
         if (is_valid_sprite_frame(editor_icons, 112 + current_shape))
-            draw_scaled_masked_frame_from_corner(editor_icons, 112 + current_shape, 0, vh + 64, 2.0f, 255,
-                                                 255, 255);
+            draw_scaled_masked_frame_from_corner(editor_icons, 112 + current_shape, 0, vh + 64, 2.0f, 255, 255, 255);
         draw_buttons(-1, 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -83,24 +77,21 @@ struct SideButton {
 };
 // A ring round the centre: each button sits in its direction.
 static const SideButton SIDE_BUTTONS[8] = {
-    {112, 64, SIDE_UP_LEFT, 208},  {144, 64, SIDE_UP, 209},    {176, 64, SIDE_UP_RIGHT, 210},
-    {112, 96, SIDE_LEFT, 211},     {176, 96, SIDE_RIGHT, 213}, {112, 128, SIDE_DOWN_LEFT, 214},
-    {144, 128, SIDE_DOWN, 215},    {176, 128, SIDE_DOWN_RIGHT, 216},
+    {112, 64, SIDE_UP_LEFT, 208}, {144, 64, SIDE_UP, 209},          {176, 64, SIDE_UP_RIGHT, 210},
+    {112, 96, SIDE_LEFT, 211},    {176, 96, SIDE_RIGHT, 213},       {112, 128, SIDE_DOWN_LEFT, 214},
+    {144, 128, SIDE_DOWN, 215},   {176, 128, SIDE_DOWN_RIGHT, 216},
 };
 
-unsigned char run_object_interaction_mode(int message, int *, int tileset, int tile, int mouse_x,
-                                          int mouse_y)
+unsigned char run_object_interaction_mode(int message, int *, int tileset, int tile, int mouse_x, int mouse_y)
 {
     int vh = tileset_view_height;
     switch (message) {
     case MODE_MSG_INIT:
-    case MODE_MSG_SHUTDOWN:
-        current_sides = 0;
-        break;
+    case MODE_MSG_SHUTDOWN: current_sides = 0; break;
     case MODE_MSG_ENTER:
         for (const SideButton &b : SIDE_BUTTONS)
-            create_bitflag_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &current_sides, b.x,
-                                  vh + b.y, editor_icons, b.frame, 0, b.bit);
+            create_bitflag_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &current_sides, b.x, vh + b.y,
+                                  editor_icons, b.frame, 0, b.bit);
         break;
     case MODE_MSG_FRAME: {
         Tile *tiles = get_tileset(tileset)->tiles;
@@ -109,20 +100,16 @@ unsigned char run_object_interaction_mode(int message, int *, int tileset, int t
             else if (is_mouse_button_held(1)) current_sides = tiles[tile].solid_sides;
         }
         // The centre: all sides or none.
-        if (is_mouse_button_pressed(0) && mouse_x > 144 && mouse_x < 176 && mouse_y > vh + 96 &&
-            mouse_y < vh + 128)
+        if (is_mouse_button_pressed(0) && mouse_x > 144 && mouse_x < 176 && mouse_y > vh + 96 && mouse_y < vh + 128)
             current_sides = current_sides == 0 ? 255 : 0;
         draw_tileset_mode_title("OBJECT INTERACTION SELECTION MODE");
-        if (is_valid_sprite_frame(editor_icons, 212))
-            draw_masked_frame(editor_icons, 212, 144, vh + 96, 255, 255, 255);
+        if (is_valid_sprite_frame(editor_icons, 212)) draw_masked_frame(editor_icons, 212, 144, vh + 96, 255, 255, 255);
         if (is_valid_sprite_frame(editor_side_icons, current_sides))
-            draw_scaled_masked_frame_from_corner(editor_side_icons, current_sides, 16, vh + 80, 2.0f, 255,
-                                                 255, 255);
+            draw_scaled_masked_frame_from_corner(editor_side_icons, current_sides, 16, vh + 80, 2.0f, 255, 255, 255);
         draw_buttons(-1, 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -45,8 +45,7 @@ static int32_t *statistic_field(Tile &t, int which)
     }
 }
 
-unsigned char run_general_statistic_mode(int message, int *, int tileset, int tile, int mouse_x,
-                                         int mouse_y)
+unsigned char run_general_statistic_mode(int message, int *, int tileset, int tile, int mouse_x, int mouse_y)
 {
     int vh = tileset_view_height;
     switch (message) {
@@ -58,8 +57,8 @@ unsigned char run_general_statistic_mode(int message, int *, int tileset, int ti
             const StatisticControl &c = STATISTIC_CONTROLS[i];
             create_spinner_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &statistics[i], c.x, vh + 64,
                                   editor_icons, 67, 0, c.low, c.high, -1, 0);
-            create_spinner_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &statistics[i], c.x + 32,
-                                  vh + 64, editor_icons, 70, 0, c.low, c.high, 1, 0);
+            create_spinner_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &statistics[i], c.x + 32, vh + 64,
+                                  editor_icons, 70, 0, c.low, c.high, 1, 0);
         }
         break;
     case MODE_MSG_FRAME: {
@@ -87,8 +86,7 @@ unsigned char run_general_statistic_mode(int message, int *, int tileset, int ti
         draw_buttons(-1, 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }
@@ -174,17 +172,17 @@ static void make_energy_buttons()
 {
     int vh = tileset_view_height;
     delete_button_group(TILESET_MODE_BUTTON_GROUP);
-    create_toggle_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &vulnerable, 576, vh + 64, editor_icons,
-                         90, 0);
+    create_toggle_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &vulnerable, 576, vh + 64, editor_icons, 90,
+                         0);
     if (!vulnerable) return;
-    create_toggle_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &one_row, 576, vh + 128, editor_icons,
-                         89, 0);
-    create_vertical_gauge(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &energy_maximum, 504, vh + 64, 48, 96,
-                          50, 500, 50, 0, 0, 1);
+    create_toggle_button(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &one_row, 576, vh + 128, editor_icons, 89,
+                         0);
+    create_vertical_gauge(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &energy_maximum, 504, vh + 64, 48, 96, 50,
+                          500, 50, 0, 0, 1);
     // The energy stays what was grabbed or set, above the gauge's maximum
     // too: the gauge then shows full, and painting writes the grabbed value.
-    create_horizontal_gauge(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &current_energy, 96, vh + 136, 384,
-                            24, 0, energy_maximum, max_int(1, energy_maximum / 50), 0, 0, 1);
+    create_horizontal_gauge(TILESET_MODE_BUTTON_GROUP, TILESET_MODE_BUTTON_ID, &current_energy, 96, vh + 136, 384, 24,
+                            0, energy_maximum, max_int(1, energy_maximum / 50), 0, 0, 1);
 }
 
 unsigned char run_energy_weakness_mode(int message, int *, int tileset, int tile, int mouse_x, int mouse_y)
@@ -210,8 +208,7 @@ unsigned char run_energy_weakness_mode(int message, int *, int tileset, int tile
         draw_buttons(-1, 0);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return 0;
 }

@@ -56,21 +56,18 @@ static float *get_colour_slider(int slider)
     }
 }
 
-static float clamp_unit(float v)
-{
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
-}
+static float clamp_unit(float v) { return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v; }
 
 static void create_vertex_colour_buttons(int vh)
 {
-    create_spinner_button(MODE_BUTTON_GROUP, ROOM_WIDTH_SPINNER_ID, &room_width, 448, vh + 16,
-                          editor_icons, SPINNER_DOWN_FRAME, 0, 1, ROOM_WIDTH_LIMIT, -1, 0);
-    create_spinner_button(MODE_BUTTON_GROUP, ROOM_WIDTH_SPINNER_ID, &room_width, 608, vh + 16,
-                          editor_icons, SPINNER_UP_FRAME, 0, 1, ROOM_WIDTH_LIMIT, 1, 0);
-    create_spinner_button(MODE_BUTTON_GROUP, ROOM_HEIGHT_SPINNER_ID, &room_height, 448, vh + 48,
-                          editor_icons, SPINNER_DOWN_FRAME, 0, 1, ROOM_HEIGHT_LIMIT, -1, 0);
-    create_spinner_button(MODE_BUTTON_GROUP, ROOM_HEIGHT_SPINNER_ID, &room_height, 608, vh + 48,
-                          editor_icons, SPINNER_UP_FRAME, 0, 1, ROOM_HEIGHT_LIMIT, 1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, ROOM_WIDTH_SPINNER_ID, &room_width, 448, vh + 16, editor_icons,
+                          SPINNER_DOWN_FRAME, 0, 1, ROOM_WIDTH_LIMIT, -1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, ROOM_WIDTH_SPINNER_ID, &room_width, 608, vh + 16, editor_icons,
+                          SPINNER_UP_FRAME, 0, 1, ROOM_WIDTH_LIMIT, 1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, ROOM_HEIGHT_SPINNER_ID, &room_height, 448, vh + 48, editor_icons,
+                          SPINNER_DOWN_FRAME, 0, 1, ROOM_HEIGHT_LIMIT, -1, 0);
+    create_spinner_button(MODE_BUTTON_GROUP, ROOM_HEIGHT_SPINNER_ID, &room_height, 608, vh + 48, editor_icons,
+                          SPINNER_UP_FRAME, 0, 1, ROOM_HEIGHT_LIMIT, 1, 0);
     create_layer_spinners(448, 608, vh + 80);
 }
 
@@ -107,17 +104,15 @@ static void draw_vertex_colour_panel(int layer, int vh)
     draw_slider("BLUE", vh + 80, vh + 81, truncate_to_int(vertex_blue * SLIDER_LENGTH), 0, 0, 255);
     draw_slider("OPCT", vh + 96, vh + 97, truncate_to_int(vertex_opacity * SLIDER_LENGTH), 255, 0, 255);
     draw_slider("SIZE", vh + 112, vh + 113, 2 * vertex_size, 0, 255, 255);
-    fill_rect_sized(385, vh + 49, 46, 46, truncate_to_int(vertex_red * 255),
-                    truncate_to_int(vertex_green * 255), truncate_to_int(vertex_blue * 255));
+    fill_rect_sized(385, vh + 49, 46, 46, truncate_to_int(vertex_red * 255), truncate_to_int(vertex_green * 255),
+                    truncate_to_int(vertex_blue * 255));
 }
 
 static void set_chosen_slider(float t)
 {
     float *colour = get_colour_slider(vertex_slider);
-    if (colour)
-        *colour = t;
-    else if (vertex_slider == VERTEX_SLIDER_SIZE)
-        vertex_size = truncate_to_int(t * VERTEX_SIZE_LIMIT);
+    if (colour) *colour = t;
+    else if (vertex_slider == VERTEX_SLIDER_SIZE) vertex_size = truncate_to_int(t * VERTEX_SIZE_LIMIT);
 }
 
 static void move_chosen_slider_by_wheel(int wheel)
@@ -126,20 +121,17 @@ static void move_chosen_slider_by_wheel(int wheel)
     // every wheel average below 20.
     float step = (float)wheel / WHEEL_STEPS_PER_SLIDER;
     float *colour = get_colour_slider(vertex_slider);
-    if (colour)
-        *colour = clamp_unit(*colour + step);
+    if (colour) *colour = clamp_unit(*colour + step);
     else if (vertex_slider == VERTEX_SLIDER_SIZE)
-        vertex_size = clamp_int(vertex_size + truncate_to_int(step * VERTEX_SIZE_LIMIT), 0,
-                                VERTEX_SIZE_LIMIT);
+        vertex_size = clamp_int(vertex_size + truncate_to_int(step * VERTEX_SIZE_LIMIT), 0, VERTEX_SIZE_LIMIT);
 }
 
 static void handle_vertex_colour_input(unsigned char shown, int mx, int my, int vh)
 {
-    bool in_sliders = my >= vh && mx >= SLIDER_LEFT && mx <= SLIDER_LEFT + SLIDER_LENGTH &&
-                      my >= vh + 48 && my <= vh + 128;
+    bool in_sliders =
+        my >= vh && mx >= SLIDER_LEFT && mx <= SLIDER_LEFT + SLIDER_LENGTH && my >= vh + 48 && my <= vh + 128;
     if (in_sliders && is_mouse_button_pressed(0)) vertex_slider = (my - vh - 48) / 16;
-    if (in_sliders && is_mouse_button_held(0))
-        set_chosen_slider((float)(mx - SLIDER_LEFT) / (float)SLIDER_LENGTH);
+    if (in_sliders && is_mouse_button_held(0)) set_chosen_slider((float)(mx - SLIDER_LEFT) / (float)SLIDER_LENGTH);
     if (shown && is_mouse_button_pressed(0)) {
         // The rows' right edges belong to their last choice, never to one
         // past it.
@@ -150,9 +142,8 @@ static void handle_vertex_colour_input(unsigned char shown, int mx, int my, int 
     if (wheel != 0) move_chosen_slider_by_wheel(wheel);
 }
 
-unsigned char run_vertex_colour_mode(int message, unsigned char shown, int *, int scroll_x,
-                                     int scroll_y, int tilemap, int mouse_x, int mouse_y,
-                                     float zoom, int, int layer, int)
+unsigned char run_vertex_colour_mode(int message, unsigned char shown, int *, int scroll_x, int scroll_y, int tilemap,
+                                     int mouse_x, int mouse_y, float zoom, int, int layer, int)
 {
     switch (message) {
     case MODE_MSG_INIT:
@@ -168,8 +159,7 @@ unsigned char run_vertex_colour_mode(int message, unsigned char shown, int *, in
         break;
     case MODE_MSG_FRAME: {
         PanelModeView view;
-        set_up_panel_mode_view(&view, tilemap, scroll_x, scroll_y, mouse_x, mouse_y, zoom,
-                               VERTEX_PANEL_HEIGHT, shown);
+        set_up_panel_mode_view(&view, tilemap, scroll_x, scroll_y, mouse_x, mouse_y, zoom, VERTEX_PANEL_HEIGHT, shown);
         layer = clamp_layer_to_tilemap(tilemap, layer);
         if (shown) {
             draw_vertex_colour_panel(layer, view.height);
@@ -180,9 +170,7 @@ unsigned char run_vertex_colour_mode(int message, unsigned char shown, int *, in
         break;
     }
     case MODE_MSG_LEAVE:
-    case MODE_MSG_SHUTDOWN:
-        delete_button_group(MODE_BUTTON_GROUP);
-        break;
+    case MODE_MSG_SHUTDOWN: delete_button_group(MODE_BUTTON_GROUP); break;
     }
     return 0;
 }

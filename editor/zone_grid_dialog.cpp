@@ -140,8 +140,7 @@ unsigned char run_zone_grid_dialog(int tilemap, int *step, int mouse_x, int mous
     case 2:
     case 3:
     case 4: {
-        static const char *titles[] = {"ZONE SIZE (IN TILES):", "GAP SIZE (IN TILES):",
-                                       "START OFFSET (IN TILES):"};
+        static const char *titles[] = {"ZONE SIZE (IN TILES):", "GAP SIZE (IN TILES):", "START OFFSET (IN TILES):"};
         int *values[][2] = {{&zone_grid_width, &zone_grid_height},
                             {&zone_grid_gap_x, &zone_grid_gap_y},
                             {&zone_grid_offset_x, &zone_grid_offset_y}};
@@ -163,14 +162,11 @@ unsigned char run_zone_grid_dialog(int tilemap, int *step, int mouse_x, int mous
         if (answer >= 0) zone_grid_partial = (unsigned char)answer, *step = 6;
         return 1;
     }
-    case 6:
-        choose_type(step, x, y, mx, my);
-        return 1;
+    case 6: choose_type(step, x, y, mx, my); return 1;
     default:
         clamp_grid_values(m);
-        fill_tilemap_with_zones(tilemap, zone_grid_overwrite, zone_grid_partial, zone_grid_offset_x,
-                                zone_grid_offset_y, zone_grid_width, zone_grid_height, zone_grid_gap_x,
-                                zone_grid_gap_y, zone_grid_type);
+        fill_tilemap_with_zones(tilemap, zone_grid_overwrite, zone_grid_partial, zone_grid_offset_x, zone_grid_offset_y,
+                                zone_grid_width, zone_grid_height, zone_grid_gap_x, zone_grid_gap_y, zone_grid_type);
         *step = 0;
         return 0;
     }

@@ -17,7 +17,7 @@ static void decode_to_end(SoundStream *stream)
         long got;
         while ((got = decode_stream_frames(stream, frames, 4096, why)) > 0) {
             total += got;
-            if (total > 50L * 1000 * 1000) break; // far more than any input here holds
+            if (total > 50L * 1000 * 1000) break;  // far more than any input here holds
         }
         if (got < 0 || !rewind_stream_decoder(stream)) break;
     }
@@ -32,8 +32,8 @@ FUZZ_TARGET
     free_sound_sample(load_sound_sample_file(FUZZ_SOUND, why));
     free_sound_sample(load_sound_sample_memory(data, (long)size, why));
     for (int from_memory = 0; from_memory < 2; from_memory++) {
-        SoundStream *stream = from_memory ? open_sound_stream_memory(data, (long)size, why)
-                                          : open_sound_stream_file(FUZZ_SOUND, why);
+        SoundStream *stream =
+            from_memory ? open_sound_stream_memory(data, (long)size, why) : open_sound_stream_file(FUZZ_SOUND, why);
         if (stream) {
             decode_to_end(stream);
             close_sound_stream(stream);

@@ -106,8 +106,7 @@ void fuzz_write_file(const char *relative, const uint8_t *data, size_t size)
 
 void fuzz_remove_file(const char *relative) { remove(relative); }
 
-void fuzz_write_split_input(const char *first_relative, const char *rest_relative,
-                            const uint8_t *data, size_t size)
+void fuzz_write_split_input(const char *first_relative, const char *rest_relative, const uint8_t *data, size_t size)
 {
     const void *end = memchr(data, '\n', size);
     size_t first = end ? (size_t)((const uint8_t *)end - data) + 1 : size;

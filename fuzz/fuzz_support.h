@@ -18,17 +18,17 @@
 // The working folder is made, and project_name set to "zentha", before the
 // first input. Each input runs inside the folder and has its messages
 // cleared after it; the fuzzer's own paths stay relative to where it started.
-#define FUZZ_TARGET                                                            \
-    static void fuzz_one_input(const uint8_t *data, size_t size);              \
-    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)    \
-    {                                                                          \
-        fuzz_watch_input(data, size);                                          \
-        fuzz_begin_input();                                                    \
-        fuzz_one_input(data, size);                                            \
-        fuzz_end_input();                                                      \
-        fuzz_unwatch_input();                                                  \
-        return 0;                                                              \
-    }                                                                          \
+#define FUZZ_TARGET                                                                                                    \
+    static void fuzz_one_input(const uint8_t *data, size_t size);                                                      \
+    extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)                                            \
+    {                                                                                                                  \
+        fuzz_watch_input(data, size);                                                                                  \
+        fuzz_begin_input();                                                                                            \
+        fuzz_one_input(data, size);                                                                                    \
+        fuzz_end_input();                                                                                              \
+        fuzz_unwatch_input();                                                                                          \
+        return 0;                                                                                                      \
+    }                                                                                                                  \
     static void fuzz_one_input(const uint8_t *data, size_t size)
 
 // What a target must have done once before its first input (start-up's
@@ -61,5 +61,4 @@ void fuzz_remove_file(const char *relative);
 // For a target reading two files: the input's first line (its line end
 // included) goes to first_relative, the rest to rest_relative. Seeds of such
 // a target join the two files ("fuzz-seed-joined:").
-void fuzz_write_split_input(const char *first_relative, const char *rest_relative,
-                            const uint8_t *data, size_t size);
+void fuzz_write_split_input(const char *first_relative, const char *rest_relative, const uint8_t *data, size_t size);

@@ -16,7 +16,8 @@ FUZZ_TARGET
             for (int y = 0; y < map.height; y++)
                 for (int x = 0; x < map.width; x++) sum += get_tile(t, layer, x, y);
         for (int s = 0; s < map.spawn_point_count; s++)
-            for (int k = 0; k < map.spawn_points[s].parameter_count; k++) sum += map.spawn_points[s].parameters[k].value;
+            for (int k = 0; k < map.spawn_points[s].parameter_count; k++)
+                sum += map.spawn_points[s].parameters[k].value;
         for (int n = 0; n < map.ai_node_count; n++)
             for (int k = 0; k < map.ai_nodes[n].connection_count; k++) sum += map.ai_nodes[n].connection_uids[k];
     }

@@ -13,8 +13,7 @@
 #include "platform/sound_internal.h"
 
 extern "C" {
-typedef void (*AlsaErrorHandler)(const char *file, int line, const char *function, int error,
-                                 const char *format, ...);
+typedef void (*AlsaErrorHandler)(const char *file, int line, const char *function, int error, const char *format, ...);
 typedef int (*SetAlsaErrorHandler)(AlsaErrorHandler handler);
 
 static void drop_alsa_error(const char *, int, const char *, int, const char *, ...) {}

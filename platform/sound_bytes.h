@@ -5,9 +5,9 @@
 #include <cstdio>
 
 struct SoundBytes {
-    FILE *file;                 // null for memory
+    FILE *file;  // null for memory
     const unsigned char *memory;
-    long size;                  // whole length in bytes
+    long size;  // whole length in bytes
     long position;
 };
 
@@ -24,6 +24,5 @@ bool seek_sound_bytes(SoundBytes *bytes, long position);
 inline unsigned read_u16_le(const unsigned char *p) { return p[0] | (p[1] << 8); }
 inline unsigned long read_u32_le(const unsigned char *p)
 {
-    return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16) |
-           ((unsigned long)p[3] << 24);
+    return (unsigned long)p[0] | ((unsigned long)p[1] << 8) | ((unsigned long)p[2] << 16) | ((unsigned long)p[3] << 24);
 }

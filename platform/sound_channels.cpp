@@ -30,15 +30,9 @@ static SoundFault fault_queue[FAULT_QUEUE_SIZE];
 static int fault_first = 0;
 static int fault_count = 0;
 
-int clamp_to(int value, int low, int high)
-{
-    return value < low ? low : value > high ? high : value;
-}
+int clamp_to(int value, int low, int high) { return value < low ? low : value > high ? high : value; }
 
-int channel_number(int slot)
-{
-    return channel_slots[slot].generation * SOUND_CHANNEL_COUNT + slot;
-}
+int channel_number(int slot) { return channel_slots[slot].generation * SOUND_CHANNEL_COUNT + slot; }
 
 void stop_slot(ChannelSlot &slot)
 {
@@ -57,8 +51,8 @@ static long long frames_of_steady_clock()
 {
     static const auto origin = std::chrono::steady_clock::now();
     auto elapsed = std::chrono::steady_clock::now() - origin;
-    return (long long)(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() *
-                       SOUND_MIX_RATE / 1000000);
+    return (long long)(std::chrono::duration_cast<std::chrono::microseconds>(elapsed).count() * SOUND_MIX_RATE /
+                       1000000);
 }
 
 static long long (*silent_clock)() = frames_of_steady_clock;
@@ -89,10 +83,7 @@ double count_silent_position(ChannelSlot &slot)
 
 // ---------------------------------------------------------------- slots
 
-int voice_frequency(int frequency, int step)
-{
-    return clamp_to(frequency / step, 1, HIGHEST_VOICE_FREQUENCY);
-}
+int voice_frequency(int frequency, int step) { return clamp_to(frequency / step, 1, HIGHEST_VOICE_FREQUENCY); }
 
 int start_slot_voice(SAMPLE *sample, const ChannelSlot &slot, int pan, bool looping, int step)
 {
@@ -157,7 +148,7 @@ static void run_stream_thread()
 
 void queue_sound_fault(SoundStream *stream, const char *text)
 {
-    if (fault_count == FAULT_QUEUE_SIZE) return; // the oldest are what matter
+    if (fault_count == FAULT_QUEUE_SIZE) return;  // the oldest are what matter
     SoundFault &fault = fault_queue[(fault_first + fault_count) % FAULT_QUEUE_SIZE];
     fault.stream = stream;
     snprintf(fault.text, sizeof fault.text, "%s", text);
@@ -354,7 +345,7 @@ static SAMPLE *sample_of_step(SoundSample *sample, int step)
 static void switch_sample_copy(ChannelSlot &slot, int step)
 {
     int position = voice_get_position(slot.voice);
-    if (position < 0) return; // it has ended
+    if (position < 0) return;  // it has ended
     const int pan = voice_get_pan(slot.voice);
     position = step > slot.step ? position / 2 : position * 2;
     slot.step = step;
@@ -414,7 +405,7 @@ void set_sound_channel_frequency(int channel, int frequency)
     std::lock_guard<std::mutex> hold(sound_lock);
     ChannelSlot *slot = find_playing_channel(channel);
     if (!slot) return;
-    count_silent_position(*slot); // what played so far played at the old one
+    count_silent_position(*slot);  // what played so far played at the old one
     slot->frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);
     if (slot->voice < 0) return;
     if (slot->stream) {
@@ -422,10 +413,8 @@ void set_sound_channel_frequency(int channel, int frequency)
         return;
     }
     const int step = sample_step(slot->sample, slot->frequency);
-    if (step != slot->step)
-        switch_sample_copy(*slot, step);
-    else
-        voice_set_frequency(slot->voice, voice_frequency(slot->frequency, step));
+    if (step != slot->step) switch_sample_copy(*slot, step);
+    else voice_set_frequency(slot->voice, voice_frequency(slot->frequency, step));
 }
 
 void set_sound_channel_pan(int channel, int pan)

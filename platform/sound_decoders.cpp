@@ -41,8 +41,7 @@ static bool open_ogg(SoundStream *stream, char *why)
     }
     vorbis_info *info = ov_info(&stream->ogg, -1);
     if (!info || info->channels < 1 || info->channels > 2) {
-        snprintf(why, SOUND_REASON_SIZE, "it has %d channels; only mono and stereo play",
-                 info ? info->channels : 0);
+        snprintf(why, SOUND_REASON_SIZE, "it has %d channels; only mono and stereo play", info ? info->channels : 0);
         close_ogg_decoder(stream);
         return false;
     }

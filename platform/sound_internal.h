@@ -20,35 +20,35 @@
 struct SAMPLE;
 
 struct SoundSample {
-    SAMPLE *allegro_sample; // 16-bit, unsigned as Allegro's mixer wants
-    SAMPLE *halved;         // every other frame, made at the first play above the voices' ceiling
+    SAMPLE *allegro_sample;  // 16-bit, unsigned as Allegro's mixer wants
+    SAMPLE *halved;          // every other frame, made at the first play above the voices' ceiling
 };
 
 struct SoundStream {
     SoundBytes bytes;
     bool is_ogg;
-    WavLayout wav;          // WAV streams
-    long wav_frame;         // next frame to decode
-    OggVorbis_File ogg;     // Ogg streams
-    bool ogg_open;          // ogg holds an open decoder
+    WavLayout wav;       // WAV streams
+    long wav_frame;      // next frame to decode
+    OggVorbis_File ogg;  // Ogg streams
+    bool ogg_open;       // ogg holds an open decoder
     int channels;
     int rate;
     bool looping;
     int loop_count;
     bool failed;
-    char fault[SOUND_REASON_SIZE]; // why it failed, queued when it stops
+    char fault[SOUND_REASON_SIZE];  // why it failed, queued when it stops
     // While it plays (positions count frames from the start of the play):
-    int slot;               // channel slot, -1 when not playing
-    SAMPLE *ring;           // what its voice loops over; null without a device
-    int ring_factor;        // the ring holds this many times its frames at 1x
-    int ring_step;          // 1, or 2: every other frame goes into the ring
-    int step_phase;         // frames to skip before the next kept one
-    long long heard;        // frames its voice has played
-    long long queued;       // frames put in the ring (data, or silence after a gap)
-    long long end_at;       // where the data ends in the ring; -1 until known
-    int last_position;      // the voice's place in the ring at the last look
-    int loops_left;         // below 0: for ever
-    long frames_since_start;// frames decoded since the last (re)start
+    int slot;                 // channel slot, -1 when not playing
+    SAMPLE *ring;             // what its voice loops over; null without a device
+    int ring_factor;          // the ring holds this many times its frames at 1x
+    int ring_step;            // 1, or 2: every other frame goes into the ring
+    int step_phase;           // frames to skip before the next kept one
+    long long heard;          // frames its voice has played
+    long long queued;         // frames put in the ring (data, or silence after a gap)
+    long long end_at;         // where the data ends in the ring; -1 until known
+    int last_position;        // the voice's place in the ring at the last look
+    int loops_left;           // below 0: for ever
+    long frames_since_start;  // frames decoded since the last (re)start
     bool decoding_done;
 };
 
@@ -56,18 +56,18 @@ struct SoundStream {
 // counted from the output's clock at its frequency instead, so it ends when
 // it would have been heard to its end.
 struct ChannelSlot {
-    int generation;        // of the sound now on it; 0 before the first
-    bool busy;             // a sound was started and has not been found ended
-    int voice;             // Allegro's voice; -1 without a device
+    int generation;  // of the sound now on it; 0 before the first
+    bool busy;       // a sound was started and has not been found ended
+    int voice;       // Allegro's voice; -1 without a device
     SoundSample *sample;
-    int step;              // samples: 2 while the voice plays the halved copy, else 1
+    int step;  // samples: 2 while the voice plays the halved copy, else 1
     SoundStream *stream;
     int volume;
     int frequency;
-    bool looping;          // samples
-    long length;           // samples: frames
-    double position;       // without a device: frames played
-    long long clock_at;    // without a device: the clock when position was counted
+    bool looping;        // samples
+    long length;         // samples: frames
+    double position;     // without a device: frames played
+    long long clock_at;  // without a device: the clock when position was counted
 };
 
 extern std::mutex sound_lock;

@@ -83,10 +83,7 @@ static int frequency_factor(const ChannelSlot &slot, int step)
     return factor < 1 ? 1 : factor;
 }
 
-static long long ring_frames(const SoundStream *stream)
-{
-    return (long long)RING_FRAMES * stream->ring_factor;
-}
+static long long ring_frames(const SoundStream *stream) { return (long long)RING_FRAMES * stream->ring_factor; }
 
 static unsigned short *ring_at(SoundStream *stream, long long frame)
 {
@@ -176,7 +173,8 @@ void feed_stream_slot(ChannelSlot &slot, bool fill_ahead)
     if (stream->ring && fill_ahead) {
         // A ring that could not grow holds less time: it is filled as far
         // as it holds as much as at 1x.
-        long long ahead = (long long)FILL_AHEAD * std::min(stream->ring_factor, frequency_factor(slot, stream->ring_step));
+        long long ahead =
+            (long long)FILL_AHEAD * std::min(stream->ring_factor, frequency_factor(slot, stream->ring_step));
         target = std::min(stream->heard + ahead, std::max(stream->queued, target) + FEED_STEP);
     }
     queue_frames(stream, target);
@@ -194,10 +192,7 @@ void release_stream_slot(ChannelSlot &slot)
 }
 
 // A ring frame of a ring that begins to take every other frame.
-static long long halved(long long frame)
-{
-    return frame < 0 ? frame : (frame + 1) / 2;
-}
+static long long halved(long long frame) { return frame < 0 ? frame : (frame + 1) / 2; }
 
 void fit_stream_ring(ChannelSlot &slot, int pan)
 {
@@ -380,7 +375,7 @@ int play_sound_stream(SoundStream *stream, int volume, int frequency, int pan)
     ChannelSlot &slot = channel_slots[n];
     slot.volume = clamp_to(volume, 0, 255);
     slot.frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);
-    slot.looping = true; // it ends by its data, not by its voice
+    slot.looping = true;  // it ends by its data, not by its voice
     slot.length = 0;
     slot.voice = -1;
     if (output_heard) {

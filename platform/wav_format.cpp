@@ -20,8 +20,7 @@ static bool refuse(char *why, const char *reason)
 
 // The fmt chunk's fields; false with the reason when the encoding is not
 // one the mixer plays.
-static bool read_format_chunk(const unsigned char *chunk, unsigned long size, WavLayout *layout,
-                              char *why)
+static bool read_format_chunk(const unsigned char *chunk, unsigned long size, WavLayout *layout, char *why)
 {
     if (size < 16) return refuse(why, "its format chunk is too short");
     unsigned tag = read_u16_le(chunk);
@@ -35,8 +34,7 @@ static bool read_format_chunk(const unsigned char *chunk, unsigned long size, Wa
         tag = read_u16_le(chunk + 24);
     }
     if (tag != WAVE_FORMAT_PCM || (bits != 8 && bits != 16)) {
-        snprintf(why, SOUND_REASON_SIZE,
-                 "its encoding (format %u, %u bits) is not 8 or 16-bit PCM", tag, bits);
+        snprintf(why, SOUND_REASON_SIZE, "its encoding (format %u, %u bits) is not 8 or 16-bit PCM", tag, bits);
         return false;
     }
     if (channels != 1 && channels != 2) {
@@ -57,8 +55,7 @@ static bool read_format_chunk(const unsigned char *chunk, unsigned long size, Wa
 bool read_wav_layout(SoundBytes *bytes, WavLayout *layout, char *why)
 {
     unsigned char header[12];
-    if (!seek_sound_bytes(bytes, 0) || read_sound_bytes(bytes, header, 12) != 12 ||
-        !looks_like_wav(header, 12))
+    if (!seek_sound_bytes(bytes, 0) || read_sound_bytes(bytes, header, 12) != 12 || !looks_like_wav(header, 12))
         return refuse(why, "it is not a WAV file");
     bool have_format = false;
     long data_offset = -1;
@@ -67,8 +64,7 @@ bool read_wav_layout(SoundBytes *bytes, WavLayout *layout, char *why)
     // Chunks in any order; the format and the data are all that is needed.
     while (!(have_format && data_offset >= 0)) {
         unsigned char chunk_header[8];
-        if (!seek_sound_bytes(bytes, position) || read_sound_bytes(bytes, chunk_header, 8) != 8)
-            break;
+        if (!seek_sound_bytes(bytes, position) || read_sound_bytes(bytes, chunk_header, 8) != 8) break;
         unsigned long size = read_u32_le(chunk_header + 4);
         long body = position + 8;
         unsigned long left = (unsigned long)(bytes->size - body);

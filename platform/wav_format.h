@@ -3,7 +3,7 @@
 // cannot play is never played as noise.
 #pragma once
 #include "platform/sound_bytes.h"
-#include "platform/sound_layer.h" // SOUND_REASON_SIZE
+#include "platform/sound_layer.h"  // SOUND_REASON_SIZE
 
 struct WavLayout {
     int channels;      // 1 or 2

@@ -41,10 +41,7 @@ static void note_main_thread()
     main_thread_known.store(true);
 }
 
-static bool on_main_thread()
-{
-    return main_thread_known.load() && pthread_equal(main_thread, pthread_self());
-}
+static bool on_main_thread() { return main_thread_known.load() && pthread_equal(main_thread, pthread_self()); }
 
 static int own_connection_slot(Display *display)
 {
@@ -79,15 +76,9 @@ static std::atomic<int> ending_started{0};
     _exit(1);
 }
 
-void set_display_loss_ending(void (*ending)())
-{
-    display_loss_ending.store(ending);
-}
+void set_display_loss_ending(void (*ending)()) { display_loss_ending.store(ending); }
 
-static bool window_gone()
-{
-    return display_lost.load() || window_destroyed.load();
-}
+static bool window_gone() { return display_lost.load() || window_destroyed.load(); }
 
 static void leave_drawing()
 {
@@ -128,8 +119,7 @@ static int note_x_error(Display *display, XErrorEvent *error)
     // The platform and the driver still draw into a window that another
     // client destroyed until the run has heard of it.
     unsigned long watched = watched_window.load();
-    if (watched && error->resourceid == watched &&
-        (error->error_code == BadWindow || error->error_code == BadDrawable))
+    if (watched && error->resourceid == watched && (error->error_code == BadWindow || error->error_code == BadDrawable))
         window_destroyed.store(1);
     // Once the window is gone, the platform's requests about it fail, and
     // the run must reach its end.
@@ -233,15 +223,9 @@ bool x_connection_lost(Display *display)
     return own != -1 && own_connection_lost[own].load() != 0;
 }
 
-bool game_window_destroyed()
-{
-    return window_destroyed.load() != 0;
-}
+bool game_window_destroyed() { return window_destroyed.load() != 0; }
 
-bool x_display_lost()
-{
-    return display_lost.load() != 0;
-}
+bool x_display_lost() { return display_lost.load() != 0; }
 
 bool x_server_answers(const char *display_name)
 {
@@ -274,9 +258,8 @@ typedef Status (*GeometryRequest)(Display *, Drawable, Window *, int *, int *, u
 // shutdown, or the driver aborted the run. Defined here, before Xlib's in
 // the lookup order (the link exports it), a failed request answers 0 by 0:
 // the frame left to draw is empty, and the next step sees the loss.
-extern "C" Status XGetGeometry(Display *display, Drawable drawable, Window *root, int *x, int *y,
-                               unsigned int *width, unsigned int *height, unsigned int *border,
-                               unsigned int *depth)
+extern "C" Status XGetGeometry(Display *display, Drawable drawable, Window *root, int *x, int *y, unsigned int *width,
+                               unsigned int *height, unsigned int *border, unsigned int *depth)
 {
     static std::atomic<GeometryRequest> xlib_request{nullptr};
     GeometryRequest request = xlib_request.load();

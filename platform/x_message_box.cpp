@@ -60,8 +60,8 @@ void wrap_message_text(const char *text, int width, int max_lines, WrappedText *
         at = end + 1;
     }
     if (total > wrapped->count)
-        snprintf(wrapped->lines[wrapped->count - 1], line_size, "(... %d more line%s)",
-                 total - wrapped->count + 1, total - wrapped->count + 1 == 1 ? "" : "s");
+        snprintf(wrapped->lines[wrapped->count - 1], line_size, "(... %d more line%s)", total - wrapped->count + 1,
+                 total - wrapped->count + 1 == 1 ? "" : "s");
 }
 
 bool is_box_close_request(unsigned long message_type, int format, long first_value, unsigned long protocols_atom,
@@ -208,8 +208,7 @@ bool handle_event(MessageBox &box, XEvent &event)
         if (event.xdestroywindow.window != box.window) return false;
         box.window_destroyed = true;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -256,10 +255,8 @@ int show_x_message_box(const char *text, bool (*stop)())
     if (x_display_lost()) return X_MESSAGE_BOX_FAILED;
     XFreeGC(box.display, box.gc);
     if (!box.window_destroyed) XDestroyWindow(box.display, box.window);
-    if (box.font_loaded)
-        XFreeFont(box.display, box.font);
-    else
-        XFreeFontInfo(nullptr, box.font, 1);
+    if (box.font_loaded) XFreeFont(box.display, box.font);
+    else XFreeFontInfo(nullptr, box.font, 1);
     // Another client may destroy the window (or kill the connection) at any
     // moment, also between the last event and these requests: their errors
     // are taken here, while the connection is still known as the box's,

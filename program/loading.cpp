@@ -38,10 +38,7 @@ static void load_script_step()
         show_error_message("'SCRIPTFILE.TSL' or 'SCRIPTS.TXT' not present! Where the hell is it? Eh?! EH!?!");
 }
 
-static void create_trig_step()
-{
-    create_trig_tables(10000, 36000);
-}
+static void create_trig_step() { create_trig_tables(10000, 36000); }
 
 static void zone_shortcut_step()
 {
@@ -64,10 +61,7 @@ static int checked_sprite_frame_count(int set)
     return set >= 0 && set < sprite_set_count ? get_sprite_set_frame_count(set) : -1;
 }
 
-static int loaded_script_count()
-{
-    return program_script_count;
-}
+static int loaded_script_count() { return program_script_count; }
 
 static void install_world_hooks()
 {
@@ -96,10 +90,8 @@ void load_resources()
 {
     set_up_command_table();
     loading_step("Loading tokenised script file...", load_script_step);
-    if (load_from_datfiles)
-        loading_step("Loading compiled text files from datafile...", read_compiled_texts_packed);
-    else
-        loading_step("Loading text files...", load_text_files);
+    if (load_from_datfiles) loading_step("Loading compiled text files from datafile...", read_compiled_texts_packed);
+    else loading_step("Loading text files...", load_text_files);
     loading_step("Loading graphics...", load_sprites_from_parameter_list);
     draw_loading_screen("", 0);
     loading_step("Setting up sound...", init_sound);
@@ -108,10 +100,8 @@ void load_resources()
     if (parse_scripts) loading_step("Loading editor icons...", load_editor_icons, "\tOK!\n");
     loading_step("Blanking entity data tables...", blank_second_array_table, "\tOK!\n");
     loading_step("Creating trigonometry tables...", create_trig_step, "\tOK!\n");
-    if (load_from_datfiles)
-        loading_step("Loading compiled prefabs...", read_prefabs_dat, "\tOK!\n");
-    else
-        loading_step("Loading prefabs...", load_prefab_sources, "\tOK!\n");
+    if (load_from_datfiles) loading_step("Loading compiled prefabs...", read_prefabs_dat, "\tOK!\n");
+    else loading_step("Loading prefabs...", load_prefab_sources, "\tOK!\n");
     loading_step("Loading datatables...", read_datatables, "\tOK!\n");
     load_project_data();
 }
@@ -150,10 +140,7 @@ void load_project_data()
     loading_step("Outputting AI node lookup tables...", write_waypoint_lookup_tables);
 }
 
-static int clamp_to_int(long long value)
-{
-    return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : (int)value;
-}
+static int clamp_to_int(long long value) { return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : (int)value; }
 
 void compute_loading_bar_layout(int percent, LoadingBarLayout *layout)
 {
@@ -195,18 +182,17 @@ void draw_loading_screen(const char *caption, int percent)
 static void draw_loading_frame(const char *caption, int percent)
 {
     clear_screen();
-    draw_scaled_masked_frame(loading_screen_sprite, loading_frame, screen_width / 2, screen_height / 2,
-                             loading_scale, 255, 255, 255);
+    draw_scaled_masked_frame(loading_screen_sprite, loading_frame, screen_width / 2, screen_height / 2, loading_scale,
+                             255, 255, 255);
     LoadingBarLayout layout;
     compute_loading_bar_layout(percent, &layout);
     if (layout.bar_shown) {
         fill_rect_sized(layout.box_x, layout.box_y, layout.box_width, layout.box_height, 0, 0, 0);
         draw_rect_sized(layout.box_x, layout.box_y, layout.box_width, layout.box_height, 255, 255, 255);
         if (layout.fill_shown)
-            fill_rect_sized(layout.fill_x, layout.fill_y, layout.fill_width, layout.fill_height,
-                            layout.fill_r, layout.fill_g, layout.fill_b);
-        if (caption && caption[0])
-            draw_text_centred(layout.caption_x, layout.caption_y, caption, 255, 255, 255);
+            fill_rect_sized(layout.fill_x, layout.fill_y, layout.fill_width, layout.fill_height, layout.fill_r,
+                            layout.fill_g, layout.fill_b);
+        if (caption && caption[0]) draw_text_centred(layout.caption_x, layout.caption_y, caption, 255, 255, 255);
     }
     flip_screen();
 }

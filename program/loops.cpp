@@ -30,10 +30,7 @@ unsigned char game_restart_pending = 1;
 static bool game_could_not_start = false;
 
 // Runs on the platform's timer thread; logic_ticks is the only value shared.
-void count_logic_tick()
-{
-    logic_ticks.fetch_add(1);
-}
+void count_logic_tick() { logic_ticks.fetch_add(1); }
 END_OF_FUNCTION(count_logic_tick)
 
 void install_logic_tick()
@@ -42,20 +39,11 @@ void install_logic_tick()
     install_int_ex(count_logic_tick, LOGIC_TICK_PERIOD);
 }
 
-void remove_logic_tick()
-{
-    remove_int(count_logic_tick);
-}
+void remove_logic_tick() { remove_int(count_logic_tick); }
 
-void reset_logic_ticks()
-{
-    logic_ticks.store(0);
-}
+void reset_logic_ticks() { logic_ticks.store(0); }
 
-void reset_frame_counter()
-{
-    frame_counter = 0;
-}
+void reset_frame_counter() { frame_counter = 0; }
 
 // --- the game loop ------------------------------------------------------------
 
@@ -97,8 +85,8 @@ void draw_debug_overlay(int entities_drawn)
     draw_overlay_line(0, 48, "Used Entities : %i", used_entity_count, 0, 255, 255);
     draw_overlay_line(0, 56, "Limbo'd Entities : %i", limbo_entity_count, 0, 255, 0);
     draw_overlay_line(0, 64, "Lost Entities : %i", lost_entity_count, 255, 0, 255);
-    draw_overlay_line(0, 72, "Total Entities : %i",
-                      free_entity_count + used_entity_count + limbo_entity_count, 255, 0, 0);
+    draw_overlay_line(0, 72, "Total Entities : %i", free_entity_count + used_entity_count + limbo_entity_count, 255, 0,
+                      0);
     draw_overlay_line(0, 80, "Persistant Channels : %i", persistent_channel_count, 0, 255, 255);
     draw_overlay_line(0, 88, "Fader Channels : %i", fader_channel_count, 0, 255, 0);
     draw_overlay_line(0, 96, "Collision Count : %i", collision_count, 0, 255, 0);
@@ -133,10 +121,8 @@ static void run_game_step(GameLoop *loop)
     trim_persistent_channels();
     update_fader_channels();
     frame_counter++;
-    if (program_mode == PROGRAM_MODE_GAME)
-        run_game_frame();
-    else if (program_mode == PROGRAM_MODE_QUIT)
-        loop->quit = true;
+    if (program_mode == PROGRAM_MODE_GAME) run_game_frame();
+    else if (program_mode == PROGRAM_MODE_QUIT) loop->quit = true;
     loop->step_done = true;
     logic_ticks.fetch_sub(1);
     loop->steps_run++;
@@ -154,8 +140,8 @@ static void render_game_step(GameLoop *loop)
     loop->entities_drawn = draw_all_windows();
     if (loop->splash_renders > 0) {
         if (loading_screen_sprite != -1 && loading_frame != -1) {
-            draw_scaled_masked_frame(loading_screen_sprite, loading_frame, screen_width / 2,
-                                     screen_height / 2, loading_scale, 255, 255, 255);
+            draw_scaled_masked_frame(loading_screen_sprite, loading_frame, screen_width / 2, screen_height / 2,
+                                     loading_scale, 255, 255, 255);
             draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE);  // texturing back on for the windows
         }
         loop->splash_renders--;
@@ -188,8 +174,7 @@ int run_game_loop()
     GameLoop loop;
     begin_game_loop(&loop);
     game_could_not_start = false;
-    while (!run_game_loop_pass(&loop) && !game_could_not_start) {
-    }
+    while (!run_game_loop_pass(&loop) && !game_could_not_start) {}
     return game_could_not_start ? 1 : 0;
 }
 
@@ -214,20 +199,11 @@ bool run_editor_loop_pass(EditorLoop *loop)
         update_input();
         frame_counter++;
         switch (program_mode) {
-        case PROGRAM_MODE_TILEMAP_EDITOR:
-            loop->first_call = run_map_editor(loop->first_call, -1);
-            break;
-        case PROGRAM_MODE_EDITOR_MENU:
-            loop->first_call = run_editor_menu(loop->first_call);
-            break;
-        case PROGRAM_MODE_TILESET_EDITOR:
-            loop->first_call = run_tileset_editor(loop->first_call, -1);
-            break;
-        case PROGRAM_MODE_QUIT:
-            loop->quit = true;
-            break;
-        default:
-            break;
+        case PROGRAM_MODE_TILEMAP_EDITOR: loop->first_call = run_map_editor(loop->first_call, -1); break;
+        case PROGRAM_MODE_EDITOR_MENU: loop->first_call = run_editor_menu(loop->first_call); break;
+        case PROGRAM_MODE_TILESET_EDITOR: loop->first_call = run_tileset_editor(loop->first_call, -1); break;
+        case PROGRAM_MODE_QUIT: loop->quit = true; break;
+        default: break;
         }
         logic_ticks.fetch_sub(1);
         loop->step_done = true;
@@ -246,8 +222,7 @@ int run_editor_loop()
 {
     EditorLoop loop;
     begin_editor_loop(&loop);
-    while (!run_editor_loop_pass(&loop)) {
-    }
+    while (!run_editor_loop_pass(&loop)) {}
     // Left from outside: the open editor is left as its keys leave it, so
     // that what the shutdown saves is what those keys would have left.
     if (quit_requested) leave_editor_for_quit();

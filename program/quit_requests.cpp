@@ -5,15 +5,9 @@
 
 #include "core/run_flags.h"
 
-static void note_quit_signal(int)
-{
-    quit_requested = 1;
-}
+static void note_quit_signal(int) { quit_requested = 1; }
 
-static void note_close_button()
-{
-    quit_requested = 1;
-}
+static void note_close_button() { quit_requested = 1; }
 END_OF_FUNCTION(note_close_button)
 
 void install_quit_signals()

@@ -109,7 +109,7 @@ void find_projects()
 {
     static char line[PROJECT_LINE_SIZE];
     // The listing is copied out first: each name is opened while listing.
-    char (*names)[LISTING_NAME_SIZE] = nullptr;
+    char(*names)[LISTING_NAME_SIZE] = nullptr;
     int name_count = 0;
     for (const char *name = find_first_file("", ".prj"); name; name = find_next_file(true)) {
         void *grown = realloc(names, sizeof *names * (name_count + 1));
@@ -162,9 +162,10 @@ bool refuse_unplain_project(int project)
 {
     if (is_plain_project_name(project_names[project])) return false;
     char message[LISTING_NAME_SIZE + PROJECT_NAME_SIZE + 160];
-    snprintf(message, sizeof message,
-             "The project file '%s' names '%s', which is not a project name: a project is a folder of the working folder. Choose another project.",
-             get_project_file_name(project), project_names[project]);
+    snprintf(
+        message, sizeof message,
+        "The project file '%s' names '%s', which is not a project name: a project is a folder of the working folder. Choose another project.",
+        get_project_file_name(project), project_names[project]);
     show_error_message(message);
     return true;
 }
@@ -252,8 +253,7 @@ void run_mode_prompt()
 {
     ModePrompt prompt;
     begin_mode_prompt(&prompt);
-    while (!run_mode_prompt_pass(&prompt)) {
-    }
+    while (!run_mode_prompt_pass(&prompt)) {}
 }
 
 // --- shutdown -------------------------------------------------------------------
@@ -265,16 +265,12 @@ void run_mode_prompt()
 // process ends right after the saves all the same.
 static bool run_data_freed = true;
 
-static void leave_to_process_end()
-{
-}
+static void leave_to_process_end() {}
 
 static void run_freeing_step(const char *text, void (*step)())
 {
-    if (run_data_freed)
-        run_logged_step(text, step);
-    else
-        run_logged_step(text, leave_to_process_end, "\tLeft to the process's end.");
+    if (run_data_freed) run_logged_step(text, step);
+    else run_logged_step(text, leave_to_process_end, "\tLeft to the process's end.");
 }
 
 void save_and_destroy_project_data()
@@ -327,10 +323,7 @@ void shut_down(int pack)
 
 static int platform_result = -1;
 
-static void install_platform()
-{
-    platform_result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit);
-}
+static void install_platform() { platform_result = install_allegro(SYSTEM_AUTODETECT, &errno, atexit); }
 
 // Without an X display the platform falls back to a driver with no keyboard
 // and no window, and the first input call would crash.
@@ -363,15 +356,9 @@ static bool project_folder_found()
     return false;
 }
 
-static void install_input_step()
-{
-    install_input();
-}
+static void install_input_step() { install_input(); }
 
-static void set_text_mode()
-{
-    set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
-}
+static void set_text_mode() { set_gfx_mode(GFX_TEXT, 0, 0, 0, 0); }
 
 static void compile_scripts_step()
 {
@@ -380,21 +367,13 @@ static void compile_scripts_step()
 
 static void load_project_settings_step()
 {
-    if (load_from_datfiles)
-        load_project_settings_from_packfile();
-    else
-        load_project_settings();
+    if (load_from_datfiles) load_project_settings_from_packfile();
+    else load_project_settings();
 }
 
-static void install_timer_step()
-{
-    install_timer();
-}
+static void install_timer_step() { install_timer(); }
 
-static void install_tick_step()
-{
-    install_logic_tick();
-}
+static void install_tick_step() { install_logic_tick(); }
 
 // What the start came to before the loops.
 enum StartResult { START_LOADED, START_LEFT, START_NO_SCREEN };
@@ -421,8 +400,7 @@ static int load_run()
     run_logged_step("Installing timer...", install_timer_step);
     if (load_from_datfiles)
         run_logged_step("Loading global parameter lists from packfile...", load_parameter_lists_from_packfile);
-    else
-        run_logged_step("Loading global parameter lists...", load_parameter_lists);
+    else run_logged_step("Loading global parameter lists...", load_parameter_lists);
     parameter_lists_loaded = true;
     if (left_while_loading()) return START_LEFT;
     load_watch_list();
@@ -489,19 +467,15 @@ static void end_after_display_loss()
 {
     const char *why = "The X display is gone: the platform is not shut down.";
     switch (run_stage.load()) {
-    case STAGE_MENUS:
-        leave_without_platform(why, 0);
-    case STAGE_LOADING:
-        write_log_line("Left while loading.");
-        [[fallthrough]];
+    case STAGE_MENUS: leave_without_platform(why, 0);
+    case STAGE_LOADING: write_log_line("Left while loading."); [[fallthrough]];
     case STAGE_RUNNING:
         run_stage.store(STAGE_SAVING);
         run_data_freed = false;
         leave_open_editor();
         shut_down(shutdown_pack_flag());
         leave_without_platform(why, run_result.load());
-    case STAGE_SAVED:
-        leave_without_platform(why, run_result.load());
+    case STAGE_SAVED: leave_without_platform(why, run_result.load());
     default:
         // The main thread is saving, drawing nothing: it leaves by itself.
         for (;;) pause();
@@ -587,7 +561,8 @@ int run_program(int argc, char **argv)
     // platform's shutdown must not meet a window that is gone.
     int window = check_game_window();
     end_window_watch();
-    if (x_display_lost()) return leave_without_platform("The X display is gone: the platform is not shut down.", result);
+    if (x_display_lost())
+        return leave_without_platform("The X display is gone: the platform is not shut down.", result);
     install_x_error_filter();
     destroy_graphics();
     shutdown_sound();

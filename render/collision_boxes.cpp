@@ -3,7 +3,8 @@
 #include "render/sprite_sets.h"
 #include "runtime/entities.h"
 
-static void write_box(int entity, int width, int height, int handle_x, int handle_y, int margin) {
+static void write_box(int entity, int width, int height, int handle_x, int handle_y, int margin)
+{
     int32_t *slots = entity_table[entity].slots;
     slots[BOX_LEFT] = handle_x + margin;
     slots[BOX_TOP] = handle_y + margin;
@@ -11,17 +12,19 @@ static void write_box(int entity, int width, int height, int handle_x, int handl
     slots[BOX_BOTTOM] = height - handle_y - 1 + margin;
 }
 
-void set_collision_box_from_frame(int entity, int margin) {
+void set_collision_box_from_frame(int entity, int margin)
+{
     if (!is_entity_index(entity)) return;
     const int32_t *slots = entity_table[entity].slots;
     int set = slots[SPRITE], frame = slots[BASE_FRAME];
     // A set or frame out of range leaves the box as it was.
     if (!is_valid_sprite_frame(set, frame)) return;
-    write_box(entity, get_frame_width(set, frame), get_frame_height(set, frame),
-              get_frame_handle_x(set, frame), get_frame_handle_y(set, frame), margin);
+    write_box(entity, get_frame_width(set, frame), get_frame_height(set, frame), get_frame_handle_x(set, frame),
+              get_frame_handle_y(set, frame), margin);
 }
 
-void set_scaled_collision_box_from_frame(int entity, int margin) {
+void set_scaled_collision_box_from_frame(int entity, int margin)
+{
     if (!is_entity_index(entity)) return;
     const int32_t *slots = entity_table[entity].slots;
     int set = slots[SPRITE], frame = slots[BASE_FRAME];

@@ -9,7 +9,8 @@
 
 static int32_t *slots_of(int entity) { return entity_table[entity].slots; }
 
-void draw_script_census(int y) {
+void draw_script_census(int y)
+{
     int script_count = get_parameter_list_size("SCRIPTS");
     if (script_count <= 0) return;
     int *counts = (int *)(std::calloc(script_count, sizeof(int)));
@@ -29,7 +30,8 @@ void draw_script_census(int y) {
     std::free(counts);
 }
 
-void draw_flag_values(int x, int y) {
+void draw_flag_values(int x, int y)
+{
     int count = get_parameter_list_size("FLAG");
     if (count > flag_value_count) count = flag_value_count;
     char line[PARAMETER_NAME_SIZE + 16];

@@ -23,14 +23,16 @@ struct MarkedFrame {
 enum EditorStage { STAGE_IDLE, STAGE_DRAGGING, STAGE_HANDLE };
 
 // The nearest of three candidates to a value; a tie goes to the later one.
-int pick_nearest_of_three(int value, int a, int b, int c) {
+int pick_nearest_of_three(int value, int a, int b, int c)
+{
     int best = a;
     if (std::abs(b - value) <= std::abs(best - value)) best = b;
     if (std::abs(c - value) <= std::abs(best - value)) best = c;
     return best;
 }
 
-void write_descriptor(const char *path, const MarkedFrame *frames, int count) {
+void write_descriptor(const char *path, const MarkedFrame *frames, int count)
+{
     FILE *file = open_file(path, "w");
     if (!file) {
         show_error_message("Cannot save descriptor file!!!");
@@ -39,15 +41,15 @@ void write_descriptor(const char *path, const MarkedFrame *frames, int count) {
     std::fprintf(file, "%i\n", count);
     for (int i = 0; i < count; i++) {
         const MarkedFrame &f = frames[i];
-        std::fprintf(file, "%i,%i,%i,%i,%i,%i \t// %3i = \n", f.x, f.y, f.width, f.height,
-                     f.handle_x, f.handle_y, i);
+        std::fprintf(file, "%i,%i,%i,%i,%i,%i \t// %3i = \n", f.x, f.y, f.width, f.height, f.handle_x, f.handle_y, i);
     }
     std::fclose(file);
 }
 
-} // namespace
+}  // namespace
 
-void edit_frame_descriptor(int set, const char *path) {
+void edit_frame_descriptor(int set, const char *path)
+{
     MarkedFrame *frames = (MarkedFrame *)std::calloc(DESCRIPTOR_EDITOR_FRAME_LIMIT, sizeof(MarkedFrame));
     int count = 0;
     EditorStage stage = STAGE_IDLE;
@@ -87,10 +89,8 @@ void edit_frame_descriptor(int set, const char *path) {
                 stage = STAGE_IDLE;
             }
         }
-        if (stage == STAGE_DRAGGING)
-            draw_rect(start_x, start_y, end_x, end_y, 255, 255, 255);
-        else if (stage == STAGE_HANDLE)
-            draw_rect(start_x, start_y, end_x, end_y, 128, 128, 128);
+        if (stage == STAGE_DRAGGING) draw_rect(start_x, start_y, end_x, end_y, 255, 255, 255);
+        else if (stage == STAGE_HANDLE) draw_rect(start_x, start_y, end_x, end_y, 128, 128, 128);
 
         draw_hline(mx, my, mx + 16, 255, 255, 255);
         draw_vline(mx, my, my + 16, 255, 255, 255);

@@ -87,10 +87,7 @@ static float texel_centre(float d, int size)
     return (float)pixel + 0.5f;
 }
 
-static bool is_opaque(uint32_t rgba)
-{
-    return ((const unsigned char *)&rgba)[3] > 127;
-}
+static bool is_opaque(uint32_t rgba) { return ((const unsigned char *)&rgba)[3] > 127; }
 
 // One frame into the picture of width x height: the pixels whose centres
 // lie inside its scaled quad, each showing the nearest texel.
@@ -121,15 +118,13 @@ static void show_picture(int width, int height)
     if (!grid_texture) glGenTextures(1, &grid_texture);
     glBindTexture(GL_TEXTURE_2D, grid_texture);
     if (grid_texture_width != width || grid_texture_height != height) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         grid_texture_width = width;
         grid_texture_height = height;
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The picture's rows go in top first: its top row is at t = 0.
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
-                    grid_picture.data());
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, grid_picture.data());
     use_nearest_filters();
     glColor3f(1.0f, 1.0f, 1.0f);
     glLoadIdentity();
@@ -151,18 +146,16 @@ static void show_picture(int width, int height)
     glDisable(GL_TEXTURE_2D);
 }
 
-void draw_scaled_masked_frame_grid(int set, const int *frames, int columns, int rows,
-                                   int first_column, int first_row, float step, float zoom)
+void draw_scaled_masked_frame_grid(int set, const int *frames, int columns, int rows, int first_column, int first_row,
+                                   float step, float zoom)
 {
     if (!screen_is_open || !frames || !is_valid_sprite_set(set) || !(zoom > 0.0f)) return;
     const SpriteSet &s = sprite_sets[set];
     if (software_mode) {
         for (int j = 0; j < rows; j++)
             for (int i = 0; i < columns; i++)
-                draw_scaled_masked_frame(set, frames[i + columns * j],
-                                         (int)(step * (float)(first_column + i)),
-                                         (int)(step * (float)(first_row + j)), zoom, 255, 255,
-                                         255);
+                draw_scaled_masked_frame(set, frames[i + columns * j], (int)(step * (float)(first_column + i)),
+                                         (int)(step * (float)(first_row + j)), zoom, 255, 255, 255);
         return;
     }
     if (!s.texture || !copy_sheet(set)) return;

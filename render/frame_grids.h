@@ -8,8 +8,8 @@
 // the set has no frame for: nothing). Cell (i, j) lands at screen
 // (trunc(step x (first_column + i)), trunc(step x (first_row + j))), drawn
 // in white with the mask.
-void draw_scaled_masked_frame_grid(int set, const int *frames, int columns, int rows,
-                                   int first_column, int first_row, float step, float zoom);
+void draw_scaled_masked_frame_grid(int set, const int *frames, int columns, int rows, int first_column, int first_row,
+                                   float step, float zoom);
 
 // The sprite textures were deleted: their names may come back for other
 // pictures, so the copy kept of the last sheet no longer stands for it.

@@ -17,14 +17,16 @@ static char **gl_extensions = nullptr;
 
 int gl_extension_count = 0;
 
-static char *copy_text(const char *text) {
+static char *copy_text(const char *text)
+{
     size_t length = std::strlen(text);
     char *copy = (char *)std::malloc(length + 1);
     std::memcpy(copy, text, length + 1);
     return copy;
 }
 
-void free_gl_capabilities() {
+void free_gl_capabilities()
+{
     std::free(gl_version_text);
     gl_version_text = nullptr;
     for (int i = 0; i < gl_extension_count; i++) std::free(gl_extensions[i]);
@@ -35,7 +37,8 @@ void free_gl_capabilities() {
     gl_minor_version = 0;
 }
 
-void read_gl_capability_strings(const char *version, const char *extensions) {
+void read_gl_capability_strings(const char *version, const char *extensions)
+{
     free_gl_capabilities();
     if (!version) version = "";
     if (!extensions) extensions = "";
@@ -64,15 +67,15 @@ void read_gl_capability_strings(const char *version, const char *extensions) {
     std::free(names);
 }
 
-void query_gl_capabilities() {
-    read_gl_capability_strings((const char *)glGetString(GL_VERSION),
-                               (const char *)glGetString(GL_EXTENSIONS));
+void query_gl_capabilities()
+{
+    read_gl_capability_strings((const char *)glGetString(GL_VERSION), (const char *)glGetString(GL_EXTENSIONS));
 }
 
-void settle_multitexture_capability(unsigned char opengl13) {
+void settle_multitexture_capability(unsigned char opengl13)
+{
     bool version_ok = gl_major_version > 1 || (gl_major_version == 1 && gl_minor_version >= 3);
-    if (has_gl_extension("GL_ARB_texture_env_combine") && has_gl_extension("GL_ARB_multitexture") &&
-        version_ok) {
+    if (has_gl_extension("GL_ARB_texture_env_combine") && has_gl_extension("GL_ARB_multitexture") && version_ok) {
         multitexture_capable = 1;
         use_multitexture = opengl13 ? 1 : 0;
     } else {
@@ -81,13 +84,15 @@ void settle_multitexture_capability(unsigned char opengl13) {
     }
 }
 
-bool has_gl_extension(const char *name) {
+bool has_gl_extension(const char *name)
+{
     for (int i = 0; i < gl_extension_count; i++)
         if (std::strcmp(gl_extensions[i], name) == 0) return true;
     return false;
 }
 
-void write_gl_extension_report() {
+void write_gl_extension_report()
+{
     FILE *file = open_file("OpenGL_Extension.txt", "w");
     if (!file) {
         show_error_message("Cannot output Opengl Extension information!");

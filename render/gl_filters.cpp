@@ -5,12 +5,14 @@
 // The filter each texture holds as far as the renderer set it; 0 unknown.
 static GLint held_filters[FILTER_TABLE_SIZE];
 
-static void set_filters(GLint filter) {
+static void set_filters(GLint filter)
+{
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
 }
 
-void use_filters_on_texture(unsigned texture, int filter) {
+void use_filters_on_texture(unsigned texture, int filter)
+{
     if (texture >= FILTER_TABLE_SIZE) {
         set_filters(filter);
         return;
@@ -21,7 +23,8 @@ void use_filters_on_texture(unsigned texture, int filter) {
 }
 
 // A state query, not a read-back: it waits for no drawing.
-void use_filters_on_bound_texture(int filter) {
+void use_filters_on_bound_texture(int filter)
+{
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     use_filters_on_texture((unsigned)bound, filter);
@@ -29,14 +32,17 @@ void use_filters_on_bound_texture(int filter) {
 
 void use_nearest_filters() { use_filters_on_bound_texture(GL_NEAREST); }
 
-void note_texture_filters(unsigned texture, int filter) {
+void note_texture_filters(unsigned texture, int filter)
+{
     if (texture < FILTER_TABLE_SIZE) held_filters[texture] = filter;
 }
 
-void forget_texture_filters(unsigned texture) {
+void forget_texture_filters(unsigned texture)
+{
     if (texture < FILTER_TABLE_SIZE) held_filters[texture] = 0;
 }
 
-void forget_all_texture_filters() {
+void forget_all_texture_filters()
+{
     for (int i = 0; i < FILTER_TABLE_SIZE; i++) held_filters[i] = 0;
 }

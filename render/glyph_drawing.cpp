@@ -45,7 +45,7 @@ void draw_glyphs_masked(BITMAP *dest, const TextObject *o, GlyphRange range, int
 
 // What a span copy writes where the cell is not magenta.
 struct GlyphPaint {
-    int kind; // 0 solid, 1 gradient, 2 picture
+    int kind;  // 0 solid, 1 gradient, 2 picture
     int colour;
     int r1, g1, b1, r2, g2, b2;
     const TextPicture *picture;
@@ -85,13 +85,12 @@ static void copy_glyph_spans(BITMAP *dest, const FontSheet *font, const TextGlyp
         int dy = top + row;
         for (int column = x0; column < x1; column++) {
             int c = getpixel(font->sheet, g.source_x + column, g.source_y + row);
-            if (getr_depth(sheet_depth, c) == 255 && getg_depth(sheet_depth, c) == 0 && getb_depth(sheet_depth, c) == 255)
+            if (getr_depth(sheet_depth, c) == 255 && getg_depth(sheet_depth, c) == 0 &&
+                getb_depth(sheet_depth, c) == 255)
                 continue;
             int colour = paint_pixel(dest, paint, font, row, (int)g.home_x + column, (int)g.home_y + row);
-            if (depth == 32)
-                _putpixel32(dest, left + column, dy, colour);
-            else
-                _putpixel16(dest, left + column, dy, colour);
+            if (depth == 32) _putpixel32(dest, left + column, dy, colour);
+            else _putpixel16(dest, left + column, dy, colour);
         }
     }
 }

@@ -21,7 +21,6 @@ static GlyphShape shape = START_SHAPE;
 
 void reset_glyph_shape() { shape = START_SHAPE; }
 
-
 static void set_shape(int kind, int fade, float strength, std::initializer_list<float> values)
 {
     shape.kind = kind;
@@ -39,8 +38,8 @@ void set_glyph_shape_radial(float centre_x, float centre_y, float radius_x, floa
     set_shape(GLYPH_SHAPE_RADIAL, fade, strength, {centre_x, centre_y, radius_x, radius_y});
 }
 
-void set_glyph_shape_box(int kind, float centre_x, float centre_y, float half_width, float half_height,
-                         float fade_left, float fade_right, float fade_top, float fade_bottom, int fade, float strength)
+void set_glyph_shape_box(int kind, float centre_x, float centre_y, float half_width, float half_height, float fade_left,
+                         float fade_right, float fade_top, float fade_bottom, int fade, float strength)
 {
     set_shape(kind == GLYPH_SHAPE_BOX_ALSO ? GLYPH_SHAPE_BOX_ALSO : GLYPH_SHAPE_BOX, fade, strength,
               {centre_x, centre_y, half_width, half_height, fade_left, fade_right, fade_top, fade_bottom});
@@ -176,13 +175,22 @@ void animate_text_glyphs(TextObject *o, int effect, unsigned char to_second, con
         float hx = g.home_x, hy = g.home_y;
         float mx = 0, my = 0;
         switch (effect) {
-        case GLYPH_EFFECT_SHEAR: mx = a0 * (hy - ay) / 100.0f; my = a1 * (hx - ax) / 100.0f; break;
+        case GLYPH_EFFECT_SHEAR:
+            mx = a0 * (hy - ay) / 100.0f;
+            my = a1 * (hx - ax) / 100.0f;
+            break;
         case GLYPH_EFFECT_WAVE_X_BY_Y: mx = a0 * glyph_sin(phases[0] + hy * a1); break;
         case GLYPH_EFFECT_WAVE_Y_BY_X: my = a0 * glyph_sin(phases[0] + hx * a1); break;
         case GLYPH_EFFECT_WAVE_X_BY_X: mx = a0 * glyph_sin(phases[0] + hx * a1); break;
         case GLYPH_EFFECT_WAVE_Y_BY_Y: my = a0 * glyph_sin(phases[0] + hy * a1); break;
-        case GLYPH_EFFECT_JITTER: mx = (random_unit() * 2 - 1) * a0; my = (random_unit() * 2 - 1) * a1; break;
-        case GLYPH_EFFECT_JITTER_POSITIVE: mx = random_unit() * a0; my = random_unit() * a1; break;
+        case GLYPH_EFFECT_JITTER:
+            mx = (random_unit() * 2 - 1) * a0;
+            my = (random_unit() * 2 - 1) * a1;
+            break;
+        case GLYPH_EFFECT_JITTER_POSITIVE:
+            mx = random_unit() * a0;
+            my = random_unit() * a1;
+            break;
         case GLYPH_EFFECT_ROTATE: {
             float s = glyph_sin(a0 * value), c = glyph_cos(a0 * value);
             float rx = *px - ax, ry = *py - ay;

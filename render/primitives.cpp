@@ -13,7 +13,8 @@
 // The projection maps GL x 0..640 onto the pixel edges, so a pixel's centre
 // sits half a unit in. Shapes are drawn through pixel centres: an outline
 // then covers exactly the pixels of its corners, as Allegro's do.
-static void begin_shape(int x, int y, int r, int g, int b) {
+static void begin_shape(int x, int y, int r, int g, int b)
+{
     glLoadIdentity();
     glColor3f(r / 256.0f, g / 256.0f, b / 256.0f);
     glDisable(GL_TEXTURE_2D);
@@ -22,7 +23,8 @@ static void begin_shape(int x, int y, int r, int g, int b) {
 
 static bool software_target() { return software_mode && back_buffer; }
 
-void fill_rect(int x0, int y0, int x1, int y1, int r, int g, int b) {
+void fill_rect(int x0, int y0, int x1, int y1, int r, int g, int b)
+{
     if (!screen_is_open) return;
     if (software_mode) {
         if (software_target()) rectfill(back_buffer, x0, y0, x1, y1, makecol(r, g, b));
@@ -42,7 +44,8 @@ void fill_rect(int x0, int y0, int x1, int y1, int r, int g, int b) {
     glEnd();
 }
 
-void draw_rect(int x0, int y0, int x1, int y1, int r, int g, int b) {
+void draw_rect(int x0, int y0, int x1, int y1, int r, int g, int b)
+{
     if (!screen_is_open) return;
     if (software_mode) {
         if (software_target()) rect(back_buffer, x0, y0, x1, y1, makecol(r, g, b));
@@ -63,22 +66,23 @@ void draw_rect(int x0, int y0, int x1, int y1, int r, int g, int b) {
     glEnd();
 }
 
-void draw_rect_sized(int x, int y, int width, int height, int r, int g, int b) {
+void draw_rect_sized(int x, int y, int width, int height, int r, int g, int b)
+{
     draw_rect(x, y, x + width - 1, y + height - 1, r, g, b);
 }
 
-void fill_rect_sized(int x, int y, int width, int height, int r, int g, int b) {
+void fill_rect_sized(int x, int y, int width, int height, int r, int g, int b)
+{
     fill_rect(x, y, x + width - 1, y + height - 1, r, g, b);
 }
 
 static const long long LINE_STEP_LIMIT = 8192;
 static int line_origin_x, line_origin_y;
 
-static void put_line_point(BITMAP *, int x, int y, int) {
-    glVertex2i(x - line_origin_x, line_origin_y - y);
-}
+static void put_line_point(BITMAP *, int x, int y, int) { glVertex2i(x - line_origin_x, line_origin_y - y); }
 
-void draw_line(int x0, int y0, int x1, int y1, int r, int g, int b) {
+void draw_line(int x0, int y0, int x1, int y1, int r, int g, int b)
+{
     if (!screen_is_open) return;
     if (software_mode) {
         if (software_target()) line(back_buffer, x0, y0, x1, y1, makecol(r, g, b));
@@ -114,7 +118,8 @@ void draw_hline(int x0, int y, int x1, int r, int g, int b) { draw_line(x0, y, x
 
 void draw_vline(int x, int y0, int y1, int r, int g, int b) { draw_line(x, y0, x, y1, r, g, b); }
 
-void draw_circle(int x, int y, int radius, int r, int g, int b) {
+void draw_circle(int x, int y, int radius, int r, int g, int b)
+{
     if (!screen_is_open) return;
     if (software_mode) {
         if (software_target()) circle(back_buffer, x, y, radius, makecol(r, g, b));
@@ -130,11 +135,13 @@ void draw_circle(int x, int y, int radius, int r, int g, int b) {
     }
 }
 
-void draw_square_centred(int x, int y, int half_size, int r, int g, int b) {
+void draw_square_centred(int x, int y, int half_size, int r, int g, int b)
+{
     draw_rect(x - half_size, y - half_size, x + half_size, y + half_size, r, g, b);
 }
 
-void get_arrow_head(int x1, int y1, int x2, int y2, int *head_x, int *head_y, int ends[4]) {
+void get_arrow_head(int x1, int y1, int x2, int y2, int *head_x, int *head_y, int ends[4])
+{
     double theta = std::atan2((double)(x2 - x1), (double)(y2 - y1));
     int px = x1 + 2 * (x2 - x1) / 3;
     int py = y1 + 2 * (y2 - y1) / 3;
@@ -148,7 +155,8 @@ void get_arrow_head(int x1, int y1, int x2, int y2, int *head_x, int *head_y, in
     *head_y = py;
 }
 
-void draw_arrow(int x1, int y1, int x2, int y2, int r, int g, int b, unsigned char no_shaft) {
+void draw_arrow(int x1, int y1, int x2, int y2, int r, int g, int b, unsigned char no_shaft)
+{
     if (!no_shaft) draw_line(x1, y1, x2, y2, r, g, b);
     int px, py, ends[4];
     get_arrow_head(x1, y1, x2, y2, &px, &py, ends);

@@ -17,25 +17,18 @@
 #include "runtime/interpreter.h"
 #include "runtime/operands.h"
 
-static inline int32_t *own_slots(const ScriptCall &call)
-{
-    return entity_table[call.entity].slots;
-}
+static inline int32_t *own_slots(const ScriptCall &call) { return entity_table[call.entity].slots; }
 
 static void box_from_frame(ScriptCall &call)
 {
-    if (call.argument_count == 1)
-        set_collision_box_from_frame(call.entity, 0);
-    else if (call.argument_count == 2)
-        set_collision_box_from_frame(call.entity, read_call_value(call, 1));
+    if (call.argument_count == 1) set_collision_box_from_frame(call.entity, 0);
+    else if (call.argument_count == 2) set_collision_box_from_frame(call.entity, read_call_value(call, 1));
 }
 
 static void scaled_box_from_frame(ScriptCall &call)
 {
-    if (call.argument_count == 1)
-        set_scaled_collision_box_from_frame(call.entity, 0);
-    else if (call.argument_count == 2)
-        set_scaled_collision_box_from_frame(call.entity, read_call_value(call, 1));
+    if (call.argument_count == 1) set_scaled_collision_box_from_frame(call.entity, 0);
+    else if (call.argument_count == 2) set_scaled_collision_box_from_frame(call.entity, read_call_value(call, 1));
 }
 
 static void get_frame_handle(ScriptCall &call)
@@ -62,22 +55,47 @@ static void set_pivot(ScriptCall &call)
         int sprite = own[SPRITE], frame = own[FRAME];
         int w = get_frame_width(sprite, frame), h = get_frame_height(sprite, frame);
         switch (read_call_value(call, 1)) {
-        case 0: new_x = w / 2; new_y = h / 2; break;
-        case 1: new_x = w / 2; new_y = 0; break;
-        case 2: new_x = w - 1; new_y = 0; break;
-        case 3: new_x = w - 1; new_y = h / 2; break;
-        case 4: new_x = w - 1; new_y = h - 1; break;
-        case 5: new_x = w / 2; new_y = h - 1; break;
-        case 6: new_x = 0; new_y = h - 1; break;
-        case 7: new_x = 0; new_y = get_frame_handle_y(sprite, frame); break;
-        case 8: new_x = 0; new_y = 0; break;
+        case 0:
+            new_x = w / 2;
+            new_y = h / 2;
+            break;
+        case 1:
+            new_x = w / 2;
+            new_y = 0;
+            break;
+        case 2:
+            new_x = w - 1;
+            new_y = 0;
+            break;
+        case 3:
+            new_x = w - 1;
+            new_y = h / 2;
+            break;
+        case 4:
+            new_x = w - 1;
+            new_y = h - 1;
+            break;
+        case 5:
+            new_x = w / 2;
+            new_y = h - 1;
+            break;
+        case 6:
+            new_x = 0;
+            new_y = h - 1;
+            break;
+        case 7:
+            new_x = 0;
+            new_y = get_frame_handle_y(sprite, frame);
+            break;
+        case 8:
+            new_x = 0;
+            new_y = 0;
+            break;
         case 9:
             new_x = get_frame_handle_x(sprite, frame);
             new_y = get_frame_handle_y(sprite, frame);
             break;
-        default:
-            show_error_message("Incorrect value used as constant when setting pivot position!");
-            return;
+        default: show_error_message("Incorrect value used as constant when setting pivot position!"); return;
         }
     }
     own[PIVOT_X] = new_x;
@@ -117,7 +135,8 @@ static void create_starfield_command(ScriptCall &call)
 {
     int star_count = read_call_value(call, 2);
     if (star_count > MAX_STARFIELD_STARS) {
-        show_error_format("Starfield of %d stars requested! It gets the most a starfield holds, %d.", star_count, MAX_STARFIELD_STARS);
+        show_error_format("Starfield of %d stars requested! It gets the most a starfield holds, %d.", star_count,
+                          MAX_STARFIELD_STARS);
         star_count = MAX_STARFIELD_STARS;
     }
     create_starfield(read_call_value(call, 1), star_count, read_call_value(call, 3), read_call_value(call, 4),
@@ -130,19 +149,17 @@ static void free_all_starfields_command(ScriptCall &) { free_all_starfields(); }
 
 static void move_starfield_command(ScriptCall &call)
 {
-    move_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4));
+    move_starfield(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                   read_call_value(call, 4));
 }
 
 static void set_starfield_colour_command(ScriptCall &call)
 {
-    set_starfield_colour(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
-                         read_call_value(call, 5));
+    set_starfield_colour(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                         read_call_value(call, 4), read_call_value(call, 5));
 }
 
-static void build_starfield_ramp_command(ScriptCall &call)
-{
-    build_starfield_colour_ramp(read_call_value(call, 1));
-}
+static void build_starfield_ramp_command(ScriptCall &call) { build_starfield_colour_ramp(read_call_value(call, 1)); }
 
 void register_render_commands()
 {

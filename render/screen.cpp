@@ -31,13 +31,14 @@ SecondaryColourProc secondary_colour_proc = nullptr;
 ActiveTextureProc active_texture_proc = nullptr;
 unsigned char screen_is_open = 0;
 
-static void set_up_software_mode(unsigned char windowed, int colour_depth) {
+static void set_up_software_mode(unsigned char windowed, int colour_depth)
+{
     set_color_depth(colour_depth);
     set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     buffering_method = BUFFERING_NONE;
     // Without a mode there is no screen to make pages on.
-    if (set_gfx_mode(windowed ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN, screen_width,
-                     screen_height, 0, 0) != 0) {
+    if (set_gfx_mode(windowed ? GFX_AUTODETECT_WINDOWED : GFX_AUTODETECT_FULLSCREEN, screen_width, screen_height, 0,
+                     0) != 0) {
         show_error_format("Error setting software graphics mode:\n%s\n", allegro_error);
         return;
     }
@@ -54,10 +55,8 @@ static void set_up_software_mode(unsigned char windowed, int colour_depth) {
         destroy_screen_pages();
         buffering_method = BUFFERING_NONE;
     }
-    if (usable != BUFFERING_NONE && create_screen_pages((unsigned int)usable))
-        buffering_method = usable;
-    if (buffering_method == BUFFERING_NONE)
-        show_error_message("No available software buffering mode available!");
+    if (usable != BUFFERING_NONE && create_screen_pages((unsigned int)usable)) buffering_method = usable;
+    if (buffering_method == BUFFERING_NONE) show_error_message("No available software buffering mode available!");
 }
 
 // AllegroGL hooks Allegro's bitmap functions, and allegro_exit leaves the
@@ -66,14 +65,16 @@ static void set_up_software_mode(unsigned char windowed, int colour_depth) {
 // itself for ever.
 static bool allegro_gl_installed = false;
 
-void shut_down_allegro() {
+void shut_down_allegro()
+{
     if (allegro_gl_installed) remove_allegro_gl();
     allegro_gl_installed = false;
     allegro_exit();
     screen_is_open = 0;
 }
 
-static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
+static void set_up_opengl_mode(unsigned char windowed, int colour_depth)
+{
     if (!allegro_gl_installed) allegro_gl_installed = install_allegro_gl() == 0;
     allegro_gl_clear_settings();
     allegro_gl_set(AGL_COLOR_DEPTH, colour_depth);
@@ -81,8 +82,8 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
     allegro_gl_set(AGL_DOUBLEBUFFER, 1);
     allegro_gl_set(AGL_RENDERMETHOD, 1);
     allegro_gl_set(AGL_WINDOWED, windowed ? -1 : 0);
-    allegro_gl_set(AGL_SUGGEST, AGL_COLOR_DEPTH | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_RENDERMETHOD |
-                                    (windowed ? AGL_WINDOWED : 0));
+    allegro_gl_set(AGL_SUGGEST,
+                   AGL_COLOR_DEPTH | AGL_Z_DEPTH | AGL_DOUBLEBUFFER | AGL_RENDERMETHOD | (windowed ? AGL_WINDOWED : 0));
     set_color_depth(colour_depth);
     set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     int result = set_gfx_mode(GFX_OPENGL, screen_width, screen_height, 0, 0);
@@ -117,28 +118,24 @@ static void set_up_opengl_mode(unsigned char windowed, int colour_depth) {
     if (debug_mode) write_gl_extension_report();
     secondary_colour_supported = has_gl_extension("GL_EXT_secondary_color") ? 1 : 0;
     settle_multitexture_capability((unsigned char)opengl13_setting);
-    secondary_colour_proc =
-        (SecondaryColourProc)allegro_gl_get_proc_address("glSecondaryColor3fEXT");
+    secondary_colour_proc = (SecondaryColourProc)allegro_gl_get_proc_address("glSecondaryColor3fEXT");
     active_texture_proc = (ActiveTextureProc)allegro_gl_get_proc_address("glActiveTextureARB");
 }
 
-void set_up_graphics_mode(unsigned char windowed, int colour_depth) {
+void set_up_graphics_mode(unsigned char windowed, int colour_depth)
+{
     if (!begin_x_drawing()) return;
-    if (software_mode)
-        set_up_software_mode(windowed, colour_depth);
-    else
-        set_up_opengl_mode(windowed, colour_depth);
+    if (software_mode) set_up_software_mode(windowed, colour_depth);
+    else set_up_opengl_mode(windowed, colour_depth);
     end_x_drawing();
 }
 
-static bool make_pages(BITMAP **pages, int count, bool system_first, bool memory_first) {
+static bool make_pages(BITMAP **pages, int count, bool system_first, bool memory_first)
+{
     for (int i = 0; i < count; i++) {
-        if (i == 0 && system_first)
-            pages[i] = create_system_bitmap(SCREEN_W, SCREEN_H);
-        else if (i == 0 && memory_first)
-            pages[i] = create_bitmap(SCREEN_W, SCREEN_H);
-        else
-            pages[i] = create_video_bitmap(SCREEN_W, SCREEN_H);
+        if (i == 0 && system_first) pages[i] = create_system_bitmap(SCREEN_W, SCREEN_H);
+        else if (i == 0 && memory_first) pages[i] = create_bitmap(SCREEN_W, SCREEN_H);
+        else pages[i] = create_video_bitmap(SCREEN_W, SCREEN_H);
         if (!pages[i]) {
             for (int j = 0; j < i; j++) destroy_bitmap(pages[j]);
             return false;
@@ -147,7 +144,8 @@ static bool make_pages(BITMAP **pages, int count, bool system_first, bool memory
     return true;
 }
 
-bool create_screen_pages(unsigned int method) {
+bool create_screen_pages(unsigned int method)
+{
     BITMAP *pages[3] = {nullptr, nullptr, nullptr};
     switch (method) {
     case BUFFERING_TRIPLE:
@@ -174,22 +172,19 @@ bool create_screen_pages(unsigned int method) {
         return true;
     case BUFFERING_SYSTEM_BITMAP:
     case BUFFERING_MEMORY_BITMAP:
-        if (!make_pages(pages, 2, method == BUFFERING_SYSTEM_BITMAP,
-                        method == BUFFERING_MEMORY_BITMAP))
-            return false;
+        if (!make_pages(pages, 2, method == BUFFERING_SYSTEM_BITMAP, method == BUFFERING_MEMORY_BITMAP)) return false;
         back_buffer = pages[0];
         visible_page = pages[1];
         clear_bitmap(back_buffer);
         clear_bitmap(visible_page);
         show_video_bitmap(visible_page);
         return true;
-    default:
-        show_error_message("WTF?!");
-        return false;
+    default: show_error_message("WTF?!"); return false;
     }
 }
 
-void destroy_screen_pages() {
+void destroy_screen_pages()
+{
     for (int i = 0; i < 3; i++) {
         if (screen_pages[i]) {
             if (back_buffer == screen_pages[i]) back_buffer = nullptr;
@@ -206,7 +201,8 @@ void destroy_screen_pages() {
     visible_page = nullptr;
 }
 
-void clear_screen() {
+void clear_screen()
+{
     if (!screen_is_open) return;
     if (software_mode) {
         if (back_buffer) clear_bitmap(back_buffer);
@@ -221,32 +217,28 @@ void clear_screen() {
 
 static void flip_pages();
 
-void flip_screen() {
+void flip_screen()
+{
     // Without its window or its X display the platform's flip would draw
     // into nothing or wait for ever on a lock its event thread keeps.
     if (!screen_is_open || !begin_x_drawing()) return;
-    if (software_mode)
-        flip_pages();
-    else
-        allegro_gl_flip();
+    if (software_mode) flip_pages();
+    else allegro_gl_flip();
     end_x_drawing();
 }
 
-static void flip_pages() {
+static void flip_pages()
+{
     // After destroy_screen_pages there is nothing left to show.
     if (!back_buffer || !visible_page) return;
     switch (buffering_method) {
     case BUFFERING_TRIPLE:
-        while (poll_scroll()) {
-        }
+        while (poll_scroll()) {}
         visible_page = back_buffer;
         request_video_bitmap(back_buffer);
-        if (back_buffer == screen_pages[0])
-            back_buffer = screen_pages[1];
-        else if (back_buffer == screen_pages[1])
-            back_buffer = screen_pages[2];
-        else
-            back_buffer = screen_pages[0];
+        if (back_buffer == screen_pages[0]) back_buffer = screen_pages[1];
+        else if (back_buffer == screen_pages[1]) back_buffer = screen_pages[2];
+        else back_buffer = screen_pages[0];
         break;
     case BUFFERING_PAGE_FLIP:
         visible_page = back_buffer;
@@ -258,14 +250,14 @@ static void flip_pages() {
         if (vsync_enabled) vsync();
         blit(back_buffer, visible_page, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
 // The start-up menus draw straight on Allegro's screen with its built-in
 // font, in whatever mode is current.
-static bool begin_menu_screen() {
+static bool begin_menu_screen()
+{
     if (!screen) return false;
     clear_to_color(screen, makecol(255, 255, 255));
     acquire_bitmap(screen);
@@ -274,13 +266,15 @@ static bool begin_menu_screen() {
 
 static void draw_text_screen(char *text);
 
-void show_text_screen(char *text) {
+void show_text_screen(char *text)
+{
     if (!begin_x_drawing()) return;
     draw_text_screen(text);
     end_x_drawing();
 }
 
-static void draw_text_screen(char *text) {
+static void draw_text_screen(char *text)
+{
     set_color_depth(32);
     set_color_conversion(COLORCONV_TOTAL | COLORCONV_KEEP_TRANS);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 0, 0) != 0) {
@@ -300,16 +294,17 @@ static void draw_text_screen(char *text) {
 
 static void draw_build_mode_menu();
 
-void show_build_mode_menu() {
+void show_build_mode_menu()
+{
     if (!begin_x_drawing()) return;
     draw_build_mode_menu();
     end_x_drawing();
 }
 
-static void draw_build_mode_menu() {
-    static const char *const lines[5] = {
-        "1. Parse, debug, output datfiles.", "2. Parse, debug.", "3. Parse.",
-        "4. Parse, output datfiles.", "5. Load from datfiles."};
+static void draw_build_mode_menu()
+{
+    static const char *const lines[5] = {"1. Parse, debug, output datfiles.", "2. Parse, debug.", "3. Parse.",
+                                         "4. Parse, output datfiles.", "5. Load from datfiles."};
     if (!begin_menu_screen()) return;
     _textmode = -1;
     int black = makecol(0, 0, 0);
@@ -317,7 +312,8 @@ static void draw_build_mode_menu() {
     release_bitmap(screen);
 }
 
-void set_base_screen_size(int width, int height) {
+void set_base_screen_size(int width, int height)
+{
     // Window drawing divides by the design size: a size of 0 or less would
     // give an infinite or mirrored scale.
     if (width <= 0 || height <= 0) {
@@ -328,7 +324,8 @@ void set_base_screen_size(int width, int height) {
     base_height = height;
 }
 
-void enable_multitexture_drawing() {
+void enable_multitexture_drawing()
+{
     if (multitexture_capable) use_multitexture = 1;
 }
 

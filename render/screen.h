@@ -3,7 +3,7 @@
 // the design size that window drawing scales to the screen, the card's
 // capabilities, and the two text screens of the start-up menus.
 #pragma once
-#include "core/settings.h" // software_mode, opengl13_setting
+#include "core/settings.h"  // software_mode, opengl13_setting
 
 struct BITMAP;
 

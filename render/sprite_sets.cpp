@@ -16,11 +16,13 @@
 
 bool is_valid_sprite_set(int set) { return set >= 0 && set < sprite_set_count; }
 
-bool is_valid_sprite_frame(int set, int frame) {
+bool is_valid_sprite_frame(int set, int frame)
+{
     return is_valid_sprite_set(set) && frame >= 0 && frame < sprite_sets[set].frame_count;
 }
 
-void allocate_sprite_frames(int set, int count) {
+void allocate_sprite_frames(int set, int count)
+{
     if (!is_valid_sprite_set(set)) return;
     SpriteSet &s = sprite_sets[set];
     std::free(s.frames);
@@ -29,8 +31,9 @@ void allocate_sprite_frames(int set, int count) {
     s.frame_count = count;
 }
 
-void set_sprite_frame(int set, int frame, const char *name, int x, int y, int width, int height,
-                      int handle_x, int handle_y) {
+void set_sprite_frame(int set, int frame, const char *name, int x, int y, int width, int height, int handle_x,
+                      int handle_y)
+{
     if (!is_valid_sprite_frame(set, frame)) return;
     SpriteSet &s = sprite_sets[set];
     SpriteFrame &f = s.frames[frame];
@@ -52,12 +55,14 @@ void set_sprite_frame(int set, int frame, const char *name, int x, int y, int wi
     f.v_bottom = 1.0f - (float)(y + height) * inverse_height;
 }
 
-static void name_frame(char *out, const char *base_name, int index) {
+static void name_frame(char *out, const char *base_name, int index)
+{
     std::snprintf(out, SPRITE_FRAME_NAME_SIZE, "%.40s%i", base_name, index);
 }
 
-void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, int frame_height,
-                              int handle_x, int handle_y) {
+void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, int frame_height, int handle_x,
+                              int handle_y)
+{
     if (!is_valid_sprite_set(set)) return;
     if (frame_width <= 0 || frame_height <= 0) {
         show_error_format("Bad frame size %i x %i for sprite set %i!", frame_width, frame_height, set);
@@ -79,7 +84,8 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
 
 // The six numbers of a frame line, separated by commas and/or blanks;
 // anything after the sixth is ignored. False when fewer than six are there.
-static bool read_frame_numbers(const char *line, int numbers[6]) {
+static bool read_frame_numbers(const char *line, int numbers[6])
+{
     const char *p = line;
     for (int n = 0; n < 6; n++) {
         while (*p == ',' || *p == ' ' || *p == '\t') p++;
@@ -92,11 +98,11 @@ static bool read_frame_numbers(const char *line, int numbers[6]) {
     return true;
 }
 
-void load_frame_descriptor(int set, const char *base_name, const char *path) {
+void load_frame_descriptor(int set, const char *base_name, const char *path)
+{
     if (!is_valid_sprite_set(set)) return;
     TextSource source;
-    bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path)
-                                     : open_loose_text(&source, path);
+    bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path) : open_loose_text(&source, path);
     if (!opened) {
         // The datafile's own box said the run goes without its sprites.
         show_error_format_unless_reported(load_from_datfiles && is_reported_datafile("gfx.dat"),
@@ -130,7 +136,8 @@ void load_frame_descriptor(int set, const char *base_name, const char *path) {
 
 // Cuts a copy of the image name into words at '[', ']' and '.', skipping
 // empty words. Returns the number of words (at most max_words).
-static int split_entry_words(const char *image_name, char words[][SPRITE_PATH_SIZE], int max_words) {
+static int split_entry_words(const char *image_name, char words[][SPRITE_PATH_SIZE], int max_words)
+{
     int count = 0;
     const char *p = image_name;
     while (*p && count < max_words) {
@@ -148,7 +155,8 @@ static int split_entry_words(const char *image_name, char words[][SPRITE_PATH_SI
 
 // The descriptor beside the image: everything from the file name's first
 // '.' becomes ".TXT" (a name without one gets ".TXT" added).
-static void make_descriptor_name(const char *image_path, char *out, int out_size) {
+static void make_descriptor_name(const char *image_path, char *out, int out_size)
+{
     std::snprintf(out, out_size, "%s", image_path);
     char *file_name = std::strrchr(out, '/');
     file_name = file_name ? file_name + 1 : out;
@@ -158,7 +166,8 @@ static void make_descriptor_name(const char *image_path, char *out, int out_size
     std::snprintf(dot, room, ".TXT");
 }
 
-static void load_sprite_entry(const char *entry, const char *extension) {
+static void load_sprite_entry(const char *entry, const char *extension)
+{
     char image_name[SPRITE_PATH_SIZE];
     std::snprintf(image_name, sizeof image_name, "%s%s", entry, extension);
     char words[6][SPRITE_PATH_SIZE];
@@ -177,15 +186,15 @@ static void load_sprite_entry(const char *entry, const char *extension) {
         std::snprintf(path, sizeof path, "%s", make_project_path(joined));
     }
     int set = add_sprite_set(path);
-    if (sprite_sets[set].width == 0) return; // the image is missing (reported)
+    if (sprite_sets[set].width == 0) return;  // the image is missing (reported)
 
     if (grid) {
         if (word_count < 6) {
             show_error_format("Sprite entry '%s' lacks its frame sizes!", entry);
             return;
         }
-        cut_sprite_set_into_grid(set, "IMAGE", std::atoi(words[2]), std::atoi(words[3]),
-                                 std::atoi(words[4]), std::atoi(words[5]));
+        cut_sprite_set_into_grid(set, "IMAGE", std::atoi(words[2]), std::atoi(words[3]), std::atoi(words[4]),
+                                 std::atoi(words[5]));
     } else {
         char descriptor[SPRITE_PATH_SIZE];
         make_descriptor_name(path, descriptor, sizeof descriptor);
@@ -193,7 +202,8 @@ static void load_sprite_entry(const char *entry, const char *extension) {
     }
 }
 
-void load_sprites_from_parameter_list() {
+void load_sprites_from_parameter_list()
+{
     // Sets are found by their entry's index in the list, so a load starts
     // from an empty table: the sets of an earlier load in this process
     // would push every index along.
@@ -205,24 +215,28 @@ void load_sprites_from_parameter_list() {
     for (int i = first; i >= 0 && i < end; i++) load_sprite_entry(get_parameter_entry_name(i), extension);
 }
 
-int get_frame_width(int set, int frame) {
+int get_frame_width(int set, int frame)
+{
     return is_valid_sprite_frame(set, frame) ? sprite_sets[set].frames[frame].width : 0;
 }
 
-int get_frame_height(int set, int frame) {
+int get_frame_height(int set, int frame)
+{
     return is_valid_sprite_frame(set, frame) ? sprite_sets[set].frames[frame].height : 0;
 }
 
-int get_frame_handle_x(int set, int frame) {
+int get_frame_handle_x(int set, int frame)
+{
     return is_valid_sprite_frame(set, frame) ? sprite_sets[set].frames[frame].handle_x : 0;
 }
 
-int get_frame_handle_y(int set, int frame) {
+int get_frame_handle_y(int set, int frame)
+{
     return is_valid_sprite_frame(set, frame) ? sprite_sets[set].frames[frame].handle_y : 0;
 }
 
-void get_frame_texture_coords(int set, int frame, float *u_left, float *v_top, float *u_right,
-                              float *v_bottom) {
+void get_frame_texture_coords(int set, int frame, float *u_left, float *v_top, float *u_right, float *v_bottom)
+{
     if (!is_valid_sprite_frame(set, frame)) {
         *u_left = *v_top = *u_right = *v_bottom = 0.0f;
         return;
@@ -238,11 +252,10 @@ int get_sprite_set_width(int set) { return is_valid_sprite_set(set) ? sprite_set
 
 int get_sprite_set_height(int set) { return is_valid_sprite_set(set) ? sprite_sets[set].height : 0; }
 
-int get_sprite_set_frame_count(int set) {
-    return is_valid_sprite_set(set) ? sprite_sets[set].frame_count : 0;
-}
+int get_sprite_set_frame_count(int set) { return is_valid_sprite_set(set) ? sprite_sets[set].frame_count : 0; }
 
-void destroy_graphics() {
+void destroy_graphics()
+{
     write_log_line("Destroying graphics...");
     if (software_mode) {
         for (int i = 0; i < sprite_set_count; i++) {

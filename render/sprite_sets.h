@@ -24,9 +24,9 @@ struct SpriteFrame {
 };
 
 struct SpriteSet {
-    BITMAP *image;            // none in OpenGL mode for a loose file
-    unsigned char from_datafile; // image belongs to "gfx.dat": never destroyed here
-    int texture;              // GL texture name (OpenGL mode)
+    BITMAP *image;                // none in OpenGL mode for a loose file
+    unsigned char from_datafile;  // image belongs to "gfx.dat": never destroyed here
+    int texture;                  // GL texture name (OpenGL mode)
     int width, height;
     int frame_count;
     SpriteFrame *frames;
@@ -42,10 +42,10 @@ void load_sprites_from_parameter_list();
 // after it keep the indexes of their word-list entries.
 int add_sprite_set(const char *image_name);
 void allocate_sprite_frames(int set, int count);
-void set_sprite_frame(int set, int frame, const char *name, int x, int y, int width, int height,
-                      int handle_x, int handle_y);
-void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, int frame_height,
-                              int handle_x, int handle_y);
+void set_sprite_frame(int set, int frame, const char *name, int x, int y, int width, int height, int handle_x,
+                      int handle_y);
+void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, int frame_height, int handle_x,
+                              int handle_y);
 void load_frame_descriptor(int set, const char *base_name, const char *path);
 
 // True when set and frame name an existing frame.
@@ -57,8 +57,7 @@ int get_frame_width(int set, int frame);
 int get_frame_height(int set, int frame);
 int get_frame_handle_x(int set, int frame);
 int get_frame_handle_y(int set, int frame);
-void get_frame_texture_coords(int set, int frame, float *u_left, float *v_top, float *u_right,
-                              float *v_bottom);
+void get_frame_texture_coords(int set, int frame, float *u_left, float *v_top, float *u_right, float *v_bottom);
 int get_sprite_set_width(int set);
 int get_sprite_set_height(int set);
 int get_sprite_set_frame_count(int set);
@@ -68,8 +67,7 @@ int get_sprite_set_frame_count(int set);
 void draw_frame(int set, int frame, int x, int y, int r, int g, int b);
 int draw_masked_frame(int set, int frame, int x, int y, int r, int g, int b);
 void draw_scaled_masked_frame(int set, int frame, int x, int y, float scale, int r, int g, int b);
-void draw_scaled_masked_frame_from_corner(int set, int frame, int x, int y, float scale, int r,
-                                          int g, int b);
+void draw_scaled_masked_frame_from_corner(int set, int frame, int x, int y, float scale, int r, int g, int b);
 void draw_sprite_set_image(int set, int x, int y);
 
 // Collision boxes of an entity from the frame BASE_FRAME of its set SPRITE.

@@ -19,8 +19,8 @@ SpriteSet *sprite_sets = nullptr;
 int sprite_set_count = 0;
 static int sprite_set_capacity = 0;
 
-
-static int append_empty_set() {
+static int append_empty_set()
+{
     if (sprite_set_count == sprite_set_capacity) {
         int capacity = sprite_set_capacity + SPRITE_SET_GROWTH;
         sprite_sets = (SpriteSet *)std::realloc(sprite_sets, capacity * sizeof(SpriteSet));
@@ -35,7 +35,8 @@ static int append_empty_set() {
 // where DRAW_FLAGS change from one entity to the next, so a texture first
 // bound after an entity with the same flags would keep the upload's filter:
 // it is uploaded with nearest filtering, and the flags alone decide.
-static int upload_masked_texture(BITMAP *image) {
+static int upload_masked_texture(BITMAP *image)
+{
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint texture = allegro_gl_make_masked_texture(image);
@@ -52,7 +53,8 @@ static int upload_masked_texture(BITMAP *image) {
 // A loose image through our own checked readers (32 bits per pixel, true
 // colours, magenta the mask colour), then in the screen's depth, as
 // load_datafile gives the packed copy of the same image.
-static BITMAP *load_loose_image(const char *path, char *reason, int reason_size) {
+static BITMAP *load_loose_image(const char *path, char *reason, int reason_size)
+{
     BITMAP *image = load_image_file(path, reason, reason_size);
     int depth = get_color_depth();
     if (!image || bitmap_color_depth(image) == depth || (depth != 15 && depth != 16 && depth != 24 && depth != 32))
@@ -63,7 +65,8 @@ static BITMAP *load_loose_image(const char *path, char *reason, int reason_size)
     return converted;
 }
 
-int add_sprite_set(const char *image_name) {
+int add_sprite_set(const char *image_name)
+{
     BITMAP *image = nullptr;
     unsigned char from_datafile = 0;
     char reason[IMAGE_REASON_SIZE] = "";
@@ -101,7 +104,8 @@ int add_sprite_set(const char *image_name) {
     return index;
 }
 
-void reset_sprite_sets() {
+void reset_sprite_sets()
+{
     for (int i = 0; i < sprite_set_count; i++) {
         SpriteSet &set = sprite_sets[i];
         if (set.image && !set.from_datafile) destroy_bitmap(set.image);

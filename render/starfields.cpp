@@ -50,8 +50,7 @@ static void place_layered_stars(Starfield &field, int speed_min, int speed_max)
     }
 }
 
-static void place_radial_stars(Starfield &field, int width, int height, int speed_min,
-                               int speed_max)
+static void place_radial_stars(Starfield &field, int width, int height, int speed_min, int speed_max)
 {
     for (int i = 0; i < field.star_count; i++) {
         Star &star = field.stars[i];
@@ -69,8 +68,7 @@ static void place_radial_stars(Starfield &field, int width, int height, int spee
     }
 }
 
-void create_starfield(int id, int star_count, int type, int width, int height, int speed_min,
-                      int speed_max)
+void create_starfield(int id, int star_count, int type, int width, int height, int speed_min, int speed_max)
 {
     Starfield &field = starfields[CURRENT_STARFIELD_SLOT];
     std::free(field.stars);
@@ -91,10 +89,8 @@ void create_starfield(int id, int star_count, int type, int width, int height, i
     if (star_count > 0) {
         // Zeroed, so that the stars of an unknown type sit still at the corner.
         field.stars = (Star *)std::calloc((size_t)star_count, sizeof(Star));
-        if (field.stars)
-            field.star_count = star_count;
-        else
-            show_error_message("Not enough memory for the starfield's stars!");
+        if (field.stars) field.star_count = star_count;
+        else show_error_message("Not enough memory for the starfield's stars!");
     }
     field.min_x = 0.0f;
     field.width = (float)width;
@@ -103,10 +99,8 @@ void create_starfield(int id, int star_count, int type, int width, int height, i
     field.height = (float)height;
     field.centre_y = field.height / 2.0f;
     field.type = type;
-    if (type == STARFIELD_LAYERED)
-        place_layered_stars(field, speed_min, speed_max);
-    else if (type == STARFIELD_RADIAL)
-        place_radial_stars(field, width, height, speed_min, speed_max);
+    if (type == STARFIELD_LAYERED) place_layered_stars(field, speed_min, speed_max);
+    else if (type == STARFIELD_RADIAL) place_radial_stars(field, width, height, speed_min, speed_max);
 }
 
 void set_starfield_colour(int id, int which, int r, int g, int b)
@@ -150,20 +144,16 @@ static void wrap_layered_star(const Starfield &field, Star &star)
 // One axis of a radial star: moving outwards (direction 1 and more) a star
 // leaving the box restarts; moving inwards or standing, one that crossed the
 // centre against its own speed restarts.
-static bool radial_star_leaves(float position, float speed, int direction, float centre,
-                               float minimum, float maximum)
+static bool radial_star_leaves(float position, float speed, int direction, float centre, float minimum, float maximum)
 {
-    if (direction < 1)
-        return (position < centre && speed > 0.0f) || (position > centre && speed < 0.0f);
+    if (direction < 1) return (position < centre && speed > 0.0f) || (position > centre && speed < 0.0f);
     return position < minimum || position > maximum;
 }
 
 static void wrap_radial_star(const Starfield &field, Star &star, int dx, int dy)
 {
-    bool restart = radial_star_leaves(star.x, star.speed_x, dx, field.centre_x, field.min_x,
-                                      field.width) ||
-                   radial_star_leaves(star.y, star.speed_y, dy, field.centre_y, field.min_y,
-                                      field.height);
+    bool restart = radial_star_leaves(star.x, star.speed_x, dx, field.centre_x, field.min_x, field.width) ||
+                   radial_star_leaves(star.y, star.speed_y, dy, field.centre_y, field.min_y, field.height);
     if (!restart) return;
     star.x = star.previous_x = field.centre_x;
     star.y = star.previous_y = field.centre_y;
@@ -181,10 +171,8 @@ void move_starfield(int id, int dx, int dy, int wrap)
         star.x += fx * star.speed_x;
         star.y += fy * star.speed_y;
         if (!wrap) continue;
-        if (field->type == STARFIELD_LAYERED)
-            wrap_layered_star(*field, star);
-        else if (field->type == STARFIELD_RADIAL)
-            wrap_radial_star(*field, star, dx, dy);
+        if (field->type == STARFIELD_LAYERED) wrap_layered_star(*field, star);
+        else if (field->type == STARFIELD_RADIAL) wrap_radial_star(*field, star, dx, dy);
     }
 }
 
@@ -216,13 +204,9 @@ void clear_starfields()
     star_cut_shown = false;
 }
 
-
 // The ramp step of a star, kept inside the ramp whatever a script or an
 // unknown star type left in it.
-static int ramp_index(const Star &star)
-{
-    return clamp_int(star.colour_index, 0, STARFIELD_RAMP_STEPS - 1);
-}
+static int ramp_index(const Star &star) { return clamp_int(star.colour_index, 0, STARFIELD_RAMP_STEPS - 1); }
 
 static void draw_stars(int id, bool lines, bool coloured)
 {

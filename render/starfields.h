@@ -10,31 +10,24 @@
 // a wild one would claim all memory for one backdrop.
 #define STARFIELD_STAR_LIMIT 65536
 
-enum StarfieldType {
-    STARFIELD_LAYERED = 1,
-    STARFIELD_RADIAL = 2
-};
+enum StarfieldType { STARFIELD_LAYERED = 1, STARFIELD_RADIAL = 2 };
 
 // Which of the three colours set_starfield_colour sets.
-enum StarfieldColour {
-    STARFIELD_COLOUR_A = 0,
-    STARFIELD_COLOUR_B = 1,
-    STARFIELD_COLOUR_C = 2
-};
+enum StarfieldColour { STARFIELD_COLOUR_A = 0, STARFIELD_COLOUR_B = 1, STARFIELD_COLOUR_C = 2 };
 
 struct Star {
-    int colour_index;          // 0 to 255, into the ramps
+    int colour_index;  // 0 to 255, into the ramps
     float previous_x, previous_y;
-    float x, y;                // pixels from the box's top-left corner, y down
-    float speed_x, speed_y;    // pixels per unit of movement
+    float x, y;              // pixels from the box's top-left corner, y down
+    float speed_x, speed_y;  // pixels per unit of movement
 };
 
 struct Starfield {
-    int id;                    // -1 once freed
+    int id;  // -1 once freed
     unsigned char in_use;
-    float colour_c[3];         // ramp end
-    float colour_b[3];         // ramp middle
-    float colour_a[3];         // ramp start
+    float colour_c[3];  // ramp end
+    float colour_b[3];  // ramp middle
+    float colour_a[3];  // ramp start
     float red_ramp[STARFIELD_RAMP_STEPS];
     float green_ramp[STARFIELD_RAMP_STEPS];
     float blue_ramp[STARFIELD_RAMP_STEPS];
@@ -42,14 +35,13 @@ struct Starfield {
     float min_x, width, centre_x;
     float min_y, height, centre_y;
     int star_count;
-    Star *stars;               // owned
+    Star *stars;  // owned
 };
 
 extern Starfield starfields[MAX_STARFIELDS];
 
 // Speeds in 1/100 pixel; always (re)builds slot 0.
-void create_starfield(int id, int star_count, int type, int width, int height, int speed_min,
-                      int speed_max);
+void create_starfield(int id, int star_count, int type, int width, int height, int speed_min, int speed_max);
 // which: STARFIELD_COLOUR_A, _B or _C; r, g, b 0 to 255.
 void set_starfield_colour(int id, int which, int r, int g, int b);
 void build_starfield_colour_ramp(int id);
@@ -61,7 +53,6 @@ void free_all_starfields();
 int find_starfield(int id);
 // Every slot empty, as at start (the cut message shows again).
 void clear_starfields();
-
 
 // Drawn in the current model-view transform with texturing off; y up, so a
 // star at (x, y) goes to (x, -y).

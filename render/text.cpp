@@ -14,11 +14,13 @@ int system_font_sprite = -1;
 
 // With Allegro's current text mode as background: opaque black until the
 // start-up menus make it transparent (-1).
-static void draw_text_software(int x, int y, const char *text, int r, int g, int b) {
+static void draw_text_software(int x, int y, const char *text, int r, int g, int b)
+{
     if (back_buffer) textout_ex(back_buffer, font, text, x, y, makecol(r, g, b), _textmode);
 }
 
-void draw_text(int x, int y, const char *text, int r, int g, int b, int scale) {
+void draw_text(int x, int y, const char *text, int r, int g, int b, int scale)
+{
     if (!screen_is_open || !text) return;
     if (software_mode) {
         draw_text_software(x, y, text, r, g, b);
@@ -71,7 +73,8 @@ void draw_text(int x, int y, const char *text, int r, int g, int b, int scale) {
     glDisable(GL_ALPHA_TEST);
 }
 
-void draw_text_cut(int max_length, int x, int y, const char *text, int r, int g, int b) {
+void draw_text_cut(int max_length, int x, int y, const char *text, int r, int g, int b)
+{
     if (!text) return;
     char buffer[TEXT_CUT_BUFFER_SIZE];
     std::strncpy(buffer, text, TEXT_CUT_BUFFER_SIZE - 1);
@@ -83,20 +86,23 @@ void draw_text_cut(int max_length, int x, int y, const char *text, int r, int g,
 
 static int character_width() { return software_mode ? 8 : 6; }
 
-void draw_text_centred(int x, int y, const char *text, int r, int g, int b) {
+void draw_text_centred(int x, int y, const char *text, int r, int g, int b)
+{
     if (!text) return;
     int n = (int)std::strlen(text);
     draw_text(x - character_width() / 2 * n, y, text, r, g, b, TEXT_SCALE_ONE);
 }
 
-void draw_text_centred_boxed(int x, int y, const char *text, int r, int g, int b) {
+void draw_text_centred_boxed(int x, int y, const char *text, int r, int g, int b)
+{
     if (!text) return;
     int n = (int)std::strlen(text);
     draw_text_centred(x, y, text, r, g, b);
     draw_rect(x - 3 * n - 2, y - 2, x + 3 * n + 1, y + 9, r / 2, g / 2, b / 2);
 }
 
-void draw_text_right(int x, int y, const char *text, int r, int g, int b) {
+void draw_text_right(int x, int y, const char *text, int r, int g, int b)
+{
     if (!text) return;
     int n = (int)std::strlen(text);
     draw_text(x - character_width() * n, y, text, r, g, b, TEXT_SCALE_ONE);

@@ -103,7 +103,7 @@ static void find_line_end(const TextObject *o, int start, int length, int *end, 
                 *end = last_blank;
                 *next = last_blank + 1;
             } else {
-                *end = i; // a word longer than the box is cut where it overflows
+                *end = i;  // a word longer than the box is cut where it overflows
                 *next = i;
             }
             return;
@@ -138,7 +138,8 @@ static void place_line(TextObject *o, int line, int y, bool last)
     int x = 0;
     if (alignment == TEXT_ALIGN_CENTRE) x = (o->box_width - width) / 2;
     if (alignment == TEXT_ALIGN_RIGHT) x = o->box_width - width;
-    int free_width = o->box_width - width, share = gaps ? free_width / gaps : 0, remainder = gaps ? free_width % gaps : 0;
+    int free_width = o->box_width - width, share = gaps ? free_width / gaps : 0,
+        remainder = gaps ? free_width % gaps : 0;
     if (free_width < 0) share = remainder = 0;
 
     o->line_first_glyph[line] = o->glyph_count;
@@ -185,7 +186,7 @@ int set_up_text_object(TextObject *o, const FontSheet *font, const char *text, i
     int length = (int)strlen(o->text);
     int at = 0;
     while (at < length && o->line_count < TEXT_OBJECT_LINE_LIMIT) {
-        while (at < length && o->text[at] == ' ') at++; // leading blanks
+        while (at < length && o->text[at] == ' ') at++;  // leading blanks
         if (at >= length) break;
         int end, next;
         find_line_end(o, at, length, &end, &next);

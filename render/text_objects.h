@@ -8,7 +8,7 @@
 
 struct BITMAP;
 
-#define TEXT_OBJECT_TEXT_SIZE 2048 // at most 2047 characters
+#define TEXT_OBJECT_TEXT_SIZE 2048  // at most 2047 characters
 #define TEXT_OBJECT_LINE_LIMIT 100
 #define TEXT_OBJECT_GLYPH_LIMIT 2048
 // Cells hold the characters from 32 on, row by row; a sheet's cells past
@@ -23,7 +23,7 @@ struct FontSheet {
     int cell_width, cell_height;
     int sheet_width, sheet_height;
     int columns, rows;
-    int cell_count; // columns * rows, at most FONT_SHEET_CELL_LIMIT
+    int cell_count;  // columns * rows, at most FONT_SHEET_CELL_LIMIT
     // One more than the rightmost column of the cell holding a pixel other
     // than magenta; 0 for an empty cell.
     int glyph_widths[FONT_SHEET_CELL_LIMIT];
@@ -31,9 +31,9 @@ struct FontSheet {
 
 struct TextGlyph {
     int cell;
-    int source_x, source_y; // the cell's corner in the sheet
-    float home_x, home_y;   // where the layout put it, in the box
-    float x, y;             // where it is drawn
+    int source_x, source_y;  // the cell's corner in the sheet
+    float home_x, home_y;    // where the layout put it, in the box
+    float x, y;              // where it is drawn
     float second_x, second_y;
     int line;
     int character;
@@ -56,7 +56,7 @@ struct TextObject {
 struct TextPicture {
     BITMAP *bitmap;
     int width, height;
-    int usable_width, usable_height; // less the margins, at least 1
+    int usable_width, usable_height;  // less the margins, at least 1
 };
 
 // Fonts. False (and an empty font) when the sheet cannot be loaded or the
@@ -117,11 +117,9 @@ void reset_glyph_shape();
 // are fractions of the text box, sizes in pixels.
 void set_glyph_shape_constant(float strength);
 
-
 void set_glyph_shape_radial(float centre_x, float centre_y, float radius_x, float radius_y, int fade, float strength);
-void set_glyph_shape_box(int kind, float centre_x, float centre_y, float half_width, float half_height,
-                         float fade_left, float fade_right, float fade_top, float fade_bottom, int fade,
-                         float strength);
+void set_glyph_shape_box(int kind, float centre_x, float centre_y, float half_width, float half_height, float fade_left,
+                         float fade_right, float fade_top, float fade_bottom, int fade, float strength);
 void set_glyph_shape_lines(int first_line, int last_line, int fade_glyphs, int fade, float strength);
 void set_glyph_shape_glyphs(int first_glyph, int last_glyph, int fade_glyphs, int fade, float strength);
 void set_glyph_shape_random(int seed, unsigned char new_values, float low, float high, float fade_width, int fade,

@@ -16,10 +16,7 @@
 #include "runtime/entities.h"
 #include "runtime/windows.h"
 
-const char *entity_script_name(const int32_t *slots)
-{
-    return get_parameter_entry_name_at("SCRIPTS", slots[SCRIPT]);
-}
+const char *entity_script_name(const int32_t *slots) { return get_parameter_entry_name_at("SCRIPTS", slots[SCRIPT]); }
 
 bool check_sprite_frame(const int32_t *slots, int set, int frame)
 {
@@ -121,8 +118,7 @@ static void finish_window_drawing(WindowDrawState &state, const Window &w)
 }
 
 // One blending bit: switched only when its own bit changes.
-static void switch_blending(int flags, int previous, int bit, const char *text, GLenum source,
-                            GLenum destination)
+static void switch_blending(int flags, int previous, int bit, const char *text, GLenum source, GLenum destination)
 {
     const int blending = DRAW_FLAG_ADDITIVE | DRAW_FLAG_MULTIPLICATIVE | DRAW_FLAG_SUBTRACTIVE;
     if (!(flags & blending) && (previous & bit)) {
@@ -155,10 +151,9 @@ static void change_draw_flags(int flags, int previous)
     else if (!(flags & DRAW_FLAG_SCALED) && (previous & DRAW_FLAG_SCALED))
         trace("Resetting Transform as previous entity was scaled and this one ain't.");
 
-    switch_blending(flags, previous, DRAW_FLAG_ADDITIVE, "Turn on additive blending.", GL_SRC_ALPHA,
-                    GL_ONE);
-    switch_blending(flags, previous, DRAW_FLAG_MULTIPLICATIVE, "Turn on multiplicative blending.",
-                    GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    switch_blending(flags, previous, DRAW_FLAG_ADDITIVE, "Turn on additive blending.", GL_SRC_ALPHA, GL_ONE);
+    switch_blending(flags, previous, DRAW_FLAG_MULTIPLICATIVE, "Turn on multiplicative blending.", GL_SRC_ALPHA,
+                    GL_ONE_MINUS_SRC_ALPHA);
     switch_blending(flags, previous, DRAW_FLAG_SUBTRACTIVE, "Turn on subtractive blending.", GL_ZERO,
                     GL_ONE_MINUS_SRC_COLOR);
 
@@ -213,8 +208,8 @@ static void set_entity_colours(const int32_t *slots, int flags)
 
 static bool is_starfield_mode(int mode)
 {
-    return mode == DRAW_MODE_STARFIELD || mode == DRAW_MODE_STARFIELD_LINES ||
-           mode == DRAW_MODE_STARFIELD_COLOUR || mode == DRAW_MODE_STARFIELD_COLOUR_LINES;
+    return mode == DRAW_MODE_STARFIELD || mode == DRAW_MODE_STARFIELD_LINES || mode == DRAW_MODE_STARFIELD_COLOUR ||
+           mode == DRAW_MODE_STARFIELD_COLOUR_LINES;
 }
 
 static bool is_sprite_mode(int mode)
@@ -226,10 +221,8 @@ static bool is_sprite_mode(int mode)
     case DRAW_MODE_MULTI_INTERP_SPRITE:
     case DRAW_MODE_SPRITE_EXTRA_TRANSFORMS:
     case DRAW_MODE_DOUBLE_MASKED_SPRITE:
-    case DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE:
-        return true;
-    default:
-        return false;
+    case DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE: return true;
+    default: return false;
     }
 }
 
@@ -264,8 +257,7 @@ static void draw_entity(WindowDrawState &state, const Window &w, int entity)
     // The sprite modes cannot draw without a frame to read; the others are
     // only told about a frame beyond their set.
     bool frame_ok = true;
-    if (is_sprite_mode(mode))
-        frame_ok = sprite != -1 && check_sprite_frame(slots, sprite, slots[FRAME]);
+    if (is_sprite_mode(mode)) frame_ok = sprite != -1 && check_sprite_frame(slots, sprite, slots[FRAME]);
     else if (!is_starfield_mode(mode) && sprite != -1 && is_valid_sprite_set(sprite))
         check_sprite_frame(slots, sprite, slots[FRAME]);
 
@@ -358,8 +350,7 @@ int draw_all_windows()
 {
     int drawn = 0;
     for (int i = 0; i < window_count; i++) {
-        if (windows[i].active != 1)
-            continue;
+        if (windows[i].active != 1) continue;
         drawn += use_multitexture ? draw_window_contents_multitexture(i) : draw_window_contents(i);
     }
     return drawn;

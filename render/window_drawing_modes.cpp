@@ -48,8 +48,7 @@ QuadTransform entity_quad_transform(const Window &w, const int32_t *slots, int f
     float dy = (float)((long long)slots[Y] - w.scroll_y);
     QuadTransform t = make_translation(dx, -dy);
     if (flags & DRAW_FLAG_ROTATED) rotate_quad_transform(t, -(slots[ROTATION] / 100.0f));
-    if (flags & DRAW_FLAG_SCALED)
-        scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
+    if (flags & DRAW_FLAG_SCALED) scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
     return t;
 }
 
@@ -57,10 +56,7 @@ struct FrameCoords {
     float u_left, u_right, v_top, v_bottom;
 };
 
-static FrameCoords frame_coords(const SpriteFrame &f)
-{
-    return FrameCoords{f.u_left, f.u_right, f.v_top, f.v_bottom};
-}
+static FrameCoords frame_coords(const SpriteFrame &f) { return FrameCoords{f.u_left, f.u_right, f.v_top, f.v_bottom}; }
 
 static void apply_flips(FrameCoords &c, int flags)
 {
@@ -71,8 +67,8 @@ static void apply_flips(FrameCoords &c, int flags)
 // One quad with the frame's rectangle about the handle (y up); the quarter
 // turn moves each texture corner one vertex on, turning the picture
 // clockwise inside the same rectangle.
-static void emit_sprite_quad(const QuadTransform &t, float hx, float hy, float w, float h,
-                             const FrameCoords &c, bool quarter_turn)
+static void emit_sprite_quad(const QuadTransform &t, float hx, float hy, float w, float h, const FrameCoords &c,
+                             bool quarter_turn)
 {
     float left = -hx, right = w - hx, top = hy, bottom = -(h - hy);
     glBegin(GL_QUADS);
@@ -100,8 +96,8 @@ static void emit_sprite_quad(const QuadTransform &t, float hx, float hy, float w
 
 // Modes 2 and 4: the interpolated form takes its texture coordinates part of
 // the way towards those of INTERP_FRAME; the flips apply after.
-static void draw_sprite(const WindowDrawState &state, const Window &w, const int32_t *slots,
-                        bool frame_ok, bool interpolated)
+static void draw_sprite(const WindowDrawState &state, const Window &w, const int32_t *slots, bool frame_ok,
+                        bool interpolated)
 {
     int flags = slots[DRAW_FLAGS];
     switch_texture_filtering(flags, state.previous_flags);
@@ -113,8 +109,8 @@ static void draw_sprite(const WindowDrawState &state, const Window &w, const int
     if (interpolated) {
         const SpriteFrame &g = set.frames[slots[INTERP_FRAME]];
         float iu = slots[INTERP_U] / 10000.0f, iv = slots[INTERP_V] / 10000.0f;
-        c = FrameCoords{lerp(f.u_left, g.u_left, iu), lerp(f.u_right, g.u_right, iu),
-                        lerp(f.v_top, g.v_top, iv), lerp(f.v_bottom, g.v_bottom, iv)};
+        c = FrameCoords{lerp(f.u_left, g.u_left, iu), lerp(f.u_right, g.u_right, iu), lerp(f.v_top, g.v_top, iv),
+                        lerp(f.v_bottom, g.v_bottom, iv)};
     }
     apply_flips(c, flags);
     QuadTransform t = entity_quad_transform(w, slots, flags);
@@ -123,8 +119,8 @@ static void draw_sprite(const WindowDrawState &state, const Window &w, const int
 }
 
 // The extra rotation acts first on the frame and the extra scale last.
-static void draw_sprite_extra_transforms(const WindowDrawState &state, const Window &w,
-                                         const int32_t *slots, bool frame_ok)
+static void draw_sprite_extra_transforms(const WindowDrawState &state, const Window &w, const int32_t *slots,
+                                         bool frame_ok)
 {
     int flags = slots[DRAW_FLAGS];
     switch_texture_filtering(flags, state.previous_flags);
@@ -137,13 +133,11 @@ static void draw_sprite_extra_transforms(const WindowDrawState &state, const Win
     if (flags & DRAW_FLAG_EXTRA_SCALED)
         scale_quad_transform(t, slots[EXTRA_SCALE_X] / 10000.0f, slots[EXTRA_SCALE_Y] / 10000.0f);
     if (flags & DRAW_FLAG_ROTATED) rotate_quad_transform(t, -(slots[ROTATION] / 100.0f));
-    if (flags & DRAW_FLAG_SCALED)
-        scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
+    if (flags & DRAW_FLAG_SCALED) scale_quad_transform(t, slots[SCALE_X] / 10000.0f, slots[SCALE_Y] / 10000.0f);
     if (flags & DRAW_FLAG_EXTRA_ROTATED) rotate_quad_transform(t, -(slots[EXTRA_ROTATION] / 100.0f));
     FrameCoords c = frame_coords(f);
     apply_flips(c, flags);
-    emit_sprite_quad(t, hx, hy, (float)f.width, (float)f.height, c,
-                     (flags & DRAW_FLAG_QUARTER_TURN) != 0);
+    emit_sprite_quad(t, hx, hy, (float)f.width, (float)f.height, c, (flags & DRAW_FLAG_QUARTER_TURN) != 0);
 }
 
 // Texturing stays off behind a rectangle or a starfield until an entity
@@ -204,8 +198,7 @@ static const char *draw_mode_name(int mode)
     }
 }
 
-void draw_entity_by_mode(WindowDrawState &state, const Window &w, const int32_t *slots,
-                         bool frame_ok)
+void draw_entity_by_mode(WindowDrawState &state, const Window &w, const int32_t *slots, bool frame_ok)
 {
     int mode = slots[DRAW_MODE];
     const char *name = draw_mode_name(mode);
@@ -224,21 +217,13 @@ void draw_entity_by_mode(WindowDrawState &state, const Window &w, const int32_t 
         if (state.multitexture) select_texture_unit_0(false);
         draw_sprite_extra_transforms(state, w, slots, frame_ok);
         break;
-    case DRAW_MODE_SOLID_RECTANGLE:
-        draw_solid_rectangle(state, w, slots);
-        break;
+    case DRAW_MODE_SOLID_RECTANGLE: draw_solid_rectangle(state, w, slots); break;
     case DRAW_MODE_STARFIELD:
     case DRAW_MODE_STARFIELD_LINES:
     case DRAW_MODE_STARFIELD_COLOUR:
-    case DRAW_MODE_STARFIELD_COLOUR_LINES:
-        draw_starfield_entity(state, mode, slots[STARFIELD]);
-        break;
-    case DRAW_MODE_TILEMAP:
-        draw_tilemap_layer(state, w, slots);
-        break;
-    case DRAW_MODE_TILEMAP_LINE:
-        draw_tilemap_line(state, w, slots);
-        break;
+    case DRAW_MODE_STARFIELD_COLOUR_LINES: draw_starfield_entity(state, mode, slots[STARFIELD]); break;
+    case DRAW_MODE_TILEMAP: draw_tilemap_layer(state, w, slots); break;
+    case DRAW_MODE_TILEMAP_LINE: draw_tilemap_line(state, w, slots); break;
     default:
         // The two-texture modes: only the multitexture variant draws them.
         if (state.multitexture) draw_two_texture_sprite(state, w, slots, frame_ok);

@@ -56,10 +56,7 @@ static void set_colour_unit()
 }
 
 // Unit 1 of the double-masked modes: unit 0's colour, both alphas.
-static void set_cut_out_unit()
-{
-    set_combine(GL_REPLACE, GL_PREVIOUS, GL_NONE, GL_MODULATE, GL_TEXTURE, GL_PREVIOUS);
-}
+static void set_cut_out_unit() { set_combine(GL_REPLACE, GL_PREVIOUS, GL_NONE, GL_MODULATE, GL_TEXTURE, GL_PREVIOUS); }
 
 static bool is_two_texture_mode(int mode)
 {
@@ -85,7 +82,7 @@ static void switch_unit_1_off(WindowDrawState &state)
 
 void prepare_texture_units(WindowDrawState &state, const int32_t *slots)
 {
-    if (!active_texture_proc) return; // no second unit to drive
+    if (!active_texture_proc) return;  // no second unit to drive
     if (is_two_texture_entity(slots)) {
         trace("About to set multi-texture sprite...");
         make_unit_active(GL_TEXTURE1);
@@ -112,24 +109,22 @@ struct UnitCoords {
 
 static UnitCoords coords_of(const SpriteFrame &f) { return UnitCoords{f.u_left, f.u_right, f.v_top, f.v_bottom}; }
 
-static void emit_two_unit_vertex(const QuadTransform &t, const UnitCoords &c0, const UnitCoords &c1,
-                                 bool left, bool top, float x, float y)
+static void emit_two_unit_vertex(const QuadTransform &t, const UnitCoords &c0, const UnitCoords &c1, bool left,
+                                 bool top, float x, float y)
 {
     glMultiTexCoord2f(GL_TEXTURE0, left ? c0.u_left : c0.u_right, top ? c0.v_top : c0.v_bottom);
     glMultiTexCoord2f(GL_TEXTURE1, left ? c1.u_left : c1.u_right, top ? c1.v_top : c1.v_bottom);
     emit_vertex(t, x, y);
 }
 
-void draw_two_texture_sprite(WindowDrawState &state, const Window &w, const int32_t *slots,
-                             bool frame_ok)
+void draw_two_texture_sprite(WindowDrawState &state, const Window &w, const int32_t *slots, bool frame_ok)
 {
     int mode = slots[DRAW_MODE], flags = slots[DRAW_FLAGS], flags_2 = slots[DRAW_FLAGS_2];
     int sprite_2 = slots[SPRITE_2];
     // Without a second set (or a second unit) the mode has nothing to
     // combine and draws nothing.
     if (!frame_ok || sprite_2 == -1 || !active_texture_proc) return;
-    bool interpolated =
-        mode == DRAW_MODE_MULTI_INTERP_SPRITE || mode == DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE;
+    bool interpolated = mode == DRAW_MODE_MULTI_INTERP_SPRITE || mode == DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE;
     if (!check_sprite_frame(slots, sprite_2, slots[FRAME_2])) return;
     if (interpolated && !check_sprite_frame(slots, sprite_2, slots[INTERP_FRAME])) return;
     bool coloured = mode == DRAW_MODE_MULTI_SPRITE || mode == DRAW_MODE_MULTI_INTERP_SPRITE;
@@ -154,8 +149,8 @@ void draw_two_texture_sprite(WindowDrawState &state, const Window &w, const int3
     if (interpolated) {
         const SpriteFrame &g = second.frames[slots[INTERP_FRAME]];
         float iu = slots[INTERP_U] / 10000.0f, iv = slots[INTERP_V] / 10000.0f;
-        c1 = UnitCoords{lerp(c1.u_left, g.u_left, iu), lerp(c1.u_right, g.u_right, iu),
-                        lerp(c1.v_top, g.v_top, iv), lerp(c1.v_bottom, g.v_bottom, iv)};
+        c1 = UnitCoords{lerp(c1.u_left, g.u_left, iu), lerp(c1.u_right, g.u_right, iu), lerp(c1.v_top, g.v_top, iv),
+                        lerp(c1.v_bottom, g.v_bottom, iv)};
     }
 
     QuadTransform t = entity_quad_transform(w, slots, flags);

@@ -13,16 +13,16 @@ struct SpriteFrame;
 
 // Fresh for every window.
 struct WindowDrawState {
-    float sx, sy;        // design scale
-    float X, Y;          // window origin in OpenGL pixels
-    float zx, zy;        // layer scale (zoom times design scale)
-    int last_set;        // last bound sprite set, -1 none
-    int previous_flags;  // DRAW_FLAGS of the previous entity
-    int count;           // entities visited
-    bool multitexture;   // drawing through both texture units
-    bool unit1_on;       // texture unit 1 enabled
-    int previous_flags_2;// DRAW_FLAGS_2 of the previous two-texture entity
-    bool texturing_off;  // a solid rectangle or a starfield switched texturing off
+    float sx, sy;          // design scale
+    float X, Y;            // window origin in OpenGL pixels
+    float zx, zy;          // layer scale (zoom times design scale)
+    int last_set;          // last bound sprite set, -1 none
+    int previous_flags;    // DRAW_FLAGS of the previous entity
+    int count;             // entities visited
+    bool multitexture;     // drawing through both texture units
+    bool unit1_on;         // texture unit 1 enabled
+    int previous_flags_2;  // DRAW_FLAGS_2 of the previous two-texture entity
+    bool texturing_off;    // a solid rectangle or a starfield switched texturing off
 };
 
 // A sprite's placement relative to the window's transform:
@@ -61,8 +61,7 @@ inline void trace(const char *text)
 
 // Draws one entity by its DRAW_MODE (window_drawing_modes.cpp); frame_ok
 // says whether its FRAME of SPRITE may be read.
-void draw_entity_by_mode(WindowDrawState &state, const Window &window, const int32_t *slots,
-                         bool frame_ok);
+void draw_entity_by_mode(WindowDrawState &state, const Window &window, const int32_t *slots, bool frame_ok);
 
 // The tilemap modes (window_drawing_tilemaps.cpp): a layer of the entity's
 // TILEMAP over the window by its own tilemap scroll, and the tile row under
@@ -73,8 +72,7 @@ void draw_tilemap_line(const WindowDrawState &state, const Window &window, const
 // The two-texture variant's steps (window_drawing_multitexture.cpp).
 bool is_two_texture_entity(const int32_t *slots);
 void prepare_texture_units(WindowDrawState &state, const int32_t *slots);
-void draw_two_texture_sprite(WindowDrawState &state, const Window &window, const int32_t *slots,
-                             bool frame_ok);
+void draw_two_texture_sprite(WindowDrawState &state, const Window &window, const int32_t *slots, bool frame_ok);
 // Makes texture unit 0 active (traced for the plain sprite mode).
 void select_texture_unit_0(bool traced);
 void finish_texture_units(WindowDrawState &state);

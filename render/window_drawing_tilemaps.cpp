@@ -113,8 +113,7 @@ void draw_tilemap_layer(const WindowDrawState &state, const Window &w, const int
     ex = min64(ex, s.map->width);
     ey = min64(ey, s.map->height);
     glBegin(GL_QUADS);
-    for (int64_t r = cy; r < ey; r++)
-        emit_tile_row(s, r, cx, ex, (float)-ox, (float)(oy - (r - cy) * s.tile_size));
+    for (int64_t r = cy; r < ey; r++) emit_tile_row(s, r, cx, ex, (float)-ox, (float)(oy - (r - cy) * s.tile_size));
     glEnd();
     load_window_transform(state);
 }

@@ -27,10 +27,7 @@ static int32_t list_of(const ScriptCall &call, int argument)
     return line.arguments[argument].T;
 }
 
-static void report_division_by_zero()
-{
-    show_error_message("Division by zero in an assignment! The result is 0.");
-}
+static void report_division_by_zero() { show_error_message("Division by zero in an assignment! The result is 0."); }
 
 static void report_unknown_code(int code, int argument_count)
 {
@@ -69,10 +66,8 @@ static bool function_of_one(const ScriptCall &call, int32_t code, int32_t x, int
             return true;
         }
         long long dx = (long long)other[X] - own[X], dy = (long long)other[Y] - own[Y];
-        if (code == MATH_ANGLE_TO)
-            r = angle_of_vector(wrap_int32(dx), wrap_int32(dy));
-        else
-            r = wrap_int32(dx * dx + dy * dy);
+        if (code == MATH_ANGLE_TO) r = angle_of_vector(wrap_int32(dx), wrap_int32(dy));
+        else r = wrap_int32(dx * dx + dy * dy);
         return true;
     }
     default: return false;
@@ -137,7 +132,8 @@ static bool assignment_value(const ScriptCall &call, int n, int32_t &r)
     case 7: {
         if (list_of(call, 3) == LIST_MATH_OPERATION) {
             int32_t code = read_call_value(call, 3);
-            if (function_of_three(code, read_call_value(call, 4), read_call_value(call, 5), read_call_value(call, 6), r))
+            if (function_of_three(code, read_call_value(call, 4), read_call_value(call, 5), read_call_value(call, 6),
+                                  r))
                 return true;
             report_unknown_code(code, n);
             return false;
@@ -176,12 +172,9 @@ static int32_t apply_two_limits(int32_t r, int32_t mode1, int32_t limit1, int32_
         r = wrap_int32((long long)r + limit2);
         hit = true;
     }
-    if (mode2 == LIMIT_NOT_BELOW && r < limit2)
-        r = limit2;
-    else if (mode2 == LIMIT_NOT_ABOVE && r > limit2)
-        r = wrap_int32((long long)limit1 + ((long long)r - limit2));
-    else if (mode2 == LIMIT_THEN_SET && hit)
-        r = limit2;
+    if (mode2 == LIMIT_NOT_BELOW && r < limit2) r = limit2;
+    else if (mode2 == LIMIT_NOT_ABOVE && r > limit2) r = wrap_int32((long long)limit1 + ((long long)r - limit2));
+    else if (mode2 == LIMIT_THEN_SET && hit) r = limit2;
     return r;
 }
 
@@ -204,7 +197,7 @@ static void assign(ScriptCall &call)
         n -= 2;
     }
     int32_t r;
-    if (!assignment_value(call, n, r)) return; // the destination keeps its value
+    if (!assignment_value(call, n, r)) return;  // the destination keeps its value
     if (limits == 1) r = apply_one_limit(r, mode1, limit1);
     if (limits == 2) r = apply_two_limits(r, mode1, limit1, mode2, limit2);
     write_call_variable(call, 1, r);
@@ -215,10 +208,8 @@ static void step_with_reset(ScriptCall &call)
     int32_t step = read_call_value(call, 7);
     int32_t t = wrap_int32((long long)read_call_value(call, 1) + step);
     int32_t reset = read_call_value(call, 3), limit = read_call_value(call, 5);
-    if (step > 0)
-        write_call_variable(call, 1, t > limit ? reset : t);
-    else
-        write_call_variable(call, 1, t < limit ? reset : t);
+    if (step > 0) write_call_variable(call, 1, t > limit ? reset : t);
+    else write_call_variable(call, 1, t < limit ? reset : t);
 }
 
 static void set_true(ScriptCall &call) { write_call_variable(call, 1, 1); }
@@ -233,10 +224,8 @@ static void step_toward_zero(ScriptCall &call)
 {
     long long v = read_call_value(call, 1), amount = read_call_value(call, 2);
     long long r = 0;
-    if (v < 0)
-        r = v > -amount ? 0 : v + amount;
-    else if (v > 0)
-        r = v < amount ? 0 : v - amount;
+    if (v < 0) r = v > -amount ? 0 : v + amount;
+    else if (v > 0) r = v < amount ? 0 : v - amount;
     write_call_variable(call, 1, wrap_int32(r));
 }
 

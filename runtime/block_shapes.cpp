@@ -15,12 +15,11 @@ ShapeTables shape_tables = NO_SHAPE_TABLES;
 // Whether the neighbour beyond each side of the tile counts as solid when a
 // border pixel's exposed sides are worked out: top, right, bottom, left.
 static const unsigned char SHAPE_BORDERS[BLOCK_SHAPE_COUNT][4] = {
-    {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}, {1, 0, 0, 1}, {0, 1, 1, 0}, {0, 0, 1, 1},
-    {1, 1, 0, 0}, {1, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}, {0, 1, 1, 1},
-    {0, 1, 1, 1}, {0, 1, 0, 1}, {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0},
-    {1, 0, 0, 1}, {1, 0, 1, 1}, {1, 0, 1, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 0},
-    {1, 1, 0, 1}, {0, 1, 1, 1}, {0, 1, 1, 0}, {0, 0, 1, 1}, {1, 1, 0, 0}, {1, 0, 0, 1},
-    {1, 0, 0, 1}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
+    {0, 0, 0, 0}, {1, 1, 1, 1}, {1, 1, 0, 0}, {1, 0, 0, 1}, {0, 1, 1, 0}, {0, 0, 1, 1}, {1, 1, 0, 0},
+    {1, 1, 0, 1}, {1, 1, 0, 1}, {1, 0, 1, 1}, {0, 1, 1, 0}, {0, 1, 1, 1}, {0, 1, 1, 1}, {0, 1, 0, 1},
+    {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 1, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1}, {1, 0, 1, 1},
+    {0, 0, 1, 1}, {1, 0, 1, 1}, {1, 1, 1, 0}, {1, 1, 0, 1}, {0, 1, 1, 1}, {0, 1, 1, 0}, {0, 0, 1, 1},
+    {1, 1, 0, 0}, {1, 0, 0, 1}, {1, 0, 0, 1}, {1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 1, 0}};
 
 bool is_collision_tile_size(int tile_size)
 {
@@ -40,39 +39,138 @@ void get_shape_column_span_at(int T, int shape, int k, int *top, int *bottom)
     int Q = (int)((float)T * std::cos(phi));
     int t = 0, b = 0;
     switch (shape) {
-    case 1: t = 0; b = T; break;
-    case 2: t = 0; b = k + 1; break;
-    case 3: t = 0; b = T - k; break;
-    case 4: t = T - k - 1; b = T; break;
-    case 5: t = k; b = T; break;
-    case 6: t = 0; b = k / 2 + 1; break;
-    case 7: t = 0; b = k / 2 + h + 1; break;
-    case 8: t = 0; b = T - k / 2; break;
-    case 9: t = 0; b = T - k / 2 - h; break;
-    case 10: t = T - k / 2 - 1; b = T; break;
-    case 11: t = T - k / 2 - h - 1; b = T; break;
-    case 12: t = k / 2; b = T; break;
-    case 13: t = k / 2 + h; b = T; break;
-    case 14: t = 0; b = low ? 0 : 2 * k + 2 - T; break;
-    case 15: t = 0; b = low ? 2 * k + 2 : T; break;
-    case 16: t = low ? T - 2 * k - 2 : 0; b = T; break;
-    case 17: t = low ? T : 2 * T - 2 * k - 2; b = T; break;
-    case 18: t = 0; b = low ? T - 2 * k : 0; break;
-    case 19: t = 0; b = low ? T : 2 * T - 2 * k; break;
-    case 20: t = low ? 0 : 2 * k - T; b = T; break;
-    case 21: t = low ? 2 * k : T; b = T; break;
-    case 22: t = 0; b = low ? T : 0; break;
-    case 23: t = 0; b = low ? 0 : T; break;
-    case 24: t = 0; b = h; break;
-    case 25: t = h; b = T; break;
-    case 26: t = T - S; b = T; break;
-    case 27: t = T - Q; b = T; break;
-    case 28: t = 0; b = S; break;
-    case 29: t = 0; b = Q; break;
-    case 30: t = 0; b = T - S; break;
-    case 31: t = 0; b = T - Q; break;
-    case 32: t = S; b = T; break;
-    case 33: t = Q; b = T; break;
+    case 1:
+        t = 0;
+        b = T;
+        break;
+    case 2:
+        t = 0;
+        b = k + 1;
+        break;
+    case 3:
+        t = 0;
+        b = T - k;
+        break;
+    case 4:
+        t = T - k - 1;
+        b = T;
+        break;
+    case 5:
+        t = k;
+        b = T;
+        break;
+    case 6:
+        t = 0;
+        b = k / 2 + 1;
+        break;
+    case 7:
+        t = 0;
+        b = k / 2 + h + 1;
+        break;
+    case 8:
+        t = 0;
+        b = T - k / 2;
+        break;
+    case 9:
+        t = 0;
+        b = T - k / 2 - h;
+        break;
+    case 10:
+        t = T - k / 2 - 1;
+        b = T;
+        break;
+    case 11:
+        t = T - k / 2 - h - 1;
+        b = T;
+        break;
+    case 12:
+        t = k / 2;
+        b = T;
+        break;
+    case 13:
+        t = k / 2 + h;
+        b = T;
+        break;
+    case 14:
+        t = 0;
+        b = low ? 0 : 2 * k + 2 - T;
+        break;
+    case 15:
+        t = 0;
+        b = low ? 2 * k + 2 : T;
+        break;
+    case 16:
+        t = low ? T - 2 * k - 2 : 0;
+        b = T;
+        break;
+    case 17:
+        t = low ? T : 2 * T - 2 * k - 2;
+        b = T;
+        break;
+    case 18:
+        t = 0;
+        b = low ? T - 2 * k : 0;
+        break;
+    case 19:
+        t = 0;
+        b = low ? T : 2 * T - 2 * k;
+        break;
+    case 20:
+        t = low ? 0 : 2 * k - T;
+        b = T;
+        break;
+    case 21:
+        t = low ? 2 * k : T;
+        b = T;
+        break;
+    case 22:
+        t = 0;
+        b = low ? T : 0;
+        break;
+    case 23:
+        t = 0;
+        b = low ? 0 : T;
+        break;
+    case 24:
+        t = 0;
+        b = h;
+        break;
+    case 25:
+        t = h;
+        b = T;
+        break;
+    case 26:
+        t = T - S;
+        b = T;
+        break;
+    case 27:
+        t = T - Q;
+        b = T;
+        break;
+    case 28:
+        t = 0;
+        b = S;
+        break;
+    case 29:
+        t = 0;
+        b = Q;
+        break;
+    case 30:
+        t = 0;
+        b = T - S;
+        break;
+    case 31:
+        t = 0;
+        b = T - Q;
+        break;
+    case 32:
+        t = S;
+        b = T;
+        break;
+    case 33:
+        t = Q;
+        b = T;
+        break;
     default: break;  // 0 and anything outside 0..33: empty
     }
     // A tiny tile can push a formula a pixel past the tile: keep the span
@@ -183,8 +281,7 @@ static void copy_tile_properties()
 {
     const Tileset *set = get_collision_tileset();
     int count = set && set->tiles && set->tile_count > 0 ? set->tile_count : 0;
-    shape_tables.tile_properties =
-        (int32_t *)(std::calloc((size_t)(count > 0 ? count : 1), sizeof(int32_t)));
+    shape_tables.tile_properties = (int32_t *)(std::calloc((size_t)(count > 0 ? count : 1), sizeof(int32_t)));
     if (!shape_tables.tile_properties) count = 0;
     shape_tables.tile_property_count = count;
     for (int i = 0; i < count; i++) shape_tables.tile_properties[i] = set->tiles[i].properties;

@@ -104,8 +104,9 @@ void build_collision_grid()
         valid = columns * rows <= MAX_COLLISION_CELLS;
     }
     if (!valid) {
-        show_error_format("Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.",
-                          g.world_width, g.world_height, g.cell_shift);
+        show_error_format(
+            "Collision world of %i x %i pixels with cell shift %i is negative or too large! No collision grid is made.",
+            g.world_width, g.world_height, g.cell_shift);
         return;
     }
     int count = (int)(columns * rows);
@@ -214,10 +215,8 @@ void insert_entity_collision_grid(int entity)
     int tail = g.cell_last[cell];
     set_cell_prev(entity, tail);
     set_cell_next(entity, -1);
-    if (tail == CELL_EMPTY)
-        g.cell_first[cell] = entity;
-    else
-        set_cell_next(tail, entity);
+    if (tail == CELL_EMPTY) g.cell_first[cell] = entity;
+    else set_cell_next(tail, entity);
     g.cell_last[cell] = entity;
 }
 
@@ -229,14 +228,10 @@ void remove_entity_collision_grid(int entity)
     if (!g.grid_exists || cell == -1) return;
     if (cell >= 0 && cell < g.cell_count) {
         int prev = cell_prev_of[entity], next = cell_next_of[entity];
-        if (prev == -1)
-            g.cell_first[cell] = next;
-        else
-            set_cell_next(prev, next);
-        if (next == -1)
-            g.cell_last[cell] = prev;
-        else
-            set_cell_prev(next, prev);
+        if (prev == -1) g.cell_first[cell] = next;
+        else set_cell_next(prev, next);
+        if (next == -1) g.cell_last[cell] = prev;
+        else set_cell_prev(next, prev);
     }
     set_cell_prev(entity, -1);
     set_cell_next(entity, -1);
@@ -343,8 +338,7 @@ static bool test_entity_collisions(int tester, unsigned int generation)
                 actual_collision_count++;
                 const int32_t *o = slots_of(other);
                 // Bit 31 alone is the sign: it never counts as a match.
-                if ((int32_t)(s[COLLIDES_WITH] & o[COLLISION_TYPE]) > 0 &&
-                    entity_shapes_touch(s, box, o)) {
+                if ((int32_t)(s[COLLIDES_WITH] & o[COLLISION_TYPE]) > 0 && entity_shapes_touch(s, box, o)) {
                     bool tester_gone = resolve_collision(tester, other);
                     if (generation != grid_generation) return false;
                     if (tester_gone) return true;

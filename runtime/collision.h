@@ -9,7 +9,7 @@ struct CollisionGrid {
     int requested_world_width, requested_world_height, requested_cell_shift;
     int world_width, world_height, cell_shift;
     int columns, rows, cell_count;
-    int *cell_first; // first entity of each cell's list; -1 empty, -2 inactive
+    int *cell_first;  // first entity of each cell's list; -1 empty, -2 inactive
     int *cell_last;
     int *cell_mask;  // OR of the COLLISION_TYPE of the cell's entities this frame
     unsigned char grid_exists;

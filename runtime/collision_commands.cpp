@@ -53,9 +53,9 @@ static void free_collision_grid_command(ScriptCall &) { free_collision_grid(); }
 
 static void find_zone_at_command(ScriptCall &call)
 {
-    write_call_variable(call, 1,
-                        find_zone_at(current_tilemap, read_call_value(call, 4), read_call_value(call, 5),
-                                     read_call_value(call, 6)));
+    write_call_variable(
+        call, 1,
+        find_zone_at(current_tilemap, read_call_value(call, 4), read_call_value(call, 5), read_call_value(call, 6)));
 }
 
 static void spawn_in_zone_command(ScriptCall &call)
@@ -94,7 +94,10 @@ static void get_spawn_point_flag_command(ScriptCall &call)
     write_call_variable(call, 1, get_spawn_point_flag(read_call_value(call, 4)));
 }
 
-static void set_zone_flag_command(ScriptCall &call) { set_zone_flag(read_call_value(call, 2), read_call_value(call, 1)); }
+static void set_zone_flag_command(ScriptCall &call)
+{
+    set_zone_flag(read_call_value(call, 2), read_call_value(call, 1));
+}
 
 static void get_zone_flag_command(ScriptCall &call)
 {

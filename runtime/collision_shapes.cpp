@@ -126,8 +126,7 @@ bool rotated_box_overlaps_box(const RotatedBox &box, int left, int top, int righ
 
 static bool corner_in_circle(const RotatedBox &box, int corner, int x, int y, int radius)
 {
-    return squared_distance((long long)box.corner_x[corner] - x, (long long)box.corner_y[corner] - y) <
-           square(radius);
+    return squared_distance((long long)box.corner_x[corner] - x, (long long)box.corner_y[corner] - y) < square(radius);
 }
 
 bool rotated_box_overlaps_circle(const RotatedBox &box, int x, int y, int radius)

@@ -9,7 +9,7 @@
 struct RotatedBox {
     int corner_x[4];
     int corner_y[4];
-    float angle; // radians
+    float angle;  // radians
     int centre_x;
     int centre_y;
     float cosine;

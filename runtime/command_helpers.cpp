@@ -13,12 +13,9 @@
 static int32_t pushed_inside(int32_t fixed, int32_t pixels, int32_t low, int32_t high, int32_t shift)
 {
     long long outside = 0;
-    if (pixels < low)
-        outside += (long long)low - pixels;
-    if (pixels > high)
-        outside += (long long)high - pixels;
-    if (outside == 0)
-        return fixed;
+    if (pixels < low) outside += (long long)low - pixels;
+    if (pixels > high) outside += (long long)high - pixels;
+    if (outside == 0) return fixed;
     return wrap_int32((long long)fixed + pixels_to_fixed(wrap_int32(outside), shift));
 }
 
@@ -53,32 +50,24 @@ static long long cyclic_frame_offset(int mode, long long n, long long t, long lo
 {
     long long full = n * t, hold = (n - 1) * t;
     switch (mode) {
-    case ANIMATION_LOOP:
-        return r / t;
-    case ANIMATION_LOOP_HOLD_LAST:
-        return r < full ? r / t : n - 1;
-    case ANIMATION_PING_PONG:
-        return r < hold ? r / t : n - 1 - (r - hold) / t;
+    case ANIMATION_LOOP: return r / t;
+    case ANIMATION_LOOP_HOLD_LAST: return r < full ? r / t : n - 1;
+    case ANIMATION_PING_PONG: return r < hold ? r / t : n - 1 - (r - hold) / t;
     case ANIMATION_PING_PONG_HOLD_FIRST:
-        if (r < hold)
-            return r / t;
+        if (r < hold) return r / t;
         return r < 2 * hold ? n - 1 - (r - hold) / t : 0;
     case ANIMATION_FORWARD_HOLD_BACK:
     case ANIMATION_FORWARD_HOLD_BACK_HOLD_FIRST:
-        if (r < hold)
-            return r / t;
-        if (r < hold + z)
-            return n - 1;
-        if (r < hold + z + hold)
-            return n - 1 - (r - hold - z) / t;
-        return 0; // only mode 5 has a period that reaches here
+        if (r < hold) return r / t;
+        if (r < hold + z) return n - 1;
+        if (r < hold + z + hold) return n - 1 - (r - hold - z) / t;
+        return 0;  // only mode 5 has a period that reaches here
     }
     return 0;
 }
 
-void compute_animation_frame(int entity, int mode, int base_frame, int frame_count,
-                             int ticks_per_frame, int counter, int hold_flag, int end_delay,
-                             int extra_delay)
+void compute_animation_frame(int entity, int mode, int base_frame, int frame_count, int ticks_per_frame, int counter,
+                             int hold_flag, int end_delay, int extra_delay)
 {
     (void)hold_flag;
     int32_t *e = entity_table[entity].slots;
@@ -98,18 +87,13 @@ void compute_animation_frame(int entity, int mode, int base_frame, int frame_cou
     long long full = n * t, hold = (n - 1) * t;
     long long offset = 0;
     switch (mode) {
-    case ANIMATION_RANDOM:
-        e[FRAME] = random_in_range(base_frame, wrap_int32((long long)base_frame + n - 1));
-        return;
+    case ANIMATION_RANDOM: e[FRAME] = random_in_range(base_frame, wrap_int32((long long)base_frame + n - 1)); return;
     case ANIMATION_RANDOM_EVERY_TICKS:
-        if (k % t == 0)
-            e[FRAME] = random_in_range(base_frame, wrap_int32((long long)base_frame + n - 1));
+        if (k % t == 0) e[FRAME] = random_in_range(base_frame, wrap_int32((long long)base_frame + n - 1));
         return;
     case ANIMATION_SIGNED_COUNTER:
-        if (k >= full)
-            k = full - 1;
-        if (k <= -full)
-            k = -(full - 1);
+        if (k >= full) k = full - 1;
+        if (k <= -full) k = -(full - 1);
         offset = k / t;
         break;
     default: {

@@ -7,13 +7,10 @@
 // Fixed-point conversions by an entity's FIXED_SHIFT. The shift is a script
 // value: it is masked to 0..31 as the hardware does, and the left shift wraps
 // in 32 bits, so no value makes the shift undefined.
-inline int32_t pixels_to_fixed(int32_t pixels, int32_t shift)
-{
-    return (int32_t)((uint32_t)pixels << (shift & 31));
-}
+inline int32_t pixels_to_fixed(int32_t pixels, int32_t shift) { return (int32_t)((uint32_t)pixels << (shift & 31)); }
 inline int32_t fixed_to_pixels(int32_t fixed, int32_t shift)
 {
-    return fixed >> (shift & 31); // arithmetic: -1 stays -1
+    return fixed >> (shift & 31);  // arithmetic: -1 stays -1
 }
 
 enum AnimationMode {
@@ -31,6 +28,5 @@ enum AnimationMode {
 void keep_inside_box(int entity);
 void place_at_angle(int entity, int angle, int distance, int other, int scale);
 // hold_flag has no effect; it is read by the command for its side effects.
-void compute_animation_frame(int entity, int mode, int base_frame, int frame_count,
-                             int ticks_per_frame, int counter, int hold_flag,
-                             int end_delay, int extra_delay);
+void compute_animation_frame(int entity, int mode, int base_frame, int frame_count, int ticks_per_frame, int counter,
+                             int hold_flag, int end_delay, int extra_delay);

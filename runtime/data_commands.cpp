@@ -98,10 +98,8 @@ static void set_text_command(ScriptCall &call)
 {
     condition(call, 1);
     int first = value(call, 2), text = value(call, 3);
-    if (call.argument_count == 6)
-        update_text_table_letters(first, text, value(call, 4), value(call, 5));
-    else
-        update_text_table_letters(first, text, 0, -1);
+    if (call.argument_count == 6) update_text_table_letters(first, text, value(call, 4), value(call, 5));
+    else update_text_table_letters(first, text, 0, -1);
 }
 
 static void set_text_from_array_command(ScriptCall &call)
@@ -120,16 +118,10 @@ static void set_text_padded_number_command(ScriptCall &call)
 
 // --- the stop message and the end of the game ---------------------------------------
 
-static void stop_message_command(ScriptCall &)
-{
-    show_error_message("STOP!");
-}
+static void stop_message_command(ScriptCall &) { show_error_message("STOP!"); }
 
 // The game step ends the game after this logic frame.
-static void end_game_command(ScriptCall &)
-{
-    exit_game_requested = 1;
-}
+static void end_game_command(ScriptCall &) { exit_game_requested = 1; }
 
 void register_data_commands()
 {

@@ -9,7 +9,8 @@
 // The tables the compiler wrote, read back into the same records. The file
 // is checked whole before any table is kept (load_datatable_image), so a
 // damaged one leaves no tables rather than wrong ones.
-void read_datatables() {
+void read_datatables()
+{
     free_datatable_records();
     unsigned char *bytes = nullptr;
     long size = 0;
@@ -48,8 +49,7 @@ int get_datatable_width(int table)
 int get_datatable_value(int table, int row, int column)
 {
     const Datatable *t = find_datatable(table);
-    if (!t || t->values == nullptr || row < 0 || row >= t->rows || column < 0 || column >= t->values_per_row)
-        return -1;
+    if (!t || t->values == nullptr || row < 0 || row >= t->rows || column < 0 || column >= t->values_per_row) return -1;
     return t->values[column + (long)row * t->values_per_row];
 }
 

@@ -180,8 +180,7 @@ void write_traced_script_line(int line, int program_counter)
                 snprintf(piece, sizeof piece, "%.400s(%i -> %i) ", word, traced_before[a], traced_after[a]);
             else if (mask & (LETTER_P | LETTER_F | LETTER_O))
                 snprintf(piece, sizeof piece, "%.400s(%i) ", word, traced_before[a]);
-            else
-                snprintf(piece, sizeof piece, "%.400s ", word);
+            else snprintf(piece, sizeof piece, "%.400s ", word);
             text += piece;
         }
         if (listed->kind == SYNTAX_KIND_CHECK && program_counter != line) {
@@ -263,7 +262,6 @@ void reset_debug_outputs()
     free_interaction_table();
 }
 
-
 void write_entity_dump()
 {
     const char *path = make_project_path("entity_dump.txt");
@@ -344,9 +342,10 @@ void report_watched_variable_change(int altered, int writer, int line, int slot,
         show_error_message("Cannot write to watch report!");
         return;
     }
-    fprintf(file,
-            "Entity %i(%s) altered entity %i(%s) on line number %i. The variable %s was changed from %i to %i. Frame count = %i.\n",
-            writer, script_name(writer), altered, script_name(altered), line,
-            entry_name_by_value("VARIABLE", slot), old_value, new_value, frame_counter);
+    fprintf(
+        file,
+        "Entity %i(%s) altered entity %i(%s) on line number %i. The variable %s was changed from %i to %i. Frame count = %i.\n",
+        writer, script_name(writer), altered, script_name(altered), line, entry_name_by_value("VARIABLE", slot),
+        old_value, new_value, frame_counter);
     fclose(file);
 }

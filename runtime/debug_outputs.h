@@ -14,8 +14,7 @@ extern int watch_count;
 void create_interaction_table();
 // ORs the bit into [actor's SCRIPT][other's SCRIPT].
 void mark_interaction(int actor, int other, int bit);
-void report_watched_variable_change(int altered, int writer, int line, int slot,
-                                    int old_value, int new_value);
+void report_watched_variable_change(int altered, int writer, int line, int slot, int old_value, int new_value);
 // Past this many lines "traced_script_lines.txt" takes no more.
 #define SCRIPT_TRACE_LINE_LIMIT 100000
 
@@ -41,4 +40,3 @@ void free_interaction_table();
 // The trace file closed and its lines to be counted again, the watch list
 // and the interaction table freed: as at start. No file is touched.
 void reset_debug_outputs();
-

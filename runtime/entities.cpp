@@ -33,45 +33,55 @@ unsigned char entity_list_of[MAX_ENTITIES];
 
 static int32_t *slots_of(int entity) { return entity_table[entity].slots; }
 
-void reset_entity(int entity) {
+void reset_entity(int entity)
+{
     std::memcpy(entity_table[entity].slots, entity_template.slots, sizeof(Entity));
     entity_table[entity].slots[INDEX] = entity;
 }
 
 // The links live in the engine's tables; the slots get a copy for scripts.
-static void set_list_next(int entity, int next) {
+static void set_list_next(int entity, int next)
+{
     entity_list_next[entity] = next;
     slots_of(entity)[LIST_NEXT] = next;
 }
 
-static void set_list_prev(int entity, int prev) {
+static void set_list_prev(int entity, int prev)
+{
     entity_list_prev[entity] = prev;
     slots_of(entity)[LIST_PREV] = prev;
 }
 
-static void list_ends(unsigned char list, int **first, int **last) {
+static void list_ends(unsigned char list, int **first, int **last)
+{
     switch (list) {
-    case ENTITY_LIST_FREE: *first = &first_free_entity; *last = &last_free_entity; break;
-    case ENTITY_LIST_USED: *first = &first_used_entity; *last = &last_used_entity; break;
-    default: *first = &first_limbo_entity; *last = &last_limbo_entity; break;
+    case ENTITY_LIST_FREE:
+        *first = &first_free_entity;
+        *last = &last_free_entity;
+        break;
+    case ENTITY_LIST_USED:
+        *first = &first_used_entity;
+        *last = &last_used_entity;
+        break;
+    default:
+        *first = &first_limbo_entity;
+        *last = &last_limbo_entity;
+        break;
     }
 }
 
 // Takes an entity out of whatever list holds it; its links become -1.
-static void unlink_from_list(int entity) {
+static void unlink_from_list(int entity)
+{
     unsigned char list = entity_list_of[entity];
     if (list == ENTITY_LIST_NONE) return;
     int *first, *last;
     list_ends(list, &first, &last);
     int prev = entity_list_prev[entity], next = entity_list_next[entity];
-    if (prev == -1)
-        *first = next;
-    else
-        set_list_next(prev, next);
-    if (next == -1)
-        *last = prev;
-    else
-        set_list_prev(next, prev);
+    if (prev == -1) *first = next;
+    else set_list_next(prev, next);
+    if (next == -1) *last = prev;
+    else set_list_prev(next, prev);
     set_list_prev(entity, -1);
     set_list_next(entity, -1);
     entity_list_of[entity] = ENTITY_LIST_NONE;
@@ -79,33 +89,30 @@ static void unlink_from_list(int entity) {
 
 // Links an entity that is in no list between prev and next of the list
 // (-1 for its ends).
-static void link_into_list(int entity, unsigned char list, int prev, int next) {
+static void link_into_list(int entity, unsigned char list, int prev, int next)
+{
     int *first, *last;
     list_ends(list, &first, &last);
     set_list_prev(entity, prev);
     set_list_next(entity, next);
-    if (prev == -1)
-        *first = entity;
-    else
-        set_list_next(prev, entity);
-    if (next == -1)
-        *last = entity;
-    else
-        set_list_prev(next, entity);
+    if (prev == -1) *first = entity;
+    else set_list_next(prev, entity);
+    if (next == -1) *last = entity;
+    else set_list_prev(next, entity);
     entity_list_of[entity] = list;
 }
 
-static bool is_unlisted(int entity) {
-    return is_entity_index(entity) && entity_list_of[entity] == ENTITY_LIST_NONE;
-}
+static bool is_unlisted(int entity) { return is_entity_index(entity) && entity_list_of[entity] == ENTITY_LIST_NONE; }
 
-bool take_free_entity(int entity) {
+bool take_free_entity(int entity)
+{
     if (!is_entity_index(entity) || entity_list_of[entity] != ENTITY_LIST_FREE) return false;
     unlink_from_list(entity);
     return true;
 }
 
-bool allocate_entity() {
+bool allocate_entity()
+{
     if (last_free_entity == -1) return false;
     int e = last_free_entity;
     take_free_entity(e);
@@ -118,27 +125,32 @@ bool allocate_entity() {
     return true;
 }
 
-void push_free_entity(int entity) {
+void push_free_entity(int entity)
+{
     if (is_unlisted(entity)) link_into_list(entity, ENTITY_LIST_FREE, last_free_entity, -1);
 }
 
-void push_limbo_entity(int entity) {
+void push_limbo_entity(int entity)
+{
     if (is_unlisted(entity)) link_into_list(entity, ENTITY_LIST_LIMBO, last_limbo_entity, -1);
 }
 
-void link_used_entity_after(int anchor, int entity) {
+void link_used_entity_after(int anchor, int entity)
+{
     if (!is_unlisted(entity)) return;
     if (!is_in_used_list(anchor)) anchor = last_used_entity;
     link_into_list(entity, ENTITY_LIST_USED, anchor, anchor == -1 ? -1 : entity_list_next[anchor]);
 }
 
-void link_used_entity_before(int anchor, int entity) {
+void link_used_entity_before(int anchor, int entity)
+{
     if (!is_unlisted(entity)) return;
     if (!is_in_used_list(anchor)) anchor = first_used_entity;
     link_into_list(entity, ENTITY_LIST_USED, anchor == -1 ? -1 : entity_list_prev[anchor], anchor);
 }
 
-void unlink_used_entity(int entity) {
+void unlink_used_entity(int entity)
+{
     if (!is_in_used_list(entity)) return;
     if (entity_list_prev[entity] == -1 && entity_list_next[entity] == -1) {
         save_all_demos("last_entity_deleted_error");
@@ -148,7 +160,8 @@ void unlink_used_entity(int entity) {
     unlink_from_list(entity);
 }
 
-void age_limbo_entities() {
+void age_limbo_entities()
+{
     int e = first_limbo_entity;
     while (e != -1) {
         int32_t *s = slots_of(e);
@@ -171,7 +184,8 @@ void clear_entity_template() { std::memset(entity_template.slots, 0, sizeof(Enti
 
 // All 4096 entities reset from the template and put on the free list in
 // index order, with every list emptied first.
-static void rebuild_free_list() {
+static void rebuild_free_list()
+{
     first_free_entity = last_free_entity = -1;
     first_used_entity = last_used_entity = -1;
     first_limbo_entity = last_limbo_entity = -1;
@@ -182,7 +196,8 @@ static void rebuild_free_list() {
     }
 }
 
-void reset_entities_for_new_game() {
+void reset_entities_for_new_game()
+{
     clear_entity_template();
     // A game before this one (a test, a second start) may have left arrays.
     destroy_all_entity_arrays();
@@ -202,7 +217,8 @@ void reset_entities_for_new_game() {
     create_interaction_table();
 }
 
-void release_entity(int entity) {
+void release_entity(int entity)
+{
     if (!is_entity_index(entity)) return;
     int32_t *s = slots_of(entity);
     switch (entity_list_of[entity]) {
@@ -221,7 +237,8 @@ void release_entity(int entity) {
 void request_game_exit() { exit_game_requested = 1; }
 
 // Walks one list, counting its members and marking those not yet marked.
-static int mark_list(int first, int marker) {
+static int mark_list(int first, int marker)
+{
     int count = 0;
     for (int e = first; is_entity_index(e) && count < MAX_ENTITIES; e = entity_list_next[e]) {
         count++;
@@ -230,7 +247,8 @@ static int mark_list(int first, int marker) {
     return count;
 }
 
-void count_entity_lists() {
+void count_entity_lists()
+{
     for (int e = 0; e < MAX_ENTITIES; e++) slots_of(e)[LIST_MARKER] = 0;
     used_entity_count = mark_list(first_used_entity, 2);
     limbo_entity_count = mark_list(first_limbo_entity, 3);
@@ -240,7 +258,8 @@ void count_entity_lists() {
         if (slots_of(e)[LIST_MARKER] == 0) lost_entity_count++;
 }
 
-void restart_game(int entity, int script) {
+void restart_game(int entity, int script)
+{
     int x = 0, y = 0;
     if (is_entity_index(entity)) {
         x = slots_of(entity)[X];

@@ -153,11 +153,7 @@ enum EntityState : int {
 };
 
 // Values of CULL_MODE.
-enum CullMode : int {
-    CULL_INSIDE_RECT = 0,
-    CULL_BETWEEN_TOP_BOTTOM = 1,
-    CULL_NONE = 2
-};
+enum CullMode : int { CULL_INSIDE_RECT = 0, CULL_BETWEEN_TOP_BOTTOM = 1, CULL_NONE = 2 };
 
 // Values of COLLISION_SHAPE; any other value takes part in no test.
 enum CollisionShape : int {
@@ -182,7 +178,7 @@ inline constexpr Entity *entity_table = &entity_store[1];
 // copies the links into the two slots whenever they change: a script reads
 // the links as last set, and what it writes there changes no list.
 enum EntityList : unsigned char {
-    ENTITY_LIST_NONE = 0, // allocated and not yet linked, or lost
+    ENTITY_LIST_NONE = 0,  // allocated and not yet linked, or lost
     ENTITY_LIST_FREE = 1,
     ENTITY_LIST_USED = 2,
     ENTITY_LIST_LIMBO = 3
@@ -209,16 +205,13 @@ extern int flag_value_count;
 extern int free_entity_count, used_entity_count, limbo_entity_count, lost_entity_count;
 
 // True for an index that names a record of the table (0 to 4095).
-inline bool is_entity_index(int entity) {
-    return (unsigned)entity < (unsigned)MAX_ENTITIES;
-}
+inline bool is_entity_index(int entity) { return (unsigned)entity < (unsigned)MAX_ENTITIES; }
 
 // The entity after this one in its list, -1 at the end (or for an index
 // outside the table). The passes walk the lists with it.
-inline int next_listed_entity(int entity) {
-    return is_entity_index(entity) ? entity_list_next[entity] : -1;
-}
-inline bool is_in_used_list(int entity) {
+inline int next_listed_entity(int entity) { return is_entity_index(entity) ? entity_list_next[entity] : -1; }
+inline bool is_in_used_list(int entity)
+{
     return is_entity_index(entity) && entity_list_of[entity] == ENTITY_LIST_USED;
 }
 

@@ -17,14 +17,14 @@
 struct EntityArray {
     int uid;
     int size_x, size_y, size_z;
-    int plane_size;    // x * y
-    int element_count; // x * y * z
-    int32_t *elements; // zero-filled at creation
+    int plane_size;     // x * y
+    int element_count;  // x * y * z
+    int32_t *elements;  // zero-filled at creation
 };
 
 struct EntityArrayList {
     int count;
-    EntityArray *arrays; // in creation order
+    EntityArray *arrays;  // in creation order
 };
 
 extern EntityArrayList entity_arrays[];

@@ -15,18 +15,14 @@
 #include "runtime/operands.h"
 #include "runtime/prefabs.h"
 
-static inline int32_t *own_slots(const ScriptCall &call)
-{
-    return entity_table[call.entity].slots;
-}
+static inline int32_t *own_slots(const ScriptCall &call) { return entity_table[call.entity].slots; }
 
 // An entity index taken from a script: 0 to 4095, or -1 (the template) where
 // the command reads another entity's values. Anything else is reported and
 // the command does nothing.
 static bool check_script_entity(int entity, bool template_allowed, const char *command)
 {
-    if (is_entity_index(entity) || (template_allowed && entity == -1))
-        return true;
+    if (is_entity_index(entity) || (template_allowed && entity == -1)) return true;
     show_error_format("%s: entity index %d outside of range!", command, entity);
     return false;
 }
@@ -43,26 +39,22 @@ static void create_child_with_params(ScriptCall &call)
                                     read_call_value(call, 3), read_call_value(call, 4), -1);
     // No entity was free: LAST_CHILD still names an older child (or none),
     // which must not receive the parameters.
-    if (child < 0)
-        return;
+    if (child < 0) return;
     int extra = call.argument_count - 5;
     if (CHILD_PARAM_1 + extra > ENTITY_SLOT_COUNT) {
         show_error_message("Too many parameters for a new entity!");
         extra = ENTITY_SLOT_COUNT - CHILD_PARAM_1;
     }
     int32_t *slots = entity_table[child].slots;
-    for (int i = 0; i < extra; i++)
-        slots[CHILD_PARAM_1 + i] = read_call_value(call, 5 + i);
+    for (int i = 0; i < extra; i++) slots[CHILD_PARAM_1 + i] = read_call_value(call, 5 + i);
 }
 
 static void kill(ScriptCall &call)
 {
     int target = read_call_value(call, 1);
     // -1 names the template, which does not live: kill_entity says so.
-    if (!check_script_entity(target, true, "KILL"))
-        return;
-    if (target != call.entity && target != -1)
-        mark_interaction(call.entity, target, INTERACTION_KILL);
+    if (!check_script_entity(target, true, "KILL")) return;
+    if (target != call.entity && target != -1) mark_interaction(call.entity, target, INTERACTION_KILL);
     if (target == call.entity) {
         call.stop = true;
     } else if (is_living_entity(target)) {
@@ -79,10 +71,8 @@ static void apply_op_where(ScriptCall &call, int op, bool stop_when_gone)
     int criterion = read_call_value(call, 1);
     int value = call.argument_count == 3 ? read_call_value(call, 2) : -1;
     int next = apply_entity_op_where(criterion, value, call.entity, op);
-    if (next != ENTITY_PASS_UNCHANGED)
-        next_entity_in_pass = next;
-    if (stop_when_gone && own_slots(call)[STATE] <= 0)
-        call.stop = true;
+    if (next != ENTITY_PASS_UNCHANGED) next_entity_in_pass = next;
+    if (stop_when_gone && own_slots(call)[STATE] <= 0) call.stop = true;
 }
 
 static void kill_where(ScriptCall &call) { apply_op_where(call, ENTITY_OP_KILL, true); }
@@ -134,12 +124,9 @@ static void animate(ScriptCall &call)
     int counter = read_call_value(call, 5);
     int hold = read_call_condition(call, 6) ? 1 : 0;
     int end_delay = 0, extra_delay = 0;
-    if (call.argument_count == 8 || call.argument_count == 9)
-        end_delay = read_call_value(call, 7);
-    if (call.argument_count == 9)
-        extra_delay = read_call_value(call, 8);
-    compute_animation_frame(call.entity, mode, base, count, ticks, counter, hold, end_delay,
-                            extra_delay);
+    if (call.argument_count == 8 || call.argument_count == 9) end_delay = read_call_value(call, 7);
+    if (call.argument_count == 9) extra_delay = read_call_value(call, 8);
+    compute_animation_frame(call.entity, mode, base, count, ticks, counter, hold, end_delay, extra_delay);
 }
 
 static void pixels_to_fixed_command(ScriptCall &call)
@@ -167,14 +154,12 @@ static void copy_box_to_tile_box(ScriptCall &call)
 
 static void direction_to(ScriptCall &call)
 {
-    read_call_value(call, 1); // read first for its side effects, as the command always has
+    read_call_value(call, 1);  // read first for its side effects, as the command always has
     int other = read_call_value(call, 2);
-    if (!check_script_entity(other, true, "DIRECTION_TO"))
-        return;
+    if (!check_script_entity(other, true, "DIRECTION_TO")) return;
     const int32_t *own = own_slots(call);
     const int32_t *o = entity_table[other].slots;
-    write_call_variable(call, 1,
-                          direction_bit_between(own[FIXED_X], own[FIXED_Y], o[FIXED_X], o[FIXED_Y]));
+    write_call_variable(call, 1, direction_bit_between(own[FIXED_X], own[FIXED_Y], o[FIXED_X], o[FIXED_Y]));
 }
 
 void register_entity_commands()

@@ -21,10 +21,7 @@ static inline int32_t *slots_of(int entity) { return entity_table[entity].slots;
 
 // Alive by its state and by its list: a state a script wrote into a free or
 // limbo entity does not make it one to kill or to link beside.
-bool is_living_entity(int entity)
-{
-    return is_in_used_list(entity) && slots_of(entity)[STATE] > 0;
-}
+bool is_living_entity(int entity) { return is_in_used_list(entity) && slots_of(entity)[STATE] > 0; }
 
 int get_script_first_line(int script)
 {
@@ -44,13 +41,15 @@ static int usable_insert_mode(int mode, int creator, int other)
         return INSERT_AT_TAIL;
     }
     if ((mode == INSERT_BEFORE_CREATOR || mode == INSERT_AFTER_CREATOR) && !is_living_entity(creator)) {
-        show_error_format("Insert mode %i needs a living creator, and entity %i is not alive! The new entity goes at the end of the list.",
-                          mode, creator);
+        show_error_format(
+            "Insert mode %i needs a living creator, and entity %i is not alive! The new entity goes at the end of the list.",
+            mode, creator);
         return INSERT_AT_TAIL;
     }
     if ((mode == INSERT_BEFORE_OTHER || mode == INSERT_AFTER_OTHER) && !is_living_entity(other)) {
-        show_error_format("Insert mode %i needs another living entity, and entity %i is not alive! The new entity goes at the end of the list.",
-                          mode, other);
+        show_error_format(
+            "Insert mode %i needs another living entity, and entity %i is not alive! The new entity goes at the end of the list.",
+            mode, other);
         return INSERT_AT_TAIL;
     }
     return mode;
@@ -61,8 +60,7 @@ int link_used_entity(int entity, int insert_mode, int creator, int other)
     if (first_used_entity == -1) {
         link_used_entity_after(-1, entity);
         // Still report a bad mode, so that a script's mistake shows.
-        return usable_insert_mode(insert_mode, creator, other) == insert_mode ? insert_mode
-                                                                              : INSERT_AT_TAIL;
+        return usable_insert_mode(insert_mode, creator, other) == insert_mode ? insert_mode : INSERT_AT_TAIL;
     }
     int mode = usable_insert_mode(insert_mode, creator, other);
     switch (mode) {
@@ -95,7 +93,6 @@ bool allocate_or_log()
 }
 
 void forget_entity_shortage() { no_free_entity_logged = false; }
-
 
 static void set_entity_script(int entity, int script)
 {
@@ -145,8 +142,7 @@ int create_child_entity(int creator, int script, int dx, int dy, int insert_mode
     ns[X] = wrap_int32((long long)cs[X] + dx);
     ns[Y] = wrap_int32((long long)cs[Y] + dy);
     set_entity_script(n, script);
-    ns[STATE] = (mode == INSERT_AFTER_CREATOR && outside_collision_handler) ? ENTITY_STATE_ACTIVE
-                                                                            : ENTITY_STATE_NEW;
+    ns[STATE] = (mode == INSERT_AFTER_CREATOR && outside_collision_handler) ? ENTITY_STATE_ACTIVE : ENTITY_STATE_NEW;
     return n;
 }
 
@@ -247,7 +243,7 @@ void kill_entity_family(int entity)
 static void pause_one(int entity)
 {
     int32_t *s = slots_of(entity);
-    if (s[STATE] == ENTITY_STATE_PAUSED) return; // keeps the state saved at the first pause
+    if (s[STATE] == ENTITY_STATE_PAUSED) return;  // keeps the state saved at the first pause
     s[SAVED_STATE] = s[STATE];
     s[STATE] = ENTITY_STATE_PAUSED;
 }
@@ -265,10 +261,8 @@ static void unpause_one(int entity)
 static void pause_family_from(int entity, int mode)
 {
     family_walk_mark[entity] = family_walk_number;
-    if (mode == 1)
-        pause_one(entity);
-    else
-        unpause_one(entity);
+    if (mode == 1) pause_one(entity);
+    else unpause_one(entity);
     int32_t *s = slots_of(entity);
     for (const FamilyLink &l : FAMILY_LINKS) {
         int relative = s[l.link];
@@ -326,10 +320,8 @@ static bool is_list_criterion(int criterion)
 int apply_entity_op_where(int criterion, int value, int caller, int op)
 {
     if (criterion == ENTITY_CRITERION_FAMILY) {
-        if (op == ENTITY_OP_KILL)
-            kill_entity_family(caller);
-        else if (op == ENTITY_OP_PAUSE || op == ENTITY_OP_UNPAUSE)
-            pause_entity_family(caller, op);
+        if (op == ENTITY_OP_KILL) kill_entity_family(caller);
+        else if (op == ENTITY_OP_PAUSE || op == ENTITY_OP_UNPAUSE) pause_entity_family(caller, op);
         return ENTITY_PASS_UNCHANGED;
     }
     if (!is_list_criterion(criterion)) return ENTITY_PASS_UNCHANGED;

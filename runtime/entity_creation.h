@@ -14,11 +14,7 @@ enum InsertMode : int {
     INSERT_AFTER_OTHER = 5
 };
 
-enum EntityOp : int {
-    ENTITY_OP_KILL = 0,
-    ENTITY_OP_PAUSE = 1,
-    ENTITY_OP_UNPAUSE = 2
-};
+enum EntityOp : int { ENTITY_OP_KILL = 0, ENTITY_OP_PAUSE = 1, ENTITY_OP_UNPAUSE = 2 };
 
 enum EntityCriterion : int {
     ENTITY_CRITERION_GROUP = 1,
@@ -50,7 +46,6 @@ int get_script_first_line(int script);
 bool allocate_or_log();
 // The next shortage is logged again.
 void forget_entity_shortage();
-
 
 // Links an allocated entity into the used list by insert mode (creator and
 // other as create_child_entity takes them) without touching the pass

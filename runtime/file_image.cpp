@@ -7,7 +7,8 @@
 #include "core/files.h"
 #include "core/log.h"
 
-FileImageResult read_project_file_image(const char *file_name, unsigned char **bytes, long *size) {
+FileImageResult read_project_file_image(const char *file_name, unsigned char **bytes, long *size)
+{
     *bytes = nullptr;
     *size = 0;
     const char *path = make_project_path(file_name);

@@ -27,9 +27,9 @@ static void save_hiscores_command(ScriptCall &call)
 
 static void insert_hiscore_text_command(ScriptCall &call)
 {
-    write_call_variable(call, 1,
-                        insert_hiscore_entry(read_call_value(call, 4), get_text(read_call_value(call, 6)),
-                                             read_call_value(call, 5)));
+    write_call_variable(
+        call, 1,
+        insert_hiscore_entry(read_call_value(call, 4), get_text(read_call_value(call, 6)), read_call_value(call, 5)));
 }
 
 // The name is the running entity's array as text, of the given length.
@@ -74,8 +74,7 @@ static void show_hiscore_line_command(ScriptCall &call)
 {
     spawn_hiscore_line_letters(condition(call, 1), value(call, 2), call.entity, value(call, 3), value(call, 4),
                                value(call, 5), value(call, 11), value(call, 12), value(call, 13), value(call, 14), 0,
-                               value(call, 6), value(call, 7), condition(call, 8), condition(call, 9),
-                               value(call, 10));
+                               value(call, 6), value(call, 7), condition(call, 8), condition(call, 9), value(call, 10));
 }
 
 static void set_text_hiscore_name_command(ScriptCall &call)
@@ -93,8 +92,8 @@ static void set_text_hiscore_score_command(ScriptCall &call)
 static void set_text_hiscore_line_command(ScriptCall &call)
 {
     condition(call, 1);
-    update_hiscore_line_letters(value(call, 2), value(call, 3), value(call, 4), condition(call, 5),
-                                condition(call, 6), value(call, 7));
+    update_hiscore_line_letters(value(call, 2), value(call, 3), value(call, 4), condition(call, 5), condition(call, 6),
+                                value(call, 7));
 }
 
 void register_hiscore_commands()

@@ -19,16 +19,16 @@ static const char *fetched(const char *text)
     return copy;
 }
 
-static int spawn_centred_from(bool include_blanks, int tag, const char *text, int creator, int script,
-                              int insert_mode, int flags, int x, int y, int dx, int dy, int start)
+static int spawn_centred_from(bool include_blanks, int tag, const char *text, int creator, int script, int insert_mode,
+                              int flags, int x, int y, int dx, int dy, int start)
 {
     if (!text) return -1;
     centre_text_offsets(text, flags, &x, &y, dx, dy);
     return spawn_text_entities(include_blanks, tag, text, creator, script, insert_mode, x, y, dx, dy, start, -1);
 }
 
-int spawn_hiscore_name_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags,
-                               int x, int y, int dx, int dy, int start, int table, int entry)
+int spawn_hiscore_name_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags, int x,
+                               int y, int dx, int dy, int start, int table, int entry)
 {
     return spawn_centred_from(include_blanks, tag, fetched(get_hiscore_name(table, entry)), creator, script,
                               insert_mode, flags, x, y, dx, dy, start);
@@ -45,9 +45,9 @@ int spawn_hiscore_score_letters(bool include_blanks, int tag, int creator, int s
     return spawn_text_entities(include_blanks, tag, text, creator, script, insert_mode, x, y, dx, dy, start, count);
 }
 
-int spawn_hiscore_line_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags,
-                               int x, int y, int dx, int dy, int start, int table, int entry, bool zero_fill,
-                               bool name_first, int gap)
+int spawn_hiscore_line_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags, int x,
+                               int y, int dx, int dy, int start, int table, int entry, bool zero_fill, bool name_first,
+                               int gap)
 {
     return spawn_centred_from(include_blanks, tag, fetched(get_hiscore_line(table, entry, zero_fill, name_first, gap)),
                               creator, script, insert_mode, flags, x, y, dx, dy, start);

@@ -66,9 +66,9 @@ static bool sizes_allowed(int entry_count, int name_size, int score_size)
 bool create_hiscore_table(int id, int type, int entry_count, int name_size, int score_size)
 {
     if (!sizes_allowed(entry_count, name_size, score_size)) {
-        show_error_format("Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!",
-                          id, entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE,
-                          HISCORE_MAX_SCORE_SIZE);
+        show_error_format(
+            "Hiscore table %i refused: %i entries, name size %i, score size %i (each from 1 to %i, %i, %i)!", id,
+            entry_count, name_size, score_size, HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE, HISCORE_MAX_SCORE_SIZE);
         return false;
     }
     // A second table under the id would never be found: the first stays as
@@ -264,10 +264,7 @@ void save_hiscore_table(int id, int text_index)
     }
 }
 
-static void copy_field(char *out, int size, const char *text)
-{
-    snprintf(out, (size_t)size, "%s", text ? text : "");
-}
+static void copy_field(char *out, int size, const char *text) { snprintf(out, (size_t)size, "%s", text ? text : ""); }
 
 // The last "][" of text, or null.
 static char *last_field_break(char *text)

@@ -16,16 +16,16 @@
 #define HISCORE_UPLOAD_FILE_NAME "hiscore_upload_codes.txt"
 
 struct HiscoreEntry {
-    char *name;    // name_size + 1 bytes, zero-filled at creation
-    int32_t score; // 0 at creation
+    char *name;     // name_size + 1 bytes, zero-filled at creation
+    int32_t score;  // 0 at creation
 };
 
 struct HiscoreTable {
     int32_t unique_id;
-    int32_t table_type; // stored and saved, not otherwise used
+    int32_t table_type;  // stored and saved, not otherwise used
     int32_t entry_count;
-    int32_t name_size;  // characters
-    int32_t score_size; // digits
+    int32_t name_size;   // characters
+    int32_t score_size;  // digits
     HiscoreEntry *entries;
 };
 

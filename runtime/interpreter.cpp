@@ -25,22 +25,22 @@ int script_line_budget = SCRIPT_LINE_BUDGET;
 // (dotted, negated or inverted, empty, out of range, a watched write, a
 // division by zero), goes through the command table.
 enum LineForm : uint8_t {
-    FORM_TABLE,           // through the command table
-    FORM_NO_COMMAND,      // no command word: nothing runs
-    FORM_COPY,            // LET d = a
-    FORM_OPERATION,       // LET d = a op b
-    FORM_IF,              // IF a comparison b, target
+    FORM_TABLE,       // through the command table
+    FORM_NO_COMMAND,  // no command word: nothing runs
+    FORM_COPY,        // LET d = a
+    FORM_OPERATION,   // LET d = a op b
+    FORM_IF,          // IF a comparison b, target
     FORM_END_IF,
-    FORM_FOR,             // FOR v = a TO b [STEP c], v a slot of the running entity
+    FORM_FOR,  // FOR v = a TO b [STEP c], v a slot of the running entity
     FORM_NEXT,
     FORM_END_FRAME,
     FORM_SET_RESUME_LINE,
     FORM_COUNT
 };
 
-static const int FORM_OPCODES[FORM_COUNT] = {-1,        -1,          OPCODE_ASSIGN,   OPCODE_ASSIGN,
-                                             OPCODE_IF, OPCODE_END_IF, OPCODE_FOR, OPCODE_NEXT,
-                                             OPCODE_END_FRAME, OPCODE_SET_RESUME_LINE};
+static const int FORM_OPCODES[FORM_COUNT] = {
+    -1,         -1,          OPCODE_ASSIGN,    OPCODE_ASSIGN,         OPCODE_IF, OPCODE_END_IF,
+    OPCODE_FOR, OPCODE_NEXT, OPCODE_END_FRAME, OPCODE_SET_RESUME_LINE};
 
 // The handlers init_command_table put in place for the inlined forms: a
 // form runs inline only while its opcode's entry is still that handler, so
@@ -52,10 +52,10 @@ static CommandHandler form_handlers[FORM_COUNT];
 // constant.
 struct DecodedLine {
     uint8_t form;
-    uint8_t code;     // the operator, the comparison, or the FOR's step kind
+    uint8_t code;  // the operator, the comparison, or the FOR's step kind
     uint8_t a_is_slot;
     uint8_t b_is_slot;
-    int32_t target;   // the written slot, the IF's target line, the FOR's variable
+    int32_t target;  // the written slot, the IF's target line, the FOR's variable
     int32_t a, b, c;
 };
 
@@ -65,7 +65,8 @@ enum { STEP_BY_ORDER = 0, STEP_CONSTANT = 1, STEP_SLOT = 2 };
 static DecodedLine *decoded_lines = nullptr;
 static const DecodedLine TABLE_LINE = {FORM_TABLE, 0, 0, 0, 0, 0, 0, 0};
 
-void init_command_table() {
+void init_command_table()
+{
     for (int op = 0; op < OPCODE_COUNT; op++) command_table[op] = do_nothing;
     register_flow_commands();
     register_entity_commands();
@@ -87,7 +88,8 @@ static bool is_slot_index(int32_t v) { return (uint32_t)v < (uint32_t)ENTITY_SLO
 
 // A plain operand, read as read_call_value reads it without a message: a
 // slot of the running entity, or a constant.
-static bool decode_operand(const ProgramLine &pl, int argument, int32_t &value, uint8_t &is_slot) {
+static bool decode_operand(const ProgramLine &pl, int argument, int32_t &value, uint8_t &is_slot)
+{
     if (argument >= pl.argument_count) return false;
     const ProgramArgument &a = pl.arguments[argument];
     if (a.B != 0 || a.T == -1) return false;
@@ -101,12 +103,14 @@ static bool decode_operand(const ProgramLine &pl, int argument, int32_t &value, 
     return true;
 }
 
-static bool decode_constant(const ProgramLine &pl, int argument, int32_t &value) {
+static bool decode_constant(const ProgramLine &pl, int argument, int32_t &value)
+{
     uint8_t is_slot = 0;
     return decode_operand(pl, argument, value, is_slot) && !is_slot;
 }
 
-static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
+static bool decode_assignment(const ProgramLine &pl, DecodedLine &d)
+{
     // The written argument: not dotted, negated or inverted, and a slot.
     if (pl.argument_count < 2) return false;
     const ProgramArgument &written = pl.arguments[1];
@@ -124,10 +128,10 @@ static bool decode_assignment(const ProgramLine &pl, DecodedLine &d) {
     return decode_operand(pl, 3, d.a, d.a_is_slot) && decode_operand(pl, 5, d.b, d.b_is_slot);
 }
 
-static bool decode_if(const ProgramLine &pl, DecodedLine &d) {
+static bool decode_if(const ProgramLine &pl, DecodedLine &d)
+{
     int32_t code;
-    if (pl.argument_count < 6 || !decode_constant(pl, 2, code) ||
-        (uint32_t)code > (uint32_t)LAST_COMPARISON)
+    if (pl.argument_count < 6 || !decode_constant(pl, 2, code) || (uint32_t)code > (uint32_t)LAST_COMPARISON)
         return false;
     d.form = FORM_IF;
     d.code = (uint8_t)code;
@@ -137,7 +141,8 @@ static bool decode_if(const ProgramLine &pl, DecodedLine &d) {
 
 // The loop variable as the FOR command finds it, here only the running
 // entity's own slot; the start, end and step plain operands.
-static bool decode_for(const ProgramLine &pl, DecodedLine &d) {
+static bool decode_for(const ProgramLine &pl, DecodedLine &d)
+{
     if (pl.argument_count != 6 && pl.argument_count != 8) return false;
     const ProgramArgument &variable = pl.arguments[1];
     if (variable.T != LIST_VARIABLE || !is_slot_index(variable.V)) return false;
@@ -153,7 +158,8 @@ static bool decode_for(const ProgramLine &pl, DecodedLine &d) {
     return true;
 }
 
-static DecodedLine decode_line(const ProgramLine &pl) {
+static DecodedLine decode_line(const ProgramLine &pl)
+{
     DecodedLine d = TABLE_LINE;
     if (pl.command_index < 0) {
         d.form = FORM_NO_COMMAND;
@@ -163,22 +169,36 @@ static DecodedLine decode_line(const ProgramLine &pl) {
     switch (pl.arguments[pl.command_index].V) {
     case OPCODE_ASSIGN: decoded = pl.command_index == 0 && decode_assignment(pl, d); break;
     case OPCODE_IF: decoded = pl.command_index == 0 && decode_if(pl, d); break;
-    case OPCODE_END_IF: d.form = FORM_END_IF; decoded = true; break;
+    case OPCODE_END_IF:
+        d.form = FORM_END_IF;
+        decoded = true;
+        break;
     case OPCODE_FOR: decoded = pl.command_index == 0 && decode_for(pl, d); break;
-    case OPCODE_NEXT: d.form = FORM_NEXT; decoded = true; break;
-    case OPCODE_END_FRAME: d.form = FORM_END_FRAME; decoded = true; break;
-    case OPCODE_SET_RESUME_LINE: d.form = FORM_SET_RESUME_LINE; decoded = true; break;
+    case OPCODE_NEXT:
+        d.form = FORM_NEXT;
+        decoded = true;
+        break;
+    case OPCODE_END_FRAME:
+        d.form = FORM_END_FRAME;
+        decoded = true;
+        break;
+    case OPCODE_SET_RESUME_LINE:
+        d.form = FORM_SET_RESUME_LINE;
+        decoded = true;
+        break;
     default: break;
     }
     return decoded ? d : TABLE_LINE;
 }
 
-void free_decoded_program() {
+void free_decoded_program()
+{
     std::free(decoded_lines);
     decoded_lines = nullptr;
 }
 
-void decode_program() {
+void decode_program()
+{
     free_decoded_program();
     if (program_line_count <= 0) return;
     // Without the memory every line goes through the command table.
@@ -188,24 +208,28 @@ void decode_program() {
 }
 
 // A table nobody filled yet runs nothing rather than jumping through null.
-static bool command_table_ready() {
+static bool command_table_ready()
+{
     if (command_table[0] == nullptr) init_command_table();
     return true;
 }
 
-static void report_line_outside(int line) {
-    show_error_format("Script line %d is outside of the program!", line);
-}
+static void report_line_outside(int line) { show_error_format("Script line %d is outside of the program!", line); }
 
 // Names the script that holds the line and the line's place in it, as the
 // listing numbers them.
-static void report_line_budget_spent(int line) {
+static void report_line_budget_spent(int line)
+{
     int script = 0;
     while (script + 1 < program_script_count && scr_lookup[script + 1] <= line) script++;
-    show_error_format("Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).", get_parameter_entry_name_at("SCRIPTS", script), script_line_budget, program_script_count > 0 ? line - scr_lookup[script] : line, line);
+    show_error_format(
+        "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
+        get_parameter_entry_name_at("SCRIPTS", script), script_line_budget,
+        program_script_count > 0 ? line - scr_lookup[script] : line, line);
 }
 
-void continue_at_line(ScriptCall &call, int line) {
+void continue_at_line(ScriptCall &call, int line)
+{
     // Up to one line past the program's end is a valid place to continue:
     // the call ends there (a block left open jumps just past its script).
     if ((uint32_t)line > (uint32_t)program_line_count + 1u) {
@@ -216,7 +240,8 @@ void continue_at_line(ScriptCall &call, int line) {
     call.line = line - 1;
 }
 
-bool compare_script_values(int code, int a, int b) {
+bool compare_script_values(int code, int a, int b)
+{
     switch (code) {
     case COMPARE_LESS: return a < b;
     case COMPARE_LESS_OR_EQUAL: return a <= b;
@@ -232,17 +257,20 @@ bool compare_script_values(int code, int a, int b) {
     }
 }
 
-void push_if_condition(ScriptCall &call, bool result, int target) {
+void push_if_condition(ScriptCall &call, bool result, int target)
+{
     push_dropping_oldest(call.if_stack, call.if_depth) = result ? 1 : 0;
     if (!result) continue_at_line(call, target);
 }
 
-void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t target) {
+void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t target)
+{
     push_if_condition(call, compare_script_values(code, a, b), target);
 }
 
 // One line with its operands and results captured for the script trace.
-static void run_traced_line(ScriptCall &call, const ProgramLine &pl) {
+static void run_traced_line(ScriptCall &call, const ProgramLine &pl)
+{
     const int traced_line = call.line;
     capture_traced_operands(call.entity, traced_line);
     if (pl.command_index >= 0) {
@@ -255,12 +283,14 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl) {
 
 // Whether every inlined form's opcode still has the handler the table
 // started with; a call checks it once, and line by line only when not.
-static inline bool runs_inline(int form) {
+static inline bool runs_inline(int form)
+{
     int opcode = FORM_OPCODES[form];
     return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
 }
 
-static bool all_forms_inline() {
+static bool all_forms_inline()
+{
     for (int form = FORM_COPY; form < FORM_COUNT; form++)
         if (!runs_inline(form)) return false;
     return true;
@@ -270,35 +300,32 @@ static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_
 
 // FOR as its command runs it: the start is written before the end and the
 // step are read.
-static inline void run_decoded_for(ScriptCall &call, const DecodedLine &d) {
+static inline void run_decoded_for(ScriptCall &call, const DecodedLine &d)
+{
     int32_t *const slots = call.slots;
     const int32_t start = operand_value(slots, d.a, d.a_is_slot);
     slots[d.target] = start;
     const int32_t end = operand_value(slots, d.b, d.b_is_slot);
     int32_t step;
-    if (d.code == STEP_BY_ORDER)
-        step = step_towards_end(start, end);
-    else
-        step = d.code == STEP_SLOT ? slots[d.c] : d.c;
+    if (d.code == STEP_BY_ORDER) step = step_towards_end(start, end);
+    else step = d.code == STEP_SLOT ? slots[d.c] : d.c;
     open_for_loop(call, call.entity, d.target, end, step);
 }
 
 // Runs a line of an inlined form at call.line; false when the line must go
 // through the command table instead (its handler then runs it, and reports
 // what it reports). Writes are plain: the caller knows no watch is set.
-static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d) {
+static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d)
+{
     int32_t *const slots = call.slots;
     switch (d.form) {
-    case FORM_NO_COMMAND:
-        return true;
-    case FORM_COPY:
-        slots[d.target] = operand_value(slots, d.a, d.a_is_slot);
-        return true;
+    case FORM_NO_COMMAND: return true;
+    case FORM_COPY: slots[d.target] = operand_value(slots, d.a, d.a_is_slot); return true;
     case FORM_OPERATION: {
         int32_t r;
         if (apply_plain_operator(d.code, operand_value(slots, d.a, d.a_is_slot), operand_value(slots, d.b, d.b_is_slot),
                                  r) != OPERATOR_DONE)
-            return false; // a division by zero, which the assignment command reports
+            return false;  // a division by zero, which the assignment command reports
         slots[d.target] = r;
         return true;
     }
@@ -309,25 +336,19 @@ static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d) {
     case FORM_END_IF:
         if (call.if_depth > 0) call.if_depth--;
         return true;
-    case FORM_FOR:
-        run_decoded_for(call, d);
-        return true;
+    case FORM_FOR: run_decoded_for(call, d); return true;
     case FORM_NEXT:
         if (call.for_depth == 0) return false;
         step_for_loop(call);
         return true;
-    case FORM_END_FRAME:
-        call.stop = true;
-        return true;
-    case FORM_SET_RESUME_LINE:
-        slots[RESUME_LINE] = call.line;
-        return true;
-    default:
-        return false;
+    case FORM_END_FRAME: call.stop = true; return true;
+    case FORM_SET_RESUME_LINE: slots[RESUME_LINE] = call.line; return true;
+    default: return false;
     }
 }
 
-int run_entity_script(int entity, int start_line) {
+int run_entity_script(int entity, int start_line)
+{
     if (!is_entity_index(entity) || !command_table_ready()) return 0;
     int32_t *slots = entity_table[entity].slots;
     if (start_line == -1 && slots[WAIT] > 1) {

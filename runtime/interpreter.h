@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "compiler/program_argument.h" // OPCODE_COUNT
+#include "compiler/program_argument.h"  // OPCODE_COUNT
 #include "runtime/operands.h"
 
 #define GOSUB_STACK_SIZE 10
@@ -35,16 +35,16 @@ struct ForLoop {
 // each call and is lost when it ends. Commands read their operands with
 // read_script_value (call.entity, call.line, argument index).
 struct ScriptCall {
-    int entity;          // the running entity
-    int line;            // the current program line; execution goes on at line + 1
-    int argument_count;  // arguments of the current line, the command word included
-    int command_line;    // the line whose command runs (line until the command moves it)
-    const ProgramArgument *arguments; // the arguments of command_line
-    int32_t *slots;      // the running entity's slots
-    bool stop;           // set by a command that ends the call after its line
-    bool tracing;        // the current line is being traced
-    bool trace_requested;// tracing from the next line on
-    int executed;        // lines executed so far in this call
+    int entity;                        // the running entity
+    int line;                          // the current program line; execution goes on at line + 1
+    int argument_count;                // arguments of the current line, the command word included
+    int command_line;                  // the line whose command runs (line until the command moves it)
+    const ProgramArgument *arguments;  // the arguments of command_line
+    int32_t *slots;                    // the running entity's slots
+    bool stop;                         // set by a command that ends the call after its line
+    bool tracing;                      // the current line is being traced
+    bool trace_requested;              // tracing from the next line on
+    int executed;                      // lines executed so far in this call
     int gosub_depth;
     int if_depth;
     int for_depth;
@@ -86,8 +86,8 @@ bool compare_script_values(int code, int a, int b);
 // The entry a push onto one of the call's stacks fills. A full stack drops
 // its oldest entry to make room: a block left by a jump never pops its
 // entry, and the oldest entry is the one such a leak left behind.
-template <typename Entry, int SIZE>
-inline Entry &push_dropping_oldest(Entry (&stack)[SIZE], int &depth) {
+template <typename Entry, int SIZE> inline Entry &push_dropping_oldest(Entry (&stack)[SIZE], int &depth)
+{
     if (depth == SIZE) {
         for (int i = 1; i < SIZE; i++) stack[i - 1] = stack[i];
         depth--;
@@ -114,7 +114,8 @@ inline int32_t step_towards_end(int32_t start, int32_t end) { return start > end
 // ends one short of the end given, so that a loop from 0 to 3 counts 0, 1
 // and 2, and one from 3 to 0 counts down to and including 0. The command
 // and the interpreter's own run of a plain FOR line both open it here.
-inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, int32_t step) {
+inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, int32_t step)
+{
     ForLoop &loop = push_dropping_oldest(call.for_stack, call.for_depth);
     loop.first_body_line = call.line + 1;
     loop.entity = entity;
@@ -125,16 +126,14 @@ inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, i
 // NEXT with a loop open: the test is made before the step is added; the
 // body runs again, or the loop's entry is popped. A step of 0 neither
 // repeats nor ends the loop.
-inline void step_for_loop(ScriptCall &call) {
+inline void step_for_loop(ScriptCall &call)
+{
     ForLoop &loop = call.for_stack[call.for_depth - 1];
     int32_t &variable = entity_table[loop.entity].slots[loop.slot];
     bool again;
-    if (loop.step > 0)
-        again = variable < loop.end;
-    else if (loop.step < 0)
-        again = variable > loop.end;
-    else
-        return;
+    if (loop.step > 0) again = variable < loop.end;
+    else if (loop.step < 0) again = variable > loop.end;
+    else return;
     if (again) {
         continue_at_line(call, loop.first_body_line);
         variable = (int32_t)((uint32_t)variable + (uint32_t)loop.step);
@@ -147,7 +146,8 @@ inline void step_for_loop(ScriptCall &call) {
 // hand: the same results as read_script_value (call.entity,
 // call.command_line, argument) and its siblings, for the hot path of every
 // command.
-inline int32_t read_call_value(const ScriptCall &call, int argument) {
+inline int32_t read_call_value(const ScriptCall &call, int argument)
+{
     if ((uint32_t)argument < (uint32_t)call.argument_count) {
         const ProgramArgument &a = call.arguments[argument];
         if (a.B == 0) {
@@ -161,7 +161,8 @@ inline int32_t read_call_value(const ScriptCall &call, int argument) {
     return read_script_value_in_full(call.entity, call.command_line, argument);
 }
 
-inline bool read_call_condition(const ScriptCall &call, int argument) {
+inline bool read_call_condition(const ScriptCall &call, int argument)
+{
     if ((uint32_t)argument < (uint32_t)call.argument_count) {
         const ProgramArgument &a = call.arguments[argument];
         if (a.B == 0) {
@@ -175,7 +176,8 @@ inline bool read_call_condition(const ScriptCall &call, int argument) {
     return read_script_condition_in_full(call.entity, call.command_line, argument);
 }
 
-inline void write_call_variable(const ScriptCall &call, int argument, int32_t value) {
+inline void write_call_variable(const ScriptCall &call, int argument, int32_t value)
+{
     if ((uint32_t)argument < (uint32_t)call.argument_count && watch_count == 0) {
         const ProgramArgument &a = call.arguments[argument];
         if (a.B == 0 && (uint32_t)a.V < (uint32_t)ENTITY_SLOT_COUNT) {

@@ -31,10 +31,7 @@ static void if_key_held_command(ScriptCall &call)
     push_if_condition(call, is_key_held(value(call, 1)), value(call, 3));
 }
 
-static void get_pressed_key_command(ScriptCall &call)
-{
-    write_call_variable(call, 1, get_first_pressed_key());
-}
+static void get_pressed_key_command(ScriptCall &call) { write_call_variable(call, 1, get_first_pressed_key()); }
 
 static void key_to_character_command(ScriptCall &call)
 {

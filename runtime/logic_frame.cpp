@@ -19,8 +19,7 @@ unsigned char outside_collision_handler = 1;
 // Script values add in 32 bits and wrap, as the machine does.
 static inline int32_t add_wrapped(int32_t a, int32_t b, int32_t c)
 {
-    return (int32_t)((uint32_t)a + (uint32_t)b +
-                                (uint32_t)c);
+    return (int32_t)((uint32_t)a + (uint32_t)b + (uint32_t)c);
 }
 
 void move_entity(int entity)
@@ -61,10 +60,8 @@ static void run_movement_pass()
         int32_t *e = entity_table[entity].slots;
         next_entity_in_pass = next_listed_entity(entity);
         int state = e[STATE];
-        if (state == ENTITY_STATE_ACTIVE)
-            move_entity(entity);
-        else if (state == ENTITY_STATE_NEW)
-            e[STATE] = ENTITY_STATE_ACTIVE;
+        if (state == ENTITY_STATE_ACTIVE) move_entity(entity);
+        else if (state == ENTITY_STATE_NEW) e[STATE] = ENTITY_STATE_ACTIVE;
         entity = next_in_pass();
     }
 }
@@ -82,7 +79,8 @@ static void run_script_pass()
             // and 4096 of them would hold one frame for hours: once the frame
             // has run a call's budget, the scripts left wait for the next.
             if (!frame_budget_told)
-                show_error_message("The scripts ran too many lines in one frame! The entities left wait for the next frame.");
+                show_error_message(
+                    "The scripts ran too many lines in one frame! The entities left wait for the next frame.");
             frame_budget_told = true;
         } else if (state == ENTITY_STATE_ACTIVE) {
             scripted_entity_count++;
@@ -96,8 +94,7 @@ static void run_script_pass()
         if (e[DRAW_MODE] > 0 && e[STATE] > 1) {
             windowed_entity_count++;
             int window = e[WINDOW];
-            if (is_window_number_valid(window) && windows[window].active == 1)
-                add_entity_to_window(entity);
+            if (is_window_number_valid(window) && windows[window].active == 1) add_entity_to_window(entity);
         }
         processed_entity_count++;
         entity = next_in_pass();
@@ -140,8 +137,7 @@ unsigned char update_all_entities()
     run_script_pass();
 
     for (int i = 0; i < window_count; i++)
-        if (windows[i].active != 0)
-            sort_window_layers(i);
+        if (windows[i].active != 0) sort_window_layers(i);
     update_windows();
 
     fill_collision_grid();

@@ -9,33 +9,28 @@
 #include "runtime/entities.h"
 #include "runtime/script_loader.h"
 
-static inline bool is_slot_number(int32_t slot) {
-    return (uint32_t)slot < (uint32_t)ENTITY_SLOT_COUNT;
-}
+static inline bool is_slot_number(int32_t slot) { return (uint32_t)slot < (uint32_t)ENTITY_SLOT_COUNT; }
 
 // -1 (the template) is a valid target of a dotted access.
-static inline bool is_dotted_target(int32_t entity) {
-    return (uint32_t)entity + 1u <= (uint32_t)MAX_ENTITIES;
-}
+static inline bool is_dotted_target(int32_t entity) { return (uint32_t)entity + 1u <= (uint32_t)MAX_ENTITIES; }
 
 static void report_variable_range() { show_error_message("Variable outside of range!"); }
 
-static void report_entity_range(int32_t held) {
-    show_error_format("Entity index %d outside of range!", (int)held);
-}
+static void report_entity_range(int32_t held) { show_error_format("Entity index %d outside of range!", (int)held); }
 
-static void report_empty_value() {
+static void report_empty_value()
+{
     save_all_demos("empty_value_error");
     show_error_message("Empty value! What the hell does that mean?!");
 }
 
 // The argument, or null with a message when the line has no such argument
 // (a script compiled against another language file).
-static inline const ProgramArgument *find_argument(int line, int argument) {
+static inline const ProgramArgument *find_argument(int line, int argument)
+{
     if ((uint32_t)line < (uint32_t)program_line_count) {
         const ProgramLine &pl = scr[line];
-        if ((uint32_t)argument < (uint32_t)pl.argument_count)
-            return &pl.arguments[argument];
+        if ((uint32_t)argument < (uint32_t)pl.argument_count) return &pl.arguments[argument];
     }
     show_error_format("Missing argument %d on line %d!", argument, line);
     return nullptr;
@@ -43,7 +38,8 @@ static inline const ProgramArgument *find_argument(int line, int argument) {
 
 // The entity a dotted argument reaches through the running entity's slot T,
 // or MAX_ENTITIES (no entity) after a message.
-static inline int32_t dotted_entity(int entity, const ProgramArgument &a) {
+static inline int32_t dotted_entity(int entity, const ProgramArgument &a)
+{
     if (!is_slot_number(a.T)) {
         report_variable_range();
         return MAX_ENTITIES;
@@ -58,7 +54,8 @@ static inline int32_t dotted_entity(int entity, const ProgramArgument &a) {
 
 // The raw value of the three sources, before negation and inversion. A
 // failed access reads 0.
-static inline int32_t read_source(int entity, const ProgramArgument &a) {
+static inline int32_t read_source(int entity, const ProgramArgument &a)
+{
     if (a.B & ARG_DOTTED) {
         int32_t other = dotted_entity(entity, a);
         if (other == MAX_ENTITIES) return 0;
@@ -79,17 +76,19 @@ static inline int32_t read_source(int entity, const ProgramArgument &a) {
     return a.V;
 }
 
-int32_t read_script_value_in_full(int entity, int line, int argument) {
+int32_t read_script_value_in_full(int entity, int line, int argument)
+{
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return 0;
     uint32_t v = (uint32_t)read_source(entity, *a);
-    if (a->B & ARG_NEGATE) v = 0u - v; // wraps like the 32-bit machine it was written for
+    if (a->B & ARG_NEGATE) v = 0u - v;  // wraps like the 32-bit machine it was written for
     if (a->B & ARG_INVERT) v = ~v;
     if (a->T == -1) report_empty_value();
     return (int32_t)v;
 }
 
-bool read_script_condition_in_full(int entity, int line, int argument) {
+bool read_script_condition_in_full(int entity, int line, int argument)
+{
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return false;
     // Negation cannot change whether a value is 0.
@@ -99,7 +98,8 @@ bool read_script_condition_in_full(int entity, int line, int argument) {
     return truth;
 }
 
-static void report_watches(int altered, int writer, int line, int32_t slot, int32_t value) {
+static void report_watches(int altered, int writer, int line, int32_t slot, int32_t value)
+{
     int script = entity_table[altered].slots[SCRIPT];
     int32_t old_value = is_slot_number(slot) ? entity_table[altered].slots[slot] : 0;
     for (int w = 0; w < watch_count; w++)
@@ -107,7 +107,8 @@ static void report_watches(int altered, int writer, int line, int32_t slot, int3
             report_watched_variable_change(altered, writer, line, slot, old_value, value);
 }
 
-void write_script_variable_in_full(int entity, int line, int argument, int32_t value) {
+void write_script_variable_in_full(int entity, int line, int argument, int32_t value)
+{
     const ProgramArgument *a = find_argument(line, argument);
     if (a == nullptr) return;
     int32_t target = entity;

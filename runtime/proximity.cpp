@@ -14,7 +14,7 @@
 #include "runtime/entities.h"
 
 unsigned char proximity_enabled = 0;
-static int proximity_cell_shift = 6; // 64-pixel cells
+static int proximity_cell_shift = 6;  // 64-pixel cells
 int proximity_columns = 0, proximity_rows = 0;
 static int proximity_cell_count = 0;
 static int *proximity_first = nullptr, *proximity_last = nullptr;
@@ -92,7 +92,6 @@ void forget_proximity_grid()
     proximity_build_frame = 0;
 }
 
-
 void remove_entity_proximity_grid(int entity)
 {
     if (!proximity_enabled || !is_entity_index(entity)) return;
@@ -100,14 +99,10 @@ void remove_entity_proximity_grid(int entity)
     // An entry older than the grid names a cell of arrays that are gone.
     if (proximity_frame_of[entity] >= proximity_build_frame && cell >= 0 && cell < proximity_cell_count) {
         int prev = proximity_prev_of[entity], next = proximity_next_of[entity];
-        if (prev == -1)
-            proximity_first[cell] = next;
-        else
-            proximity_next_of[prev] = slots_of(prev)[PROXIMITY_NEXT] = next;
-        if (next == -1)
-            proximity_last[cell] = prev;
-        else
-            proximity_prev_of[next] = slots_of(next)[PROXIMITY_PREV] = prev;
+        if (prev == -1) proximity_first[cell] = next;
+        else proximity_next_of[prev] = slots_of(prev)[PROXIMITY_NEXT] = next;
+        if (next == -1) proximity_last[cell] = prev;
+        else proximity_prev_of[next] = slots_of(next)[PROXIMITY_PREV] = prev;
     }
     proximity_prev_of[entity] = proximity_next_of[entity] = proximity_cell_of[entity] = -1;
     int32_t *s = slots_of(entity);
@@ -137,10 +132,8 @@ void insert_entity_proximity_grid(int entity)
     int tail = proximity_last[cell];
     proximity_prev_of[entity] = s[PROXIMITY_PREV] = tail;
     proximity_next_of[entity] = s[PROXIMITY_NEXT] = -1;
-    if (tail == -1)
-        proximity_first[cell] = entity;
-    else
-        proximity_next_of[tail] = slots_of(tail)[PROXIMITY_NEXT] = entity;
+    if (tail == -1) proximity_first[cell] = entity;
+    else proximity_next_of[tail] = slots_of(tail)[PROXIMITY_NEXT] = entity;
     proximity_last[cell] = entity;
 }
 
@@ -150,10 +143,7 @@ int get_proximity_cell(int column, int row)
     return proximity_first[column + row * proximity_columns];
 }
 
-int get_next_in_proximity_cell(int entity)
-{
-    return is_entity_index(entity) ? proximity_next_of[entity] : -1;
-}
+int get_next_in_proximity_cell(int entity) { return is_entity_index(entity) ? proximity_next_of[entity] : -1; }
 
 bool entity_in_rect(int entity, int left, int top, int right, int bottom)
 {
@@ -269,7 +259,8 @@ int collect_entities_near(int querying, int test, int slot, int value, int range
     const int32_t *q = slots_of(querying);
     long long range_squared = (long long)range * range;
     int qx = q[X], qy = q[Y];
-    long long l = (long long)qx - range, r = (long long)qx + range, t = (long long)qy - range, b = (long long)qy + range;
+    long long l = (long long)qx - range, r = (long long)qx + range, t = (long long)qy - range,
+              b = (long long)qy + range;
     auto hold = [](long long v) { return (int)(v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : v); };
     int count = 0, last = -1;
     visit_cells(hold(l), hold(t), hold(r), hold(b), [&](int e) {
@@ -281,10 +272,8 @@ int collect_entities_near(int querying, int test, int slot, int value, int range
         s[QUERY_DISTANCE] = (int32_t)(d > INT32_MAX ? INT32_MAX : d);
         if (!passes_query_test(e, test, slot, value)) return;
         set_query_links(e, last, -1);
-        if (last == -1)
-            query_result_first = e;
-        else
-            query_next_of[last] = slots_of(last)[QUERY_NEXT] = e;
+        if (last == -1) query_result_first = e;
+        else query_next_of[last] = slots_of(last)[QUERY_NEXT] = e;
         last = e;
         count++;
     });
@@ -300,10 +289,8 @@ int filter_collected_entities(int test, int slot, int value)
             count++;
         } else {
             int prev = query_prev_of[e];
-            if (prev == -1)
-                query_result_first = next;
-            else
-                query_next_of[prev] = slots_of(prev)[QUERY_NEXT] = next;
+            if (prev == -1) query_result_first = next;
+            else query_next_of[prev] = slots_of(prev)[QUERY_NEXT] = next;
             if (next != -1) query_prev_of[next] = slots_of(next)[QUERY_PREV] = prev;
             set_query_links(e, -1, -1);
         }
@@ -318,8 +305,8 @@ int filter_collected_entities(int test, int slot, int value)
 static unsigned int projection_mark[MAX_ENTITIES];
 static unsigned int projection_walk = 0;
 
-void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int x_offset, int y_offset,
-                          int base_layer, int layer_range, int distance)
+void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int x_offset, int y_offset, int base_layer,
+                          int layer_range, int distance)
 {
     build_rotation_matrix(PROJECTION_MATRIX, angle_x / trig_steps_per_radian, angle_y / trig_steps_per_radian,
                           angle_z / trig_steps_per_radian, 0, 0, 0);

@@ -67,5 +67,5 @@ int filter_collected_entities(int test, int slot, int value);
 // through NEXT_SIBLING by three angles (1/100 degree) and places each at
 // (X, Y) around the offset, with perspective unless distance is -1; LAYER is
 // then spread from base_layer over layer_range by depth.
-void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int x_offset, int y_offset,
-                          int base_layer, int layer_range, int distance);
+void project_entity_chain(int first, int angle_x, int angle_y, int angle_z, int x_offset, int y_offset, int base_layer,
+                          int layer_range, int distance);

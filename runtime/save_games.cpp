@@ -90,8 +90,8 @@ void write_saved_flags(const char *file_name)
     for (int i = 0; i < save_requests.flag_count; i++) {
         int flag = save_requests.flags[i];
         int value = flag >= 0 && flag < flag_value_count ? flag_values[flag] : 0;
-        fprintf(file, "\tGLOBAL_FLAG_NAME = '%s' GLOBAL_FLAG_VALUE = %i\n",
-                get_parameter_entry_name_at("FLAG", flag), value);
+        fprintf(file, "\tGLOBAL_FLAG_NAME = '%s' GLOBAL_FLAG_VALUE = %i\n", get_parameter_entry_name_at("FLAG", flag),
+                value);
     }
     fputs("#END_OF_DATA\n\n", file);
     fclose(file);
@@ -219,8 +219,7 @@ void free_parsed_saved_entities()
 void read_saved_entities(const char *file_name)
 {
     free_parsed_saved_entities();
-    bool opened
- = read_trimmed_lines(file_name, [&](const char *line) {
+    bool opened = read_trimmed_lines(file_name, [&](const char *line) {
         if (strstr(line, "#ENTITY_TAG = ")) {
             ParsedSavedEntity *grown = (ParsedSavedEntity *)realloc(
                 parsed_entities, sizeof(ParsedSavedEntity) * (size_t)(parsed_entity_count + 1));

@@ -19,8 +19,8 @@ struct SavedEntityRequest {
 struct SaveRequests {
     unsigned char spawn_point_flags;
     unsigned char zone_flags;
-    unsigned char unused; // set by two commands, read by nothing
-    int *flags;           // FLAG indexes in request order
+    unsigned char unused;  // set by two commands, read by nothing
+    int *flags;            // FLAG indexes in request order
     int flag_count;
     SavedEntityRequest *entities;
     int entity_count;
@@ -51,4 +51,3 @@ const char *checksum_text(const char *text);
 // operation reads.
 int count_parsed_saved_entities();
 void free_parsed_saved_entities();
-

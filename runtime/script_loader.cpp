@@ -24,7 +24,8 @@ int32_t program_script_count = 0;
 
 static ProgramArgument *all_arguments = nullptr;
 
-void free_script_data() {
+void free_script_data()
+{
     free_decoded_program();
     free(scr);
     free(all_arguments);
@@ -36,13 +37,15 @@ void free_script_data() {
     program_script_count = 0;
 }
 
-static bool refuse_script_file(const char *reason) {
+static bool refuse_script_file(const char *reason)
+{
     show_error_format("'SCRIPTFILE.TSL' is damaged (%s). No script is loaded.", reason);
     free_script_data();
     return false;
 }
 
-bool load_script_image(const unsigned char *bytes, long size) {
+bool load_script_image(const unsigned char *bytes, long size)
+{
     free_script_data();
     if (size < 16) return refuse_script_file("shorter than its header");
     int64_t N = get_le32(bytes);
@@ -60,8 +63,7 @@ bool load_script_image(const unsigned char *bytes, long size) {
     int32_t previous_start = 0;
     for (int64_t s = 0; s < S; s++) {
         int32_t start = get_le32(starts + 4 * s);
-        if (start < previous_start || start > L)
-            return refuse_script_file("a script start outside the program");
+        if (start < previous_start || start > L) return refuse_script_file("a script start outside the program");
         previous_start = start;
     }
     int64_t argument_total = 0;
@@ -115,7 +117,8 @@ bool load_script_image(const unsigned char *bytes, long size) {
     return true;
 }
 
-bool load_script_file(const char *file_name) {
+bool load_script_file(const char *file_name)
+{
     free_script_data();
     unsigned char *bytes = nullptr;
     long size = 0;

@@ -4,9 +4,9 @@
 #include "compiler/program_argument.h"
 
 struct ProgramLine {
-    ProgramArgument *arguments; // argument_count triples
+    ProgramArgument *arguments;  // argument_count triples
     int32_t argument_count;
-    int32_t command_index; // the last argument whose T is LIST_COMMAND, -1 if none
+    int32_t command_index;  // the last argument whose T is LIST_COMMAND, -1 if none
 };
 
 // scr: every program line of every script, in file order.
@@ -34,6 +34,7 @@ bool load_script_image(const unsigned char *bytes, long size);
 void free_script_data();
 
 // Command opcode of a program line, or -1 when the line has no command word.
-inline int32_t get_line_opcode(const ProgramLine &line) {
+inline int32_t get_line_opcode(const ProgramLine &line)
+{
     return line.command_index < 0 ? -1 : line.arguments[line.command_index].V;
 }

@@ -20,7 +20,8 @@ enum OperatorResult {
 
 // r := a op b for the operators that are plain machine arithmetic, the
 // ones the interpreter also runs itself; OPERATOR_UNKNOWN for the others.
-inline OperatorResult apply_plain_operator(int32_t code, int32_t a, int32_t b, int32_t &r) {
+inline OperatorResult apply_plain_operator(int32_t code, int32_t a, int32_t b, int32_t &r)
+{
     const uint32_t ua = (uint32_t)a, ub = (uint32_t)b;
     switch (code) {
     case MATH_ADD: r = (int32_t)(ua + ub); return OPERATOR_DONE;
@@ -45,14 +46,16 @@ inline OperatorResult apply_plain_operator(int32_t code, int32_t a, int32_t b, i
     }
 }
 
-inline bool is_plain_operator(int32_t code) {
+inline bool is_plain_operator(int32_t code)
+{
     int32_t ignored;
     return apply_plain_operator(code, 0, 1, ignored) != OPERATOR_UNKNOWN;
 }
 
 // r := a op b, op being the MATH_OPERATION code: the plain operators and
 // those that scale by a table, a sign or a power.
-inline OperatorResult apply_operator(int32_t code, int32_t a, int32_t b, int32_t &r) {
+inline OperatorResult apply_operator(int32_t code, int32_t a, int32_t b, int32_t &r)
+{
     switch (code) {
     case MATH_COS: r = wrap_int32((long long)table_cos(b) * a / 10000); return OPERATOR_DONE;
     case MATH_SIN: r = wrap_int32((long long)table_sin(b) * a / 10000); return OPERATOR_DONE;

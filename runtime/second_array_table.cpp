@@ -37,8 +37,7 @@ int add_second_table_array(int entity, int uid, int x, int y, int z)
     SecondTableEntry &entry = second_array_table[entity];
     if (entry.count >= MAX_ENTITY_ARRAYS) return -1;
     int32_t *elements = (int32_t *)(calloc(count > 0 ? (size_t)count : 1, sizeof(int32_t)));
-    SecondTableArray *grown =
-        (SecondTableArray *)(realloc(entry.arrays, sizeof(SecondTableArray) * (entry.count + 1)));
+    SecondTableArray *grown = (SecondTableArray *)(realloc(entry.arrays, sizeof(SecondTableArray) * (entry.count + 1)));
     if (grown != nullptr) entry.arrays = grown;
     if (elements == nullptr || grown == nullptr) {
         free(elements);

@@ -13,8 +13,7 @@ enum { EFFECTS = 0, MUSIC = 1 };
 static int play_effect_from(ScriptCall &call, int first, int loop)
 {
     return play_sound_effect(read_call_value(call, first), read_call_value(call, first + 1),
-                             read_call_value(call, first + 2), read_call_value(call, first + 3), loop,
-                             EFFECTS);
+                             read_call_value(call, first + 2), read_call_value(call, first + 3), loop, EFFECTS);
 }
 
 static void play_sound_command(ScriptCall &call) { play_effect_from(call, 1, 0); }
@@ -48,13 +47,15 @@ static void fade_kept_channels_command(ScriptCall &) { fade_persistent_channels(
 // Stream, volume, frequency, pan and loop count from the given argument on.
 static int play_stream_from(ScriptCall &call, int first)
 {
-    return play_stream(read_call_value(call, first), read_call_value(call, first + 1),
-                       read_call_value(call, first + 2), read_call_value(call, first + 3),
-                       read_call_value(call, first + 4), MUSIC);
+    return play_stream(read_call_value(call, first), read_call_value(call, first + 1), read_call_value(call, first + 2),
+                       read_call_value(call, first + 3), read_call_value(call, first + 4), MUSIC);
 }
 
 static void play_stream_command(ScriptCall &call) { play_stream_from(call, 1); }
-static void play_stream_on_channel_command(ScriptCall &call) { write_call_variable(call, 1, play_stream_from(call, 4)); }
+static void play_stream_on_channel_command(ScriptCall &call)
+{
+    write_call_variable(call, 1, play_stream_from(call, 4));
+}
 static void stop_stream_command(ScriptCall &call) { stop_stream(read_call_value(call, 1)); }
 
 static void get_music_volume_command(ScriptCall &call) { write_call_variable(call, 1, get_music_volume()); }

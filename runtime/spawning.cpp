@@ -29,8 +29,7 @@ static Zone *zone_at(int tilemap, int zone)
     return &m->zones[zone];
 }
 
-int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x, int y, int insert_mode,
-                                 int creator)
+int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x, int y, int insert_mode, int creator)
 {
     if (!allocate_or_log()) return -1;
     int n = new_entity;

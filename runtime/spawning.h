@@ -6,8 +6,7 @@
 // A new entity (state 1) at (x, y) running script, linked into the used list
 // by insert mode around creator, marked with its spawn point and tilemap.
 // -1 when no entity is free.
-int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x, int y, int insert_mode,
-                                 int creator);
+int create_entity_at_spawn_point(int tilemap, int spawn_point, int script, int x, int y, int insert_mode, int creator);
 // Spawns the point and, through its links, its relatives; the entity of the
 // point, or -1. A point already spawned in this frame is not spawned again.
 int spawn_with_relatives(int tilemap, int spawn_point, int creator, int insert_mode);

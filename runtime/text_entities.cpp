@@ -12,8 +12,8 @@ static inline int32_t *slots_of(int entity) { return entity_table[entity].slots;
 
 static int32_t wrapped_sum(int32_t a, long long b) { return (int32_t)(uint32_t)((long long)a + b); }
 
-int spawn_text_entities(bool include_blanks, int tag, const char *text, int creator, int script, int insert_mode,
-                        int x, int y, int dx, int dy, int start, int count)
+int spawn_text_entities(bool include_blanks, int tag, const char *text, int creator, int script, int insert_mode, int x,
+                        int y, int dx, int dy, int start, int count)
 {
     int length = (int)strlen(text);
     int first = 0, end = length;
@@ -85,8 +85,8 @@ static int spawn_centred(bool include_blanks, int tag, const char *text, int cre
     return spawn_text_entities(include_blanks, tag, text, creator, script, insert_mode, x, y, dx, dy, 0, -1);
 }
 
-int spawn_text_table_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags,
-                             int x, int y, int dx, int dy, int start, int count, int text_index)
+int spawn_text_table_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags, int x,
+                             int y, int dx, int dy, int start, int count, int text_index)
 {
     const char *text = get_text(text_index);
     if (count >= 0) {
@@ -108,8 +108,8 @@ void update_text_table_letters(int first_letter, int text_index, int start, int 
     update_text_entities(first_letter, text);
 }
 
-int spawn_array_text_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags,
-                             int x, int y, int dx, int dy, int uid)
+int spawn_array_text_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags, int x,
+                             int y, int dx, int dy, int uid)
 {
     const char *text = copy_letter_text(get_entity_array_text(creator, uid, -1), 0, -1);
     return spawn_centred(include_blanks, tag, text, creator, script, insert_mode, flags, x, y, dx, dy);

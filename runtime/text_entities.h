@@ -22,8 +22,8 @@
 // blank or not; blanks become letters only with include_blanks. The index
 // after the last character handled, or -1 as soon as a letter cannot be
 // created (the letters made so far remain).
-int spawn_text_entities(bool include_blanks, int tag, const char *text, int creator, int script, int insert_mode,
-                        int x, int y, int dx, int dy, int start, int count);
+int spawn_text_entities(bool include_blanks, int tag, const char *text, int creator, int script, int insert_mode, int x,
+                        int y, int dx, int dy, int start, int count);
 // Moves x back by dx * length / 2 (flag 1) and y by dy * length / 2 (flag 2);
 // the text's length.
 int centre_text_offsets(const char *text, int flags, int *x, int *y, int dx, int dy);
@@ -38,12 +38,12 @@ void update_text_entities(int first_letter, const char *text);
 //
 // A text-table entry: whole (count -1) or its part from start of count
 // characters (nothing when start is at or past the end).
-int spawn_text_table_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags,
-                             int x, int y, int dx, int dy, int start, int count, int text_index);
+int spawn_text_table_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags, int x,
+                             int y, int dx, int dy, int start, int count, int text_index);
 void update_text_table_letters(int first_letter, int text_index, int start, int count);
 // The creator's array uid as text, to its end.
-int spawn_array_text_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags,
-                             int x, int y, int dx, int dy, int uid);
+int spawn_array_text_letters(bool include_blanks, int tag, int creator, int script, int insert_mode, int flags, int x,
+                             int y, int dx, int dy, int uid);
 // Entity's array uid as text.
 void update_array_text_letters(int first_letter, int entity, int uid);
 // A number padded to width with zeros or blanks.
@@ -58,15 +58,15 @@ void update_number_letters(int first_letter, int number, int width, bool zeros);
 
 struct TextBlock {
     bool active;
-    int alignment; // 1 left, 2 centre, 3 right, 4 justified
-    int sprite;    // the glyphs' sprite set
+    int alignment;  // 1 left, 2 centre, 3 right, 4 justified
+    int sprite;     // the glyphs' sprite set
     int glyph_width, glyph_height;
     int width_limit;
     int line_spacing, letter_spacing;
-    char text[TEXT_BLOCK_TEXT_SIZE]; // "|" forces a line break
+    char text[TEXT_BLOCK_TEXT_SIZE];  // "|" forces a line break
     int line_count;
     int line_start[TEXT_BLOCK_LINE_LIMIT], line_length[TEXT_BLOCK_LINE_LIMIT];
-    int glyph_x[TEXT_BLOCK_TEXT_SIZE], glyph_y[TEXT_BLOCK_TEXT_SIZE]; // per character of text
+    int glyph_x[TEXT_BLOCK_TEXT_SIZE], glyph_y[TEXT_BLOCK_TEXT_SIZE];  // per character of text
 };
 
 // null for an entity without a block.

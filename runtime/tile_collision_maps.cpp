@@ -9,15 +9,9 @@
 
 CollisionMap collision_map = {-1, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, -1, -1};
 
-static bool is_map_index(int tilemap)
-{
-    return tilemap >= 0 && tilemap < tilemap_count && tilemaps != nullptr;
-}
+static bool is_map_index(int tilemap) { return tilemap >= 0 && tilemap < tilemap_count && tilemaps != nullptr; }
 
-static bool is_tileset_index(int tileset)
-{
-    return tileset >= 0 && tileset < tileset_count && tilesets != nullptr;
-}
+static bool is_tileset_index(int tileset) { return tileset >= 0 && tileset < tileset_count && tilesets != nullptr; }
 
 // Cells of every layer of the map; 0 for a map that has no usable size.
 static size_t tilemap_cell_count(const Tilemap &map)
@@ -60,8 +54,7 @@ static void fill_empty_runs(Tilemap &map)
         for (int y = 0; y < map.height; y++) {
             int run = 0;
             for (int x = map.width - 1; x >= 0; x--) {
-                size_t i = (size_t)x + (size_t)map.width *
-                                                        ((size_t)y + (size_t)map.height * l);
+                size_t i = (size_t)x + (size_t)map.width * ((size_t)y + (size_t)map.height * l);
                 if (map.tiles[i] == 0) {
                     map.empty_runs[i] = (int16_t)(run < 32767 ? run : 32767);
                     run++;
@@ -81,8 +74,9 @@ void build_tilemap_collision_maps(int tilemap, bool with_empty_runs)
     if (!is_tileset_index(map.tileset)) return;
     const Tileset &set = tilesets[map.tileset];
     if (!is_collision_tile_size(set.tile_size)) {
-        show_error_format("Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!",
-                          set.name, set.tile_size, map.name);
+        show_error_format(
+            "Tileset %s has a tile size of %d, which is not a power of two: no collision map for tilemap %s!", set.name,
+            set.tile_size, map.name);
         return;
     }
     size_t cells = tilemap_cell_count(map);
@@ -123,8 +117,8 @@ void copy_collision_layer(int tilemap, int source_layer, int destination_layer, 
     if (!is_map_index(tilemap)) return;
     Tilemap &map = tilemaps[tilemap];
     if (!map.shape_map || !map.sides_map || !map.mask_map) return;
-    if (source_layer < 0 || source_layer >= map.layers || destination_layer < 0 ||
-        destination_layer >= map.layers || mode < 0 || mode > 2)
+    if (source_layer < 0 || source_layer >= map.layers || destination_layer < 0 || destination_layer >= map.layers ||
+        mode < 0 || mode > 2)
         return;
     size_t layer_cells = (size_t)map.width * (size_t)map.height;
     size_t from = layer_cells * (size_t)source_layer;

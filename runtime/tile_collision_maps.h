@@ -15,13 +15,13 @@ struct Tileset;
 struct CollisionMap {
     int tilemap;
     int layers, width, height;
-    int layer_cells;       // width * height
+    int layer_cells;  // width * height
     uint8_t *shape_map;
     uint8_t *sides_map;
     uint8_t *mask_map;
     int16_t *tiles;
-    int tileset;           // the collision tileset, -1 none
-    int tile_size;         // its tile_size
+    int tileset;    // the collision tileset, -1 none
+    int tile_size;  // its tile_size
 };
 
 // The selection itself is world's current_tilemap (world/tilemaps.h): the
@@ -63,8 +63,7 @@ inline int collision_cell_at(int layer, int x, int y)
     const CollisionMap &m = collision_map;
     if (!m.shape_map || shape_tables.collision_tile_size <= 0) return -1;
     int cx = x >> shape_tables.tile_shift, cy = y >> shape_tables.tile_shift;
-    if ((unsigned)cx >= (unsigned)m.width ||
-        (unsigned)cy >= (unsigned)m.height ||
+    if ((unsigned)cx >= (unsigned)m.width || (unsigned)cy >= (unsigned)m.height ||
         (unsigned)layer >= (unsigned)m.layers)
         return -1;
     return cx + m.width * cy + m.layer_cells * layer;
@@ -94,8 +93,7 @@ inline int get_pixel_edge(int layer, int x, int y, int mask)
 inline int get_push(int direction, int probe_bits, int layer, int x, int y, int mask)
 {
     int cell = collision_cell_at(layer, x, y);
-    if (cell < 0 || (probe_bits & collision_map.sides_map[cell]) != 0 ||
-        (mask & collision_map.mask_map[cell]) == 0)
+    if (cell < 0 || (probe_bits & collision_map.sides_map[cell]) != 0 || (mask & collision_map.mask_map[cell]) == 0)
         return 0;
     int in = shape_tables.in_tile_mask;
     return shape_tables.push[shape_push_index(collision_map.shape_map[cell], direction & 3, y & in, x & in)];

@@ -188,8 +188,8 @@ int clip_move_y(int entity, int d, int *corner, bool every_row, bool look_ahead,
 
 struct SlideRule {
     int step_x, step_y;
-    bool start_right, start_bottom;   // which box corner the walk starts at
-    int check_w[2], check_h[2];       // the checked corners, in units of W and H
+    bool start_right, start_bottom;  // which box corner the walk starts at
+    int check_w[2], check_h[2];      // the checked corners, in units of W and H
     int surface_bit;
     int side_x, side_y;
 };
@@ -232,8 +232,7 @@ int slide_along_slope(int entity, int slide_case, int corner, int rest_x, int re
     const long long L = e[TILE_BOX_LEFT], T = e[TILE_BOX_TOP], R = e[TILE_BOX_RIGHT], B = e[TILE_BOX_BOTTOM];
     const long long W = L + R, H = T + B;
     const bool horizontal = rule.step_x != 0;
-    const long long n = horizontal ? (long long)rest_x * rule.step_x
-                                   : (long long)rest_y * rule.step_y;
+    const long long n = horizontal ? (long long)rest_x * rule.step_x : (long long)rest_y * rule.step_y;
     const long long start_x = rule.start_right ? e[X] + R : e[X] - L;
     const long long start_y = rule.start_bottom ? e[Y] + B : e[Y] - T;
     long long x = start_x, y = start_y;

@@ -29,11 +29,11 @@ inline int clamp_tile_pixel(long long v)
 // The probes of a move (or a probe) along one axis. On the x axis the
 // probes lie at y coordinates, on the y axis at x coordinates.
 struct ProbeSet {
-    int axis;             // 0 x, 1 y
-    bool forward;         // moving right or down
-    int edge;             // the leading edge e
-    int walk_direction;   // the push direction opposite to the movement
-    int corner_count;     // 2 for a move, 0 when only middle probes are wanted
+    int axis;            // 0 x, 1 y
+    bool forward;        // moving right or down
+    int edge;            // the leading edge e
+    int walk_direction;  // the push direction opposite to the movement
+    int corner_count;    // 2 for a move, 0 when only middle probes are wanted
     int corner_coordinate[2];
     int corner_bits[2];
     int middle_bits;

@@ -133,10 +133,8 @@ int collect_side_contacts(int entity, int direction, int distance, bool reset)
     make_move_probe_set(entity, axis, query_forward(direction), false, &set);
     // The side without its corner pixels, probed in every tile it crosses.
     set.corner_count = 0;
-    long long low = axis == 0 ? (long long)e[Y] - e[TILE_BOX_TOP] + 1
-                              : (long long)e[X] - e[TILE_BOX_LEFT] + 1;
-    long long high = axis == 0 ? (long long)e[Y] + e[TILE_BOX_BOTTOM] - 1
-                               : (long long)e[X] + e[TILE_BOX_RIGHT] - 1;
+    long long low = axis == 0 ? (long long)e[Y] - e[TILE_BOX_TOP] + 1 : (long long)e[X] - e[TILE_BOX_LEFT] + 1;
+    long long high = axis == 0 ? (long long)e[Y] + e[TILE_BOX_BOTTOM] - 1 : (long long)e[X] + e[TILE_BOX_RIGHT] - 1;
     set_middle_probes(&set, clamp_tile_pixel(low), clamp_tile_pixel(high), axis == 0 ? e[Y] : e[X], true);
     const int t = query_target(set, distance);
     const int count = count_probes(set);
@@ -218,10 +216,7 @@ void apply_touched_tile_stats(int entity, int stat, int property_mask)
     if (n > 0) apply_stat_average(entity, stat, sum, n);
 }
 
-void apply_tile_stat(int entity, int stat, int tile)
-{
-    apply_tile_pair_stat(entity, stat, tile, -1);
-}
+void apply_tile_stat(int entity, int stat, int tile) { apply_tile_pair_stat(entity, stat, tile, -1); }
 
 void apply_tile_pair_stat(int entity, int stat, int first_tile, int second_tile)
 {

@@ -8,8 +8,8 @@
 #include "runtime/tile_mover.h"
 #include "world/tilesets.h"
 
-static const int SHAPE_SURFACE_DIRECTIONS[34] = {0,  0,  10, 6,  14, 2,  9, 9, 7,  7,  15, 15, 1,  1,  11, 11, 13,
-                                          13, 5,  5,  3,  3,  4,  12, 8, 0, 14, 2,  10, 6,  6,  10, 2,  14};
+static const int SHAPE_SURFACE_DIRECTIONS[34] = {0,  0, 10, 6, 14, 2, 9,  9, 7, 7,  15, 15, 1, 1, 11, 11, 13,
+                                                 13, 5, 5,  3, 3,  4, 12, 8, 0, 14, 2,  10, 6, 6, 10, 2,  14};
 
 int get_surface_direction(int layer, int x, int y)
 {
@@ -93,10 +93,8 @@ int test_swept_point(int entity, SweptPoint *hit)
     Segment s;
     s.x0 = e[X];
     s.y0 = e[Y];
-    s.x1 = (int32_t)((uint32_t)e[FIXED_X] + (uint32_t)e[VEL_X] +
-                                (uint32_t)e[CONVEYOR_X]) >> shift;
-    s.y1 = (int32_t)((uint32_t)e[FIXED_Y] + (uint32_t)e[VEL_Y] +
-                                (uint32_t)e[CONVEYOR_Y]) >> shift;
+    s.x1 = (int32_t)((uint32_t)e[FIXED_X] + (uint32_t)e[VEL_X] + (uint32_t)e[CONVEYOR_X]) >> shift;
+    s.y1 = (int32_t)((uint32_t)e[FIXED_Y] + (uint32_t)e[VEL_Y] + (uint32_t)e[CONVEYOR_Y]) >> shift;
     s.layer = e[TILE_LAYER];
     s.mask = e[TILE_MASK];
     const bool start_solid = get_pixel_solid(s.layer, s.x0, s.y0, s.mask) != 0;
@@ -105,8 +103,12 @@ int test_swept_point(int entity, SweptPoint *hit)
     float fraction;
     int result;
     if (!start_solid) {
-        const int code = (s.x1 > s.x0 ? SWEEP_RIGHT : s.x1 < s.x0 ? SWEEP_LEFT : 0) |
-                         (s.y1 > s.y0 ? SWEEP_DOWN : s.y1 < s.y0 ? SWEEP_UP : 0);
+        const int code = (s.x1 > s.x0   ? SWEEP_RIGHT
+                          : s.x1 < s.x0 ? SWEEP_LEFT
+                                        : 0) |
+                         (s.y1 > s.y0   ? SWEEP_DOWN
+                          : s.y1 < s.y0 ? SWEEP_UP
+                                        : 0);
         // The collision planes hold the directions a cell lets pass.
         if ((sweep_side_bit(code) & sides_at(s.layer, s.x1, s.y1)) != 0) return 0;
         fraction = search_segment(s, [&](int x, int y) { return get_pixel_solid(s.layer, x, y, s.mask) != 0; });

@@ -17,9 +17,9 @@ int get_surface_direction(int layer, int x, int y);
 enum SweepDirectionBit { SWEEP_DOWN = 1, SWEEP_LEFT = 2, SWEEP_UP = 4, SWEEP_RIGHT = 8 };
 
 struct SweptPoint {
-    int x, y;          // the point found
-    int direction;     // its surface direction
-    float fraction;    // how far along the segment it lies, 0 to 1
+    int x, y;        // the point found
+    int direction;   // its surface direction
+    float fraction;  // how far along the segment it lies, 0 to 1
 };
 
 // For an entity whose COLLISION_SHAPE is the point: tests the segment from

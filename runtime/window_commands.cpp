@@ -14,17 +14,15 @@
 
 // The running entity's window, passed on unchanged: the window operations
 // check the number themselves.
-static inline int own_window(const ScriptCall &call)
-{
-    return entity_table[call.entity].slots[WINDOW];
-}
+static inline int own_window(const ScriptCall &call) { return entity_table[call.entity].slots[WINDOW]; }
 
 static void allocate_windows_command(ScriptCall &call) { allocate_windows(read_call_value(call, 1)); }
 
 static void set_up_window_command(ScriptCall &call)
 {
-    set_up_window(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
-                  read_call_value(call, 5), read_call_value(call, 6), read_call_value(call, 7), read_call_value(call, 8));
+    set_up_window(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                  read_call_value(call, 4), read_call_value(call, 5), read_call_value(call, 6),
+                  read_call_value(call, 7), read_call_value(call, 8));
 }
 
 static void activate_window_command(ScriptCall &call) { activate_window(read_call_value(call, 1)); }
@@ -66,19 +64,13 @@ static void set_window_colour_command(ScriptCall &call)
 
 static void set_window_zoom_command(ScriptCall &call)
 {
-    set_window_zoom(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3), read_call_value(call, 4),
-                    read_call_value(call, 5));
+    set_window_zoom(read_call_value(call, 1), read_call_value(call, 2), read_call_value(call, 3),
+                    read_call_value(call, 4), read_call_value(call, 5));
 }
 
-static void enable_secondary_colour_command(ScriptCall &call)
-{
-    enable_window_secondary_colour(own_window(call));
-}
+static void enable_secondary_colour_command(ScriptCall &call) { enable_window_secondary_colour(own_window(call)); }
 
-static void disable_secondary_colour_command(ScriptCall &call)
-{
-    disable_window_secondary_colour(own_window(call));
-}
+static void disable_secondary_colour_command(ScriptCall &call) { disable_window_secondary_colour(own_window(call)); }
 
 // Writes the counter directly, so the window number is checked here, after
 // the count is read, as the window operations check theirs.

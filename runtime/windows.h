@@ -7,7 +7,7 @@
 // `Window` type that would clash with the record below.
 #pragma once
 
-#include "runtime/entities.h" // CULL_MODE values
+#include "runtime/entities.h"  // CULL_MODE values
 
 struct Window {
     unsigned char active;
@@ -51,8 +51,7 @@ bool check_window_number(int window);
 
 void allocate_windows(int count);
 void free_windows();
-void set_up_window(int window, int x, int y, int width, int height, int margin,
-                   int layer_count, int row_shift);
+void set_up_window(int window, int x, int y, int width, int height, int margin, int layer_count, int row_shift);
 void activate_window(int window);
 void deactivate_window(int window);
 void apply_window_activation();

@@ -73,8 +73,9 @@ static bool ends_with(const std::string &text, const std::string &end)
 static bool recover_stopped_prepare()
 {
     if (!finish_marked_output_set(mark_path().c_str(), project_name)) {
-        print_to_terminal("arcade_prepare: the prepared files of '%s' that a stopped prepare left could not all be put in place; %s lists them\n",
-                project_name, mark_path().c_str());
+        print_to_terminal(
+            "arcade_prepare: the prepared files of '%s' that a stopped prepare left could not all be put in place; %s lists them\n",
+            project_name, mark_path().c_str());
         return false;
     }
     std::vector<std::string> left;
@@ -105,8 +106,8 @@ static bool write_unwritten_reason(char *reason, int size)
 static int fail_prepare(const char *reason)
 {
     drop_output_set();
-    print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n", project_name,
-            reason);
+    print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n",
+                      project_name, reason);
     return 1;
 }
 
@@ -141,22 +142,22 @@ static int put_set_in_place()
         if (i == 0) stop_here_if_asked("renaming");
     }
     if (!ok || remove(mark_path().c_str()) != 0) {
-        print_to_terminal("arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
-                project_name, mark_path().c_str());
+        print_to_terminal(
+            "arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
+            project_name, mark_path().c_str());
         return 1;
     }
     say_step("done: %d prepared file(s) of '%s' in place", (int)finals.size(), project_name);
     return 0;
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char **argv)
+{
     const char *name = nullptr;
     bool verbose = false;
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-v") == 0)
-            verbose = true;
-        else if (!name)
-            name = argv[i];
+        if (strcmp(argv[i], "-v") == 0) verbose = true;
+        else if (!name) name = argv[i];
     }
     if (!name) name = "zentha";
     if (!is_plain_project_name(name)) {
@@ -185,7 +186,8 @@ int main(int argc, char **argv) {
     stop_here_if_asked("started");
     // Held to the process's end.
     if (!take_project_lock(project_name)) {
-        print_to_terminal("arcade_prepare: the project folder '%s' cannot be opened; nothing was prepared\n", project_name);
+        print_to_terminal("arcade_prepare: the project folder '%s' cannot be opened; nothing was prepared\n",
+                          project_name);
         return 1;
     }
     stop_here_if_asked("locked");
@@ -194,19 +196,21 @@ int main(int argc, char **argv) {
     // A run would start without the state it ships with (the hiscore table,
     // the first progress save), as if that were the user's.
     if (!place_shipped_defaults(project_name)) {
-        print_to_terminal("arcade_prepare: not every shipped default of '%s' could be put in place; nothing was prepared\n",
-                          project_name);
+        print_to_terminal(
+            "arcade_prepare: not every shipped default of '%s' could be put in place; nothing was prepared\n",
+            project_name);
         return 1;
     }
     // The compiler compiles an empty folder to a program of nothing, which
     // the game cannot start; a folder that is not there is a mistake.
     if (!folder_exists(make_project_path("scripts"))) {
-        print_to_terminal("arcade_prepare: the project '%s' has no 'scripts' folder; nothing was prepared\n", project_name);
+        print_to_terminal("arcade_prepare: the project '%s' has no 'scripts' folder; nothing was prepared\n",
+                          project_name);
         return 1;
     }
     if (!file_exists(make_project_path("project_settings.txt"))) {
         print_to_terminal("arcade_prepare: the project '%s' has no 'project_settings.txt'; nothing was prepared\n",
-                project_name);
+                          project_name);
         return 1;
     }
     open_output_set(project_name);
@@ -224,7 +228,7 @@ int main(int argc, char **argv) {
         // those are no errors of the scripts.
         if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
         print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
-                compile_messages);
+                          compile_messages);
         return fail_prepare("the compile reported errors");
     }
     // The batch file names the entries of the run-time word lists, and the

@@ -24,10 +24,7 @@ extern "C" const char *__asan_default_options()
     return "detect_leaks=1:strict_string_checks=1:intercept_tls_get_addr=0" ARCADE_FUZZ_ALLOCATOR_OPTIONS;
 }
 
-extern "C" const char *__ubsan_default_options()
-{
-    return "print_stacktrace=1:halt_on_error=1";
-}
+extern "C" const char *__ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
 extern "C" const char *__lsan_default_options()
 {
@@ -38,7 +35,4 @@ extern "C" const char *__lsan_default_options()
 // plugins have been unloaded: their frames would show as an unknown module,
 // which no suppression can name, and a leak of ours below them could not be
 // told apart. In a sanitizer build a loaded library therefore stays loaded.
-extern "C" int dlclose(void *)
-{
-    return 0;
-}
+extern "C" int dlclose(void *) { return 0; }

@@ -21,7 +21,8 @@ bool place_shipped_defaults(const char *project)
         // Written beside its target and renamed into place, so a run
         // stopped half-way leaves no half a default behind.
         if (!copy_file_replacing(from.c_str(), to.c_str())) {
-            print_to_terminal("arcade_prepare: the shipped '%s' could not be copied to '%s'\n", from.c_str(), to.c_str());
+            print_to_terminal("arcade_prepare: the shipped '%s' could not be copied to '%s'\n", from.c_str(),
+                              to.c_str());
             placed = false;
         }
     }

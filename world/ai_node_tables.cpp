@@ -12,10 +12,7 @@
 #include "core/log.h"
 #include "world/tilemaps.h"
 
-static Tilemap *map_at(int tilemap)
-{
-    return (tilemap >= 0 && tilemap < tilemap_count) ? &tilemaps[tilemap] : nullptr;
-}
+static Tilemap *map_at(int tilemap) { return (tilemap >= 0 && tilemap < tilemap_count) ? &tilemaps[tilemap] : nullptr; }
 
 static AiNode *node_at(int tilemap, int node)
 {
@@ -25,10 +22,7 @@ static AiNode *node_at(int tilemap, int node)
 
 // A connection index the spread may follow: one that names a node of the
 // map (a kept uid of -1 resolves to -1).
-static bool is_node_index(const Tilemap *m, int index)
-{
-    return index >= 0 && index < m->ai_node_count;
-}
+static bool is_node_index(const Tilemap *m, int index) { return index >= 0 && index < m->ai_node_count; }
 
 // ---- Families
 
@@ -148,10 +142,7 @@ void set_ai_node_scratch_distance(int tilemap, int first, int n, int target)
 // Whether the index is one of the family's nodes. Only they have a scratch
 // distance for the family's targets: a one-way link out of the family (a
 // file can hold one) is passed over like a link to nothing.
-static bool is_in_family(const AiNodeFamily *f, int index)
-{
-    return index >= f->first && index < f->first + f->n;
-}
+static bool is_in_family(const AiNodeFamily *f, int index) { return index >= f->first && index < f->first + f->n; }
 
 void fill_ai_node_table_entry(int tilemap, int family, int target, int node)
 {
@@ -276,8 +267,8 @@ void build_ai_node_family_tables(int tilemap, int family_count)
         if (cells > budget) {
             char line[200];
             snprintf(line, sizeof line,
-                     "Tilemap %i, family %i: %i AI nodes are too many for lookup tables; the family has none.",
-                     tilemap, fi, f->n);
+                     "Tilemap %i, family %i: %i AI nodes are too many for lookup tables; the family has none.", tilemap,
+                     fi, f->n);
             write_log_line(line);
             continue;
         }
@@ -334,10 +325,8 @@ void write_waypoint_lookup_tables()
     for (int t = 0; t < tilemap_count; t++) {
         const Tilemap *m = &tilemaps[t];
         int count = m->ai_node_families ? m->ai_node_family_count : 0;
-        if (count == 1)
-            fprintf(file, "Tilemap %i : %i Family...\n\n", t, count);
-        else
-            fprintf(file, "Tilemap %i : %i Families..\n\n", t, count);
+        if (count == 1) fprintf(file, "Tilemap %i : %i Family...\n\n", t, count);
+        else fprintf(file, "Tilemap %i : %i Families..\n\n", t, count);
         for (int fi = 0; fi < count; fi++) {
             fprintf(file, "\tFamily Number %i\n\n", fi);
             const AiNodeFamily *f = &m->ai_node_families[fi];
@@ -359,8 +348,7 @@ static long long family_entry(int tilemap, int node, int target, const AiNodeFam
     if (!n || !node_at(tilemap, target) || !m->ai_node_families) return -1;
     if (n->family < 0 || n->family >= m->ai_node_family_count) return -1;
     const AiNodeFamily *f = &m->ai_node_families[n->family];
-    if (!f->next_hop || node < f->first || node >= f->first + f->n || target < f->first ||
-        target >= f->first + f->n)
+    if (!f->next_hop || node < f->first || node >= f->first + f->n || target < f->first || target >= f->first + f->n)
         return -1;
     *family = f;
     return (long long)(target - f->first) * f->n + (node - f->first);

@@ -15,10 +15,7 @@
 
 static const char *UNSET_NAME = "UNSET";
 
-static Tilemap *map_at(int tilemap)
-{
-    return (tilemap >= 0 && tilemap < tilemap_count) ? &tilemaps[tilemap] : nullptr;
-}
+static Tilemap *map_at(int tilemap) { return (tilemap >= 0 && tilemap < tilemap_count) ? &tilemaps[tilemap] : nullptr; }
 
 static AiNode *node_at(int tilemap, int node)
 {
@@ -26,10 +23,7 @@ static AiNode *node_at(int tilemap, int node)
     return (m && m->ai_nodes && node >= 0 && node < m->ai_node_count) ? &m->ai_nodes[node] : nullptr;
 }
 
-static void copy_name(char *dest, const char *name)
-{
-    snprintf(dest, WORLD_NAME_SIZE, "%s", name ? name : "");
-}
+static void copy_name(char *dest, const char *name) { snprintf(dest, WORLD_NAME_SIZE, "%s", name ? name : ""); }
 
 // ---- Nodes and connections
 
@@ -168,10 +162,8 @@ void unlink_ai_node_from(int tilemap, int node, int other)
     if (!n || !o) return;
     int uid = o->uid;
     for (int k = 0; k < n->connection_count;) {
-        if (n->connection_uids[k] == uid)
-            remove_ai_node_connection(tilemap, node, k);
-        else
-            k++;
+        if (n->connection_uids[k] == uid) remove_ai_node_connection(tilemap, node, k);
+        else k++;
     }
 }
 
@@ -182,10 +174,8 @@ void remove_duplicate_ai_node_connections(int tilemap, int node)
     for (int k = 0; k < n->connection_count; k++) {
         int uid = n->connection_uids[k];
         for (int later = k + 1; later < n->connection_count;) {
-            if (n->connection_uids[later] == uid)
-                remove_ai_node_connection(tilemap, node, later);
-            else
-                later++;
+            if (n->connection_uids[later] == uid) remove_ai_node_connection(tilemap, node, later);
+            else later++;
         }
     }
 }
@@ -295,12 +285,9 @@ void select_ai_nodes_in_rect(int tilemap, int x1, int y1, int x2, int y2, float 
     }
     for (int i = 0; i < m->ai_node_count; i++) {
         AiNode *n = &m->ai_nodes[i];
-        if (mode == 0)
-            n->selection = 0;
-        else if (n->selection == 2)
-            n->selection = 1;
-        else if (n->selection == 3)
-            n->selection = 0;
+        if (mode == 0) n->selection = 0;
+        else if (n->selection == 2) n->selection = 1;
+        else if (n->selection == 3) n->selection = 0;
     }
     long long half = truncate_to_int(16.0 / zoom);
     for (int i = 0; i < m->ai_node_count; i++) {
@@ -327,10 +314,8 @@ int commit_ai_node_selection(int tilemap)
     int selected = -1;
     for (int i = 0; i < m->ai_node_count; i++) {
         AiNode *n = &m->ai_nodes[i];
-        if (n->selection == 2)
-            n->selection = 0;
-        else if (n->selection == 3)
-            n->selection = 1;
+        if (n->selection == 2) n->selection = 0;
+        else if (n->selection == 3) n->selection = 1;
         if (n->selection == 1) selected = selected == -1 ? i : -2;
     }
     return selected;

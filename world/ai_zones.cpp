@@ -7,15 +7,9 @@
 #include "world/tilemaps.h"
 #include "world/tilesets.h"
 
-static Tilemap *map_at(int tilemap)
-{
-    return (tilemap >= 0 && tilemap < tilemap_count) ? &tilemaps[tilemap] : nullptr;
-}
+static Tilemap *map_at(int tilemap) { return (tilemap >= 0 && tilemap < tilemap_count) ? &tilemaps[tilemap] : nullptr; }
 
-static bool has_usable_tileset(const Tilemap *m)
-{
-    return m->tileset >= 0 && m->tileset < tileset_count;
-}
+static bool has_usable_tileset(const Tilemap *m) { return m->tileset >= 0 && m->tileset < tileset_count; }
 
 // ---- Gates, remote connections and rectangles
 
@@ -41,8 +35,8 @@ void add_ai_zone_remote(int tilemap, int x, int y)
 {
     Tilemap *m = map_at(tilemap);
     if (!m || m->ai_zone_remote_count < 0) return;
-    AiZoneRemote *grown = (AiZoneRemote *)realloc(
-        m->ai_zone_remotes, sizeof(AiZoneRemote) * ((size_t)m->ai_zone_remote_count + 1));
+    AiZoneRemote *grown =
+        (AiZoneRemote *)realloc(m->ai_zone_remotes, sizeof(AiZoneRemote) * ((size_t)m->ai_zone_remote_count + 1));
     if (!grown) return;
     m->ai_zone_remotes = grown;
     AiZoneRemote *r = &m->ai_zone_remotes[m->ai_zone_remote_count++];
@@ -150,8 +144,7 @@ void free_ai_zone_gates_and_remotes(int tilemap)
 
 static bool rect_holds_cell(const AiZoneRect &r, int x, int y)
 {
-    return x >= r.x && y >= r.y && (long long)x < (long long)r.x + r.width &&
-           (long long)y < (long long)r.y + r.height;
+    return x >= r.x && y >= r.y && (long long)x < (long long)r.x + r.width && (long long)y < (long long)r.y + r.height;
 }
 
 void delete_ai_zone_at(int tilemap, int x, int y)
@@ -164,10 +157,8 @@ void delete_ai_zone_at(int tilemap, int x, int y)
     if (found == -1) return;
     int zone = m->ai_zone_rects[found].zone_id;
     for (int i = 0; i < m->ai_zone_rect_count;) {
-        if (m->ai_zone_rects[i].zone_id == zone)
-            delete_ai_zone_rect(tilemap, i);
-        else
-            i++;
+        if (m->ai_zone_rects[i].zone_id == zone) delete_ai_zone_rect(tilemap, i);
+        else i++;
     }
 }
 
@@ -193,15 +184,9 @@ int find_free_ai_zone_id(int tilemap)
     return candidate;
 }
 
-static bool is_vertical_gate(const AiZoneGate &g)
-{
-    return g.start_x == g.end_x;
-}
+static bool is_vertical_gate(const AiZoneGate &g) { return g.start_x == g.end_x; }
 
-static bool is_horizontal_gate(const AiZoneGate &g)
-{
-    return g.start_y == g.end_y;
-}
+static bool is_horizontal_gate(const AiZoneGate &g) { return g.start_y == g.end_y; }
 
 bool is_move_blocked_by_gate(int tilemap, int x1, int y1, int x2, int y2)
 {
@@ -235,9 +220,9 @@ bool is_move_blocked_by_gate(int tilemap, int x1, int y1, int x2, int y2)
 
 struct ZoneFlood {
     int width, height;
-    int *grid;              // width * height, x + width * y
-    unsigned char *steps;   // width * height
-    int *queue;             // every cell enters it at most once
+    int *grid;                       // width * height, x + width * y
+    unsigned char *steps;            // width * height
+    int *queue;                      // every cell enters it at most once
     int min_x, min_y, max_x, max_y;  // of the cells the last flood reached
 };
 
@@ -370,8 +355,8 @@ static bool is_row_flooded(const ZoneFlood *z, int x, int y, int width)
 // grown a column and then a row at a time while the new cells are flooded.
 // Only the new column or row needs testing: the rest of the rectangle was
 // flooded a step before, and nothing changes while it grows.
-static void cover_flooded_cells(int tilemap, ZoneFlood *z, int min_x, int min_y, int max_x, int max_y,
-                                int zone_id, int covered)
+static void cover_flooded_cells(int tilemap, ZoneFlood *z, int min_x, int min_y, int max_x, int max_y, int zone_id,
+                                int covered)
 {
     int w = z->width, h = z->height;
     for (int y = min_y; y <= max_y; y++) {
@@ -397,8 +382,7 @@ static void cover_flooded_cells(int tilemap, ZoneFlood *z, int min_x, int min_y,
     }
 }
 
-void flood_ai_zone(int tilemap, int *grid, int x, int y, int width, int height, int zone_id, bool wrap_x,
-                   bool wrap_y)
+void flood_ai_zone(int tilemap, int *grid, int x, int y, int width, int height, int zone_id, bool wrap_x, bool wrap_y)
 {
     Tilemap *m = map_at(tilemap);
     if (!m || !grid || width <= 0 || height <= 0) return;
@@ -426,10 +410,7 @@ static void fill_layer_grid(const Tilemap *m, int layer, int *grid, int free_val
     }
 }
 
-static bool has_cells(const Tilemap *m)
-{
-    return m->width > 0 && m->height > 0;
-}
+static bool has_cells(const Tilemap *m) { return m->width > 0 && m->height > 0; }
 
 void flood_ai_zone_from_cell(int tilemap, int layer, int x, int y, bool wrap_x, bool wrap_y)
 {

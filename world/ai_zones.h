@@ -14,13 +14,13 @@ struct AiZoneRect {
 struct AiZoneGate {
     int32_t start_x, start_y;  // grid points, start <= end on both axes
     int32_t end_x, end_y;
-    uint8_t inside_one_zone;   // both sides in the same zone
-    uint8_t duplicate_pair;    // another gate separates the same two zones
-    uint8_t several_rects;     // one side meets different rectangles at the two ends
+    uint8_t inside_one_zone;  // both sides in the same zone
+    uint8_t duplicate_pair;   // another gate separates the same two zones
+    uint8_t several_rects;    // one side meets different rectangles at the two ends
     uint8_t padding;
     int32_t rect_a_start, rect_a_end;  // -1 none
     int32_t rect_b_start, rect_b_end;
-    int32_t zone_a, zone_b;    // zone ids next to the start, -1 none
+    int32_t zone_a, zone_b;  // zone ids next to the start, -1 none
 };
 
 // Joins two cells as if they were neighbours.
@@ -28,7 +28,7 @@ struct AiZoneRemote {
     int32_t start_x, start_y;  // cells
     int32_t end_x, end_y;
     int32_t reserved_1, reserved_2;  // -1
-    int32_t direction;         // AiZoneDirection, drawn by the editor only
+    int32_t direction;               // AiZoneDirection, drawn by the editor only
 };
 
 enum AiZoneDirection {
@@ -67,8 +67,7 @@ void compute_ai_zones(int tilemap, int layer, bool wrap_x, bool wrap_y);
 void flood_ai_zone_from_cell(int tilemap, int layer, int x, int y, bool wrap_x, bool wrap_y);
 // On a width * height grid (x + width * y; 0 free, 1 blocked): floods from
 // the cell, then covers the flooded cells with rectangles of the zone id.
-void flood_ai_zone(int tilemap, int *grid, int x, int y, int width, int height, int zone_id, bool wrap_x,
-                   bool wrap_y);
+void flood_ai_zone(int tilemap, int *grid, int x, int y, int width, int height, int zone_id, bool wrap_x, bool wrap_y);
 void classify_ai_zone_gates(int tilemap);
 int estimate_ai_zone_table_memory(int tilemap);
 void get_ai_zone_colour(int zone_id, int &r, int &g, int &b);

@@ -91,12 +91,6 @@ void fill_block_group(int map, int layer, int x, int y, bool clear)
     free(queue);
 }
 
-void mark_block_group(int map, int layer, int x, int y)
-{
-    fill_block_group(map, layer, x, y, false);
-}
+void mark_block_group(int map, int layer, int x, int y) { fill_block_group(map, layer, x, y, false); }
 
-void delete_block_group(int map, int layer, int x, int y)
-{
-    fill_block_group(map, layer, x, y, true);
-}
+void delete_block_group(int map, int layer, int x, int y) { fill_block_group(map, layer, x, y, true); }

@@ -21,11 +21,11 @@ struct FlagSectionKeys {
     void (*set_flag)(int map_uid, int uid, int value);
 };
 
-static const FlagSectionKeys SPAWN_POINT_KEYS = {"#START_OF_SPAWN_POINT_FLAG_DATA", "#SPAWN_POINT_MAP_UID = ",
-                                                 "SPAWN_POINT_UID = ", "SPAWN_POINT_FLAG_VALUE = ",
-                                                 "No uid for flag!", set_spawn_point_flag_by_uid};
+static const FlagSectionKeys SPAWN_POINT_KEYS = {
+    "#START_OF_SPAWN_POINT_FLAG_DATA", "#SPAWN_POINT_MAP_UID = ", "SPAWN_POINT_UID = ",
+    "SPAWN_POINT_FLAG_VALUE = ",       "No uid for flag!",        set_spawn_point_flag_by_uid};
 static const FlagSectionKeys ZONE_KEYS = {"#START_OF_ZONE_FLAG_DATA", "#ZONE_FLAG_MAP_UID = ", "ZONE_FLAG_UID = ",
-                                          "ZONE_FLAG_VALUE = ", "No index for flag!", set_zone_flag_by_uid};
+                                          "ZONE_FLAG_VALUE = ",       "No index for flag!",    set_zone_flag_by_uid};
 
 void set_spawn_point_flag_by_uid(int map_uid, int spawn_point_uid, int value)
 {
@@ -126,12 +126,6 @@ static void read_flag_section(const char *save_file_name, const FlagSectionKeys 
     fclose(file);
 }
 
-void read_spawn_point_flags(const char *save_file_name)
-{
-    read_flag_section(save_file_name, SPAWN_POINT_KEYS);
-}
+void read_spawn_point_flags(const char *save_file_name) { read_flag_section(save_file_name, SPAWN_POINT_KEYS); }
 
-void read_zone_flags(const char *save_file_name)
-{
-    read_flag_section(save_file_name, ZONE_KEYS);
-}
+void read_zone_flags(const char *save_file_name) { read_flag_section(save_file_name, ZONE_KEYS); }

@@ -36,10 +36,7 @@ static int32_t read_int_field(const void *record, size_t offset)
     return value;
 }
 
-static void write_int_field(void *record, size_t offset, int32_t value)
-{
-    memcpy((char *)record + offset, &value, 4);
-}
+static void write_int_field(void *record, size_t offset, int32_t value) { memcpy((char *)record + offset, &value, 4); }
 
 static int32_t written_count(const PackedField &field, const void *record)
 {

@@ -2,7 +2,4 @@
 
 #include <cstdio>
 
-void copy_world_name(char *dest, const char *text)
-{
-    snprintf(dest, WORLD_NAME_SIZE, "%s", text ? text : "");
-}
+void copy_world_name(char *dest, const char *text) { snprintf(dest, WORLD_NAME_SIZE, "%s", text ? text : ""); }

@@ -10,10 +10,7 @@
 #include "core/maths.h"
 #include "world/paths.h"
 
-static Path *path_at(int path)
-{
-    return (path >= 0 && path < path_count) ? &paths[path] : nullptr;
-}
+static Path *path_at(int path) { return (path >= 0 && path < path_count) ? &paths[path] : nullptr; }
 
 static int saturate(long long v)
 {
@@ -42,10 +39,8 @@ void get_path_segment_nodes(int path, int segment, int nodes[4])
     Path *p = path_at(path);
     for (int i = 0; i < 4; i++) {
         long long index = (long long)segment - 1 + i;
-        if (!p || p->node_count <= 0)
-            nodes[i] = -1;
-        else
-            nodes[i] = p->looped ? wrap_index(index, p->node_count) : clamp_index(index, p->node_count);
+        if (!p || p->node_count <= 0) nodes[i] = -1;
+        else nodes[i] = p->looped ? wrap_index(index, p->node_count) : clamp_index(index, p->node_count);
     }
 }
 
@@ -93,8 +88,8 @@ static bool refused_bake_shown = false;
 static void report_refused_bake(const Path *p, long long points)
 {
     char message[256];
-    snprintf(message, sizeof message, "Path '%s' would bake to %lld points, more than %d: it was not baked.",
-             p->name, points, PATH_POINT_LIMIT);
+    snprintf(message, sizeof message, "Path '%s' would bake to %lld points, more than %d: it was not baked.", p->name,
+             points, PATH_POINT_LIMIT);
     if (!refused_bake_shown) {
         refused_bake_shown = true;
         show_error_message(message);
@@ -104,10 +99,7 @@ static void report_refused_bake(const Path *p, long long points)
     }
 }
 
-void forget_refused_bakes()
-{
-    refused_bake_shown = false;
-}
+void forget_refused_bakes() { refused_bake_shown = false; }
 
 struct PointBuffer {
     PathPoint *points;
@@ -179,10 +171,8 @@ static void measure_points(Path *p)
         const PathPoint &b = p->points[k + 1];
         long long dx = (long long)a.x - b.x, dy = (long long)a.y - b.y;
         long long piece;
-        if (p->type == SIMPLE)
-            piece = std::max(std::llabs(dx), std::llabs(dy));
-        else
-            piece = distance_int(a.x, a.y, b.x, b.y);
+        if (p->type == SIMPLE) piece = std::max(std::llabs(dx), std::llabs(dy));
+        else piece = distance_int(a.x, a.y, b.x, b.y);
         a.piece_length = saturate(piece);
         a.cumulative_distance = saturate(covered);
         a.angle = (float)std::atan2((double)dx, (double)dy);
@@ -248,12 +238,9 @@ int fold_path_distance(int path, int distance, int *laps)
     if (laps) *laps = lap_count;
     switch (p->looping_type) {
     case LOOP_TO_START:
-    case LOOP_ON_END:
-        return rest;
-    case PING_PONG:
-        return lap_count % 2 == 0 ? rest : length - rest;
-    default:
-        return length;
+    case LOOP_ON_END: return rest;
+    case PING_PONG: return lap_count % 2 == 0 ? rest : length - rest;
+    default: return length;
     }
 }
 
@@ -340,12 +327,9 @@ void step_along_path(int path, int from, int to, PathStep *result, float scale_x
     fold_path_distance(path, to, &to_laps);
     Path *p = path_at(path);
     int crossed;
-    if (from_laps == to_laps)
-        crossed = find_flagged_path_point(path, from_segment, to_segment);
-    else if (p && p->looping_type == PING_PONG && from_laps % 2 == 0)
-        crossed = p->point_count - 1;
-    else
-        crossed = 0;
+    if (from_laps == to_laps) crossed = find_flagged_path_point(path, from_segment, to_segment);
+    else if (p && p->looping_type == PING_PONG && from_laps % 2 == 0) crossed = p->point_count - 1;
+    else crossed = 0;
     if (p && crossed >= 0 && crossed < p->point_count) {
         result->flag_on = p->points[crossed].flag_on;
         result->flag_value = p->points[crossed].flag_value;

@@ -35,8 +35,7 @@ int find_path_point_segment(int path, int distance, int start);
 // The position at the distance (folded), scaled. Segment: the piece it lies
 // on; the last point's index for a distance at or past the end; -1 for a
 // path without points.
-void get_path_point_at(int path, int distance, float *x, float *y, float scale_x, float scale_y,
-                       int *segment);
+void get_path_point_at(int path, int distance, float *x, float *y, float scale_x, float scale_y, int *segment);
 
 struct PathStep {
     float x_difference, y_difference;

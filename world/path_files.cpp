@@ -65,7 +65,8 @@ static void make_nodes(Path *p, int count, const char *file_name)
 {
     if (count < 0) count = 0;
     if (count > PATH_NODE_LIMIT) {
-        show_error_format("Path file '%.300s' has %d nodes, more than %d: only the first %d were read.", file_name, count, PATH_NODE_LIMIT, PATH_NODE_LIMIT);
+        show_error_format("Path file '%.300s' has %d nodes, more than %d: only the first %d were read.", file_name,
+                          count, PATH_NODE_LIMIT, PATH_NODE_LIMIT);
         count = PATH_NODE_LIMIT;
     }
     free(p->nodes);
@@ -132,8 +133,7 @@ static void read_path_lines(PathReader *reader, Path *p)
     make_nodes(p, read_int(count), reader->file_name);
 
     int current = 0;
-    while (next_line(reader, line, sizeof line) && !strstr(line, END_OF_NODES_KEY))
-        read_node_line(p, line, &current);
+    while (next_line(reader, line, sizeof line) && !strstr(line, END_OF_NODES_KEY)) read_node_line(p, line, &current);
 }
 
 static void name_path_after_file(Path *p, const char *file_name)
@@ -188,10 +188,8 @@ void load_all_paths()
             show_error_message("Out of memory while loading the paths.");
             return;
         }
-        if (load_from_datfiles)
-            read_path_from_datafile(file_name.c_str(), path);
-        else
-            read_path_text_file(file_name.c_str(), path);
+        if (load_from_datfiles) read_path_from_datafile(file_name.c_str(), path);
+        else read_path_text_file(file_name.c_str(), path);
         compute_path_bounds(path);
         bake_path(path);
     }
@@ -305,10 +303,8 @@ void save_all_paths()
         // Names that differ only in case share one file of the folder.
         bool shared = false;
         for (int j = 0; j < i && !shared; j++) shared = strcasecmp(paths[j].name, paths[i].name) == 0;
-        if (shared)
-            report_unsaved_path(paths[i].name, "another path's file has the same name.");
-        else
-            saved[i] = write_path_text_file(i);
+        if (shared) report_unsaved_path(paths[i].name, "another path's file has the same name.");
+        else saved[i] = write_path_text_file(i);
     }
     for (int i = 0; i < path_count; i++) {
         const Path &p = paths[i];

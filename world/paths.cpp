@@ -8,23 +8,17 @@
 #include "core/text_helpers.h"
 
 const char *const path_type_names[PATH_TYPE_COUNT] = {"LINEAR", "CATMULL", "BEZIER", "SIMPLE"};
-const char *const path_looping_type_names[PATH_LOOPING_TYPE_COUNT] = {"NO_LOOP", "LOOP_TO_START",
-                                                                     "LOOP_ON_END", "PING_PONG"};
+const char *const path_looping_type_names[PATH_LOOPING_TYPE_COUNT] = {"NO_LOOP", "LOOP_TO_START", "LOOP_ON_END",
+                                                                      "PING_PONG"};
 
 Path *paths = nullptr;
 int path_count = 0;
 
 static const char *UNSET_NAME = "UNSET";
 
-static void copy_name(char *dest, const char *name)
-{
-    snprintf(dest, PATH_NAME_SIZE, "%s", name ? name : "");
-}
+static void copy_name(char *dest, const char *name) { snprintf(dest, PATH_NAME_SIZE, "%s", name ? name : ""); }
 
-static Path *path_at(int path)
-{
-    return (path >= 0 && path < path_count) ? &paths[path] : nullptr;
-}
+static Path *path_at(int path) { return (path >= 0 && path < path_count) ? &paths[path] : nullptr; }
 
 static PathNode *node_at(int path, int node)
 {
@@ -148,14 +142,10 @@ void compute_path_bounds(int path)
     p->bounds_min_x = p->bounds_min_y = p->bounds_max_x = p->bounds_max_y = 0;
     for (int i = 0; i < p->node_count; i++) {
         const PathNode &n = p->nodes[i];
-        if (n.x < p->bounds_min_x)
-            p->bounds_min_x = n.x;
-        else if (n.x > p->bounds_max_x)
-            p->bounds_max_x = n.x;
-        if (n.y < p->bounds_min_y)
-            p->bounds_min_y = n.y;
-        else if (n.y > p->bounds_max_y)
-            p->bounds_max_y = n.y;
+        if (n.x < p->bounds_min_x) p->bounds_min_x = n.x;
+        else if (n.x > p->bounds_max_x) p->bounds_max_x = n.x;
+        if (n.y < p->bounds_min_y) p->bounds_min_y = n.y;
+        else if (n.y > p->bounds_max_y) p->bounds_max_y = n.y;
     }
 }
 

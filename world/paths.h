@@ -18,29 +18,29 @@ extern const char *const path_looping_type_names[PATH_LOOPING_TYPE_COUNT];
 
 #define PATH_NODE_DEFAULT_SEGMENTS 4
 #define PATH_NODE_DEFAULT_SPEED 100
-#define PATH_NODE_DEFAULT_HANDLE 16 // pre handle (-16, -16), aft handle (16, 16)
+#define PATH_NODE_DEFAULT_HANDLE 16  // pre handle (-16, -16), aft handle (16, 16)
 
 // Files are outside input: a node count above this is cut to it.
 #define PATH_NODE_LIMIT 16384
 
 struct PathNode {
-    int x, y; // offset from the path's origin
+    int x, y;  // offset from the path's origin
     char flag_name[PATH_NAME_SIZE];
     unsigned char flag_on;
     int flag_value;
-    int pre_handle_x, pre_handle_y; // relative to the node
+    int pre_handle_x, pre_handle_y;  // relative to the node
     int aft_handle_x, aft_handle_y;
-    int selection_state; // 0 off, 1 on, 2 on but leaving a band, 3 off but joining one
+    int selection_state;  // 0 off, 1 on, 2 on but leaving a band, 3 off but joining one
     int drag_origin_x, drag_origin_y;
-    int segments; // baked points on the segment that starts here
+    int segments;  // baked points on the segment that starts here
     int speed;
 };
 
 struct PathPoint {
-    int x, y;                // offset from the path's origin
-    int cumulative_distance; // -1 for the last point
-    int piece_length;        // to the next point; -1 for the last point
-    float angle;             // atan2(x - next x, y - next y); -1.0 for the last point
+    int x, y;                 // offset from the path's origin
+    int cumulative_distance;  // -1 for the last point
+    int piece_length;         // to the next point; -1 for the last point
+    float angle;              // atan2(x - next x, y - next y); -1.0 for the last point
     int speed;
     unsigned char flag_on;
     int flag_value;

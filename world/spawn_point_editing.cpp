@@ -40,12 +40,9 @@ void select_spawn_points_in_rect(int map, int x1, int y1, int x2, int y2, float 
     if (!m) return;
     for (int p = 0; p < m->spawn_point_count; p++) {
         int &state = m->spawn_points[p].selection;
-        if (mode == 0)
-            state = SPAWN_POINT_NOT_SELECTED;
-        else if (state == SPAWN_POINT_PENDING_DESELECTION)
-            state = SPAWN_POINT_SELECTED;
-        else if (state == SPAWN_POINT_PENDING_SELECTION)
-            state = SPAWN_POINT_NOT_SELECTED;
+        if (mode == 0) state = SPAWN_POINT_NOT_SELECTED;
+        else if (state == SPAWN_POINT_PENDING_DESELECTION) state = SPAWN_POINT_SELECTED;
+        else if (state == SPAWN_POINT_PENDING_SELECTION) state = SPAWN_POINT_NOT_SELECTED;
     }
     int left = x1 < x2 ? x1 : x2, right = x1 < x2 ? x2 : x1;
     int top = y1 < y2 ? y1 : y2, bottom = y1 < y2 ? y2 : y1;
@@ -155,12 +152,9 @@ bool find_spawn_point_handle_at(int map, int x, int y, float zoom, int *kind, in
         if (!is_selected(m, p)) continue;
         int px = m->spawn_points[p].x, py = m->spawn_points[p].y;
         int found = -1;
-        if (point_in_box(px - h, py + f, px + h, py + l, x, y))
-            found = 2;
-        else if (point_in_box(px + f, py - h, px + l, py + h, x, y))
-            found = 1;
-        else if (point_in_box(px - f, py - f, px + f, py + f, x, y))
-            found = 0;
+        if (point_in_box(px - h, py + f, px + h, py + l, x, y)) found = 2;
+        else if (point_in_box(px + f, py - h, px + l, py + h, x, y)) found = 1;
+        else if (point_in_box(px - f, py - f, px + f, py + f, x, y)) found = 0;
         if (found >= 0) {
             *kind = found;
             *point = p;

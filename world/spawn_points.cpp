@@ -15,10 +15,7 @@ static SpawnPoint *point_at(int map, int point)
     return (m && point >= 0 && point < m->spawn_point_count) ? &m->spawn_points[point] : nullptr;
 }
 
-static int clamp(int64_t v, int64_t low, int64_t high)
-{
-    return (int)(v < low ? low : v > high ? high : v);
-}
+static int clamp(int64_t v, int64_t low, int64_t high) { return (int)(v < low ? low : v > high ? high : v); }
 
 // ---- Records
 
@@ -68,8 +65,7 @@ int create_spawn_point(int map, int x, int y, const char *base_name, int tile_si
     if (!m) return -1;
     char name[WORLD_NAME_SIZE];
     make_unique_spawn_point_name(map, name, base_name);
-    SpawnPoint *grown =
-        (SpawnPoint *)realloc(m->spawn_points, (size_t)(m->spawn_point_count + 1) * sizeof(SpawnPoint));
+    SpawnPoint *grown = (SpawnPoint *)realloc(m->spawn_points, (size_t)(m->spawn_point_count + 1) * sizeof(SpawnPoint));
     if (!grown) {
         show_error_message("Could not allocate memory for a new spawn point!");
         return -1;
@@ -120,10 +116,7 @@ void free_spawn_point_parameters(int map, int point)
     p->parameter_count = 0;
 }
 
-void clear_spawn_point_parameters(int map, int point)
-{
-    free_spawn_point_parameters(map, point);
-}
+void clear_spawn_point_parameters(int map, int point) { free_spawn_point_parameters(map, point); }
 
 int duplicate_spawn_point(int map, int point, int direction, int tile_size)
 {
@@ -186,10 +179,8 @@ void delete_selected_spawn_points(int map)
     if (!m) return;
     int p = 0;
     while (p < m->spawn_point_count) {
-        if (m->spawn_points[p].selection == SPAWN_POINT_SELECTED)
-            delete_spawn_point(map, p);
-        else
-            p++;
+        if (m->spawn_points[p].selection == SPAWN_POINT_SELECTED) delete_spawn_point(map, p);
+        else p++;
     }
     link_spawn_point_family(map);
 }
@@ -256,8 +247,7 @@ void repair_spawn_point_links(int map, int point)
         if (a->next_sibling_uid != -1 && other.next_sibling_uid == a->next_sibling_uid) other.next_sibling_uid = -1;
     }
     if (parent >= 0 && m->spawn_points[parent].parent == point) m->spawn_points[parent].parent_uid = -1;
-    if (sibling >= 0 && m->spawn_points[sibling].next_sibling == point)
-        m->spawn_points[sibling].next_sibling_uid = -1;
+    if (sibling >= 0 && m->spawn_points[sibling].next_sibling == point) m->spawn_points[sibling].next_sibling_uid = -1;
 }
 
 void resolve_spawn_point_names(int map, int point)

@@ -10,20 +10,20 @@
 struct SpawnPoint {
     char name[WORLD_NAME_SIZE];  // unique within the map when the editor made it
     int32_t x, y;
-    int32_t uid;                 // unique within the map; relations and save games use it
-    int32_t flag;                // set by scripts, kept in save games; 0 after loading
-    char type_name[WORLD_NAME_SIZE];  // a SPAWN_POINT_TYPES word, "UNSET" when none
-    int32_t type;                // its value; -1 unset or not found
-    int32_t selection;           // SpawnPointSelection
-    int32_t drag_x, drag_y;      // position when a drag began
-    int32_t script;              // SCRIPTS value; -1 unset, -2 named but not found
-    char script_name[WORLD_NAME_SIZE];  // a SCRIPTS word, "UNSET" when none
-    int32_t next_sibling_uid;    // -1 none
-    int32_t parent_uid;          // -1 none
+    int32_t uid;                                        // unique within the map; relations and save games use it
+    int32_t flag;                                       // set by scripts, kept in save games; 0 after loading
+    char type_name[WORLD_NAME_SIZE];                    // a SPAWN_POINT_TYPES word, "UNSET" when none
+    int32_t type;                                       // its value; -1 unset or not found
+    int32_t selection;                                  // SpawnPointSelection
+    int32_t drag_x, drag_y;                             // position when a drag began
+    int32_t script;                                     // SCRIPTS value; -1 unset, -2 named but not found
+    char script_name[WORLD_NAME_SIZE];                  // a SCRIPTS word, "UNSET" when none
+    int32_t next_sibling_uid;                           // -1 none
+    int32_t parent_uid;                                 // -1 none
     int32_t parent, child, prev_sibling, next_sibling;  // derived indexes, -1 none
     int32_t parameter_count;
     int32_t last_spawn_frame, last_spawn_entity;  // -1 until the point spawns
-    Parameter *parameters;       // presets written into the spawned entity
+    Parameter *parameters;                        // presets written into the spawned entity
 };
 
 enum SpawnPointSelection {

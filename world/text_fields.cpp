@@ -124,8 +124,7 @@ void split_parameter_text(const char *text, Parameter *parameter)
     if (!equals) return;
     const char *colon = strchr(equals + 1, ':');
     size_t list_length = colon ? (size_t)(colon - equals - 1) : strlen(equals + 1);
-    snprintf(parameter->list_name, WORLD_NAME_SIZE, "%.*s", (int)(list_length < 63 ? list_length : 63),
-             equals + 1);
+    snprintf(parameter->list_name, WORLD_NAME_SIZE, "%.*s", (int)(list_length < 63 ? list_length : 63), equals + 1);
     if (colon) copy_world_name(parameter->value_name, colon + 1);
 }
 

@@ -30,17 +30,27 @@ struct TextField {
     const char *key;     // found anywhere in a line; the value follows it
     const char *indent;  // written before the key
     TextType type;
-    size_t offset;       // of the field in the record
-    size_t array;        // TEXT_LIST: offset of the list's array
-    bool blank_after;    // a blank line follows the field's line
+    size_t offset;     // of the field in the record
+    size_t array;      // TEXT_LIST: offset of the list's array
+    bool blank_after;  // a blank line follows the field's line
 };
 
-#define TEXT_FIELD(Record, key, indent, type, field) {key, indent, type, offsetof(Record, field), 0, false}
-#define TEXT_FIELD_AT(Record, key, indent, type, field, index) \
-    {key, indent, type, offsetof(Record, field) + 4 * (index), 0, false}
-#define TEXT_FIELD_BLANK_AFTER(Record, key, indent, type, field) {key, indent, type, offsetof(Record, field), 0, true}
-#define TEXT_LIST_FIELD(Record, key, indent, count, array_field) \
-    {key, indent, TEXT_LIST, offsetof(Record, count), offsetof(Record, array_field), false}
+#define TEXT_FIELD(Record, key, indent, type, field)                                                                   \
+    {                                                                                                                  \
+        key, indent, type, offsetof(Record, field), 0, false                                                           \
+    }
+#define TEXT_FIELD_AT(Record, key, indent, type, field, index)                                                         \
+    {                                                                                                                  \
+        key, indent, type, offsetof(Record, field) + 4 * (index), 0, false                                             \
+    }
+#define TEXT_FIELD_BLANK_AFTER(Record, key, indent, type, field)                                                       \
+    {                                                                                                                  \
+        key, indent, type, offsetof(Record, field), 0, true                                                            \
+    }
+#define TEXT_LIST_FIELD(Record, key, indent, count, array_field)                                                       \
+    {                                                                                                                  \
+        key, indent, TEXT_LIST, offsetof(Record, count), offsetof(Record, array_field), false                          \
+    }
 
 #define TEXT_FIELD_COUNT(table) ((int)(sizeof(table) / sizeof((table)[0])))
 

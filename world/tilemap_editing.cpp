@@ -13,9 +13,8 @@ void lay_out_tileset(int map)
     Tilemap *m = get_tilemap(map);
     if (!m || m->tileset < 0 || m->tileset >= tileset_count) return;
     int size = get_tilemap_tile_size(map);
-    int image_width = world_hooks.sprite_set_width
-                          ? world_hooks.sprite_set_width(get_tileset_image_sprite(m->tileset))
-                          : 0;
+    int image_width =
+        world_hooks.sprite_set_width ? world_hooks.sprite_set_width(get_tileset_image_sprite(m->tileset)) : 0;
     int columns = image_width / size;
     if (columns < 1) return;
     int count = get_tileset_tile_count(m->tileset);
@@ -72,8 +71,7 @@ int16_t *copy_tile_block(int map, int layer, int x, int y, int *w, int *h, int *
     }
     for (int k = 0; k < *d; k++)
         for (int i = 0; i < *w; i++)
-            for (int j = 0; j < *h; j++)
-                brush[j + *h * (i + *w * k)] = (int16_t)get_tile(map, layer + k, x + i, y + j);
+            for (int j = 0; j < *h; j++) brush[j + *h * (i + *w * k)] = (int16_t)get_tile(map, layer + k, x + i, y + j);
     return brush;
 }
 

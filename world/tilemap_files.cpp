@@ -24,8 +24,7 @@
 #include "world/tilemaps.h"
 
 static const char *const VERTEX_MODE_KEYS[4] = {"#VERTEX_MODE_NONE", "#VERTEX_MODE_SINGLE_MAP_VALUE",
-                                                "#VERTEX_MODE_SIMPLE_TILE_VALUES",
-                                                "#VERTEX_MODE_COMPLEX_TILE_VALUES"};
+                                                "#VERTEX_MODE_SIMPLE_TILE_VALUES", "#VERTEX_MODE_COMPLEX_TILE_VALUES"};
 
 // The head values, in the order they are written.
 static constexpr TextField TILEMAP_HEAD_FIELDS[] = {
@@ -117,7 +116,9 @@ void load_tilemap_text(const char *file_name, int tilemap)
     if (!fit_tilemap_planes(map, &sizes)) {
         // Saved, the empty map would replace the whole map in the file.
         map.file_refused = 1;
-        show_error_format("Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, and its file is left as it is.", file_name, width, height, layers);
+        show_error_format(
+            "Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, and its file is left as it is.",
+            file_name, width, height, layers);
     }
 }
 

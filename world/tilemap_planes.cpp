@@ -127,11 +127,12 @@ bool fit_tilemap_planes(Tilemap &map, TilemapPlaneSizes *sizes)
     int mode = map.vertex_mode;
     size_t wanted[4] = {0, 0, 0, 0};
     wanted[mode] = (size_t)count_vertex_colour_floats(map, mode);
-    fitted = resize_float_plane(&map.layer_colours, &sizes->layer_colours, wanted[VERTEX_MODE_SINGLE_MAP_VALUE], 1.0f) &&
-             resize_float_plane(&map.tile_colours, &sizes->tile_colours, wanted[VERTEX_MODE_SIMPLE_TILE_VALUES], 1.0f) &&
-             resize_float_plane(&map.corner_colours, &sizes->corner_colours, wanted[VERTEX_MODE_COMPLEX_TILE_VALUES],
-                                1.0f) &&
-             fitted;
+    fitted =
+        resize_float_plane(&map.layer_colours, &sizes->layer_colours, wanted[VERTEX_MODE_SINGLE_MAP_VALUE], 1.0f) &&
+        resize_float_plane(&map.tile_colours, &sizes->tile_colours, wanted[VERTEX_MODE_SIMPLE_TILE_VALUES], 1.0f) &&
+        resize_float_plane(&map.corner_colours, &sizes->corner_colours, wanted[VERTEX_MODE_COMPLEX_TILE_VALUES],
+                           1.0f) &&
+        fitted;
     if (fitted) return true;
     // Out of memory: an empty map is usable, a half-sized one is not.
     free_tilemap_planes(map);

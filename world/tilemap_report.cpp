@@ -84,8 +84,7 @@ bool report_tilemaps()
                 int found = check_spawn_point_parameter(parameter);
                 if (found == -2)
                     report("   TILEMAP '%s' SPAWN POINT '%s' PARAMETER %i = '%s' CANNOT FIND '%s' IN WORD LIST '%s'.\n",
-                           map.name, point.name, k, parameter.variable_name, parameter.value_name,
-                           parameter.list_name);
+                           map.name, point.name, k, parameter.variable_name, parameter.value_name, parameter.list_name);
                 else if (found == -3)
                     report("   TILEMAP '%s' SPAWN POINT '%s' PARAMETER %i = '%s' CANNOT FIND WORD LIST '%s'.\n",
                            map.name, point.name, k, parameter.variable_name, parameter.list_name);

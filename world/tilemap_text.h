@@ -21,8 +21,7 @@ void write_tilemap_planes(FILE *file, const Tilemap &map, int vertex_mode);
 
 // The sections whose count keys stand in the (upper-cased) main-level line,
 // each read from the lines after it up to its end key.
-void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name,
-                           bool *warned);
+void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name, bool *warned);
 // Every section, zones first.
 void write_tilemap_sections(FILE *file, const Tilemap &map);
 // Releases a node's three connection arrays; its count becomes 0.

@@ -47,10 +47,7 @@ static void start_plane(PlaneReader *reader, FILE *file)
     reader->line_open = false;
 }
 
-static bool is_plane_separator(int c)
-{
-    return c == ',' || c == '\r' || c == '\t' || c == '\n';
-}
+static bool is_plane_separator(int c) { return c == ',' || c == '\r' || c == '\t' || c == '\n'; }
 
 // Reads on into the buffer from offset; false at the end of the file.
 static bool fill_plane_line(PlaneReader *reader, size_t offset)
@@ -66,8 +63,7 @@ static bool fill_plane_line(PlaneReader *reader, size_t offset)
     // never joined to a token, and the next line is read whole.
     if (!ended && strlen(reader->line + offset) < (size_t)length) {
         int c;
-        while ((c = getc(reader->file)) != EOF && c != '\n') {
-        }
+        while ((c = getc(reader->file)) != EOF && c != '\n') {}
         ended = true;
     }
     reader->line_open = !ended;
@@ -95,8 +91,7 @@ static char *next_plane_token(PlaneReader *reader)
                     memmove(reader->line, token, PLANE_TOKEN_SIZE);
                     reader->line[PLANE_TOKEN_SIZE] = '\0';
                     int c;
-                    while ((c = getc(reader->file)) != EOF && !is_plane_separator(c)) {
-                    }
+                    while ((c = getc(reader->file)) != EOF && !is_plane_separator(c)) {}
                     reader->line_open = c != EOF && c != '\n';
                     reader->at = reader->line + PLANE_TOKEN_SIZE;
                     return reader->line;
@@ -125,8 +120,7 @@ static void finish_plane(PlaneReader *reader)
 {
     if (!reader->line_open) return;
     int c;
-    while ((c = getc(reader->file)) != EOF && c != '\n') {
-    }
+    while ((c = getc(reader->file)) != EOF && c != '\n') {}
     reader->line_open = false;
 }
 
@@ -159,8 +153,7 @@ void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlan
         for (size_t n = 0; n < k; n++) map.tiles[n] = (int16_t)read_plane_int(&planes);
     if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
         for (size_t n = 0; n < k; n++) map.block_groups[n] = (uint8_t)read_plane_int(&planes);
-    if (strstr(line, HELPER_TAG_PLANE_KEY) && sized &&
-        resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
+    if (strstr(line, HELPER_TAG_PLANE_KEY) && sized && resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
         for (size_t n = 0; n < k; n++) {
@@ -172,8 +165,8 @@ void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlan
     if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY) && sized &&
         resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f))
         for (size_t n = 0; n < 3 * k; n++) map.tile_colours[n] = read_plane_float(&planes, 1.0f);
-    if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) &&
-        sized && resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f))
+    if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) && sized &&
+        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f))
         for (size_t n = 0; n < 12 * k; n++) map.corner_colours[n] = read_plane_float(&planes, 1.0f);
     finish_plane(&planes);
 }

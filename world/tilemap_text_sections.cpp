@@ -19,8 +19,8 @@ struct TextSection {
     bool blank_after_count;  // a blank line follows the count line
     const char *number_key;  // selects the record the following lines fill
     const char *end_key;
-    const char *what;        // the records' name in the limit message
-    size_t array, count;     // offsets in Tilemap of the array and its length
+    const char *what;     // the records' name in the limit message
+    size_t array, count;  // offsets in Tilemap of the array and its length
     size_t record_size;
     void (*make_record)(void *record);    // a record no line has filled yet
     void (*number_record)(void *record);  // what its numbering line resets
@@ -119,7 +119,8 @@ static void read_spawn_point_parameter(void *record, const char *line)
     if (!text || point->parameter_count >= TILEMAP_RECORD_LIMIT) return;
     Parameter parameter;
     split_parameter_text(text, &parameter);
-    Parameter *grown = (Parameter *)realloc(point->parameters, (size_t)(point->parameter_count + 1) * sizeof(Parameter));
+    Parameter *grown =
+        (Parameter *)realloc(point->parameters, (size_t)(point->parameter_count + 1) * sizeof(Parameter));
     if (!grown) return;
     point->parameters = grown;
     point->parameters[point->parameter_count++] = parameter;
@@ -193,10 +194,7 @@ static void make_ai_node(void *record)
     node->family = -1;
 }
 
-static void number_ai_node(void *record)
-{
-    ((AiNode *)record)->selection = 0;
-}
+static void number_ai_node(void *record) { ((AiNode *)record)->selection = 0; }
 
 void free_ai_node_connection_arrays(AiNode *node)
 {
@@ -207,10 +205,7 @@ void free_ai_node_connection_arrays(AiNode *node)
     node->connection_count = 0;
 }
 
-static void clear_ai_node_list(void *record)
-{
-    free_ai_node_connection_arrays((AiNode *)record);
-}
+static void clear_ai_node_list(void *record) { free_ai_node_connection_arrays((AiNode *)record); }
 
 static void append_connection(AiNode *node, int uid, int value)
 {
@@ -271,8 +266,8 @@ static const TextSection TILEMAP_SECTIONS[] = {
      SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate), make_gate, make_gate,
      SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr},
     {"#AI ZONE REMOTE DATA = ", false, true, "#REMOTE CONNECTION NUMBER = ", "#END OF AI ZONE REMOTE DATA",
-     "AI zone remote connections", SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote),
-     make_remote, number_remote, SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr},
+     "AI zone remote connections", SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote), make_remote,
+     number_remote, SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr},
     {"#AI NODE DATA = ", false, true, "#WAYPOINT NUMBER = ", "#END OF AI NODE DATA", "AI nodes",
      SECTION_RECORDS(ai_nodes, ai_node_count, AiNode), make_ai_node, number_ai_node,
      SECTION_FIELDS(AI_NODE_TEXT_FIELDS), clear_ai_node_list, read_ai_node_connection, append_ai_node_connections},
@@ -323,7 +318,8 @@ static int held_count(int count, const char *what, const char *file_name)
 {
     if (count < 0) return 0;
     if (count > TILEMAP_RECORD_LIMIT) {
-        show_error_format("Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.", file_name, count, what, TILEMAP_RECORD_LIMIT);
+        show_error_format("Tilemap 'tilemaps/%s' asks for %d %s: only the first %d are kept.", file_name, count, what,
+                          TILEMAP_RECORD_LIMIT);
         return TILEMAP_RECORD_LIMIT;
     }
     return count;
@@ -354,8 +350,8 @@ static const TextField *find_list_field(const TextSection &section)
     return nullptr;
 }
 
-static void read_section(TextSource *source, Tilemap &map, const TextSection &section, int count,
-                         const char *file_name, bool *warned)
+static void read_section(TextSource *source, Tilemap &map, const TextSection &section, int count, const char *file_name,
+                         bool *warned)
 {
     SectionState state = {held_count(count, section.what, file_name), 0};
     const TextField *list = find_list_field(section);

@@ -19,20 +19,11 @@ int tilemap_cell_limit = TILEMAP_CELL_LIMIT;
 // What the editor draws with when a map has no usable tileset.
 #define FALLBACK_TILE_SIZE 16
 
-bool is_tilemap_index(int map)
-{
-    return map >= 0 && map < tilemap_count;
-}
+bool is_tilemap_index(int map) { return map >= 0 && map < tilemap_count; }
 
-Tilemap *get_tilemap(int map)
-{
-    return is_tilemap_index(map) ? &tilemaps[map] : nullptr;
-}
+Tilemap *get_tilemap(int map) { return is_tilemap_index(map) ? &tilemaps[map] : nullptr; }
 
-Tilemap *get_current_tilemap()
-{
-    return get_tilemap(current_tilemap);
-}
+Tilemap *get_current_tilemap() { return get_tilemap(current_tilemap); }
 
 void make_default_tilemap_name(char *buffer)
 {
@@ -118,8 +109,7 @@ void destroy_tilemap(int map_index)
 {
     Tilemap *map = get_tilemap(map_index);
     if (!map) return;
-    for (int p = 0; p < map->spawn_point_count && map->spawn_points; p++)
-        free_spawn_point_parameters(map_index, p);
+    for (int p = 0; p < map->spawn_point_count && map->spawn_points; p++) free_spawn_point_parameters(map_index, p);
     free_plane(&map->spawn_points);
     map->spawn_point_count = 0;
     free_ai_data(*map);
@@ -219,8 +209,8 @@ static bool is_usable_size(int layers, int width, int height, int weight)
     return layers >= 1 && width >= 1 && height >= 1 && count_weighted_cells(layers, width, height, weight) >= 0;
 }
 
-static bool make_planes(CellPlanes &p, int vertex_mode, bool has_corner, bool has_tile, bool has_layer,
-                        int layers, int width, int height)
+static bool make_planes(CellPlanes &p, int vertex_mode, bool has_corner, bool has_tile, bool has_layer, int layers,
+                        int width, int height)
 {
     memset(&p, 0, sizeof p);
     size_t cells = (size_t)layers * (size_t)width * (size_t)height;
@@ -292,9 +282,9 @@ bool resize_tilemap(int map_index, int width_change, int height_change, int laye
     if (new_height < 1) new_height = 1;
     if (new_layers < 1) new_layers = 1;
     // Every colour plane the map holds is made anew at the new size.
-    int weight = count_cell_weight(map->tile_colours != nullptr || map->vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES,
-                                   map->corner_colours != nullptr ||
-                                       map->vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES);
+    int weight =
+        count_cell_weight(map->tile_colours != nullptr || map->vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES,
+                          map->corner_colours != nullptr || map->vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES);
     if (new_width > tilemap_cell_limit || new_height > tilemap_cell_limit || new_layers > tilemap_cell_limit ||
         !is_usable_size((int)new_layers, (int)new_width, (int)new_height, weight)) {
         show_size_message(map->name, (int)(new_layers > INT32_MAX ? INT32_MAX : new_layers),

@@ -39,28 +39,28 @@ extern int tilemap_cell_limit;
 // is element x + width * (y + height * l). The map owns all its planes and
 // arrays.
 struct Tilemap {
-    int32_t uid;                   // names the map in save games
+    int32_t uid;  // names the map in save games
     int32_t next_spawn_point_uid;
     int32_t next_zone_uid;
     int32_t next_ai_node_uid;
-    char name[WORLD_NAME_SIZE];    // its TILEMAPS entry; the text file is saved under it
-    char load_name[WORLD_NAME_SIZE];  // file it was read from, "UNSET" when made in the editor
+    char name[WORLD_NAME_SIZE];                  // its TILEMAPS entry; the text file is saved under it
+    char load_name[WORLD_NAME_SIZE];             // file it was read from, "UNSET" when made in the editor
     char default_tileset_name[WORLD_NAME_SIZE];  // TILESETS entry, "UNSET" when none
-    int32_t tileset;               // TILESETS value, -1 while unresolved
-    int32_t layers, width, height; // in cells; each at least 1 for a usable map
+    int32_t tileset;                             // TILESETS value, -1 while unresolved
+    int32_t layers, width, height;               // in cells; each at least 1 for a usable map
     int32_t ai_node_count, spawn_point_count, zone_count;
     int32_t ai_zone_rect_count, ai_zone_gate_count, ai_zone_remote_count;
-    int16_t *tiles;                // 0 = empty
-    uint8_t *block_groups;         // link bits per cell, BLOCK_GROUP_MARK a mark
-    uint8_t *helper_tags;          // 0 none
-    int8_t *helper_dx, *helper_dy; // the helper tag's offset
-    float *corner_colours;         // CORNER_COLOUR_FLOATS a cell, VERTEX_MODE_COMPLEX_TILE_VALUES only
-    float *tile_colours;           // TILE_COLOUR_FLOATS a cell, VERTEX_MODE_SIMPLE_TILE_VALUES only
-    float *layer_colours;          // LAYER_COLOUR_FLOATS a layer, VERTEX_MODE_SINGLE_MAP_VALUE only
+    int16_t *tiles;                 // 0 = empty
+    uint8_t *block_groups;          // link bits per cell, BLOCK_GROUP_MARK a mark
+    uint8_t *helper_tags;           // 0 none
+    int8_t *helper_dx, *helper_dy;  // the helper tag's offset
+    float *corner_colours;          // CORNER_COLOUR_FLOATS a cell, VERTEX_MODE_COMPLEX_TILE_VALUES only
+    float *tile_colours;            // TILE_COLOUR_FLOATS a cell, VERTEX_MODE_SIMPLE_TILE_VALUES only
+    float *layer_colours;           // LAYER_COLOUR_FLOATS a layer, VERTEX_MODE_SINGLE_MAP_VALUE only
     AiNode *ai_nodes;
     SpawnPoint *spawn_points;
     Zone *zones;
-    AiZoneRect *ai_zone_rects;     // the AI zone editor's, never stored in a file
+    AiZoneRect *ai_zone_rects;  // the AI zone editor's, never stored in a file
     AiZoneGate *ai_zone_gates;
     AiZoneRemote *ai_zone_remotes;
     uint8_t *shape_map, *sides_map, *mask_map;  // tile collision planes; none until built
@@ -68,10 +68,10 @@ struct Tilemap {
     ZoneGridCell *zone_grid;
     int32_t ai_node_family_count;
     AiNodeFamily *ai_node_families;
-    uint8_t changed;               // 1: written back at exit
-    uint8_t has_empty_runs;        // 1 when empty_runs is present
-    int16_t *empty_runs;           // empty-cell run lengths for drawing; none until built
-    int32_t vertex_mode;           // VertexMode
+    uint8_t changed;         // 1: written back at exit
+    uint8_t has_empty_runs;  // 1 when empty_runs is present
+    int16_t *empty_runs;     // empty-cell run lengths for drawing; none until built
+    int32_t vertex_mode;     // VertexMode
     // 1 when its text file could not be read whole (a size past the cell
     // limit, or no memory for it): the map is empty here, and the file is
     // never written over nor removed.

@@ -92,12 +92,9 @@ static constexpr PackedField AI_ZONE_GATE_FIELDS[] = {
 static_assert(packed_record_size(AI_ZONE_GATE_FIELDS) == AI_ZONE_GATE_DAT_RECORD_SIZE, "the gate record");
 
 static constexpr PackedField AI_ZONE_REMOTE_FIELDS[] = {
-    PACKED_INT_FIELD(AiZoneRemote, start_x),
-    PACKED_INT_FIELD(AiZoneRemote, start_y),
-    PACKED_INT_FIELD(AiZoneRemote, end_x),
-    PACKED_INT_FIELD(AiZoneRemote, end_y),
-    PACKED_INT_FIELD(AiZoneRemote, reserved_1),
-    PACKED_INT_FIELD(AiZoneRemote, reserved_2),
+    PACKED_INT_FIELD(AiZoneRemote, start_x),    PACKED_INT_FIELD(AiZoneRemote, start_y),
+    PACKED_INT_FIELD(AiZoneRemote, end_x),      PACKED_INT_FIELD(AiZoneRemote, end_y),
+    PACKED_INT_FIELD(AiZoneRemote, reserved_1), PACKED_INT_FIELD(AiZoneRemote, reserved_2),
     PACKED_INT_FIELD(AiZoneRemote, direction),
 };
 static_assert(packed_record_size(AI_ZONE_REMOTE_FIELDS) == AI_ZONE_REMOTE_DAT_RECORD_SIZE, "the remote record");
@@ -158,10 +155,8 @@ static constexpr PackedField SPAWN_POINT_FIELDS[] = {
 static_assert(packed_record_size(SPAWN_POINT_FIELDS) == SPAWN_POINT_DAT_RECORD_SIZE, "the spawn point record");
 
 static constexpr PackedField PARAMETER_FIELDS[] = {
-    PACKED_NAME_FIELD(Parameter, variable_name),
-    PACKED_INT_FIELD(Parameter, variable),
-    PACKED_NAME_FIELD(Parameter, list_name),
-    PACKED_NAME_FIELD(Parameter, value_name),
+    PACKED_NAME_FIELD(Parameter, variable_name), PACKED_INT_FIELD(Parameter, variable),
+    PACKED_NAME_FIELD(Parameter, list_name),     PACKED_NAME_FIELD(Parameter, value_name),
     PACKED_INT_FIELD(Parameter, value),
 };
 static_assert(packed_record_size(PARAMETER_FIELDS) == PARAMETER_DAT_RECORD_SIZE, "the parameter record");
@@ -178,8 +173,8 @@ void append_tilemap_dat(std::string *out, int tilemap)
     const Tilemap &map = tilemaps[tilemap];
     // A map whose planes are not all there is written as the empty map it is.
     int64_t cells = count_tilemap_cells(map);
-    bool whole = cells >= 0 && (cells == 0 || (map.tiles && map.block_groups && map.helper_tags && map.helper_dx &&
-                                               map.helper_dy));
+    bool whole = cells >= 0 &&
+                 (cells == 0 || (map.tiles && map.block_groups && map.helper_tags && map.helper_dx && map.helper_dy));
     int mode = map.vertex_mode >= VERTEX_MODE_NONE && map.vertex_mode <= VERTEX_MODE_COMPLEX_TILE_VALUES
                    ? map.vertex_mode
                    : VERTEX_MODE_NONE;
@@ -260,8 +255,7 @@ static bool has_bytes(ByteReader *in, uint64_t count, const char *problem)
 
 // Room for count records of record_size bytes; nullptr for a count of 0 or
 // less, and on a shortfall (with the problem noted).
-static void *take_records(ByteReader *in, int32_t count, size_t record_size, size_t element_size,
-                          const char *problem)
+static void *take_records(ByteReader *in, int32_t count, size_t record_size, size_t element_size, const char *problem)
 {
     if (count <= 0 || !has_bytes(in, (uint64_t)count * record_size, problem)) return nullptr;
     void *records = calloc((size_t)count, element_size);
@@ -302,7 +296,8 @@ static Record *take_packed_records(ByteReader *in, int32_t count, const PackedFi
 
 static int32_t *take_ints(ByteReader *in, int32_t count)
 {
-    int32_t *values = (int32_t *)take_records(in, count, 4, sizeof(int32_t), "a node holds fewer connections than its count says");
+    int32_t *values =
+        (int32_t *)take_records(in, count, 4, sizeof(int32_t), "a node holds fewer connections than its count says");
     for (int32_t j = 0; values && j < count; j++, in->at += 4) values[j] = get_packed_int(in->bytes + in->at);
     return values;
 }
@@ -370,11 +365,10 @@ static bool read_map_block(ByteReader *in, Tilemap &map)
     map.zones = take_packed_records<Zone>(in, zones, ZONE_FIELDS, &map.zone_count, "it ends inside a map's zones");
     map.ai_zone_gates = take_packed_records<AiZoneGate>(in, gates, AI_ZONE_GATE_FIELDS, &map.ai_zone_gate_count,
                                                         "it ends inside a map's AI zone gates");
-    map.ai_zone_remotes = take_packed_records<AiZoneRemote>(in, remotes, AI_ZONE_REMOTE_FIELDS,
-                                                            &map.ai_zone_remote_count,
-                                                            "it ends inside a map's AI zone remotes");
-    map.ai_nodes = take_packed_records<AiNode>(in, nodes, AI_NODE_FIELDS, &map.ai_node_count,
-                                               "it ends inside a map's AI nodes");
+    map.ai_zone_remotes = take_packed_records<AiZoneRemote>(
+        in, remotes, AI_ZONE_REMOTE_FIELDS, &map.ai_zone_remote_count, "it ends inside a map's AI zone remotes");
+    map.ai_nodes =
+        take_packed_records<AiNode>(in, nodes, AI_NODE_FIELDS, &map.ai_node_count, "it ends inside a map's AI nodes");
     if (in->problem) return false;
     for (int n = 0; n < map.ai_node_count; n++) {
         AiNode &node = map.ai_nodes[n];

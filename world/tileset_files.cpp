@@ -103,7 +103,7 @@ void load_tileset_text(const char *file_name, int tileset)
     char line[TILESET_LINE_SIZE];
     bool cut = false, warned = false;
     bool in_tile_data = false;
-    int tile = -1;               // lines are ignored while it is outside the tiles
+    int tile = -1;  // lines are ignored while it is outside the tiles
     int parameter_lines_left = 0;
     // A later "#TILE DATA" line starts the tiles afresh. Resetting every
     // record on each such line would let a short file of them take seconds:
@@ -136,7 +136,8 @@ void load_tileset_text(const char *file_name, int tileset)
             int count = read_text_number(v);
             if (count < 0) count = 0;
             if (count > tileset_tile_limit) {
-                show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name, count, tileset_tile_limit);
+                show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name,
+                                  count, tileset_tile_limit);
             }
             if (count > tileset_tile_limit) count = tileset_tile_limit;
             if (declared < 0) {
@@ -216,10 +217,7 @@ std::string format_tileset_text(int tileset)
     return out;
 }
 
-static std::string tileset_text_path(const char *name)
-{
-    return std::string("tilesets/") + name + ".TXT";
-}
+static std::string tileset_text_path(const char *name) { return std::string("tilesets/") + name + ".TXT"; }
 
 bool save_tileset_text(int tileset)
 {
@@ -246,8 +244,7 @@ void save_all_tilesets()
     // it is that tileset's; names differing only in case are one file here).
     for (int t = 0; t < tileset_count; t++) {
         const Tileset &set = tilesets[t];
-        if (!saved[(size_t)t] || set.changed != 1 || strcmp(set.load_name, "UNSET") == 0 || !set.load_name[0])
-            continue;
+        if (!saved[(size_t)t] || set.changed != 1 || strcmp(set.load_name, "UNSET") == 0 || !set.load_name[0]) continue;
         if (is_name_of_a_tileset(set.load_name)) continue;
         remove_file(make_project_path(tileset_text_path(set.load_name).c_str()));
     }

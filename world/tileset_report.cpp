@@ -40,8 +40,8 @@ bool check_tile_references(int tileset, int tile, bool verbose)
             p.variable = get_parameter_value("VARIABLE", p.variable_name);
         } else {
             if (variable == -3)
-                report(verbose, "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND VARIABLE LIST.\n",
-                       set.name, tile, k, p.variable_name);
+                report(verbose, "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND VARIABLE LIST.\n", set.name,
+                       tile, k, p.variable_name);
             else
                 report(verbose,
                        "   TILESET '%s' TILE #%d PARAMETER VARIABLE %d = '%s' CANNOT FIND THAT IN VARIABLE LIST.\n",
@@ -54,11 +54,10 @@ bool check_tile_references(int tileset, int tile, bool verbose)
             p.value = get_parameter_value(p.list_name, p.value_name);
         } else {
             if (value == -3)
-                report(verbose, "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND WORD LIST '%s'.\n",
-                       set.name, tile, k, p.variable_name, p.list_name);
+                report(verbose, "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND WORD LIST '%s'.\n", set.name,
+                       tile, k, p.variable_name, p.list_name);
             else
-                report(verbose,
-                       "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND '%s' IN WORD LIST '%s'.\n",
+                report(verbose, "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND '%s' IN WORD LIST '%s'.\n",
                        set.name, tile, k, p.variable_name, p.value_name, p.list_name);
             p.value = -1;
             passed = false;

@@ -14,11 +14,30 @@ int tileset_count = 0;
 int tileset_tile_limit = TILESET_TILE_LIMIT;
 
 const char *const TILE_PROPERTY_NAMES[TILE_PROPERTY_COUNT] = {
-    "CONVEYOR", "ACCELLERATE", "SLIPPERY", "CLIMBABLE UP DOWN", "CLIMBABLE LEFT RIGHT",
-    "CLIMBABLE OMNI", "CLIMBABLE WALL UP DOWN", "CLIMBABLE MONKEY BARS", "STICKY WALL",
-    "STICKY FLOOR", "DEADLY", "KLUDGE UP BLOCK", "KLUDGE DOWN BLOCK", "DEKLUDGER",
-    "TILE PATHFIND IGNORE", "ZONE PATHFIND IGNORE", "WATER", "DEEP_WATER", "HARMFUL",
-    "FORCE_FIELD", "SLOPE_RIGHT", "SLOPE_LEFT", "UNUSED_4", "UNUSED_5",
+    "CONVEYOR",
+    "ACCELLERATE",
+    "SLIPPERY",
+    "CLIMBABLE UP DOWN",
+    "CLIMBABLE LEFT RIGHT",
+    "CLIMBABLE OMNI",
+    "CLIMBABLE WALL UP DOWN",
+    "CLIMBABLE MONKEY BARS",
+    "STICKY WALL",
+    "STICKY FLOOR",
+    "DEADLY",
+    "KLUDGE UP BLOCK",
+    "KLUDGE DOWN BLOCK",
+    "DEKLUDGER",
+    "TILE PATHFIND IGNORE",
+    "ZONE PATHFIND IGNORE",
+    "WATER",
+    "DEEP_WATER",
+    "HARMFUL",
+    "FORCE_FIELD",
+    "SLOPE_RIGHT",
+    "SLOPE_LEFT",
+    "UNUSED_4",
+    "UNUSED_5",
 };
 
 void make_default_tileset_name(char *buffer)
@@ -117,8 +136,7 @@ void set_tile_count(int tileset, int count)
     for (int t = old_count; t < count; t++) reset_tile(tileset, t);
 }
 
-void add_tile_parameter(int tileset, int tile, const char *variable_name, const char *list_name,
-                        const char *value_name)
+void add_tile_parameter(int tileset, int tile, const char *variable_name, const char *list_name, const char *value_name)
 {
     Tile &t = tilesets[tileset].tiles[tile];
     int count = t.parameters ? t.parameter_count : 0;

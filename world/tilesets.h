@@ -38,33 +38,33 @@ extern const char *const TILE_PROPERTY_NAMES[TILE_PROPERTY_COUNT];
 // The 45 slots of a tile, in the order "tilesets.dat" stores them (slot n at
 // byte 4n of the record).
 struct Tile {
-    int32_t group_links;     // 0: bits 1 above, 2 right, 4 below, 8 left in the same group; 99 a mark
-    int32_t family_links;    // 1: the same bits for block families
-    int32_t family_id;       // 2: -1 none
-    int32_t shape;           // 3: BlockShape 0..33 (read it through get_tile_shape)
-    int32_t solid_sides;     // 4: SOLID SIDES bits (inverted once when the game starts)
-    int32_t default_energy;  // 5
-    int32_t next_of_kin;     // 6: the tile it turns into when destroyed, -1 none
-    uint8_t has_stats;       // 7, byte 0
-    uint8_t vulnerable;      // 7, byte 1
+    int32_t group_links;            // 0: bits 1 above, 2 right, 4 below, 8 left in the same group; 99 a mark
+    int32_t family_links;           // 1: the same bits for block families
+    int32_t family_id;              // 2: -1 none
+    int32_t shape;                  // 3: BlockShape 0..33 (read it through get_tile_shape)
+    int32_t solid_sides;            // 4: SOLID SIDES bits (inverted once when the game starts)
+    int32_t default_energy;         // 5
+    int32_t next_of_kin;            // 6: the tile it turns into when destroyed, -1 none
+    uint8_t has_stats;              // 7, byte 0
+    uint8_t vulnerable;             // 7, byte 1
     uint8_t one_vulnerability_row;  // 7, byte 2
-    uint8_t stats_spare;     // 7, byte 3: not used
-    int32_t vulnerability[4];  // 8..11: damage-type bits of top, right, bottom, left
-    int32_t properties;      // 12: BOOLEAN PROPERTIES bits
-    int32_t energy;          // 13
+    uint8_t stats_spare;            // 7, byte 3: not used
+    int32_t vulnerability[4];       // 8..11: damage-type bits of top, right, bottom, left
+    int32_t properties;             // 12: BOOLEAN PROPERTIES bits
+    int32_t energy;                 // 13
     int32_t unused_14, unused_15;
     char dead_script[WORLD_NAME_SIZE];  // 16..31: a SCRIPTS entry, "UNSET" for none
-    int32_t dead_script_index;  // 32: -1 "UNSET", -2 not found
-    int32_t priority;        // 33: 0..7
-    int32_t convey_x, convey_y;  // 34, 35
-    int32_t accel_x, accel_y;    // 36, 37
-    int32_t friction;        // 38: percent of velocity kept
-    int32_t bounce;          // 39: percent
-    int32_t parameter_count; // 40
-    uint8_t collision_mask;  // 41, byte 0
-    uint8_t collision_mask_spare[3];  // 41, bytes 1..3: not used
-    int32_t mark;            // 42: scratch mark of the editor's rectangle grouping
-    Parameter *parameters;   // 43: presets for the dead script's entity
+    int32_t dead_script_index;          // 32: -1 "UNSET", -2 not found
+    int32_t priority;                   // 33: 0..7
+    int32_t convey_x, convey_y;         // 34, 35
+    int32_t accel_x, accel_y;           // 36, 37
+    int32_t friction;                   // 38: percent of velocity kept
+    int32_t bounce;                     // 39: percent
+    int32_t parameter_count;            // 40
+    uint8_t collision_mask;             // 41, byte 0
+    uint8_t collision_mask_spare[3];    // 41, bytes 1..3: not used
+    int32_t mark;                       // 42: scratch mark of the editor's rectangle grouping
+    Parameter *parameters;              // 43: presets for the dead script's entity
     int32_t unused_44;
 };
 
@@ -72,12 +72,12 @@ struct Tileset {
     char name[WORLD_NAME_SIZE];        // its TILESETS entry, upper case, no extension
     char load_name[WORLD_NAME_SIZE];   // the name it was loaded or created under
     char image_name[WORLD_NAME_SIZE];  // a SPRITES entry, "UNSET" for none
-    int32_t tile_size;     // width of frame 0 of the image's set; -1 until known
+    int32_t tile_size;                 // width of frame 0 of the image's set; -1 until known
     int32_t tile_count;
-    uint8_t deleted;       // nothing sets it; the report treats it as deleted
+    uint8_t deleted;  // nothing sets it; the report treats it as deleted
     Tile *tiles;
-    int32_t image_sprite;  // SPRITES value: -1 none, -2 named but not found
-    uint8_t changed;       // 1: its old text file goes when the files are saved
+    int32_t image_sprite;    // SPRITES value: -1 none, -2 named but not found
+    uint8_t changed;         // 1: its old text file goes when the files are saved
     uint8_t sides_inverted;  // 1: its tiles' SOLID SIDES hold the directions they let pass
 };
 

@@ -17,10 +17,7 @@ int zone_grid_cell_size = ZONE_GRID_CELL_SIZE_DEFAULT;
 #define ZONE_GRID_CELL_LIMIT (1024 * 1024)
 
 // The cell side in use: the global, unless something set it below one pixel.
-static int grid_cell_size()
-{
-    return zone_grid_cell_size >= 1 ? zone_grid_cell_size : ZONE_GRID_CELL_SIZE_DEFAULT;
-}
+static int grid_cell_size() { return zone_grid_cell_size >= 1 ? zone_grid_cell_size : ZONE_GRID_CELL_SIZE_DEFAULT; }
 
 static Zone *zone_at(int map, int zone)
 {
@@ -28,15 +25,9 @@ static Zone *zone_at(int map, int zone)
     return (m && zone >= 0 && zone < m->zone_count) ? &m->zones[zone] : nullptr;
 }
 
-static Zone *current_zone(int zone)
-{
-    return zone_at(current_tilemap, zone);
-}
+static Zone *current_zone(int zone) { return zone_at(current_tilemap, zone); }
 
-static int clamp_to_int(int64_t v)
-{
-    return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v;
-}
+static int clamp_to_int(int64_t v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (int)v; }
 
 // ---- Editing
 

@@ -6,18 +6,18 @@
 
 // A named, typed rectangle laid on a tilemap in whole cells.
 struct Zone {
-    char name[WORLD_NAME_SIZE];  // a TEXT word, "UNSET" when none
-    int32_t name_index;          // its TEXT value as the editor set it; -1 for a new zone
-    int32_t x, y, width, height; // in cells
-    int32_t uid;                 // unique within the map; save games name the zone by it
-    char type_name[WORLD_NAME_SIZE];  // a ZONE_TYPES word, "UNSET" when none
-    int32_t type;                // its ZONE_TYPES value; -1 unset or not found
-    int32_t flag;                // kept for scripts and save games; 0 after loading
+    char name[WORLD_NAME_SIZE];                           // a TEXT word, "UNSET" when none
+    int32_t name_index;                                   // its TEXT value as the editor set it; -1 for a new zone
+    int32_t x, y, width, height;                          // in cells
+    int32_t uid;                                          // unique within the map; save games name the zone by it
+    char type_name[WORLD_NAME_SIZE];                      // a ZONE_TYPES word, "UNSET" when none
+    int32_t type;                                         // its ZONE_TYPES value; -1 unset or not found
+    int32_t flag;                                         // kept for scripts and save games; 0 after loading
     int32_t pixel_x, pixel_y, pixel_width, pixel_height;  // cells times the tile size, at load
     int32_t spawn_point_list_count;
-    int32_t *spawn_point_list;   // the map's spawn points inside the zone, built at load
+    int32_t *spawn_point_list;  // the map's spawn points inside the zone, built at load
     int32_t ai_node_list_count;
-    int32_t *ai_node_list;       // the map's AI nodes inside the zone, built at load
+    int32_t *ai_node_list;  // the map's AI nodes inside the zone, built at load
 };
 
 // One square of a map's zone lookup grid: the zones that overlap it.

@@ -21,7 +21,8 @@
 #define BACK_PROJECT FRONT_PROJECT
 
 // Lists numbered as the run time needs; opcodes are the interpreter's.
-inline const char *back_language_text() {
+inline const char *back_language_text()
+{
     return "#CREATE_EMTPY_LIST LABEL 1\n"
            "#CREATE_EMTPY_LIST NUMBER 2\n"
            "#CREATE_EMTPY_LIST OFFSET 3\n"
@@ -62,19 +63,20 @@ inline const char *back_language_text() {
 }
 
 // The front end's reset, and the back end's tables too.
-inline void reset_back_end() {
+inline void reset_back_end()
+{
     set_message_box_mode(MESSAGE_BOX_RECORD);
     reset_front_end();
     free_script_data();
     debug_mode = 0;
-
 }
 
 // Writes each (name, text) as proj/SCRIPTS/<name>.TXT and compiles the
 // project with the language text.
 inline void compile_back_project(const TempFolder &folder,
                                  const std::vector<std::pair<std::string, std::string>> &scripts,
-                                 const std::string &language = back_language_text()) {
+                                 const std::string &language = back_language_text())
+{
     reset_back_end();
     folder.write_file("scriptlanguage.txt", language);
     for (const auto &script : scripts)
@@ -82,16 +84,17 @@ inline void compile_back_project(const TempFolder &folder,
     compile_scripts("scriptlanguage.txt");
 }
 
-inline std::string le32_bytes(const std::vector<int32_t> &values) {
+inline std::string le32_bytes(const std::vector<int32_t> &values)
+{
     std::string out;
     for (int32_t v : values)
         for (int b = 0; b < 4; b++) out += (char)(((uint32_t)v >> (8 * b)) & 0xFF);
     return out;
 }
 
-inline std::string recorded_messages_text() {
+inline std::string recorded_messages_text()
+{
     std::string text;
     for (const std::string &m : get_recorded_messages()) text += m + "\n---\n";
     return text;
 }
-

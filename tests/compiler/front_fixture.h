@@ -22,7 +22,6 @@ inline void reset_front_end()
     reset_compiler_state();
     strcpy(project_name, FRONT_PROJECT);
     clear_recorded_messages();
-
 }
 
 // Writes the text as the language file and runs its directives.

@@ -7,7 +7,8 @@
 #include "compiler/compile_lines.h"
 #include "tests/compiler/back_fixture.h"
 
-TEST(CompilerBackErrors, UnmatchedLineIsReportedAndKeepsItsPlace) {
+TEST(CompilerBackErrors, UnmatchedLineIsReportedAndKeepsItsPlace)
+{
     TempFolder folder;
     compile_back_project(folder, {{"BAD", "END_FRAME\nFOO BAR\n.AFTER\nGOTO AFTER\n"}});
     ASSERT_EQ(1u, get_recorded_messages().size()) << recorded_messages_text();
@@ -25,7 +26,8 @@ TEST(CompilerBackErrors, UnmatchedLineIsReportedAndKeepsItsPlace) {
     free_script_data();
 }
 
-TEST(CompilerBackErrors, NegationAndInversionOutsideVariablesAndConstants) {
+TEST(CompilerBackErrors, NegationAndInversionOutsideVariablesAndConstants)
+{
     TempFolder folder;
     compile_back_project(folder, {{"NEG", "SET_SPRITE -SHIP\nSET_SPRITE !SHIP\nLET -X = -!NONE\n"}});
     // Sprites may not be negated or inverted: reported, and compiled all the same.
@@ -42,7 +44,8 @@ TEST(CompilerBackErrors, NegationAndInversionOutsideVariablesAndConstants) {
     free_script_data();
 }
 
-TEST(CompilerBackErrors, WordFormsThatDoNotMatch) {
+TEST(CompilerBackErrors, WordFormsThatDoNotMatch)
+{
     TempFolder folder;
     // A dotted word without WORD2; an inner minus read as a negated word
     // missing its first character (XY-Z is "Y-Z", no such variable); a
@@ -58,7 +61,8 @@ TEST(CompilerBackErrors, WordFormsThatDoNotMatch) {
     free_script_data();
 }
 
-TEST(CompilerBackErrors, UnclosedBlocksGetAMessageAndASafeTarget) {
+TEST(CompilerBackErrors, UnclosedBlocksGetAMessageAndASafeTarget)
+{
     TempFolder folder;
     compile_back_project(folder, {{"A", "END_FRAME\n"}, {"OPEN", "LOOP\nIF X = 1 THEN\nEND_FRAME\n"}});
     EXPECT_TRUE(has_message_containing("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"))
@@ -80,7 +84,8 @@ TEST(CompilerBackErrors, UnclosedBlocksGetAMessageAndASafeTarget) {
     free_script_data();
 }
 
-TEST(CompilerBackErrors, DeepNestingBeyondTheBlockStack) {
+TEST(CompilerBackErrors, DeepNestingBeyondTheBlockStack)
+{
     TempFolder folder;
     std::string text;
     for (int i = 0; i < 300; i++) text += "WHILE\n";
@@ -100,7 +105,8 @@ TEST(CompilerBackErrors, DeepNestingBeyondTheBlockStack) {
     free_script_data();
 }
 
-TEST(CompilerBackErrors, MismatchedClosersOnlyLowerTheDepth) {
+TEST(CompilerBackErrors, MismatchedClosersOnlyLowerTheDepth)
+{
     TempFolder folder;
     // The first LOOP meets the open IF: nothing is popped, only the depth
     // drops, and its jump back finds the IF at its own depth.
@@ -116,7 +122,8 @@ TEST(CompilerBackErrors, MismatchedClosersOnlyLowerTheDepth) {
 // A line whose constant jump cannot work, or whose syntax lacks the jump flag
 // that gives it a target, is named at compile time; the program still loads,
 // so every other script runs, and the interpreter refuses the line itself.
-TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads) {
+TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
+{
     std::string language = back_language_text();
     auto replace = [&](const std::string &from, const std::string &to) {
         size_t at = language.find(from);
@@ -125,7 +132,8 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
     };
     replace("(<I>I@Q) COMMAND:ELSE[C]\n", "(<I>I) COMMAND:ELSE[C]\n");
     replace("33 GOTO\n", "33 GOTO\n7 GOTO_SCRIPT\n");
-    replace("(G) COMMAND:GOTO[C] LABEL[L]\n", "(G) COMMAND:GOTO[C] LABEL[L]\n(G) COMMAND:GOTO_SCRIPT[C] SCRIPTS|NUMBER[P]\n");
+    replace("(G) COMMAND:GOTO[C] LABEL[L]\n",
+            "(G) COMMAND:GOTO[C] LABEL[L]\n(G) COMMAND:GOTO_SCRIPT[C] SCRIPTS|NUMBER[P]\n");
     TempFolder folder;
     compile_back_project(folder,
                          {{"A", "LET X = 1\nGOTO_SCRIPT B\n"},
@@ -144,4 +152,3 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
     ASSERT_EQ(8, program_line_count);
     free_script_data();
 }
-

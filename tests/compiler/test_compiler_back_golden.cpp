@@ -9,20 +9,19 @@ namespace {
 
 const char *ALPHA = "LET X = 1\nEND_FRAME\n";
 
-const char *BETA =
-    "#DEFINE SPEED 5\n"
-    ".TOP\n"
-    "IF X > SPEED THEN\n"
-    "  LET Y = -X\n"
-    "ELSE_IF X = 0 THEN   // a comment\n"
-    "  let y = !parent.x\n"
-    "ELSE\n"
-    "  LET Y = -5\n"
-    "END_IF\n"
-    "GOSUB SUB\n"
-    "GOTO TOP\n"
-    ".SUB\n"
-    "RETURN\n";
+const char *BETA = "#DEFINE SPEED 5\n"
+                   ".TOP\n"
+                   "IF X > SPEED THEN\n"
+                   "  LET Y = -X\n"
+                   "ELSE_IF X = 0 THEN   // a comment\n"
+                   "  let y = !parent.x\n"
+                   "ELSE\n"
+                   "  LET Y = -5\n"
+                   "END_IF\n"
+                   "GOSUB SUB\n"
+                   "GOTO TOP\n"
+                   ".SUB\n"
+                   "RETURN\n";
 
 struct Triple {
     int32_t T, V, B;
@@ -66,7 +65,8 @@ const char *GOLDEN_LISTING =
     "(   11)   9:\tRETURN  // (B0 : T-4 : V4)\n"
     "\n\n\n";
 
-std::vector<int32_t> golden_file_integers() {
+std::vector<int32_t> golden_file_integers()
+{
     std::vector<int32_t> starts = {0, 2};
     std::vector<int32_t> counts, triples;
     for (const Line &line : GOLDEN_PROGRAM) {
@@ -82,9 +82,10 @@ std::vector<int32_t> golden_file_integers() {
     return file;
 }
 
-} // namespace
+}  // namespace
 
-TEST(CompilerBackGolden, ListingTriplesFileBytesAndLoaderRoundTrip) {
+TEST(CompilerBackGolden, ListingTriplesFileBytesAndLoaderRoundTrip)
+{
     TempFolder folder;
     compile_back_project(folder, {{"ALPHA", ALPHA}, {"BETA", BETA}});
     EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
@@ -99,8 +100,8 @@ TEST(CompilerBackGolden, ListingTriplesFileBytesAndLoaderRoundTrip) {
     EXPECT_EQ(SYNTAX_KIND_CHECK, script_listing[2].kind);
     EXPECT_EQ(SYNTAX_KIND_JUMP, script_listing[9].kind);
     EXPECT_STREQ("SPEED", script_listing[2].arguments[3].text);
-    EXPECT_EQ(2, script_listing[2].arguments[3].letter_mask); // a define keeps the mask
-    EXPECT_EQ(0, script_listing[0].arguments[3].letter_mask); // digits do not
+    EXPECT_EQ(2, script_listing[2].arguments[3].letter_mask);  // a define keeps the mask
+    EXPECT_EQ(0, script_listing[0].arguments[3].letter_mask);  // digits do not
     EXPECT_STREQ("", script_listing[2].arguments[5].text);
     EXPECT_EQ(0, script_listing[2].arguments[5].letter_mask);
     EXPECT_EQ(1, script_listing[2].arguments[0].letter_mask);
@@ -125,7 +126,8 @@ TEST(CompilerBackGolden, ListingTriplesFileBytesAndLoaderRoundTrip) {
     free_script_data();
 }
 
-TEST(CompilerBackGolden, NestedLoopsSwitchesAndForForms) {
+TEST(CompilerBackGolden, NestedLoopsSwitchesAndForForms)
+{
     TempFolder folder;
     compile_back_project(folder, {{"GAMMA",
                                    "WHILE\n"                        // 0  d0  -> 6
@@ -169,11 +171,12 @@ TEST(CompilerBackGolden, NestedLoopsSwitchesAndForForms) {
     EXPECT_EQ(6, scr[1].argument_count);
     EXPECT_EQ(8, scr[8].argument_count);
     EXPECT_EQ(-2, scr[8].arguments[7].V);
-    EXPECT_EQ(1, scr[15].arguments[1].V); // TRUE, a CONSTANT
+    EXPECT_EQ(1, scr[15].arguments[1].V);  // TRUE, a CONSTANT
     free_script_data();
 }
 
-TEST(CompilerBackGolden, ScriptStartsAndLabelsAcrossScripts) {
+TEST(CompilerBackGolden, ScriptStartsAndLabelsAcrossScripts)
+{
     TempFolder folder;
     // Three scripts of 3, 0 and 2 lines; a label above the first line and
     // one under it both take line 0 of their script.
@@ -187,15 +190,16 @@ TEST(CompilerBackGolden, ScriptStartsAndLabelsAcrossScripts) {
     EXPECT_EQ(3, scr_lookup[1]);
     EXPECT_EQ(3, scr_lookup[2]);
     EXPECT_EQ(5, scr_lookup[3]);
-    EXPECT_EQ(3, scr[3].arguments[1].V); // FIRST: 0 + start 3
-    EXPECT_EQ(3, scr[4].arguments[1].V); // SECOND: the line above it, 0 + 3
+    EXPECT_EQ(3, scr[3].arguments[1].V);  // FIRST: 0 + start 3
+    EXPECT_EQ(3, scr[4].arguments[1].V);  // SECOND: the line above it, 0 + 3
     std::string listing = folder.read_file("proj/processed_scripts_test.txt");
     EXPECT_NE(std::string::npos, listing.find("B2\n\n\n\n\n"));
     EXPECT_NE(std::string::npos, listing.find("(    4)   1:\tGOSUB SECOND  // (B0 : T-4 : V2)(B0 : T1 : V0)\n"));
     free_script_data();
 }
 
-TEST(CompilerBackGolden, EmptyScriptListWritesAnEmptyProgram) {
+TEST(CompilerBackGolden, EmptyScriptListWritesAnEmptyProgram)
+{
     TempFolder folder;
     folder.write_file("proj/SCRIPTS/NOTES.MD", "not a script");
     compile_back_project(folder, {});
@@ -206,16 +210,17 @@ TEST(CompilerBackGolden, EmptyScriptListWritesAnEmptyProgram) {
     EXPECT_EQ(0, scr_lookup[0]);
 }
 
-TEST(CompilerBackGolden, ListingNamesTheDefinesOfDottedWords) {
+TEST(CompilerBackGolden, ListingNamesTheDefinesOfDottedWords)
+{
     TempFolder folder;
-    compile_back_project(folder, {{"DOTS",
-                                   "#DEFINE P PARENT\n#DEFINE Q X\n#DEFINE ONE 1\n"
-                                   "LET Y = P.X\nLET Y = PARENT.Q\nLET Y = P.Q\nLET Y = ONE\n"}});
+    compile_back_project(folder, {{"DOTS", "#DEFINE P PARENT\n#DEFINE Q X\n#DEFINE ONE 1\n"
+                                           "LET Y = P.X\nLET Y = PARENT.Q\nLET Y = P.Q\nLET Y = ONE\n"}});
     EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
     const std::string listing = folder.read_file("proj/processed_scripts_test.txt");
     EXPECT_NE(std::string::npos, listing.find("LET Y = [PARENT]P.X  //")) << listing;
     EXPECT_NE(std::string::npos, listing.find("LET Y = PARENT.[X]Q  //")) << listing;
     EXPECT_NE(std::string::npos, listing.find("LET Y = [PARENT]P.[X]Q  //")) << listing;
-    EXPECT_NE(std::string::npos, listing.find("LET Y = ONE  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B0 : T2 : V1)"))
+    EXPECT_NE(std::string::npos,
+              listing.find("LET Y = ONE  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B0 : T2 : V1)"))
         << listing;
 }

@@ -5,11 +5,12 @@
 #include "core/files.h"
 #include "tests/compiler/back_fixture.h"
 
-TEST(CompilerBackSampleGame, ZenthaCompilesWithoutAMessageAndLoads) {
+TEST(CompilerBackSampleGame, ZenthaCompilesWithoutAMessageAndLoads)
+{
     TempFolder folder(true);
     reset_back_end();
     strcpy(project_name, "zentha");
-    debug_mode = 1; // the debug-only outputs run too
+    debug_mode = 1;  // the debug-only outputs run too
     compile_scripts("scriptlanguage.txt");
     debug_mode = 0;
     EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();

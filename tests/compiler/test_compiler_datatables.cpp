@@ -8,56 +8,57 @@
 
 namespace {
 
-const char *DATATABLE_LANGUAGE =
-    "#AUTONUMBER ENEMIES 12\nGRUNT\nBOSS\n#END\n"
-    "#LIST_DIR SCRIPTS 8 .TXT\n"
-    "#LIST_DIR DATATABLES 10 .TXT\n"
-    "#LIST_INDEX_LIST DATATABLE_LABELS 11 DATATABLES\n"
-    "#INTERPRET_DATATABLES DATATABLES\n"
-    "#INTERPRET_DIR\n";
+const char *DATATABLE_LANGUAGE = "#AUTONUMBER ENEMIES 12\nGRUNT\nBOSS\n#END\n"
+                                 "#LIST_DIR SCRIPTS 8 .TXT\n"
+                                 "#LIST_DIR DATATABLES 10 .TXT\n"
+                                 "#LIST_INDEX_LIST DATATABLE_LABELS 11 DATATABLES\n"
+                                 "#INTERPRET_DATATABLES DATATABLES\n"
+                                 "#INTERPRET_DIR\n";
 
 // Writes the sources (name, text) into proj/DATATABLES and compiles.
-void compile_datatables(const TempFolder &folder, const std::vector<std::pair<std::string, std::string>> &sources) {
+void compile_datatables(const TempFolder &folder, const std::vector<std::pair<std::string, std::string>> &sources)
+{
     for (const auto &source : sources)
         folder.write_file(std::string(BACK_PROJECT) + "/DATATABLES/" + source.first + ".TXT", source.second);
     compile_back_project(folder, {}, DATATABLE_LANGUAGE);
 }
 
-bool load_table_file(const TempFolder &folder) {
+bool load_table_file(const TempFolder &folder)
+{
     std::string bytes = folder.read_file("proj/DATATABLE.DAT");
     return load_datatable_image((const unsigned char *)bytes.data(), (long)bytes.size());
 }
 
-std::vector<int32_t> values_of(const Datatable &table) {
+std::vector<int32_t> values_of(const Datatable &table)
+{
     return std::vector<int32_t>(table.values, table.values + table.rows * table.values_per_row);
 }
 
-std::vector<int32_t> labels_of(const Datatable &table) {
+std::vector<int32_t> labels_of(const Datatable &table)
+{
     return std::vector<int32_t>(table.label_rows, table.label_rows + table.label_count);
 }
 
-} // namespace
+}  // namespace
 
-TEST(CompilerDatatables, SourcesCompileToTheFileAndReadBackEqual) {
+TEST(CompilerDatatables, SourcesCompileToTheFileAndReadBackEqual)
+{
     TempFolder folder;
-    compile_datatables(folder, {{"ALPHA",
-                                 "// waves\n"
-                                 "#SIZE 3\n"
-                                 ".START\n"
-                                 "#DATA 1, -2, enemies:boss\n"
-                                 "#DATA 4\n"
-                                 ".MIDDLE\n"
-                                 ".ALSO\n"
-                                 "#DATA -ENEMIES:BOSS 7\t8\n"
-                                 ".END\n"},
+    compile_datatables(folder, {{"ALPHA", "// waves\n"
+                                          "#SIZE 3\n"
+                                          ".START\n"
+                                          "#DATA 1, -2, enemies:boss\n"
+                                          "#DATA 4\n"
+                                          ".MIDDLE\n"
+                                          ".ALSO\n"
+                                          "#DATA -ENEMIES:BOSS 7\t8\n"
+                                          ".END\n"},
                                 {"BETA", "#SIZE 2\n#DATA 5 6\n"}});
     EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
     // M, the table count, then per table its three counts, labels and values.
-    const std::vector<int32_t> expected = {22, 2,
-                                           3, 3, 4, 0, 2, 2, 3, 1, -2, 1, 4, -1, -1, -1, 7, 8,
-                                           2, 1, 0, 5, 6};
+    const std::vector<int32_t> expected = {22, 2, 3, 3, 4, 0, 2, 2, 3, 1, -2, 1, 4, -1, -1, -1, 7, 8, 2, 1, 0, 5, 6};
     EXPECT_EQ(le32_bytes(expected), folder.read_file("proj/DATATABLE.DAT"));
-    EXPECT_EQ(nullptr, datatables); // the compiler frees its tables once written
+    EXPECT_EQ(nullptr, datatables);  // the compiler frees its tables once written
 
     ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
     ASSERT_EQ(2, datatable_count);
@@ -74,7 +75,8 @@ TEST(CompilerDatatables, SourcesCompileToTheFileAndReadBackEqual) {
 // The row count written is the number of "#DATA" lines the label pass
 // counted, also when this pass took fewer of them as rows (one before the
 // "#SIZE" line); the rows not read hold 0.
-TEST(CompilerDatatables, TheRowCountIsTheCountedDataLines) {
+TEST(CompilerDatatables, TheRowCountIsTheCountedDataLines)
+{
     TempFolder folder;
     compile_datatables(folder, {{"EARLY", "#DATA 1 2\n#SIZE 2\n.L\n#DATA 3 4\n"}});
     EXPECT_TRUE(has_message_containing("Attempting to read datatable data before line size has been set!"))
@@ -83,7 +85,8 @@ TEST(CompilerDatatables, TheRowCountIsTheCountedDataLines) {
     EXPECT_EQ(le32_bytes(expected), folder.read_file("proj/DATATABLE.DAT"));
 }
 
-TEST(CompilerDatatables, NoSourcesWriteAnEmptyTableFile) {
+TEST(CompilerDatatables, NoSourcesWriteAnEmptyTableFile)
+{
     TempFolder folder;
     folder.write_file("proj/DATATABLES/README.MD", "no tables yet");
     compile_datatables(folder, {});
@@ -91,7 +94,8 @@ TEST(CompilerDatatables, NoSourcesWriteAnEmptyTableFile) {
     EXPECT_EQ(le32_bytes({1, 0}), folder.read_file("proj/DATATABLE.DAT"));
 }
 
-TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds) {
+TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds)
+{
     TempFolder folder;
     compile_datatables(folder, {{"A_NOSIZE", ".EARLY\n#DATA 1 2\n"},
                                 // "#DATA," is not counted as a row by the label pass
@@ -103,14 +107,15 @@ TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds) {
     EXPECT_TRUE(has_message_containing("Attempting to read datatable data before line size has been set!")) << all;
     EXPECT_TRUE(has_message_containing("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
     EXPECT_TRUE(has_message_containing("DATATABLES/B_EXTRA.TXT' has more rows than were counted")) << all;
-    EXPECT_TRUE(has_message_containing("Unrecognised data entry 'FOO' in line '#DATA FOO NOLIST:X ENEMIES:NOBODY'")) << all;
+    EXPECT_TRUE(has_message_containing("Unrecognised data entry 'FOO' in line '#DATA FOO NOLIST:X ENEMIES:NOBODY'"))
+        << all;
     EXPECT_TRUE(has_message_containing("Unrecognised data list name 'NOLIST' in line")) << all;
     EXPECT_TRUE(has_message_containing("Unrecognised data list entry 'NOBODY' in line")) << all;
     EXPECT_TRUE(has_message_containing("DATATABLES/D_HUGE.TXT' has an impossible #SIZE")) << all;
 
     ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
     ASSERT_EQ(4, datatable_count);
-    EXPECT_EQ(0, datatables[0].rows); // no size: an empty table
+    EXPECT_EQ(0, datatables[0].rows);  // no size: an empty table
     EXPECT_EQ(0, datatables[0].label_count);
     EXPECT_EQ((std::vector<int32_t>{5}), values_of(datatables[1]));
     EXPECT_EQ((std::vector<int32_t>{0, 0, 0}), values_of(datatables[2]));
@@ -118,7 +123,8 @@ TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds) {
     free_datatable_records();
 }
 
-TEST(CompilerDatatables, DamagedTableFilesAreRefused) {
+TEST(CompilerDatatables, DamagedTableFilesAreRefused)
+{
     // One 2-wide table of 1 row and one label.
     const std::vector<int32_t> good = {7, 1, 2, 1, 1, 0, 5, 6};
     struct Damage {
@@ -151,7 +157,8 @@ TEST(CompilerDatatables, DamagedTableFilesAreRefused) {
     }
 }
 
-TEST(CompilerDatatables, TheLoadingStepReadsTheCompiledFileOrNothing) {
+TEST(CompilerDatatables, TheLoadingStepReadsTheCompiledFileOrNothing)
+{
     TempFolder folder;
     compile_datatables(folder, {{"ONLY", "#SIZE 2\n.L\n#DATA 3 4\n"}});
     ASSERT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();

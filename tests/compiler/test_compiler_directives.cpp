@@ -11,16 +11,15 @@ TEST(LanguageDirectives, ConsumptionRuleAndPassedOverLines)
 {
     TempFolder folder;
     folder.write_file("proj/FIRST.TXT", "one\n");
-    run_language_text(folder,
-                      "#LIST_FILE FIRST 1\n"
-                      "#AUTONUMBER SECOND 2\nA\n#END\n"
-                      "#AUTONUMBER THIRD 3\nB\n#END\n"
-                      "#END\n"
-                      "#UNKNOWN_DIRECTIVE X 1\n"
-                      "NOT_A_DIRECTIVE\n"
-                      "#CREATE_EMTPY_LIST FOURTH 4\n"
-                      "#INTERPRET_DIR\n"
-                      "#CREATE_EMTPY_LIST AFTER 5\n");
+    run_language_text(folder, "#LIST_FILE FIRST 1\n"
+                              "#AUTONUMBER SECOND 2\nA\n#END\n"
+                              "#AUTONUMBER THIRD 3\nB\n#END\n"
+                              "#END\n"
+                              "#UNKNOWN_DIRECTIVE X 1\n"
+                              "NOT_A_DIRECTIVE\n"
+                              "#CREATE_EMTPY_LIST FOURTH 4\n"
+                              "#INTERPRET_DIR\n"
+                              "#CREATE_EMTPY_LIST AFTER 5\n");
     // A directive right after a file list and right after an inline "#END"
     // both run; a stray "#END" and unknown lines are passed over.
     EXPECT_EQ("ONE=0", words_of("FIRST"));
@@ -151,8 +150,8 @@ static std::vector<int32_t> read_ints(const std::string &bytes)
 {
     std::vector<int32_t> values(bytes.size() / 4);
     for (size_t i = 0; i < values.size(); i++)
-        values[i] = (int32_t)((uint8_t)bytes[4 * i] | (uint8_t)bytes[4 * i + 1] << 8 |
-                              (uint8_t)bytes[4 * i + 2] << 16 | (uint32_t)(uint8_t)bytes[4 * i + 3] << 24);
+        values[i] = (int32_t)((uint8_t)bytes[4 * i] | (uint8_t)bytes[4 * i + 1] << 8 | (uint8_t)bytes[4 * i + 2] << 16 |
+                              (uint32_t)(uint8_t)bytes[4 * i + 3] << 24);
     return values;
 }
 

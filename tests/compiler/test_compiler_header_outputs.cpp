@@ -5,26 +5,26 @@
 #include "core/files.h"
 #include "tests/compiler/back_fixture.h"
 
-TEST(CompilerHeaderOutputs, EnumsCasesAndSyntaxListFiles) {
+TEST(CompilerHeaderOutputs, EnumsCasesAndSyntaxListFiles)
+{
     TempFolder folder;
     folder.write_file("scripting_cases.h", "stale");
-    const std::string language =
-        "#AUTONUMBER TWELVE 1\nA\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\n#END\n"
-        "#NUMBERED OPS 2\n0 <=\n1 !=\n2 !>=\n#END\n"
-        "#CREATE_EMTPY_LIST EMPTY 3\n"
-        "#LIST_DIR SCRIPTS 8 .TXT\n"
-        "#START_C_DEFINE_FILE\n"
-        "#OUTPUT_ENUMS TWELVE P_\n"
-        "#OUTPUT_ENUMS OPS OP_ REPLACE_YES\n"
-        "#OUTPUT_ENUMS EMPTY NONE\n"
-        "#OUTPUT_CASES OPS NONE REPLACE_YES\n"
-        "#OUTPUT_ENUMS NOSUCHLIST P_\n"
-        "#COMMAND_SYNTAX_LIST\n"
-        "(>I@) OPS:<=[C] TWELVE(NAME)[P] NOPE|TWELVE:B\n"
-        "() TWELVE:L\n"
-        "#END\n"
-        "#OUTPUT_COMMAND_SYNTAX_LIST syntax_out.txt\n"
-        "#INTERPRET_DIR\n";
+    const std::string language = "#AUTONUMBER TWELVE 1\nA\nB\nC\nD\nE\nF\nG\nH\nI\nJ\nK\nL\n#END\n"
+                                 "#NUMBERED OPS 2\n0 <=\n1 !=\n2 !>=\n#END\n"
+                                 "#CREATE_EMTPY_LIST EMPTY 3\n"
+                                 "#LIST_DIR SCRIPTS 8 .TXT\n"
+                                 "#START_C_DEFINE_FILE\n"
+                                 "#OUTPUT_ENUMS TWELVE P_\n"
+                                 "#OUTPUT_ENUMS OPS OP_ REPLACE_YES\n"
+                                 "#OUTPUT_ENUMS EMPTY NONE\n"
+                                 "#OUTPUT_CASES OPS NONE REPLACE_YES\n"
+                                 "#OUTPUT_ENUMS NOSUCHLIST P_\n"
+                                 "#COMMAND_SYNTAX_LIST\n"
+                                 "(>I@) OPS:<=[C] TWELVE(NAME)[P] NOPE|TWELVE:B\n"
+                                 "() TWELVE:L\n"
+                                 "#END\n"
+                                 "#OUTPUT_COMMAND_SYNTAX_LIST syntax_out.txt\n"
+                                 "#INTERPRET_DIR\n";
     folder.write_file("proj/SCRIPTS/README.MD", "");
     reset_back_end();
     debug_mode = 1;
@@ -48,14 +48,21 @@ TEST(CompilerHeaderOutputs, EnumsCasesAndSyntaxListFiles) {
         << recorded_messages_text();
 }
 
-TEST(CompilerHeaderOutputs, OperatorSymbolsInTheirOrder) {
+TEST(CompilerHeaderOutputs, OperatorSymbolsInTheirOrder)
+{
     const struct {
         const char *symbol, *word;
     } cases[] = {
-        {"<=", "LESS_THAN_OR_EQUAL"}, {"!=", "UNEQUAL"},       {"<>", "UNEQUAL"},
-        {"!>=", "NOT_GREATER_THANEQUAL"}, {"++", "INCREASE"},  {"!||", "NOT_LOGICAL_OR"},
-        {">>", "RIGHT_SHIFT"},        {"K_+-*/%", "K_PLUSMINUSMULTIPLYDIVIDEPERCENTAGE"},
-        {"A==B", "AEQUALB"},          {"?!", "QUESTION_MARKNOT"},
+        {"<=", "LESS_THAN_OR_EQUAL"},
+        {"!=", "UNEQUAL"},
+        {"<>", "UNEQUAL"},
+        {"!>=", "NOT_GREATER_THANEQUAL"},
+        {"++", "INCREASE"},
+        {"!||", "NOT_LOGICAL_OR"},
+        {">>", "RIGHT_SHIFT"},
+        {"K_+-*/%", "K_PLUSMINUSMULTIPLYDIVIDEPERCENTAGE"},
+        {"A==B", "AEQUALB"},
+        {"?!", "QUESTION_MARKNOT"},
     };
     for (const auto &c : cases) {
         char text[128];

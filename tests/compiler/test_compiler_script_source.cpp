@@ -15,12 +15,11 @@ TEST(ScriptSource, LanguageFileKeepsPunctuationAndDefineLines)
 {
     TempFolder folder;
     reset_front_end();
-    folder.write_file("lang.txt",
-                      "  #command_syntax_list  // starts the list\n"
-                      "\t(>I@Q) command:if variable(target)[V], compare_operation\n"
-                      "// only a comment\n"
-                      "\n"
-                      "#define SPEED 5\n");
+    folder.write_file("lang.txt", "  #command_syntax_list  // starts the list\n"
+                                  "\t(>I@Q) command:if variable(target)[V], compare_operation\n"
+                                  "// only a comment\n"
+                                  "\n"
+                                  "#define SPEED 5\n");
     load_script_source("lang.txt", 0, 0);
     ASSERT_EQ(3, source_line_count);
     EXPECT_EQ("#COMMAND_SYNTAX_LIST", line_words(0));
@@ -32,15 +31,14 @@ TEST(ScriptSource, LanguageFileKeepsPunctuationAndDefineLines)
 TEST(ScriptSource, ScriptsSplitPunctuationCutCommentsAndCollectLabels)
 {
     TempFolder folder;
-    load_script_text(folder,
-                     ".TOP\n"
-                     "if x > 3, y // tail\n"
-                     "   // a comment line does not count\n"
-                     "call(a,b)\n"
-                     ".middle\n"
-                     "end\n"
-                     "#pragma anything\n"
-                     ".bottom\n");
+    load_script_text(folder, ".TOP\n"
+                             "if x > 3, y // tail\n"
+                             "   // a comment line does not count\n"
+                             "call(a,b)\n"
+                             ".middle\n"
+                             "end\n"
+                             "#pragma anything\n"
+                             ".bottom\n");
     ASSERT_EQ(3, source_line_count);
     EXPECT_EQ("IF|X|>|3|Y", line_words(0));
     EXPECT_EQ("CALL|A|B", line_words(1));
@@ -64,13 +62,12 @@ TEST(ScriptSource, ScriptsSplitPunctuationCutCommentsAndCollectLabels)
 TEST(ScriptSource, DefinesSubstituteWordsAndHalvesOfDottedWords)
 {
     TempFolder folder;
-    load_script_text(folder,
-                     "SPEED -SPEED !SPEED\n"
-                     "#define SPEED 5\n"
-                     "#define A B\n"
-                     "SPEED -SPEED !SPEED - A.A A.X.A -!SPEED\n"
-                     "#DEFINE SPEED 7 extra words\n"
-                     "SPEED 5.5\n");
+    load_script_text(folder, "SPEED -SPEED !SPEED\n"
+                             "#define SPEED 5\n"
+                             "#define A B\n"
+                             "SPEED -SPEED !SPEED - A.A A.X.A -!SPEED\n"
+                             "#DEFINE SPEED 7 extra words\n"
+                             "SPEED 5.5\n");
     ASSERT_EQ(3, source_line_count);
     EXPECT_EQ("SPEED|-SPEED|!SPEED", line_words(0));
     EXPECT_EQ("5|-5|!5|-|B.B|B.X.A|-!SPEED", line_words(1));

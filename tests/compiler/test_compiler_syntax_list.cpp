@@ -2,11 +2,10 @@
 
 #include "tests/compiler/front_fixture.h"
 
-static const char *LISTS =
-    "#NUMBERED COMMAND -4\n0 IF\n1 ELSE\n2 END_IF\n3 LOOP\n#END\n"
-    "#AUTONUMBER VARIABLE -12\nX\nY\n#END\n"
-    "#CREATE_EMTPY_LIST NUMBER 2\n"
-    "#NUMBERED COMPARE_OPERATION 6\n0 <\n2 =\n#END\n";
+static const char *LISTS = "#NUMBERED COMMAND -4\n0 IF\n1 ELSE\n2 END_IF\n3 LOOP\n#END\n"
+                           "#AUTONUMBER VARIABLE -12\nX\nY\n#END\n"
+                           "#CREATE_EMTPY_LIST NUMBER 2\n"
+                           "#NUMBERED COMPARE_OPERATION 6\n0 <\n2 =\n#END\n";
 
 static void run_syntax_lines(const TempFolder &folder, const std::string &lines)
 {
@@ -51,7 +50,8 @@ TEST(SyntaxList, FlagGroupsGiveFlagsBlockCharacterAndKind)
 TEST(SyntaxList, LinesWithoutAFlagGroupInheritTheKindOnly)
 {
     TempFolder folder;
-    run_syntax_lines(folder, "COMMAND:END_IF\n(>I@Q) COMMAND:IF\nCOMMAND:ELSE VARIABLE\n(G) COMMAND:LOOP\nCOMMAND:LOOP\n");
+    run_syntax_lines(folder,
+                     "COMMAND:END_IF\n(>I@Q) COMMAND:IF\nCOMMAND:ELSE VARIABLE\n(G) COMMAND:LOOP\nCOMMAND:LOOP\n");
     ASSERT_EQ(5, command_syntax_count);
     const int kinds[] = {SYNTAX_KIND_PLAIN, SYNTAX_KIND_CHECK, SYNTAX_KIND_CHECK, SYNTAX_KIND_JUMP, SYNTAX_KIND_JUMP};
     for (int s = 0; s < 5; s++) EXPECT_EQ(kinds[s], command_syntaxes[s].kind) << s;
@@ -65,9 +65,8 @@ TEST(SyntaxList, PositionsReadAlternativesNamesAndLetterMasks)
     TempFolder folder;
     debug_mode = 1;
     start_log();
-    run_syntax_lines(folder,
-                     "(>I@Q) COMMAND:IF VARIABLE|NUMBER(LEFT)[CP] COMPARE_OPERATION:=|COMPARE_OPERATION:<[X] "
-                     "COMMAND:IFF|NOWHERE:X|NOWHERE[] VARIABLE:Y(ONLY_Y)[VPO]\n");
+    run_syntax_lines(folder, "(>I@Q) COMMAND:IF VARIABLE|NUMBER(LEFT)[CP] COMPARE_OPERATION:=|COMPARE_OPERATION:<[X] "
+                             "COMMAND:IFF|NOWHERE:X|NOWHERE[] VARIABLE:Y(ONLY_Y)[VPO]\n");
     ASSERT_EQ(1, command_syntax_count);
     const CommandSyntax &syntax = command_syntaxes[0];
     ASSERT_EQ(5, syntax.position_count);

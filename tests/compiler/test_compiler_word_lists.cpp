@@ -6,13 +6,12 @@
 TEST(CompilerWordLists, InlineDirectivesNumberAndExtendLists)
 {
     TempFolder folder;
-    run_language_text(folder,
-                      "#AUTONUMBER COLOURS 7\nRED\nGREEN  ignored words\n#END\n"
-                      "#NUMBERED COMMAND -4\n10 GOTO\n-3 BACK\n5\n#END\n"
-                      "#BOOLEAN_AUTONUMBERED BITS 3\nA\nB\n#END\n"
-                      "#AUTONUMBER COLOURS 99\nBLUE\n#END\n"
-                      "#CREATE_EMTPY_LIST EMPTY 5.5\n"
-                      "#INTERPRET_DIR\n");
+    run_language_text(folder, "#AUTONUMBER COLOURS 7\nRED\nGREEN  ignored words\n#END\n"
+                              "#NUMBERED COMMAND -4\n10 GOTO\n-3 BACK\n5\n#END\n"
+                              "#BOOLEAN_AUTONUMBERED BITS 3\nA\nB\n#END\n"
+                              "#AUTONUMBER COLOURS 99\nBLUE\n#END\n"
+                              "#CREATE_EMTPY_LIST EMPTY 5.5\n"
+                              "#INTERPRET_DIR\n");
     // An extended list numbers its new words from 0 again and keeps its number.
     EXPECT_EQ("RED=0 GREEN=1 BLUE=0", words_of("COLOURS"));
     EXPECT_EQ(7, word_lists[find_word_list("COLOURS")].number);
@@ -33,8 +32,14 @@ TEST(CompilerWordLists, DecimalValues)
     const struct {
         const char *text;
         int value;
-    } cases[] = {{"12", 12}, {"  -7x", -7}, {"+3", 3}, {"5.5", 5}, {"abc", 0}, {"", 0},
-                 {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}};
+    } cases[] = {{"12", 12},
+                 {"  -7x", -7},
+                 {"+3", 3},
+                 {"5.5", 5},
+                 {"abc", 0},
+                 {"", 0},
+                 {"99999999999", 2147483647},
+                 {"-99999999999", -2147483647 - 1}};
     for (const auto &c : cases) EXPECT_EQ(c.value, read_decimal_value(c.text)) << c.text;
 }
 
@@ -44,10 +49,9 @@ TEST(CompilerWordLists, SpecialListsAreRegisteredWhenCreated)
     reset_front_end();
     EXPECT_EQ(0, variable_list_index);
     EXPECT_FALSE(label_list_exists);
-    run_language_text(folder,
-                      "#CREATE_EMTPY_LIST OTHER 0\n#CREATE_EMTPY_LIST NUMBER 2\n#CREATE_EMTPY_LIST LABEL 1\n"
-                      "#AUTONUMBER VARIABLE -12\nX\n#END\n#AUTONUMBER VARIABLE -12\nY\n#END\n"
-                      "#NUMBERED MATH_OPERATION -96\n1 +\n#END\n#INTERPRET_DIR\n");
+    run_language_text(folder, "#CREATE_EMTPY_LIST OTHER 0\n#CREATE_EMTPY_LIST NUMBER 2\n#CREATE_EMTPY_LIST LABEL 1\n"
+                              "#AUTONUMBER VARIABLE -12\nX\n#END\n#AUTONUMBER VARIABLE -12\nY\n#END\n"
+                              "#NUMBERED MATH_OPERATION -96\n1 +\n#END\n#INTERPRET_DIR\n");
     EXPECT_EQ(1, number_list_index);
     EXPECT_EQ(2, label_list_index);
     EXPECT_TRUE(label_list_exists);
@@ -62,7 +66,8 @@ TEST(CompilerWordLists, TextFilesSkipCommentsAndReadValueWordPairs)
     TempFolder folder;
     folder.write_file("proj/words.txt", "alpha extra\n// comment\nA/B\n/x\n\n   \nbeta\n");
     folder.write_file("proj/PAIRS.TXT", "3 three\n-1 minus\n7\n");
-    run_language_text(folder, "#LIST_FILE WORDS 1\n#LIST_NUMBERED_FILE PAIRS 2\n#LIST_FILE MISSING 3\n#INTERPRET_DIR\n");
+    run_language_text(folder,
+                      "#LIST_FILE WORDS 1\n#LIST_NUMBERED_FILE PAIRS 2\n#LIST_FILE MISSING 3\n#INTERPRET_DIR\n");
     EXPECT_EQ("ALPHA=0 BETA=1", words_of("WORDS"));
     EXPECT_EQ("THREE=3 MINUS=-1", words_of("PAIRS"));
     EXPECT_EQ("", words_of("MISSING"));
@@ -76,11 +81,10 @@ TEST(CompilerWordLists, FolderListingIsSortedCaseInsensitiveAndCutAtTheFirstDot)
     for (const char *name : {"zeta.bmp", "Player.Ship.BMP", "alpha.BMP", "notes.txt", ".hidden.bmp"})
         folder.write_file(std::string("proj/sprites/") + name, "x");
     folder.write_file("proj/sprites/more/beta.bmp", "x");
-    run_language_text(folder,
-                      "#LIST_DIR SPRITES 4 .BMP\n"
-                      "#LIST_DIR SPRITES 4 .TXT\n"
-                      "#AUTONUMBER PLAIN 5\nONE\n#END\n"
-                      "#LIST_DIR PLAIN 5 .TXT\n#INTERPRET_DIR\n");
+    run_language_text(folder, "#LIST_DIR SPRITES 4 .BMP\n"
+                              "#LIST_DIR SPRITES 4 .TXT\n"
+                              "#AUTONUMBER PLAIN 5\nONE\n#END\n"
+                              "#LIST_DIR PLAIN 5 .TXT\n#INTERPRET_DIR\n");
     // The second #LIST_DIR extends the list with its own extension, .BMP.
     EXPECT_EQ("ALPHA=0 PLAYER=1 ZETA=2 ALPHA=0 PLAYER=1 ZETA=2", words_of("SPRITES"));
     const WordList &sprites = word_lists[find_word_list("SPRITES")];
@@ -96,9 +100,8 @@ TEST(CompilerWordLists, ListOfFilesNumbersAcrossFiles)
     TempFolder folder;
     folder.write_file("proj/textfiles/intro.txt", "hello some text\nbye\n");
     folder.write_file("proj/textfiles/outro.txt", "end\n");
-    run_language_text(folder,
-                      "#LIST_DIR TEXTFILES 6 .TXT\n#AUTONUMBER TEXTFILES 6\nGONE\n#END\n"
-                      "#LIST_LIST TEXT 7 TEXTFILES\n#LIST_LIST MORE 8 NOWHERE\n#INTERPRET_DIR\n");
+    run_language_text(folder, "#LIST_DIR TEXTFILES 6 .TXT\n#AUTONUMBER TEXTFILES 6\nGONE\n#END\n"
+                              "#LIST_LIST TEXT 7 TEXTFILES\n#LIST_LIST MORE 8 NOWHERE\n#INTERPRET_DIR\n");
     EXPECT_EQ("HELLO=0 BYE=1 END=2", words_of("TEXT"));
     EXPECT_EQ("", words_of("MORE"));
     EXPECT_TRUE(has_message_containing("ERROR! FILE 'TEXTFILES/GONE.TXT' NOT FOUND FOR LISTING!"));

@@ -54,7 +54,7 @@ bool has_word(const std::multimap<int, std::string> &list, int value, const std:
     return false;
 }
 
-} // namespace
+}  // namespace
 
 // Both ways: every command of the table has its opcode in the command list,
 // under its name (the assignment is written LET), and every opcode of the
@@ -90,7 +90,8 @@ TEST(LanguageFile, OperatorTablesAreTheNumberedOperatorLists)
         for (size_t i = 0; i < table.count; i++) {
             const ScriptOperatorWord &entry = table.entries[i];
             EXPECT_TRUE(has_word(listed, entry.code, entry.word))
-                << table.list << ": " << entry.name << " is " << entry.code << " \"" << entry.word << "\" in the table only";
+                << table.list << ": " << entry.name << " is " << entry.code << " \"" << entry.word
+                << "\" in the table only";
             codes.insert(entry.code);
         }
         for (const auto &entry : listed)
@@ -143,8 +144,10 @@ TEST(LanguageFile, RunTimeListNumbers)
     snprintf(project_name, sizeof project_name, "zentha");
     debug_mode = 0;
     compile_scripts("scriptlanguage.txt");
-    struct { const char *name; int number; } fixed[] = {
-        {"VARIABLE", LIST_VARIABLE}, {"MATH_OPERATION", LIST_MATH_OPERATION}, {"LIMIT", LIST_LIMIT}};
+    struct {
+        const char *name;
+        int number;
+    } fixed[] = {{"VARIABLE", LIST_VARIABLE}, {"MATH_OPERATION", LIST_MATH_OPERATION}, {"LIMIT", LIST_LIMIT}};
     for (const auto &list : fixed) {
         int index = find_word_list(list.name);
         ASSERT_GE(index, 0) << list.name;

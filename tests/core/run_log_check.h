@@ -17,8 +17,7 @@ inline std::vector<std::string> split_log_lines(const std::string &text)
 
 // Every expected line appears in order; other subsystems may log their own
 // steps in between.
-inline void expect_log_lines_in_order(const std::vector<std::string> &log,
-                                      const std::vector<std::string> &expected)
+inline void expect_log_lines_in_order(const std::vector<std::string> &log, const std::vector<std::string> &expected)
 {
     size_t at = 0;
     for (size_t i = 0; i < expected.size(); i++) {

@@ -43,9 +43,14 @@ TEST(EndToEnd, DirectStartLoadsAndKeepsRunningTheGameLoop)
     std::vector<std::string> log = split_log_lines(folder.read_file("logfile.txt"));
     ASSERT_FALSE(log.empty());
     EXPECT_EQ("Loading Project Settings...", log[0]);  // no "-debug": not begun afresh
-    std::vector<std::string> expected = {"Installing timer...", "\tOK!",
-                                         "Loading global parameter lists from packfile...", "\tOK!",
-                                         "Loading Config...", "\tOK!", "Setting up frame counter...", "\tOK!"};
+    std::vector<std::string> expected = {"Installing timer...",
+                                         "\tOK!",
+                                         "Loading global parameter lists from packfile...",
+                                         "\tOK!",
+                                         "Loading Config...",
+                                         "\tOK!",
+                                         "Setting up frame counter...",
+                                         "\tOK!"};
     for (const std::string &line : packed_loading_log()) expected.push_back(line);
     expect_log_lines_in_order(log, expected);
 }

@@ -45,7 +45,8 @@ void read_and_check(const Reader &reader, const TempFolder &folder)
     bool as_expected = silent ? messages.empty() : messages.size() == 1 && messages[0] == reader.message;
     if (!as_expected)
         fprintf(stderr, "got %zu message(s): %s\n", messages.size(), messages.empty() ? "" : messages[0].c_str());
-    if (system(("rm -rf '" + folder.path() + "'").c_str()) != 0) fprintf(stderr, "%s not removed\n", folder.path().c_str());
+    if (system(("rm -rf '" + folder.path() + "'").c_str()) != 0)
+        fprintf(stderr, "%s not removed\n", folder.path().c_str());
     _exit(as_expected ? 0 : 1);
 }
 

@@ -31,8 +31,7 @@ protected:
 };
 
 // Holds the input for 20 steps and lists the steps in which it repeats.
-template <typename Press, typename Query>
-std::vector<int> repeating_steps(Press press, Query query)
+template <typename Press, typename Query> std::vector<int> repeating_steps(Press press, Query query)
 {
     std::vector<int> steps;
     for (int i = 1; i <= 20; i++) {
@@ -221,9 +220,9 @@ TEST_F(InputTest, OutOfRangeAnswersFalse)
     for (auto pb : {std::pair<int, int>{0, 2}, {0, -1}, {1, 0}, {-1, 0}, {8, 0}})
         EXPECT_FALSE(is_joypad_button_held(pb.first, pb.second)) << pb.first << "," << pb.second;
     EXPECT_EQ(0.0f, get_joypad_button_strength(0, 40));
-    EXPECT_FALSE(is_joystick_direction_held(0, 1, 0, 1));   // stick not reported
-    EXPECT_FALSE(is_joystick_direction_held(0, 0, 2, 1));   // axis not reported
-    EXPECT_FALSE(is_joystick_direction_held(0, 0, 0, 2));   // no such direction
+    EXPECT_FALSE(is_joystick_direction_held(0, 1, 0, 1));  // stick not reported
+    EXPECT_FALSE(is_joystick_direction_held(0, 0, 2, 1));  // axis not reported
+    EXPECT_FALSE(is_joystick_direction_held(0, 0, 0, 2));  // no such direction
     EXPECT_FALSE(is_joystick_direction_held(-1, 0, 0, 1));
     EXPECT_EQ(0, get_mouse_axis_average(3));
 }
@@ -242,7 +241,7 @@ TEST_F(InputTest, JoystickAxisDeadZoneAndStrength)
         bool positive, negative;
         int strength;
     } cases[] = {
-        {64, false, false, 0}, {65, true, false, 1}, {96, true, false, 50}, {128, true, false, 100},
+        {64, false, false, 0},  {65, true, false, 1},  {96, true, false, 50},    {128, true, false, 100},
         {-64, false, false, 0}, {-65, false, true, 1}, {-128, false, true, 100}, {0, false, false, 0},
     };
     for (const Case &c : cases) {
@@ -275,15 +274,13 @@ TEST_F(InputTest, JoystickStrengthOutsideTheFormulasRangeIsClamped)
         int formula;  // what (p - edge) / (extent - edge) * 100 gives
         int strength;
     } cases[] = {
-        {{0, 0, 0}, 65, 1, -1, 100},        // uncalibrated, just past the dead zone
-        {{0, 0, 0}, 128, 1, -100, 100},     // uncalibrated, full travel
-        {{0, 0, 0}, -65, 0, -1, 100},
-        {{0, 0, 0}, -128, 0, -100, 100},
-        {{64, 64, 0}, 200, 1, -112, 100},   // extent short of the dead zone's edge
-        {{64, 128, -128}, 129, 1, 0, 100},  // extent at the edge: the formula divides by zero
-        {{0, 128, -128}, 200, 1, 212, 100}, // past a calibrated extent
-        {{0, 128, -128}, -300, 0, 368, 100},
-        {{0, 128, -128}, 96, 1, 50, 50},    // inside the range: the formula itself
+        {{0, 0, 0}, 65, 1, -1, 100},     // uncalibrated, just past the dead zone
+        {{0, 0, 0}, 128, 1, -100, 100},  // uncalibrated, full travel
+        {{0, 0, 0}, -65, 0, -1, 100},        {{0, 0, 0}, -128, 0, -100, 100},
+        {{64, 64, 0}, 200, 1, -112, 100},    // extent short of the dead zone's edge
+        {{64, 128, -128}, 129, 1, 0, 100},   // extent at the edge: the formula divides by zero
+        {{0, 128, -128}, 200, 1, 212, 100},  // past a calibrated extent
+        {{0, 128, -128}, -300, 0, 368, 100}, {{0, 128, -128}, 96, 1, 50, 50},  // inside the range: the formula itself
         {{0, 128, -128}, -97, 0, 51, 51},
     };
     for (const Case &c : cases) {
@@ -406,9 +403,9 @@ TEST(JoystickInstall, CalibrationEscapeFailureAndNoJoystick)
         int centre;  // 999: left uncalibrated
         const char *message;
     } cases[] = {
-        {{0, 1, 0, {27}, 0, 0}, 0, 1, 999, nullptr},                         // Escape
-        {{0, 2, 0, {'a', ' '}, 0, 0}, 0, 1, 128, nullptr},                   // two steps
-        {{0, 0, 0, {0}, 0, 0}, 0, 1, 128, nullptr},                          // calibrated already
+        {{0, 1, 0, {27}, 0, 0}, 0, 1, 999, nullptr},        // Escape
+        {{0, 2, 0, {'a', ' '}, 0, 0}, 0, 1, 128, nullptr},  // two steps
+        {{0, 0, 0, {0}, 0, 0}, 0, 1, 128, nullptr},         // calibrated already
         {{0, 1, -1, {'a'}, 0, 0}, 1, 1, 999, "Error calibrating joystick!\n"},
         {{-1, 0, 0, {0}, 0, 0}, 1, 0, 999, "Error initialising joystick\n"},
     };

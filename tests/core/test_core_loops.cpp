@@ -26,8 +26,6 @@ protected:
     }
     // A loop ran and the prompt chose: a fresh process has done neither.
     void TearDown() override { reset_engine_state(); }
-
-
 };
 
 TEST_F(LoopTest, TenPendingTicksGiveTenStepAndRenderPairs)
@@ -159,7 +157,7 @@ TEST_F(LoopTest, ModePromptWorksOffPendingTicksOneStepAndRenderAtATime)
         if (c.pressed_second >= 0) devices.key_down[c.pressed_second] = 1;
         EXPECT_FALSE(run_mode_prompt_pass(&prompt));  // the step that reads it
         EXPECT_EQ(c.chosen, editor_chosen);
-        EXPECT_TRUE(run_mode_prompt_pass(&prompt));   // ends after its render
+        EXPECT_TRUE(run_mode_prompt_pass(&prompt));  // ends after its render
         EXPECT_EQ(frames + 3, frame_counter);
         EXPECT_EQ(2, logic_ticks.load());
         logic_ticks.store(0);

@@ -16,10 +16,7 @@
 
 namespace {
 
-std::string project(int n)
-{
-    return n < project_count ? project_names[n] : "<none>";
-}
+std::string project(int n) { return n < project_count ? project_names[n] : "<none>"; }
 
 TEST(Projects, FirstLinesOfThePrjFilesInListingOrder)
 {
@@ -36,8 +33,8 @@ TEST(Projects, FirstLinesOfThePrjFilesInListingOrder)
     // Every .prj file keeps its place, so the menu letters of the projects
     // after a blank or empty one do not shift; a folder is not a .prj file.
     ASSERT_EQ(5, project_count);
-    EXPECT_EQ("", project(0));  // blank.prj
-    EXPECT_EQ("", project(1));  // empty.prj
+    EXPECT_EQ("", project(0));                     // blank.prj
+    EXPECT_EQ("", project(1));                     // empty.prj
     EXPECT_EQ(std::string(255, 'L'), project(2));  // cut to a project name's size
     EXPECT_EQ("orbit", project(3));
     EXPECT_EQ("zentha", project(4));
@@ -129,8 +126,8 @@ TEST(Projects, ANameThatWouldLeaveTheWorkingFolderIsNoProjectName)
     struct Case {
         std::string name;
         bool plain;
-    } cases[] = {{"zentha", true}, {"my game", true}, {"..a", true}, {std::string(255, 'n'), true},
-                 {"", false},      {".", false},      {"..", false}, {"../escape", false},
+    } cases[] = {{"zentha", true}, {"my game", true}, {"..a", true},          {std::string(255, 'n'), true},
+                 {"", false},      {".", false},      {"..", false},          {"../escape", false},
                  {"a/b", false},   {"/tmp", false},   {"back\\slash", false}, {std::string(256, 'n'), false}};
     for (const Case &c : cases) EXPECT_EQ(c.plain, is_plain_project_name(c.name.c_str())) << "'" << c.name << "'";
 }

@@ -15,8 +15,8 @@ TEST(TextHelpers, NumberTexts)
         const char *text;
         bool number;
     } cases[] = {
-        {"", true}, {"7", true}, {"-5", true}, {"1.2!", true}, {"123", true},
-        {"-", false}, {"x", false}, {"12a", false}, {".", false}, {" 1", false},
+        {"", true},   {"7", true},  {"-5", true},   {"1.2!", true}, {"123", true},
+        {"-", false}, {"x", false}, {"12a", false}, {".", false},   {" 1", false},
     };
     for (const Case &c : cases) EXPECT_EQ(c.number, is_number_text(c.text)) << '"' << c.text << '"';
 }
@@ -28,8 +28,7 @@ TEST(TextHelpers, PaddedIntsShareOneBuffer)
         bool zeros;
         const char *expected;
     } cases[] = {
-        {7, 3, true, "007"}, {7, 3, false, "  7"}, {12345, 3, true, "12345"},
-        {-7, 4, true, "00-7"}, {0, 0, false, "0"},
+        {7, 3, true, "007"}, {7, 3, false, "  7"}, {12345, 3, true, "12345"}, {-7, 4, true, "00-7"}, {0, 0, false, "0"},
     };
     for (const Case &c : cases) EXPECT_STREQ(c.expected, format_padded_int(c.value, c.width, c.zeros));
     const char *first = format_padded_int(1, 2, true);
@@ -126,13 +125,11 @@ TEST(TextHelpers, ListingIsSortedByUpperCasedNameAndIgnoresCase)
     folder.write_file("Sub/one.TXT", "1");
     folder.write_file("Sub/Two.txt", "2");
     std::vector<std::string> names;
-    for (const char *name = find_first_file("", ".prj"); name; name = find_next_file(false))
-        names.push_back(name);
+    for (const char *name = find_first_file("", ".prj"); name; name = find_next_file(false)) names.push_back(name);
     // The first name comes upper-cased; '_' sorts after the letters.
     EXPECT_EQ((std::vector<std::string>{"A.PRJ", "b.prj", "c.Prj", "_x.prj"}), names);
     names.clear();
-    for (const char *name = find_first_file("sub", ".txt"); name; name = find_next_file(true))
-        names.push_back(name);
+    for (const char *name = find_first_file("sub", ".txt"); name; name = find_next_file(true)) names.push_back(name);
     EXPECT_EQ((std::vector<std::string>{"ONE.TXT", "TWO.TXT"}), names);
     EXPECT_EQ(nullptr, find_first_file("missing", ".txt"));
     EXPECT_EQ(nullptr, find_next_file(true));

@@ -21,7 +21,10 @@ struct AngleCase {
 TEST_F(Trig, TableValuesAtTheQuarterTurns)
 {
     const AngleCase cases[] = {
-        {0, 0, 10000}, {9000, 9999, 0}, {18000, 1, -9999}, {36000, 0, 10000},
+        {0, 0, 10000},
+        {9000, 9999, 0},
+        {18000, 1, -9999},
+        {36000, 0, 10000},
     };
     for (const AngleCase &c : cases) {
         EXPECT_EQ(c.sin, table_sin(c.angle)) << c.angle;
@@ -46,7 +49,7 @@ TEST_F(Trig, AnglesOfAnySizeWrapIntoOneTurn)
 
 TEST_F(Trig, ArcsineAndArccosineWrapTheRatio)
 {
-    EXPECT_EQ(-8999, table_asin(10000)); // +1 wraps to -1
+    EXPECT_EQ(-8999, table_asin(10000));  // +1 wraps to -1
     EXPECT_EQ(-8999, table_asin(-10000));
     EXPECT_EQ(17999, table_acos(-10000));
     EXPECT_EQ(0, table_asin(0));
@@ -65,8 +68,8 @@ TEST_F(Trig, AngleOfVectorOnAxesAndDiagonals)
     struct {
         int dx, dy, angle;
     } cases[] = {
-        {0, 0, 0},     {1, 0, 0},       {0, 1, 8999},      {-1, 0, 17999}, {0, -1, -8999},
-        {5, 5, 4499},  {-5, 5, 13499},  {-5, -5, -13499},  {5, -5, -4499},
+        {0, 0, 0},    {1, 0, 0},      {0, 1, 8999},     {-1, 0, 17999}, {0, -1, -8999},
+        {5, 5, 4499}, {-5, 5, 13499}, {-5, -5, -13499}, {5, -5, -4499},
     };
     for (const auto &c : cases) EXPECT_EQ(c.angle, angle_of_vector(c.dx, c.dy)) << c.dx << "," << c.dy;
 }
@@ -77,7 +80,7 @@ TEST_F(Trig, AngleDifferenceCorrectsOnce)
     EXPECT_EQ(18000, angle_difference(18000, 0));
     EXPECT_EQ(-18000, angle_difference(0, 18000));
     EXPECT_EQ(-200, angle_difference(35900, 100));
-    EXPECT_EQ(54000, angle_difference(90000, 0)); // one correction only
+    EXPECT_EQ(54000, angle_difference(90000, 0));  // one correction only
 }
 
 TEST(TrigBeforeLoading, LookupsBuildTheTablesThemselves)
@@ -88,4 +91,4 @@ TEST(TrigBeforeLoading, LookupsBuildTheTablesThemselves)
     EXPECT_EQ(17999, table_acos(-10000));
 }
 
-} // namespace
+}  // namespace

@@ -228,7 +228,8 @@ protected:
         put_file(p + "sound_fx/B;TOUCH${IFS}PWNED_BY_ENTRY.wav", "RIFF-bang");
         put_file(p + "streams/song$(touch${IFS}pwned_by_entry).ogg", "OggS-song");
         put_file(p + "data_compile.bat", "left from an earlier run\n");
-        for (const char *image : {"editor/editor_gui.bmp", "editor/editor_bitmask.bmp", "editor/editor_object_sides.bmp"})
+        for (const char *image :
+             {"editor/editor_gui.bmp", "editor/editor_bitmask.bmp", "editor/editor_object_sides.bmp"})
             write_bmp(image);
         load_parameter_lists();
         ASSERT_TRUE(get_recorded_messages().empty());
@@ -340,7 +341,8 @@ TEST_F(DataCompile, ADatafileThatCannotBeReplacedKeepsThemAll)
 
     EXPECT_EQ(0, write_data_compile_batch());
     ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Data compile: '" + project_file("sfx.dat") + "' cannot be replaced by a datafile; no datafile was built.",
+    EXPECT_EQ("Data compile: '" + project_file("sfx.dat") +
+                  "' cannot be replaced by a datafile; no datafile was built.",
               get_recorded_messages()[0]);
     for (const auto &file : before) EXPECT_EQ(file.second, folder.read_file(project_file(file.first))) << file.first;
     EXPECT_EQ("a folder where a datafile goes", folder.read_file(project_file("sfx.dat/keep.txt")));
@@ -419,8 +421,8 @@ TEST_F(DataCompile, ThePackingWaitsForAnotherPrepareOfTheProject)
     std::string text = folder.read_file("packing_stderr.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the holder did not see the line: " << text;
     EXPECT_EQ(1, packed) << text;
-    std::string line = std::string(program_invocation_short_name) + ": waiting for another prepare of '" + PROJECT +
-                       "' to end\n";
+    std::string line =
+        std::string(program_invocation_short_name) + ": waiting for another prepare of '" + PROJECT + "' to end\n";
     size_t at = text.find(line);
     EXPECT_NE(std::string::npos, at) << text;
     EXPECT_EQ(std::string::npos, text.find(line, at + 1)) << "said more than once: " << text;
@@ -462,14 +464,13 @@ TEST(TextLines, CarriageReturnAtAFullBufferIsNoCut)
 {
     TempFolder folder;
     struct Case {
-        int size;             // the reader's buffer
-        int text;             // characters of the line before its end
+        int size;  // the reader's buffer
+        int text;  // characters of the line before its end
         const char *line_end;
         bool cut;
     } cases[] = {
-        {512, 511, "\r\n", false}, {512, 511, "\n", false},
-        {512, 512, "\r\n", true},  {512, 510, "\r\n", false}, {512, 511, "\rX\n", true},
-        {128, 127, "\r\n", false}, {128, 128, "\n", true},
+        {512, 511, "\r\n", false}, {512, 511, "\n", false},   {512, 512, "\r\n", true}, {512, 510, "\r\n", false},
+        {512, 511, "\rX\n", true}, {128, 127, "\r\n", false}, {128, 128, "\n", true},
     };
     for (const Case &c : cases) {
         std::string line(c.text, 'A');
@@ -543,7 +544,7 @@ TEST(TextLines, ANulByteEndsItsLineAndTheNextLineIsReadWhole)
         {std::string("\0\nNEXT\n", 7), 512, ""},
         {std::string("ABC\0\r\nNEXT\r\n", 12), 512, "ABC"},
         {std::string("ABC\0DEFGHIJ\nNEXT\n", 17), 6, "ABC"},  // the NUL inside an over-long line
-        {std::string("ABCDE\0\nNEXT\n", 12), 6, "ABCDE"},    // the NUL just past the buffer
+        {std::string("ABCDE\0\nNEXT\n", 12), 6, "ABCDE"},     // the NUL just past the buffer
     };
     for (const Case &c : cases) {
         folder.write_file("lines.txt", c.text);

@@ -59,13 +59,12 @@ protected:
         memset(&devices, 0, sizeof devices);
         set_input_feed(&devices);
     }
-    void TearDown() override
-    {
-        reset_core_state();
-
-    }
+    void TearDown() override { reset_core_state(); }
     // n input updates; the key is held in the steps listed.
-    void steps(int n) { for (int i = 0; i < n; i++) update_input(); }
+    void steps(int n)
+    {
+        for (int i = 0; i < n; i++) update_input();
+    }
 };
 
 TEST_F(Demos, StartAndStopInOneStepKeepNoFrame)
@@ -290,4 +289,4 @@ TEST_F(Demos, PlayersOutsideTheSlotsChangeNothing)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-} // namespace
+}  // namespace

@@ -20,10 +20,10 @@
 
 namespace {
 
-const char *CONTROL_NAMES[CONTROL_COUNT] = {"UP",          "DOWN",      "LEFT",      "RIGHT",       "FIRE",
-                                            "BOMB",        "SHIELD",    "SPECIAL",   "START",       "PAUSE",
-                                            "QUIT",        "MENU_UP",   "MENU_DOWN", "MENU_LEFT",   "MENU_RIGHT",
-                                            "MENU_SELECT", "MENU_BACK", "EXTRA_1",   "EXTRA_2",     "EXTRA_3"};
+const char *CONTROL_NAMES[CONTROL_COUNT] = {"UP",          "DOWN",      "LEFT",      "RIGHT",     "FIRE",
+                                            "BOMB",        "SHIELD",    "SPECIAL",   "START",     "PAUSE",
+                                            "QUIT",        "MENU_UP",   "MENU_DOWN", "MENU_LEFT", "MENU_RIGHT",
+                                            "MENU_SELECT", "MENU_BACK", "EXTRA_1",   "EXTRA_2",   "EXTRA_3"};
 
 bool same_binding(const PlayerControl &a, const PlayerControl &b)
 {
@@ -38,7 +38,8 @@ protected:
         reset_core_state();
         strcpy(project_name, "proj");
         std::string lists = "#PARAMETER LIST NAME = CONTROL_CONSTANTS\n#PARAMETER LIST SIZE = 20\n";
-        for (int i = 0; i < CONTROL_COUNT; i++) lists += std::string(CONTROL_NAMES[i]) + " = " + std::to_string(i) + "\n";
+        for (int i = 0; i < CONTROL_COUNT; i++)
+            lists += std::string(CONTROL_NAMES[i]) + " = " + std::to_string(i) + "\n";
         lists += "#END_OF_PARAMETER_LIST\n";
         folder.write_file("proj/gpl_list_size.txt", "20\n");
         folder.write_file("proj/global_parameter_list.txt", lists);
@@ -51,7 +52,6 @@ protected:
     {
         keyboard_installed = joystick_installed = 0;
         reset_core_state();
-
     }
 };
 
@@ -69,7 +69,7 @@ TEST_F(PlayerControls, EveryBindingOfEveryPlayerRoundTripsThroughConfig)
             case 0: b = {CONTROL_TYPE_JOYPAD, c + 3, p, -1, -1}; break;
             case 1: b = {CONTROL_TYPE_JOYSTICK_AXIS_POSITIVE, -1, p, c % 4, (c + 1) % 4}; break;
             case 2: b = {CONTROL_TYPE_JOYSTICK_AXIS_NEGATIVE, -1, 7 - p, (c + 2) % 4, c % 4}; break;
-            case 3: break; // unset
+            case 3: break;  // unset
             default: b = {CONTROL_TYPE_KEYBOARD, key++ % KEY_CODE_COUNT, -1, -1, -1}; break;
             }
             written[p][c] = player_controls[p][c] = b;
@@ -123,15 +123,15 @@ TEST_F(PlayerControls, LinesThatDoNotFitChangeNothing)
         {"2 UP = (KEYBOARD)(=)", 1, 0, CONTROL_TYPE_KEYBOARD, 62},
         {"3 LEFT = (KEYBOARD)(;)", 2, 2, CONTROL_TYPE_KEYBOARD, 68},
         {"3 LEFT = (KEYBOARD)(\\)", 2, 2, CONTROL_TYPE_KEYBOARD, 70},
-        {"1 FIRE = (KEYBOARD)(RIGHT SHIFT)", 0, 4, -1, -1},   // not the table's spelling
-        {"0 FIRE = (KEYBOARD)(A)", -1, -1, -1, -1},           // player outside 1 to 8
+        {"1 FIRE = (KEYBOARD)(RIGHT SHIFT)", 0, 4, -1, -1},  // not the table's spelling
+        {"0 FIRE = (KEYBOARD)(A)", -1, -1, -1, -1},          // player outside 1 to 8
         {"9 FIRE = (KEYBOARD)(A)", -1, -1, -1, -1},
-        {"1 JUMP = (KEYBOARD)(A)", -1, -1, -1, -1},           // no such control
-        {"1 FIRE (KEYBOARD)(A)", 0, 4, -1, -1},               // no "="
-        {"1 FIRE =", 0, 4, -1, -1},                           // ends at the "="
+        {"1 JUMP = (KEYBOARD)(A)", -1, -1, -1, -1},  // no such control
+        {"1 FIRE (KEYBOARD)(A)", 0, 4, -1, -1},      // no "="
+        {"1 FIRE =", 0, 4, -1, -1},                  // ends at the "="
         {"1 FIRE = ", 0, 4, -1, -1},
-        {"1 FIRE = (MOUSE)(1)", 0, 4, -1, -1},                // no such type
-        {"1 FIRE = (JOYPAD)(2)", 0, 4, -1, -1},               // a number missing
+        {"1 FIRE = (MOUSE)(1)", 0, 4, -1, -1},   // no such type
+        {"1 FIRE = (JOYPAD)(2)", 0, 4, -1, -1},  // a number missing
         {"1 FIRE = (JOYPAD)(X)(3)", 0, 4, -1, -1},
         {"1 FIRE = (JOYSTICK_AXIS_NEGATIVE)(1)(2)", 0, 4, -1, -1},
         {"1 FIRE = (KEYBOARD)", 0, 4, -1, -1},
@@ -192,10 +192,7 @@ TEST_F(PlayerControls, QueriesAreRecordedAndPlayedBack)
     stop_demo_recording(2);
     const DemoSlot &slot = demo_slots[2];
     ASSERT_EQ(5, slot.frame_count);
-    unsigned char expected[] = {0,
-                                DEMO_BIT_PRESSED | DEMO_BIT_HELD | DEMO_BIT_REPEAT,
-                                DEMO_BIT_HELD,
-                                DEMO_BIT_RELEASED,
+    unsigned char expected[] = {0, DEMO_BIT_PRESSED | DEMO_BIT_HELD | DEMO_BIT_REPEAT, DEMO_BIT_HELD, DEMO_BIT_RELEASED,
                                 DEMO_BIT_PRESSED | DEMO_BIT_HELD | DEMO_BIT_REPEAT};
     for (int f = 0; f < 5; f++) {
         EXPECT_EQ(expected[f], slot.frames[f * DEMO_FRAME_SIZE + 4]) << "frame " << f;
@@ -279,4 +276,4 @@ TEST_F(PlayerControls, LearningTakesWhatIsPressedTheStickLast)
     EXPECT_TRUE(same_binding({CONTROL_TYPE_JOYPAD, 2, 0, -1, -1}, player_controls[0][2]));
 }
 
-} // namespace
+}  // namespace

@@ -20,7 +20,6 @@ protected:
         strcpy(project_name, "proj");
     }
     void TearDown() override { reset_core_state(); }
-
 };
 
 TEST_F(Settings, InitialValuesAndMissingConfigIsSilent)
@@ -47,10 +46,10 @@ TEST_F(Settings, ConfigKeys)
         std::string text;
         int windowed, software, opengl13, depth;
     } cases[] = {
-        {"#windowed = false\n", 0, 0, 1, 16},                     // any case
-        {"#WINDOWED = MAYBE\n", 1, 0, 1, 16},                     // neither TRUE nor FALSE
-        {"junk #HARDWARE = FALSE junk\n", 1, 1, 1, 16},           // a key anywhere in its line
-        {"#HARDWARE = FALSE #HARDWARE = TRUE\n", 1, 0, 1, 16},    // the later test wins
+        {"#windowed = false\n", 0, 0, 1, 16},                   // any case
+        {"#WINDOWED = MAYBE\n", 1, 0, 1, 16},                   // neither TRUE nor FALSE
+        {"junk #HARDWARE = FALSE junk\n", 1, 1, 1, 16},         // a key anywhere in its line
+        {"#HARDWARE = FALSE #HARDWARE = TRUE\n", 1, 0, 1, 16},  // the later test wins
         {"#OPENGL_13 = FALSE\r\n#COLOUR DEPTH = 32\r\n", 1, 0, 0, 32},
         {"#COLOUR DEPTH = 24\n", 1, 0, 1, 16},
         {"#COLOUR DEPTH = 32 #WINDOWED = FALSE\n", 0, 0, 1, 32},  // two keys on one line
@@ -72,13 +71,14 @@ TEST_F(Settings, ConfigKeys)
 
 TEST_F(Settings, ProjectSettingsKeysAndNames)
 {
-    folder.write_file("proj/project_settings.txt",
-                      "#loading_screen = title_picture \n"
-                      "#LOADING_FRAME = 2 #SCALE = 1.5\n"
-                      "#LOADING_BAR_POSITION_X = 10\n#LOADING_BAR_POSITION_Y = -20\n"
-                      "#SYSTEM_FONT = " + std::string(100, 'F') + "\n"
-                      "#LOADING_BAR_WIDTH = 100 #END OF FILE\n"
-                      "#LOADING_BAR_HEIGHT = 99\n");
+    folder.write_file("proj/project_settings.txt", "#loading_screen = title_picture \n"
+                                                   "#LOADING_FRAME = 2 #SCALE = 1.5\n"
+                                                   "#LOADING_BAR_POSITION_X = 10\n#LOADING_BAR_POSITION_Y = -20\n"
+                                                   "#SYSTEM_FONT = " +
+                                                       std::string(100, 'F') +
+                                                       "\n"
+                                                       "#LOADING_BAR_WIDTH = 100 #END OF FILE\n"
+                                                       "#LOADING_BAR_HEIGHT = 99\n");
     strcpy(loading_screen_name, "OLD");
     load_project_settings();
     EXPECT_TRUE(get_recorded_messages().empty());
@@ -107,7 +107,8 @@ TEST_F(Settings, LoadingBarClampedToTheScreen)
         {"#LOADING_BAR_POSITION_Y = 470\n#LOADING_BAR_HEIGHT = 2147483647\n", 200, 470, 240, 10},
         {"#LOADING_BAR_HEIGHT = -9\n#LOADING_BAR_WIDTH = -2147483648\n", 200, 400, -2147483647 - 1, 0},
         {"#LOADING_BAR_POSITION_X = 0\n#LOADING_BAR_POSITION_Y = 0\n#LOADING_BAR_WIDTH = 640\n"
-         "#LOADING_BAR_HEIGHT = 480\n", 0, 0, 640, 480},
+         "#LOADING_BAR_HEIGHT = 480\n",
+         0, 0, 640, 480},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
@@ -163,8 +164,10 @@ TEST_F(Settings, NumbersBeyondTheirRangeAreHeldAndSaidOnceInTheLog)
     EXPECT_EQ(2147483647, loading_frame);
     EXPECT_EQ(0, loading_bar_height);  // held at the 32-bit end, then kept on the screen
     std::string log = folder.read_file("logfile.txt");
-    EXPECT_NE(std::string::npos, log.find("'project_settings.txt': the value of '#LOADING_FRAME' (4294967298) is held at "
-                                          "2147483647.")) << log;
+    EXPECT_NE(std::string::npos,
+              log.find("'project_settings.txt': the value of '#LOADING_FRAME' (4294967298) is held at "
+                       "2147483647."))
+        << log;
     EXPECT_NE(std::string::npos, log.find("'#LOADING_BAR_HEIGHT' (-4294967290) is held at -2147483648.")) << log;
     debug_mode = 0;
     set_effects_volume(10000);

@@ -30,7 +30,7 @@ namespace {
 struct SoundFile {
     const char *entry;
     std::string bytes;
-    const char *refusal; // part of the message, or null when it loads
+    const char *refusal;  // part of the message, or null when it loads
 };
 
 std::string with_format_tag(std::string wav, int tag, int bits)
@@ -121,8 +121,10 @@ TEST_F(ProjectSounds, GoodFilesLoadAndBadOnesAreRefusedByNameFromFilesAndDatafil
     write_lists(effect_names, stream_names);
     for (const SoundFile &f : effects) folder.write_file(std::string("p/sound_fx/") + f.entry + ".wav", f.bytes);
     for (const SoundFile &f : streams) folder.write_file(std::string("p/streams/") + f.entry + ".ogg", f.bytes);
-    ASSERT_TRUE(tool_succeeds("cd p/sound_fx && for f in *; do [ -s \"$f\" ] || continue; dat ../sfx.dat -a \"$f\" -k -t DATA -c0 || exit 1; done"));
-    ASSERT_TRUE(tool_succeeds("cd p/streams && for f in *; do dat ../stream.dat -a \"$f\" -k -t DATA -c0 || exit 1; done"));
+    ASSERT_TRUE(tool_succeeds(
+        "cd p/sound_fx && for f in *; do [ -s \"$f\" ] || continue; dat ../sfx.dat -a \"$f\" -k -t DATA -c0 || exit 1; done"));
+    ASSERT_TRUE(
+        tool_succeeds("cd p/streams && for f in *; do dat ../stream.dat -a \"$f\" -k -t DATA -c0 || exit 1; done"));
 
     for (int packed = 0; packed < 2; packed++) {
         SCOPED_TRACE(packed ? "from the datafiles" : "from loose files");
@@ -222,8 +224,8 @@ long long read_frames_mixed() { return frames_mixed.load(); }
 TEST_F(ProjectSounds, WithoutADeviceSoundsPlayOnChannelsAndEndAsIfHeard)
 {
     write_lists({"SHORT"}, {"BURST"});
-    folder.write_file("p/sound_fx/SHORT.wav", make_tone_wav(441, 0.05, 16, 1, 44100, 0.5)); // 2205 frames
-    folder.write_file("p/streams/BURST.ogg", make_tone_wav(441, 0.2, 16, 2, 44100, 0.5));   // 8820 frames
+    folder.write_file("p/sound_fx/SHORT.wav", make_tone_wav(441, 0.05, 16, 1, 44100, 0.5));  // 2205 frames
+    folder.write_file("p/streams/BURST.ogg", make_tone_wav(441, 0.2, 16, 2, 44100, 0.5));    // 8820 frames
     frames_mixed = 0;
     fader_channel_count = 0;
     set_silent_output_clock(read_frames_mixed);

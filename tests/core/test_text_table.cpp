@@ -57,14 +57,13 @@ protected:
 
 TEST_F(TextTable, SourceLinesInListOrderCommentsTakeNoIndex)
 {
-    folder.write_file("proj/textfiles/FIRST.TXT",
-                      "// a comment\n"
-                      "Title   Zentha\r\n"
-                      " /blank then slash: a comment too\n"
-                      "\n"
-                      "   \t\n"
-                      "ONLY_TAG\n"
-                      "\tindented \t  leading blanks and tabs go, trailing stay  \n");
+    folder.write_file("proj/textfiles/FIRST.TXT", "// a comment\n"
+                                                  "Title   Zentha\r\n"
+                                                  " /blank then slash: a comment too\n"
+                                                  "\n"
+                                                  "   \t\n"
+                                                  "ONLY_TAG\n"
+                                                  "\tindented \t  leading blanks and tabs go, trailing stay  \n");
     folder.write_file("proj/textfiles/second.txt", "last\tline of the second file\n");
     lists({"FIRST", "SECOND"}, 4);
     load_text_files();
@@ -145,13 +144,13 @@ TEST_F(TextTable, DamagedCompiledFileGivesAMessageAndAConsistentTable)
         const char *content;
         int texts;
     } cases[] = {
-        {"3\n2\nab\n", 1},                 // the count runs past the end
-        {"2000000000\n1\na\n", 1},         // a count no file could hold
-        {"1\n99999\nshort\n", 0},          // a length past its line
-        {"2\n-4\nab\n1\nb\n", 0},          // a negative length
-        {"-1\n", 0},                       // a negative count
-        {"", 0},                           // nothing at all
-        {"2\n1\na\n1\n", 1},               // the last text line missing
+        {"3\n2\nab\n", 1},          // the count runs past the end
+        {"2000000000\n1\na\n", 1},  // a count no file could hold
+        {"1\n99999\nshort\n", 0},   // a length past its line
+        {"2\n-4\nab\n1\nb\n", 0},   // a negative length
+        {"-1\n", 0},                // a negative count
+        {"", 0},                    // nothing at all
+        {"2\n1\na\n1\n", 1},        // the last text line missing
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.content);
@@ -212,4 +211,4 @@ TEST(TextTablePacked, SampleGameTextsReadBackFromDataDatEqualTheSources)
     free_script_listing();
 }
 
-} // namespace
+}  // namespace

@@ -11,25 +11,24 @@
 
 // Three lists as the compiler writes them: one with an extension, an empty
 // one, and one whose last entry is the table's last.
-static const char *SAMPLE_LISTS =
-    "#PARAMETER LIST NAME = SPRITES\n"
-    "#PARAMETER LIST EXTENSION = .BMP\n"
-    "#PARAMETER LIST SIZE = 3\n"
-    "FONT = 0\n"
-    "PLAYER[ARB] = 1\n"
-    "UNSET = 2\n"
-    "\n"
-    "#PARAMETER LIST NAME = EMPTY\n"
-    "#PARAMETER LIST SIZE = 0\n"
-    "\n"
-    "#parameter list name = constant\n"
-    "#PARAMETER LIST SIZE = 2\n"
-    "true = 1\n"
-    "NONE=-1\n"
-    "\n"
-    "#END_OF_PARAMETER_LIST\n"
-    "#PARAMETER LIST NAME = AFTER_END\n"
-    "#PARAMETER LIST SIZE = 0\n";
+static const char *SAMPLE_LISTS = "#PARAMETER LIST NAME = SPRITES\n"
+                                  "#PARAMETER LIST EXTENSION = .BMP\n"
+                                  "#PARAMETER LIST SIZE = 3\n"
+                                  "FONT = 0\n"
+                                  "PLAYER[ARB] = 1\n"
+                                  "UNSET = 2\n"
+                                  "\n"
+                                  "#PARAMETER LIST NAME = EMPTY\n"
+                                  "#PARAMETER LIST SIZE = 0\n"
+                                  "\n"
+                                  "#parameter list name = constant\n"
+                                  "#PARAMETER LIST SIZE = 2\n"
+                                  "true = 1\n"
+                                  "NONE=-1\n"
+                                  "\n"
+                                  "#END_OF_PARAMETER_LIST\n"
+                                  "#PARAMETER LIST NAME = AFTER_END\n"
+                                  "#PARAMETER LIST SIZE = 0\n";
 
 class WordLists : public ::testing::Test {
 protected:
@@ -87,16 +86,11 @@ TEST_F(WordLists, Lookups)
         const char *list, *entry;
         int value, found, checked;
     } cases[] = {
-        {"SPRITES", "PLAYER[ARB]", 1, 1, 1},
-        {"CONSTANT", "NONE", -1, 4, 1},      // the last entry of the last list
-        {"CONSTANT", "TRUE", 1, 3, 1},
-        {"CONSTANT", "true", -1, -1, -2},    // names are compared exactly
-        {"constant", "TRUE", -1, -1, -3},
-        {"SPRITES", "UNSET", -1, -1, 1},     // UNSET means none even when listed
-        {"EMPTY", "A", -1, -1, -2},
-        {"MISSING", "A", -1, -1, -3},
-        {"NUMBER", "-5", -5, -5, 1},
-        {"NUMBER", "UNSET", 0, 0, 1},        // read as a number first
+        {"SPRITES", "PLAYER[ARB]", 1, 1, 1}, {"CONSTANT", "NONE", -1, 4, 1},    // the last entry of the last list
+        {"CONSTANT", "TRUE", 1, 3, 1},       {"CONSTANT", "true", -1, -1, -2},  // names are compared exactly
+        {"constant", "TRUE", -1, -1, -3},    {"SPRITES", "UNSET", -1, -1, 1},   // UNSET means none even when listed
+        {"EMPTY", "A", -1, -1, -2},          {"MISSING", "A", -1, -1, -3},
+        {"NUMBER", "-5", -5, -5, 1},         {"NUMBER", "UNSET", 0, 0, 1},  // read as a number first
         {"NUMBER", "12ABC", 12, 12, 1},
     };
     for (const Case &c : cases) {
@@ -190,7 +184,8 @@ TEST_F(WordLists, BadInputGivesMessageAndConsistentTable)
     std::string long_name(80, 'N');
     std::string many_lists;
     for (int i = 0; i < 70; i++)
-        many_lists += "#PARAMETER LIST NAME = L" + std::to_string(i) + "\n#PARAMETER LIST SIZE = 1\n#PARAMETER LIST SIZE = 5\n";
+        many_lists +=
+            "#PARAMETER LIST NAME = L" + std::to_string(i) + "\n#PARAMETER LIST SIZE = 1\n#PARAMETER LIST SIZE = 5\n";
     struct Case {
         const char *what;
         std::string size, lists;

@@ -57,8 +57,8 @@ protected:
         update_input();
         clear_screen();
         cursor = 183;
-        return dispatch_map_editing_mode(mode, MODE_MSG_FRAME, shown, scroll_x, scroll_y, &cursor, map,
-                                         feed.mouse_x, feed.mouse_y, zoom, grid, 0, 0);
+        return dispatch_map_editing_mode(mode, MODE_MSG_FRAME, shown, scroll_x, scroll_y, &cursor, map, feed.mouse_x,
+                                         feed.mouse_y, zoom, grid, 0, 0);
     }
     void message(int mode, int msg)
     {

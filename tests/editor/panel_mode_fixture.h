@@ -107,8 +107,8 @@ protected:
         feed.mouse_z += wheel;
         update_input();
         clear_screen();
-        return dispatch_map_editing_mode(mode, MODE_MSG_FRAME, shown, scroll_x, scroll_y, &cursor, map,
-                                         x, y, zoom, grid_size, editing_layer, 0);
+        return dispatch_map_editing_mode(mode, MODE_MSG_FRAME, shown, scroll_x, scroll_y, &cursor, map, x, y, zoom,
+                                         grid_size, editing_layer, 0);
     }
     // The screen position of the middle of a map cell at zoom 1.
     int at_x(int cell) const { return (cell - scroll_x) * TEST_CELL + TEST_CELL / 2; }
@@ -149,9 +149,9 @@ protected:
             Rgb c = test_icon_colour(f);
             if (c.r < 0) continue;
             int x = (f % 16) * 32, y = (f / 16) * 32;
-            arguments += " -fill 'rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
-                         std::to_string(c.b) + ")' -draw 'rectangle " + std::to_string(x) + "," +
-                         std::to_string(y) + " " + std::to_string(x + 31) + "," + std::to_string(y + 31) + "'";
+            arguments += " -fill 'rgb(" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) +
+                         ")' -draw 'rectangle " + std::to_string(x) + "," + std::to_string(y) + " " +
+                         std::to_string(x + 31) + "," + std::to_string(y + 31) + "'";
         }
         ASSERT_TRUE(make_image(arguments + " -type TrueColor", "BMP3", "icons.bmp"))
             << "ImageMagick's convert is needed (tools/install_packages.sh)";

@@ -37,9 +37,8 @@ static const char *MAP_MODE_TEST_LISTS =
 
 enum { MOUSE_LEFT = 1, MOUSE_RIGHT = 2 };
 
-typedef unsigned char (*ModeHandler)(int message, unsigned char shown, int *cursor, int scroll_x,
-                                     int scroll_y, int tilemap, int mouse_x, int mouse_y,
-                                     float zoom, int grid);
+typedef unsigned char (*ModeHandler)(int message, unsigned char shown, int *cursor, int scroll_x, int scroll_y,
+                                     int tilemap, int mouse_x, int mouse_y, float zoom, int grid);
 
 class PathModeTest : public ::testing::Test {
 protected:
@@ -80,7 +79,6 @@ protected:
         reset_render_state();
         reset_world_state();
         clear_parameter_lists();
-
     }
 
     // A plain grey sheet of 16 by 16 icons of 32 pixels, so that the
@@ -125,8 +123,7 @@ protected:
     // release there.
     void drag(int x0, int y0, int x1, int y1, int steps = 8)
     {
-        for (int i = 0; i <= steps; i++)
-            frame(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, MOUSE_LEFT);
+        for (int i = 0; i <= steps; i++) frame(x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps, MOUSE_LEFT);
         frame(x1, y1, 0);
     }
     // The map saved as its text file and read back into a new map: the new

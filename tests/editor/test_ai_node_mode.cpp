@@ -28,8 +28,7 @@ protected:
     std::string links(int k)
     {
         std::string text;
-        for (int c = 0; c < node(k).connection_count; c++)
-            text += std::to_string(node(k).connection_indexes[c]) + ",";
+        for (int c = 0; c < node(k).connection_count; c++) text += std::to_string(node(k).connection_indexes[c]) + ",";
         return text;
     }
     // Nodes placed with the place tool, then the select tool taken.
@@ -178,7 +177,7 @@ TEST_F(AiNodeMode, ThePickerNamesTypeAndLocationAndTheIndexesWaitForTheNextStart
     select_node(0);
     click(NODE_VIEW_WIDTH + 20, TYPE_BOX_Y);
     EXPECT_EQ(1, ai_node_picker_open);
-    EXPECT_EQ(1, frame(0, 0));  // the shell's keys are held
+    EXPECT_EQ(1, frame(0, 0));              // the shell's keys are held
     click(PICKER_ENTRY_X, 68 + 8 * 1 + 2);  // COVER
     EXPECT_EQ(0, ai_node_picker_open);
     EXPECT_STREQ("COVER", node(0).type_name);

@@ -144,7 +144,8 @@ TEST_F(BlockGroupingMode, GroupsAndMarksSurviveTheTextFile)
     int again = save_and_reload();
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     ASSERT_EQ(20 * 12 * 2, tilemaps[again].width * tilemaps[again].height * tilemaps[again].layers);
-    for (long n = 0; n < 20 * 12 * 2; n++) ASSERT_EQ(tilemaps[map].block_groups[n], tilemaps[again].block_groups[n]) << n;
+    for (long n = 0; n < 20 * 12 * 2; n++)
+        ASSERT_EQ(tilemaps[map].block_groups[n], tilemaps[again].block_groups[n]) << n;
     EXPECT_EQ(BLOCK_GROUP_RIGHT, get_block_group(again, 1, 0, 0));
     EXPECT_EQ(BLOCK_GROUP_UP, get_block_group(again, 1, 7, 8));
     EXPECT_EQ(BLOCK_GROUP_MARK, get_block_group(again, 1, 12, 3));

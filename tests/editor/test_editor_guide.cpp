@@ -316,16 +316,28 @@ TEST(EditorGuideTilesets, EachModesFirstInstructionSetsTheTile)
     };
     const Case cases[] = {
         {KEYCODE_F2, "a shape button, then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(96 + 16, h + 96 + 16); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(96 + 16, h + 96 + 16);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).shape == 1; }},
         {KEYCODE_F3, "the centre square (all sides), then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(160, h + 112); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(160, h + 112);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).solid_sides == 255; }},
         {KEYCODE_F4, "ACCELL X's up arrow, then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(32 + 16, h + 64 + 16); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(32 + 16, h + 64 + 16);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).accel_x == 1 && t.tile(3).has_stats == 1; }},
         {KEYCODE_F5, "bit 0 of the TOP row, then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(96 + 12, h + 64 + 6); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(96 + 12, h + 64 + 6);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).vulnerable == 1 && t.tile(3).vulnerability[0] == 1; }},
         {KEYCODE_F6, "a drag from tile 2 to tile 5",
          [](TilesetEditorSession &t, int) {
@@ -359,13 +371,22 @@ TEST(EditorGuideTilesets, EachModesFirstInstructionSetsTheTile)
                     t.tile(1).family_id == 0;
          }},
         {KEYCODE_F10, "CONVEYOR, then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(100, h + 64 + 5); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(100, h + 64 + 5);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).properties == 1; }},
         {KEYCODE_F11, "the box of bit 0, then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(20, h + 64 + 20); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(20, h + 64 + 20);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).collision_mask == 1; }},
         {KEYCODE_F12, "the box of priority 3, then the tile",
-         [](TilesetEditorSession &t, int h) { t.click(64 * 3 + 20, h + 64 + 20); t.click(t.tile_x(3), t.tile_y(3)); },
+         [](TilesetEditorSession &t, int h) {
+             t.click(64 * 3 + 20, h + 64 + 20);
+             t.click(t.tile_x(3), t.tile_y(3));
+         },
          [](TilesetEditorSession &t) { return t.tile(3).priority == 3; }},
     };
     for (const Case &c : cases) {

@@ -47,7 +47,6 @@ protected:
         reset_editor_state();
     }
 
-
     // The 32 by 32 pixels of a frame drawn alone on a black screen.
     std::string picture_of(int set, int frame)
     {
@@ -55,8 +54,7 @@ protected:
         draw_masked_frame(set, frame, 64, 64, 255, 255, 255);
         std::vector<unsigned char> rgb = read_screen_rgb();
         std::string picture;
-        for (int y = 64; y < 96; y++)
-            picture.append((const char *)&rgb[((size_t)y * screen_width + 64) * 3], 32 * 3);
+        for (int y = 64; y < 96; y++) picture.append((const char *)&rgb[((size_t)y * screen_width + 64) * 3], 32 * 3);
         return picture;
     }
     int lit_pixels_of(int set, int frame)
@@ -119,9 +117,9 @@ TEST_F(EditorIcons, EveryFrameAnEditorDrawsShowsAPicture)
 
 // The radio rows of the editors: the faces of each row.
 const std::vector<std::vector<int>> RADIO_ROWS = {
-    {87, 88},                                                // spawn points: place, select
-    {86, 73},                                                // AI zones: remote, gate
-    {102, 103, 104},                                         // AI nodes
+    {87, 88},                                                                // spawn points: place, select
+    {86, 73},                                                                // AI zones: remote, gate
+    {102, 103, 104},                                                         // AI nodes
     {160, 161, 162, 163, 164, 165, 166, 167, 168, 169, 170, 171, 172, 173},  // helper tags
     {112, 113, 114, 115, 116, 117, 118, 119, 120, 121, 122, 123, 124, 125, 126, 127, 128,
      129, 130, 131, 132, 133, 134, 135, 136, 137, 138, 139, 140, 141, 142, 143, 144, 145},  // block shapes
@@ -145,10 +143,8 @@ TEST_F(EditorIcons, AChosenRadioButtonLooksApartFromTheRestOfItsRow)
             std::string shown;
             for (int y = 64; y < 96; y++) shown.append((const char *)&rgb[((size_t)y * screen_width + 64) * 3], 32 * 3);
             std::string face = picture_of(editor_icons, row[i]);
-            if ((int)i == chosen)
-                EXPECT_TRUE(shown == face) << "the chosen face " << row[i] << " is shown as it is";
-            else
-                EXPECT_FALSE(shown == face) << "face " << row[i] << " looks chosen while " << row[chosen] << " is";
+            if ((int)i == chosen) EXPECT_TRUE(shown == face) << "the chosen face " << row[i] << " is shown as it is";
+            else EXPECT_FALSE(shown == face) << "face " << row[i] << " looks chosen while " << row[chosen] << " is";
         }
     }
     delete_all_buttons();

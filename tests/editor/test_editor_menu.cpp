@@ -341,9 +341,8 @@ TEST_F(EditorMenu, PickerSessionsAcceptedCancelledAndAbandoned)
         snprintf(line, sizeof line, "%c_ENTRY_%02d = %d\n", 'A' + n / 10, n, n);
         entries += line;
     }
-    folder.write_file("proj/global_parameter_list.txt",
-                      "#PARAMETER LIST NAME = SCRIPTS\n#PARAMETER LIST SIZE = 60\n" + entries +
-                          "#END_OF_PARAMETER_LIST\n");
+    folder.write_file("proj/global_parameter_list.txt", "#PARAMETER LIST NAME = SCRIPTS\n#PARAMETER LIST SIZE = 60\n" +
+                                                            entries + "#END_OF_PARAMETER_LIST\n");
     clear_parameter_lists();
     load_parameter_lists();
     char list[64] = "SCRIPTS", entry[64] = "UNSET";

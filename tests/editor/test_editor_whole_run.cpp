@@ -20,9 +20,6 @@
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 
-
-
-
 // The text rows of a list column: rows of 8 pixels holding text of the colour.
 static int count_text_rows(const WindowPicture &picture, int column_x, int r, int g, int b)
 {

@@ -273,7 +273,7 @@ TEST_F(ZoneGridDialog, ARoomLargerThanTheMapIsClampedAndNoBoundGoesBelowZero)
     step();
     EXPECT_EQ(40, zone_grid_width);
     EXPECT_EQ(30, zone_grid_height);
-    press(X + 128 + 10, Y + 32 + 10);  // NO, keep the zones
+    press(X + 128 + 10, Y + 32 + 10);                            // NO, keep the zones
     for (int i = 0; i < 3; i++) press(X + 224 + 5, Y + 32 + 5);  // the size cannot grow
     EXPECT_EQ(40, zone_grid_width);
     press(X + 64 + 10, Y + 96 + 10);

@@ -131,7 +131,6 @@ protected:
     {
         PanelModeTest::SetUp();
         set_editor_view_size(640, TAG_VIEW_HEIGHT);
-
     }
 };
 
@@ -156,7 +155,8 @@ TEST_F(HelperTagDrawing, TheBandRunsFromTheCornersThatBoundItToTheTarget)
         int ox = c.dx * TEST_CELL, oy = c.dy * TEST_CELL;
         for (int k = 0; k < 2; k++) {
             // The middle of each red line.
-            EXPECT_TRUE(colour_near(c.from_x[k] + ox / 2, c.from_y[k] + oy / 2, RED)) << c.dx << "," << c.dy << " " << k;
+            EXPECT_TRUE(colour_near(c.from_x[k] + ox / 2, c.from_y[k] + oy / 2, RED))
+                << c.dx << "," << c.dy << " " << k;
         }
         if (c.not_x >= 0) {
             EXPECT_FALSE(colour_near(c.not_x + ox / 2, c.not_y + oy / 2, RED)) << c.dx << "," << c.dy;

@@ -24,10 +24,7 @@
 
 // Primitives scale colours by 1/256, so 255 reads back as 254: a channel may
 // be one off.
-static bool operator==(Rgb a, Rgb b)
-{
-    return abs(a.r - b.r) <= 1 && abs(a.g - b.g) <= 1 && abs(a.b - b.b) <= 1;
-}
+static bool operator==(Rgb a, Rgb b) { return abs(a.r - b.r) <= 1 && abs(a.g - b.g) <= 1 && abs(a.b - b.b) <= 1; }
 static bool operator!=(Rgb a, Rgb b) { return !(a == b); }
 static std::ostream &operator<<(std::ostream &out, Rgb c)
 {
@@ -56,7 +53,6 @@ protected:
         reset_editor_state();
         set_input_feed(nullptr);
         reset_world_state();
-
     }
     void open(int tilemap)
     {
@@ -155,8 +151,8 @@ TEST_F(MapEditorShell, ShiftCursorsJumpToRoomBoundaries)
     struct Jump {
         int key, from, to;
     };
-    const Jump jumps[] = {{KEYCODE_RIGHT, 0, 40},  {KEYCODE_RIGHT, 39, 40}, {KEYCODE_RIGHT, 40, 80},
-                          {KEYCODE_LEFT, 41, 40},  {KEYCODE_LEFT, 40, 0},   {KEYCODE_LEFT, 0, 0},
+    const Jump jumps[] = {{KEYCODE_RIGHT, 0, 40}, {KEYCODE_RIGHT, 39, 40}, {KEYCODE_RIGHT, 40, 80},
+                          {KEYCODE_LEFT, 41, 40}, {KEYCODE_LEFT, 40, 0},   {KEYCODE_LEFT, 0, 0},
                           {KEYCODE_RIGHT, -5, 0}, {KEYCODE_DOWN, 0, 30},   {KEYCODE_UP, 31, 30}};
     for (const Jump &j : jumps) {
         bool across = j.key == KEYCODE_RIGHT || j.key == KEYCODE_LEFT;

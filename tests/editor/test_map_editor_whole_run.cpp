@@ -29,8 +29,6 @@ namespace {
 
 const int LEVEL_WIDTH = 40, LEVEL_HEIGHT = 52;
 
-
-
 // The tile numbers after "#MAP TILE DATA" of a map's text file.
 std::vector<int> read_tile_plane(const std::string &text)
 {

@@ -24,11 +24,7 @@ protected:
         program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
         run_map_editor(1, map);
     }
-    void TearDown() override
-    {
-        PanelModeTest::TearDown();
-
-    }
+    void TearDown() override { PanelModeTest::TearDown(); }
     // One shell frame with the mouse and the keys.
     void step(int x, int y, int mouse_buttons, std::initializer_list<int> keys = {})
     {

@@ -52,8 +52,8 @@ TEST_F(PathDrawing, LineRunsThroughTheScaledOffsetPoints)
     int path = make_path(500, 500, {{0, 0}, {40, 0}, {40, 30}});
     // The origin takes no part: the caller's offset places the line.
     draw_path_line(path, 0, 10, 20, 2.0f, 255, 255, 0, 0);
-    EXPECT_TRUE(lit(60, 40));    // (10 + 20, 20) * 2 on the first piece
-    EXPECT_TRUE(lit(100, 60));   // (50, 30) * 2 on the second
+    EXPECT_TRUE(lit(60, 40));   // (10 + 20, 20) * 2 on the first piece
+    EXPECT_TRUE(lit(100, 60));  // (50, 30) * 2 on the second
     EXPECT_FALSE(lit(60, 50));
     Rgb p = read_screen_pixel(60, 40);
     EXPECT_GT(p.r, 200);
@@ -78,8 +78,7 @@ TEST_F(PathDrawing, IndexesOutsideTheStoreAndUnbakedPathsDrawNothing)
 {
     int path = make_path(0, 0, {{0, 0}});  // one node: one point, no line
     make_path(0, 0, {{0, 0}, {600, 400}});
-    for (int bad : {-1, path_count, path_count + 7, path})
-        draw_path_line(bad, 0, 0, 0, 1.0f, 255, 255, 255, 1);
+    for (int bad : {-1, path_count, path_count + 7, path}) draw_path_line(bad, 0, 0, 0, 1.0f, 255, 255, 255, 1);
     EXPECT_FALSE(any_lit(0, 0, 639, 479));
 }
 

@@ -139,7 +139,7 @@ TEST_F(PathMode, OnALoopedPathTheClosingSegmentSplitsAtTheEnd)
 {
     make_path(LINEAR, 0, 100, {{0, 0}, {40, 0}, {80, 0}});
     set_path_looped(0, 1);
-    click(2, 100);            // choose the path
+    click(2, 100);               // choose the path
     frame(2, 100, MOUSE_RIGHT);  // select tool ...
     frame(2, 100);
     EXPECT_EQ(-1, path_mode_current_path);
@@ -295,10 +295,9 @@ TEST_F(PathMode, RightPressesStepBackAndChoosingWithoutPathsDoesNothing)
 
 TEST_F(PathMode, RenamesAreRefusedForNamesAnotherFileSharesAndFollowedBySpawnPoints)
 {
-    folder.write_file("proj/paths/swoop.txt",
-                      "#PATH TYPE = LINEAR\n#LOOPING TYPE = NO_LOOP\n#LOOPED = FALSE\n"
-                      "#INITIAL X POSITION = 300\n#INITIAL Y POSITION = 300\n#NODE DATA = 1\n"
-                      "\t#NODE NUMBER = 0\n#END OF NODE DATA\n");
+    folder.write_file("proj/paths/swoop.txt", "#PATH TYPE = LINEAR\n#LOOPING TYPE = NO_LOOP\n#LOOPED = FALSE\n"
+                                              "#INITIAL X POSITION = 300\n#INITIAL Y POSITION = 300\n#NODE DATA = 1\n"
+                                              "\t#NODE NUMBER = 0\n#END OF NODE DATA\n");
     ASSERT_TRUE(read_path_text_file("swoop.txt", add_path(false)));
     ASSERT_STREQ("SWOOP", paths[0].name);
     int path = make_path(LINEAR, 100, 100, {{0, 0}, {50, 0}});

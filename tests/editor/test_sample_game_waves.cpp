@@ -83,8 +83,8 @@ protected:
     {
         update_input();
         clear_screen();
-        return dispatch_map_editing_mode(mode, MODE_MSG_FRAME, 1, scroll_x, scroll_y, &cursor, map,
-                                         feed.mouse_x, feed.mouse_y, zoom, grid, 0, 0);
+        return dispatch_map_editing_mode(mode, MODE_MSG_FRAME, 1, scroll_x, scroll_y, &cursor, map, feed.mouse_x,
+                                         feed.mouse_y, zoom, grid, 0, 0);
     }
     void mouse(int x, int y, bool left = false)
     {
@@ -130,8 +130,7 @@ protected:
             if (strcmp(get_parameter_entry_name(k), entry) == 0) j = k - first;
         ASSERT_NE(-1, j) << list << " " << entry;
         // Presses below the entry scrollbar's knob scroll one row each.
-        for (int k = 0; k < 400 && j - picker_entry_scroll >= PICKER_ROWS - 1; k++)
-            tap(80 + 464 + 8, 48 + 16 + 360);
+        for (int k = 0; k < 400 && j - picker_entry_scroll >= PICKER_ROWS - 1; k++) tap(80 + 464 + 8, 48 + 16 + 360);
         int row = j - picker_entry_scroll;
         ASSERT_GE(row, 0);
         ASSERT_LT(row, PICKER_ROWS - 1);

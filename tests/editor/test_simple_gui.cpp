@@ -29,7 +29,6 @@ protected:
     {
         reset_editor_state();
         set_input_feed(nullptr);
-
     }
     void step(int x, int y, bool left)
     {
@@ -131,7 +130,10 @@ TEST_F(SimpleGui, SpinnerFiresOnPressThenAfterDelayThenEverySecondFrame)
 
 TEST_F(SimpleGui, SpinnerStopsOrWrapsAtTheRangeEnds)
 {
-    struct { unsigned char wrap; int start, increment, expected; } cases[] = {
+    struct {
+        unsigned char wrap;
+        int start, increment, expected;
+    } cases[] = {
         {0, 0, -1, 0}, {1, 0, -1, 4096}, {0, 4096, 1, 4096}, {1, 4096, 1, 0}, {0, 10, -3, 7},
     };
     for (const auto &c : cases) {
@@ -219,8 +221,7 @@ TEST_F(SimpleGui, TheFullTableRefusesTheNextButtonWithAMessage)
     EXPECT_EQ(-1, create_vertical_scrollbar(1, 0, &values[BUTTON_LIMIT], 0, 0, 10, 100, 0, 5, 1, 8, 0));
     EXPECT_EQ(0, std::memcmp(before, buttons, sizeof before));
     ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Could not create button! You ain't been cleaning up behind you, have you?!",
-              get_recorded_messages()[0]);
+    EXPECT_EQ("Could not create button! You ain't been cleaning up behind you, have you?!", get_recorded_messages()[0]);
     delete_button_group(-1);
     for (const Button &b : buttons) EXPECT_EQ(BUTTON_FREE, b.state);
     EXPECT_FALSE(has_button(0, 0));

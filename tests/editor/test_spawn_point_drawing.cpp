@@ -62,7 +62,6 @@ protected:
         reset_runtime_state();
         reset_render_state();
         MapModeTest::TearDown();
-
     }
     SpawnPreview preview_of(int point, bool *script_found, bool *parameters_found)
     {
@@ -79,7 +78,9 @@ TEST_F(SpawnPreviewTest, FramesRunTheirDelaysThenHoldTheLastForTheEndDelay)
     SpawnPreview p;
     reset_spawn_point_preview(&p);
     p.sprite = sprites, p.base_frame = 2, p.frame_count = 4, p.frame_delay = 10, p.end_delay = 20;
-    struct { int counter, frame; } cases[] = {{0, 2}, {9, 2}, {10, 3}, {39, 5}, {40, 5}, {59, 5}, {60, 2}};
+    struct {
+        int counter, frame;
+    } cases[] = {{0, 2}, {9, 2}, {10, 3}, {39, 5}, {40, 5}, {59, 5}, {60, 2}};
     for (const auto &c : cases) EXPECT_EQ(c.frame, get_spawn_preview_frame(&p, c.counter)) << c.counter;
     // A base frame of 6 in a set of 8 cuts the count to 2.
     p.base_frame = 6, p.end_delay = 0;

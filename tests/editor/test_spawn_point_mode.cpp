@@ -205,7 +205,9 @@ TEST_F(SpawnPointMode, TheRelativesBoxesLinkParentAndSiblingAndTheRightButtonUnl
 TEST_F(SpawnPointMode, DuplicatesGoFourWaysAndBecomeTheSelection)
 {
     add_point(100, 100);
-    struct { int direction, x, y; } cases[] = {{1, 96, 100}, {2, 104, 100}, {3, 100, 104}, {4, 100, 96}};
+    struct {
+        int direction, x, y;
+    } cases[] = {{1, 96, 100}, {2, 104, 100}, {3, 100, 104}, {4, 100, 96}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.direction);
         select(0);

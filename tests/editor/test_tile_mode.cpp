@@ -63,7 +63,6 @@ protected:
         set_input_feed(nullptr);
         reset_world_state();
         clear_parameter_lists();
-
     }
     void frame(std::initializer_list<int> keys = {})
     {

@@ -57,7 +57,6 @@ protected:
         set_input_feed(nullptr);
         reset_world_state();
         clear_parameter_lists();
-
     }
 
     void at(int x, int y, int buttons = 0)

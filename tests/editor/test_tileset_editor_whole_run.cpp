@@ -16,9 +16,6 @@
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 
-
-
-
 // The value of a key in the block of "#TILE NUMBER = n" of a tileset file.
 static std::string tile_value(const std::string &text, int tile, const std::string &key)
 {
@@ -66,8 +63,7 @@ TEST(TilesetEditorWholeRun, AShapeAndSolidSidesSetByClicksAreSavedAtExit)
     // mode's title in white in its box under the view.
     EXPECT_GT(picture.count(0, 0, 15, 15, 255, 255, 255), 20) << "tile 0's outline";
     EXPECT_GT(picture.count(0, 320, 607, 320, 0, 0, 255), 500) << "the view's outline";
-    EXPECT_GT(picture.count(200, 356, 440, 376, 255, 255, 255), 50)
-        << "OBJECT INTERACTION SELECTION MODE";
+    EXPECT_GT(picture.count(200, 356, 440, 376, 255, 255, 255), 50) << "OBJECT INTERACTION SELECTION MODE";
     // The current value's picture, twice its size at (16, 400): SIDE_UP
     // alone is the bar along its top edge, nothing below it.
     EXPECT_GT(picture.count(20, 400, 76, 408, 255, 230, 0), 100) << "the upper side's bar";

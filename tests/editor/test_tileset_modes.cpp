@@ -121,8 +121,8 @@ TEST_F(TilesetModes, ObjectInteractionCentreTogglesAllSidesAndTheRingSetsBits)
 TEST_F(TilesetModes, GeneralStatisticsSpinnersSetTheSixValuesAndHasStats)
 {
     s.tap(KEYCODE_F4);
-    for (int i = 0; i < 3; i++) s.click(40, vh + 72);  // ACCELL X up
-    s.click(200, vh + 72);                            // CONVEY X down
+    for (int i = 0; i < 3; i++) s.click(40, vh + 72);   // ACCELL X up
+    s.click(200, vh + 72);                              // CONVEY X down
     for (int i = 0; i < 2; i++) s.click(616, vh + 72);  // BOUNCE up
     paint(1, LEFT);
     const Tile &t = s.tile(1);
@@ -232,8 +232,8 @@ TEST_F(TilesetModes, NextOfKinFollowsTheDragAndTheRightButtonClears)
 TEST_F(TilesetModes, DeadScriptPicksTheScriptAndParametersAndWritesThemToATile)
 {
     s.tap(KEYCODE_F7);
-    s.click(60, vh + 100);       // the script box opens the picker
-    s.click(300, 48 + 20 + 4);   // SCRIPTS entry 0: EXPLOSION
+    s.click(60, vh + 100);      // the script box opens the picker
+    s.click(300, 48 + 20 + 4);  // SCRIPTS entry 0: EXPLOSION
     EXPECT_EQ(0, tileset_mode_busy);
     s.click(200, vh + 72);       // the create line
     s.click(200, vh + 72);       // the new parameter's variable
@@ -483,7 +483,7 @@ TEST_F(TilesetModes, ValuesLastAcrossModesUntilTheEditorCloses)
 {
     s.click(200, vh + 104);  // shape 6
     s.tap(KEYCODE_F11);
-    s.click(10, vh + 90);    // mask bit 0
+    s.click(10, vh + 90);  // mask bit 0
     s.tap(KEYCODE_F2);
     paint(1, LEFT);
     EXPECT_EQ(6, s.tile(1).shape);

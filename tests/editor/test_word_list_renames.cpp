@@ -16,8 +16,8 @@ TEST(WordListRenameText, TextBetweenQuotesPointsPastTheFirstAndCutsAtTheLast)
     } cases[] = {
         {"SAY \"HELLO\" NOW", "SAY \"HELLO", "HELLO"},
         {"\"A\"B\"", "\"A\"B", "A\"B"},
-        {"NONE", "N", nullptr},          // the first character always stays
-        {"\"OPEN", "\"", ""},            // the only quote is the first character
+        {"NONE", "N", nullptr},  // the first character always stays
+        {"\"OPEN", "\"", ""},    // the only quote is the first character
         {"X", "X", nullptr},
         {"", "", nullptr},
     };
@@ -72,11 +72,7 @@ protected:
         strcpy(tilesets[tileset].tiles[1].dead_script, "ENEMY");
         add_tile_parameter(tileset, 1, "SCRIPT", "SCRIPTS", "ENEMY");
     }
-    void TearDown() override
-    {
-        TilemapTest::TearDown();
-
-    }
+    void TearDown() override { TilemapTest::TearDown(); }
     const SpawnPoint &spawn_point() const { return tilemaps[map].spawn_points[point]; }
 };
 

@@ -62,9 +62,8 @@ TEST_F(ListColumn, NumberedLinesCutAndHovered)
             white += p[0] == 255 && p[1] == 255 && p[2] == 255;
         }
     EXPECT_GT(white, 20);  // the comparison below is not between two empty screens
-    std::vector<unsigned char> expected = draw_reference({{50, "000 : FONT", {0, 255, 0}},
-                                                          {60, "001 : PLAY", {255, 255, 255}},
-                                                          {70, "002 : SHIP", {0, 255, 0}}});
+    std::vector<unsigned char> expected = draw_reference(
+        {{50, "000 : FONT", {0, 255, 0}}, {60, "001 : PLAY", {255, 255, 255}}, {70, "002 : SHIP", {0, 255, 0}}});
     EXPECT_TRUE(drawn == expected);
     save_screen_png("word_list_column.png");
 }
@@ -83,19 +82,15 @@ TEST_F(ListColumn, HoverBandIsEightPixelsWithStrictEdges)
     struct Case {
         int mouse_x, mouse_y, hovered;
     } cases[] = {
-        {110, 50, -1},  // the line's top edge
-        {110, 51, 0},
-        {110, 57, 0},
-        {110, 58, -1},  // below the 8-pixel band though still within the line height
-        {100, 53, -1},  // the column's left edge
-        {179, 53, 0},
-        {180, 53, -1},
-        {110, 71, 2},
+        {110, 50, -1},                                // the line's top edge
+        {110, 51, 0},  {110, 57, 0},  {110, 58, -1},  // below the 8-pixel band though still within the line height
+        {100, 53, -1},                                // the column's left edge
+        {179, 53, 0},  {180, 53, -1}, {110, 71, 2},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::to_string(c.mouse_x) + "," + std::to_string(c.mouse_y));
-        EXPECT_EQ(c.hovered, draw_parameter_list_column("SPRITES", 100, 50, 80, 30, 0, c.mouse_x, c.mouse_y, 0, 10,
-                                                        255, 0, 0));
+        EXPECT_EQ(c.hovered,
+                  draw_parameter_list_column("SPRITES", 100, 50, 80, 30, 0, c.mouse_x, c.mouse_y, 0, 10, 255, 0, 0));
     }
     EXPECT_EQ(-1, draw_parameter_list_column("MISSING", 100, 50, 80, 30, 0, 110, 53, 0, 10, 255, 0, 0));
 }

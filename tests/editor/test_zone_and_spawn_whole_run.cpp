@@ -16,10 +16,6 @@
 #include "tests/support/program_driver.h"
 #include "tests/support/temp_folder.h"
 
-
-
-
-
 // The level's text file, whatever the case of its extension.
 static std::string read_level(const TempFolder &folder)
 {
@@ -53,8 +49,7 @@ TEST(ZoneAndSpawnWholeRun, AZoneAndASpawnPointPlacedInTheEditorAreSaved)
     ASSERT_TRUE(program.photograph("zone_editor.png", &zone));
     // The new zone's green outline along its top edge, the panel's white title.
     EXPECT_GT(zone.count(97, 95, 191, 97, 0, 255, 0), 60) << "the zone's outline";
-    EXPECT_GT(zone.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30)
-        << "GAME ZONE EDITOR";
+    EXPECT_GT(zone.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30) << "GAME ZONE EDITOR";
 
     // The spawn point editor: the place tool, one click.
     ASSERT_TRUE(program.press_key("F5"));
@@ -69,8 +64,7 @@ TEST(ZoneAndSpawnWholeRun, AZoneAndASpawnPointPlacedInTheEditorAreSaved)
     ASSERT_TRUE(program.photograph("spawn_point_editor.png", &spawn));
     // The new point's magenta circle around (200, 200).
     EXPECT_GT(spawn.count(182, 182, 218, 218, 255, 0, 255), 40) << "the new point";
-    EXPECT_GT(spawn.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30)
-        << "SPAWN POINT EDITOR";
+    EXPECT_GT(spawn.count(384 + 40, 8, 384 + 216, 20, 255, 255, 255), 30) << "SPAWN POINT EDITOR";
 
     ASSERT_TRUE(program.press_key("Escape"));
     program.wait_frames(20);

@@ -50,7 +50,9 @@ protected:
 
 TEST_F(SoundHeard, ToneIsHeardAtItsPitchInEveryWavLayout)
 {
-    struct Case { int bits, channels; };
+    struct Case {
+        int bits, channels;
+    };
     for (Case c : {Case{16, 1}, Case{8, 1}, Case{16, 2}, Case{8, 2}}) {
         SoundSample *sample = tone(441, 1, c.bits, c.channels);
         int channel = play_sound_sample(sample, 255, SECOND, 128, true);
@@ -159,7 +161,7 @@ TEST_F(SoundHeard, StaleChannelNumberLeavesTheNextSoundAlone)
 {
     int old_channel = play_sound_sample(tone(441, 0.05), 255, SECOND, 128, false);
     ASSERT_GE(old_channel, 0);
-    capture_next(SECOND / 4); // the short tone has ended
+    capture_next(SECOND / 4);  // the short tone has ended
     EXPECT_FALSE(is_sound_channel_playing(old_channel));
     EXPECT_EQ(0, get_sound_channel_volume(old_channel));
     SoundSample *sample = tone(441, 1);
@@ -184,10 +186,7 @@ class StreamHeard : public SoundHeard {
 protected:
     TempFolder folder;
     // 0.1 s of tone, then 0.1 s of silence: each pass is one burst.
-    std::string burst_wav()
-    {
-        return make_tone_wav(441, 0.1, 16, 1, SECOND, 0.5, 0.1);
-    }
+    std::string burst_wav() { return make_tone_wav(441, 0.1, 16, 1, SECOND, 0.5, 0.1); }
     int bursts_heard(SoundStream *stream, int loop_count)
     {
         set_sound_stream_looping(stream, true);

@@ -13,10 +13,7 @@
 
 namespace {
 
-int ignore_x_error(Display *, XErrorEvent *)
-{
-    return 0;
-}
+int ignore_x_error(Display *, XErrorEvent *) { return 0; }
 
 TEST(WindowSizeRequest, ADestroyedWindowAnswersNoSizeWhereverTheDriverLooksItUp)
 {
@@ -31,8 +28,8 @@ TEST(WindowSizeRequest, ADestroyedWindowAnswersNoSizeWhereverTheDriverLooksItUp)
 
     // The driver is a library loaded at run time: it finds the name in the
     // process's global lookup, not in this file.
-    typedef Status (*GeometryRequest)(Display *, Drawable, Window *, int *, int *, unsigned int *,
-                                      unsigned int *, unsigned int *, unsigned int *);
+    typedef Status (*GeometryRequest)(Display *, Drawable, Window *, int *, int *, unsigned int *, unsigned int *,
+                                      unsigned int *, unsigned int *);
     void *xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(xlib, nullptr);
     auto found = (GeometryRequest)dlsym(RTLD_DEFAULT, "XGetGeometry");

@@ -21,8 +21,8 @@ bool is_dat_line(const std::string &line)
 {
     return line.compare(0, 10, "Inserting ") == 0 || line.compare(0, 8, "Writing ") == 0 ||
            line.compare(0, 8, "Reading ") == 0 || line.find(" not found: creating new datafile") != std::string::npos ||
-           line.compare(0, 25, "arcade_prepare: compiled ") == 0 || line.compare(0, 23, "arcade_prepare: packed ") == 0 ||
-           line.compare(0, 22, "arcade_prepare: done: ") == 0;
+           line.compare(0, 25, "arcade_prepare: compiled ") == 0 ||
+           line.compare(0, 23, "arcade_prepare: packed ") == 0 || line.compare(0, 22, "arcade_prepare: done: ") == 0;
 }
 
 std::string own_lines_of(const std::string &text)
@@ -47,8 +47,8 @@ TEST_P(ShippedProjectBuildModes, PreparesRunsAndIsLeftWithoutAMessage)
     // first run with the menus does.
     if (mode == 5) {
         std::string said;
-        ASSERT_TRUE(tool_succeeds("ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare " +
-                                  project, &said));
+        ASSERT_TRUE(tool_succeeds(
+            "ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare " + project, &said));
         EXPECT_EQ("", own_lines_of(said)) << said;
     }
 

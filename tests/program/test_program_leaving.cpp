@@ -150,8 +150,8 @@ TEST(Leaving, TheCloseButtonEndsTheGameThroughTheNormalShutdown)
         if (window == 0 || !wait_for_input_polls(polls, pid, 1 + 4 * run, &ended)) {
             if (ended != -1) pid = -1;  // reaped by the wait
             wait_for_arcade(pid, 0);
-            ADD_FAILURE() << "no game window or no game\n" << folder.read_file("logfile.txt")
-                          << folder.read_file("stderr.txt");
+            ADD_FAILURE() << "no game window or no game\n"
+                          << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
             break;
         }
         send_close_request(display, window);
@@ -208,8 +208,8 @@ TEST(Leaving, ASignalWhileLoadingSkipsTheRestOfTheLoadingAndShutsDown)
         ASSERT_GT(pid, 0);
         bool reached = wait_for_log_line(folder, pid, "Loading Config...", 1000);
         int status = -1;
-        bool stopped = reached && kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid &&
-                       WIFSTOPPED(status);
+        bool stopped =
+            reached && kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
         std::string log_when_stopped = folder.read_file("logfile.txt");
         kill(pid, SIGINT);
         kill(pid, SIGCONT);
@@ -252,7 +252,8 @@ struct CannotStartCase {
 // its standard error.
 static std::string list_files(const TempFolder &folder)
 {
-    std::string command = "cd '" + folder.path() + "' && find . | grep -v -e '^./logfile.txt$' -e '^./stderr.txt$' | sort";
+    std::string command =
+        "cd '" + folder.path() + "' && find . | grep -v -e '^./logfile.txt$' -e '^./stderr.txt$' | sort";
     std::string listing;
     FILE *pipe = popen(command.c_str(), "r");
     if (!pipe) return listing;

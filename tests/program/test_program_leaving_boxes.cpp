@@ -117,10 +117,7 @@ std::string run_files(const TempFolder &folder)
     return folder.read_file("logfile.txt") + folder.read_file("stderr.txt");
 }
 
-bool has_xdotool()
-{
-    return has_xvfb_and_xdotool();
-}
+bool has_xdotool() { return has_xvfb_and_xdotool(); }
 
 // A run of the sample game in the working folder whose gfx.dat is cut
 // short, its messages in real boxes, on an X server of its own that the
@@ -279,10 +276,8 @@ TEST(LeavingWithoutWindow, ADestroyedWindowOrALostDisplayEndsTheRun)
             game = find_close_target(screen.display);
         }
         ASSERT_NE(0u, game) << "no game window";
-        if (lose_display)
-            stop_own_display(own);
-        else
-            ASSERT_TRUE(run_xdotool(own.name, "windowclose " + std::to_string(game)));
+        if (lose_display) stop_own_display(own);
+        else ASSERT_TRUE(run_xdotool(own.name, "windowclose " + std::to_string(game)));
         int status = wait_for_arcade(pid, 120);
         stop_own_display(own);
         ASSERT_NE(-1, status) << "still running\n" << run_files(folder);

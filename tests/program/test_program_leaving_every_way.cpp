@@ -42,17 +42,23 @@ namespace {
 // editor, SIGINT in the game), then SIGTERM, SIGINT, SIGQUIT and SIGHUP in
 // turn, without a pause, until the process has ended: a quit that saved
 // everything still exits 0.
-enum Way { BY_SIGINT, BY_SIGTERM, BY_SIGHUP, BY_SIGQUIT, BY_CLOSE_REQUEST, BY_WINDOW_DESTROYED, BY_WINDOW_KILLED,
-           BY_SERVER_KILLED, BY_SIGNALS_IN_SHUTDOWN };
-const char *const WAY_NAMES[] = {"SIGINT", "SIGTERM", "SIGHUP", "SIGQUIT", "CloseRequest", "WindowDestroyed",
-                                 "WindowKilled", "ServerKilled", "SignalsInShutdown"};
+enum Way {
+    BY_SIGINT,
+    BY_SIGTERM,
+    BY_SIGHUP,
+    BY_SIGQUIT,
+    BY_CLOSE_REQUEST,
+    BY_WINDOW_DESTROYED,
+    BY_WINDOW_KILLED,
+    BY_SERVER_KILLED,
+    BY_SIGNALS_IN_SHUTDOWN
+};
+const char *const WAY_NAMES[] = {"SIGINT",          "SIGTERM",      "SIGHUP",       "SIGQUIT",          "CloseRequest",
+                                 "WindowDestroyed", "WindowKilled", "ServerKilled", "SignalsInShutdown"};
 enum Moment { GAME_PLAYING, GAME_LOADING, GAME_BOX, EDITOR_PAINTED };
 const char *const MOMENT_NAMES[] = {"GamePlaying", "GameLoading", "GameBox", "EditorPainted"};
 
-std::string run_files()
-{
-    return read_whole_file("logfile.txt") + read_whole_file("stderr.txt");
-}
+std::string run_files() { return read_whole_file("logfile.txt") + read_whole_file("stderr.txt"); }
 
 // The files a shutdown saves, by name, read from the working folder.
 typedef std::map<std::string, std::string> SavedFiles;
@@ -62,8 +68,8 @@ SavedFiles read_saved_files(Moment moment)
     SavedFiles files;
     std::vector<std::string> names;
     if (moment == EDITOR_PAINTED) {
-        names = {"zentha/tilemaps/LEVEL.TXT", "zentha/tilemaps.dat", "zentha/tilesets.dat",
-                 "zentha/editor_settings.txt", "zentha/cptf.txt", "zentha/prefabs.dat"};
+        names = {"zentha/tilemaps/LEVEL.TXT",  "zentha/tilemaps.dat", "zentha/tilesets.dat",
+                 "zentha/editor_settings.txt", "zentha/cptf.txt",     "zentha/prefabs.dat"};
         for (const char *folder : {"zentha/tilesets", "zentha/paths"}) {
             FILE *list = popen(("ls " + std::string(folder) + " 2>/dev/null").c_str(), "r");
             char line[512];
@@ -108,8 +114,8 @@ const int PAINTED_CELLS[][2] = {{10, 4}, {15, 7}, {20, 10}, {25, 13}};
 // The message box shown on the driver's display now, or 0.
 unsigned long find_box(ProgramDriver &program)
 {
-    FILE *found = popen(("DISPLAY=" + program.display() +
-                         " xdotool search --onlyvisible --name '^Message$' 2>/dev/null").c_str(), "r");
+    FILE *found = popen(
+        ("DISPLAY=" + program.display() + " xdotool search --onlyvisible --name '^Message$' 2>/dev/null").c_str(), "r");
     char line[64] = "";
     bool shown = found && fgets(line, sizeof line, found) != nullptr;
     if (found) pclose(found);
@@ -262,8 +268,9 @@ RunOutcome run_case(Moment moment, Way way, const SavedFiles *reference)
     std::vector<std::string> log = split_log_lines(read_whole_file("logfile.txt"));
     std::vector<std::string> shutdown = {"CLOSING DOWN...", "Destroying Scripts..."};
     if (moment == EDITOR_PAINTED)
-        shutdown = {"CLOSING DOWN...", "Saving paths...",           "Saving tilemaps...", "Saving tilesets...",
-                    "Saving editor settings...", "Saving Compiled prefabs...", "Destroying Scripts..."};
+        shutdown = {"CLOSING DOWN...",      "Saving paths...",           "Saving tilemaps...",
+                    "Saving tilesets...",   "Saving editor settings...", "Saving Compiled prefabs...",
+                    "Destroying Scripts..."};
     std::string order_failure;
     size_t at = 0;
     for (const std::string &line : shutdown) {
@@ -306,8 +313,8 @@ const SavedFiles &normal_exit_files(Moment moment, std::string *failure)
     ::testing::AssertionResult painted = program.start() ? paint_level_map(program) : ::testing::AssertionFailure();
     if (painted && program.press_key("Escape")) {
         program.wait_frames(20);
-        ::testing::AssertionResult ended = program.press_key("Escape") ? program.ends_cleanly()
-                                                                        : ::testing::AssertionFailure();
+        ::testing::AssertionResult ended =
+            program.press_key("Escape") ? program.ends_cleanly() : ::testing::AssertionFailure();
         if (ended) files = read_saved_files(EDITOR_PAINTED);
         *failure = ended.message();
     } else {
@@ -365,7 +372,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeavingEveryWay, ::testing::ValuesIn(all_cases()
                              return std::string(MOMENT_NAMES[info.param.moment]) + "_" + WAY_NAMES[info.param.way];
                          });
 
-
 // --- a message box gone -------------------------------------------------------
 
 enum BoxMoment { BOX_BEFORE_WINDOW, BOX_LOADING, BOX_PLAYING, BOX_EDITOR };
@@ -385,19 +391,20 @@ const char REFUSED_MAP[] = "#DEFAULT TILE SET = ROCKS\n#MAP WIDTH = 100000\n#MAP
 {
     switch (moment) {
     case BOX_BEFORE_WINDOW:
-        folder.write_file("zentha/config.txt", "#" + std::string(600, 'X') + "\n" + folder.read_file("zentha/config.txt"));
+        folder.write_file("zentha/config.txt",
+                          "#" + std::string(600, 'X') + "\n" + folder.read_file("zentha/config.txt"));
         break;
     case BOX_LOADING: {
         ::testing::AssertionResult prepared = prepare_sample_project();
-        if (prepared && truncate("zentha/sfx.dat", 1000) != 0) return ::testing::AssertionFailure() << "sfx.dat not cut";
+        if (prepared && truncate("zentha/sfx.dat", 1000) != 0)
+            return ::testing::AssertionFailure() << "sfx.dat not cut";
         return prepared;
     }
     case BOX_PLAYING:
-        folder.write_file("zentha/scripts/STARTUP.TXT", "CLOSE_CONFIG\n" + folder.read_file("zentha/scripts/STARTUP.TXT"));
+        folder.write_file("zentha/scripts/STARTUP.TXT",
+                          "CLOSE_CONFIG\n" + folder.read_file("zentha/scripts/STARTUP.TXT"));
         break;
-    case BOX_EDITOR:
-        folder.write_file("zentha/tilemaps/AAA.TXT", REFUSED_MAP);
-        return ::testing::AssertionSuccess();
+    case BOX_EDITOR: folder.write_file("zentha/tilemaps/AAA.TXT", REFUSED_MAP); return ::testing::AssertionSuccess();
     }
     return prepare_sample_project();
 }
@@ -472,8 +479,8 @@ BoxOutcome run_box_case(BoxMoment moment, BoxWay way)
     std::string why;
     unsigned long box = reach_box(program, moment, &why);
     if (!box) return outcome.failure = why + "\n" + run_files(), outcome;
-    run_xdotool(program.display(), std::string(way == BOX_DESTROYED ? "windowclose " : "windowkill ") +
-                                       std::to_string(box));
+    run_xdotool(program.display(),
+                std::string(way == BOX_DESTROYED ? "windowclose " : "windowkill ") + std::to_string(box));
     if (moment == BOX_EDITOR) run_xdotool(program.display(), "mouseup 1");
     // The run goes on: the game (its window opened by now) or the editor
     // polls its input for half a second more.
@@ -482,10 +489,8 @@ BoxOutcome run_box_case(BoxMoment moment, BoxWay way)
     program.wait_frames(30);
     if (!program.running()) return outcome.failure = "the run ended with its box\n" + run_files(), outcome;
     double before = seconds_now();
-    if (moment == BOX_EDITOR)
-        program.press_key("Escape");
-    else
-        kill(program.pid(), SIGINT);
+    if (moment == BOX_EDITOR) program.press_key("Escape");
+    else kill(program.pid(), SIGINT);
     int status = program.wait_for_end(HUNG_PROGRAM_SECONDS);
     outcome.seconds = seconds_now() - before;
     std::string files = run_files();

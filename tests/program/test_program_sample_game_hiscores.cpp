@@ -193,7 +193,7 @@ TEST(SampleGameHiscores, AGameScoresEndsAndTakesTheTypedNameIntoTheSavedTable)
         entry = entities_of("NAME_ENTRY");
     }
     ASSERT_EQ(1u, entry.size()) << "no name entry for a score of " << score << ": "
-                                 << (get_recorded_messages().empty() ? "" : get_recorded_messages()[0]);
+                                << (get_recorded_messages().empty() ? "" : get_recorded_messages()[0]);
     ASSERT_EQ(1u, entities_of("GAME_OVER").size());
     EXPECT_TRUE(entities_of("PLAYER").empty());
     EXPECT_TRUE(entities_of("ENEMY").empty());

@@ -59,8 +59,7 @@ TEST(RunWithoutSoundCard, SaysSoOnceAndAlsaStaysOffTheTerminal)
     }
     EXPECT_EQ(1, told) << said;
     EXPECT_EQ(0, alsa) << said;
-    EXPECT_NE(std::string::npos,
-              folder.read_file("logfile.txt").find(std::string("\t") + NO_SOUND_DEVICE_TEXT + "\n"))
+    EXPECT_NE(std::string::npos, folder.read_file("logfile.txt").find(std::string("\t") + NO_SOUND_DEVICE_TEXT + "\n"))
         << folder.read_file("logfile.txt");
 }
 

@@ -28,7 +28,7 @@ int make_patterned_sheet()
         for (int x = 0; x < 64; x++)
             putpixel(sheet, x, y,
                      (x % 16) == 0 && (y % 16) < 8 ? makecol32(255, 0, 255)
-                                          : makecol32(x * 4, y * 4, 128 + ((x ^ y) & 63)));
+                                                   : makecol32(x * 4, y * 4, 128 + ((x ^ y) & 63)));
     char folder[] = "/tmp/frame_grids_XXXXXX";
     if (!mkdtemp(folder)) return -1;
     std::string path = std::string(folder) + "/sheet.bmp";
@@ -45,7 +45,6 @@ int make_patterned_sheet()
 class FrameGrids : public ::testing::Test {
 protected:
     void TearDown() override { reset_render_state(); }
-
 };
 
 TEST_F(FrameGrids, AGridMatchesTheFramesDrawnOneByOne)
@@ -62,16 +61,15 @@ TEST_F(FrameGrids, AGridMatchesTheFramesDrawnOneByOne)
         clear_screen();
         for (int j = 0; j < ROWS; j++)
             for (int i = 0; i < COLUMNS; i++)
-                draw_scaled_masked_frame(set, frames[i + COLUMNS * j], (int)(step * (i + 2)),
-                                         (int)(step * (j + 1)), zoom, 255, 255, 255);
+                draw_scaled_masked_frame(set, frames[i + COLUMNS * j], (int)(step * (i + 2)), (int)(step * (j + 1)),
+                                         zoom, 255, 255, 255);
         std::vector<unsigned char> single = read_screen_rgb();
         clear_screen();
         draw_scaled_masked_frame_grid(set, frames.data(), COLUMNS, ROWS, 2, 1, step, zoom);
         std::vector<unsigned char> grid = read_screen_rgb();
         size_t differing = 0, lit = 0, grid_lit = 0;
         for (size_t k = 0; k + 2 < single.size(); k += 3) {
-            differing += single[k] != grid[k] || single[k + 1] != grid[k + 1] ||
-                         single[k + 2] != grid[k + 2];
+            differing += single[k] != grid[k] || single[k + 1] != grid[k + 1] || single[k + 2] != grid[k + 2];
             lit += (single[k] | single[k + 1] | single[k + 2]) != 0;
             grid_lit += (grid[k] | grid[k + 1] | grid[k + 2]) != 0;
         }

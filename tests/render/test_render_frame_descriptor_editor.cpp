@@ -27,7 +27,8 @@ const Step EDITING_STEPS[] = {
 };
 int script_step = 0;
 
-void feed_script(RawInput *raw) {
+void feed_script(RawInput *raw)
+{
     const Step &s = EDITING_STEPS[script_step < 15 ? script_step : 15];
     script_step++;
     raw->mouse_x = s.x;
@@ -36,13 +37,14 @@ void feed_script(RawInput *raw) {
     raw->key_down[KEYCODE_ESCAPE] = s.escape;
 }
 
-TEST(FrameDescriptorEditor, MarksFramesWithSnappedHandlesAndWritesThem) {
+TEST(FrameDescriptorEditor, MarksFramesWithSnappedHandlesAndWritesThem)
+{
     open_gl_test_screen();
     TempFolder folder;
     set_input_feed_function(feed_script);
     edit_frame_descriptor(-1, "SHEET[ARB].TXT");
     set_input_feed_function(nullptr);
-    EXPECT_EQ(16, script_step); // the loop ended at escape, plus the last update
+    EXPECT_EQ(16, script_step);  // the loop ended at escape, plus the last update
     EXPECT_EQ("1\n8,8,32,24,16,12 \t//   0 = \n", folder.read_file("SHEET[ARB].TXT"));
 
     // A path that cannot be written is reported.
@@ -54,4 +56,4 @@ TEST(FrameDescriptorEditor, MarksFramesWithSnappedHandlesAndWritesThem) {
     EXPECT_EQ("Cannot save descriptor file!!!", get_recorded_messages()[0]);
 }
 
-} // namespace
+}  // namespace

@@ -10,7 +10,8 @@ namespace {
 
 const char *const FULL = "GL_ARB_multitexture GL_EXT_secondary_color GL_ARB_texture_env_combine";
 
-TEST(GlCapabilities, VersionsAndExtensionsDecideMultitexture) {
+TEST(GlCapabilities, VersionsAndExtensionsDecideMultitexture)
+{
     struct Case {
         const char *version, *extensions;
         int major, minor, capable;
@@ -40,7 +41,8 @@ TEST(GlCapabilities, VersionsAndExtensionsDecideMultitexture) {
     free_gl_capabilities();
 }
 
-TEST(GlCapabilities, ExtensionNamesAreWholeAndCaseSensitiveToTheLast) {
+TEST(GlCapabilities, ExtensionNamesAreWholeAndCaseSensitiveToTheLast)
+{
     read_gl_capability_strings("1.3", "\t GL_A   GL_B_long GL_C \r\n");
     EXPECT_EQ(3, gl_extension_count);
     EXPECT_TRUE(has_gl_extension("GL_A"));
@@ -52,7 +54,8 @@ TEST(GlCapabilities, ExtensionNamesAreWholeAndCaseSensitiveToTheLast) {
     free_gl_capabilities();
 }
 
-TEST(GlCapabilities, MultitextureSwitchesFollowTheCardAndTheConfig) {
+TEST(GlCapabilities, MultitextureSwitchesFollowTheCardAndTheConfig)
+{
     read_gl_capability_strings("1.3", FULL);
     settle_multitexture_capability(0);
     EXPECT_EQ(1, multitexture_capable);
@@ -69,7 +72,8 @@ TEST(GlCapabilities, MultitextureSwitchesFollowTheCardAndTheConfig) {
     free_gl_capabilities();
 }
 
-TEST(GlCapabilities, DesignSizeTakesPositiveSizesOnly) {
+TEST(GlCapabilities, DesignSizeTakesPositiveSizesOnly)
+{
     TempFolder folder;
     set_base_screen_size(320, 240);
     EXPECT_EQ(320, base_width);
@@ -84,7 +88,8 @@ TEST(GlCapabilities, DesignSizeTakesPositiveSizesOnly) {
     set_base_screen_size(screen_width, screen_height);
 }
 
-TEST(GlCapabilities, ExtensionReportListsTheVersionAndEveryName) {
+TEST(GlCapabilities, ExtensionReportListsTheVersionAndEveryName)
+{
     TempFolder folder;
     read_gl_capability_strings("2.1 Mesa", "GL_A GL_B");
     write_gl_extension_report();
@@ -98,4 +103,4 @@ TEST(GlCapabilities, ExtensionReportListsTheVersionAndEveryName) {
     free_gl_capabilities();
 }
 
-} // namespace
+}  // namespace

@@ -19,12 +19,14 @@
 
 namespace {
 
-bool lit(int x, int y) {
+bool lit(int x, int y)
+{
     Rgb p = read_screen_pixel(x, y);
     return p.r > 0 || p.g > 0 || p.b > 0;
 }
 
-bool model_view_is_finite_and_invertible() {
+bool model_view_is_finite_and_invertible()
+{
     float m[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, m);
     for (float v : m)
@@ -34,7 +36,8 @@ bool model_view_is_finite_and_invertible() {
 
 // A 16 by 8 sheet of two 8 by 8 frames: frame 0 is red with a magenta
 // centre and a green top-left pixel; frame 1 is blue. Handles at (4, 4).
-int make_test_sheet(TempFolder &folder) {
+int make_test_sheet(TempFolder &folder)
+{
     BITMAP *b = create_bitmap_ex(32, 16, 8);
     clear_to_color(b, makecol32(255, 0, 0));
     rectfill(b, 2, 2, 5, 5, makecol32(255, 0, 255));
@@ -50,7 +53,8 @@ int make_test_sheet(TempFolder &folder) {
 
 class GlDrawing : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         open_gl_test_screen();
         // The card's capabilities as the screen's set-up reads them: the
         // capability tests write their own.
@@ -63,7 +67,8 @@ protected:
     void TearDown() override { reset_render_state(); }
 };
 
-TEST_F(GlDrawing, ScreenIsSetUpWithTheFixedOrthographicProjection) {
+TEST_F(GlDrawing, ScreenIsSetUpWithTheFixedOrthographicProjection)
+{
     float p[16];
     glGetFloatv(GL_PROJECTION_MATRIX, p);
     EXPECT_FLOAT_EQ(2.0f / 640, p[0]);
@@ -81,7 +86,8 @@ TEST_F(GlDrawing, ScreenIsSetUpWithTheFixedOrthographicProjection) {
     EXPECT_TRUE(active_texture_proc != nullptr);
 }
 
-TEST_F(GlDrawing, FilledRectanglesCoverExactlyTheirCornersInclusive) {
+TEST_F(GlDrawing, FilledRectanglesCoverExactlyTheirCornersInclusive)
+{
     fill_rect(10, 20, 19, 24, 255, 128, 0);
     int l, t, r, b;
     ASSERT_TRUE(lit_bounds(0, 0, 100, 100, &l, &t, &r, &b));
@@ -107,7 +113,8 @@ TEST_F(GlDrawing, FilledRectanglesCoverExactlyTheirCornersInclusive) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
-TEST_F(GlDrawing, RectangleOutlinesAndTheOnePixelRectangle) {
+TEST_F(GlDrawing, RectangleOutlinesAndTheOnePixelRectangle)
+{
     draw_rect(30, 40, 50, 60, 255, 255, 255);
     int l, t, r, b;
     ASSERT_TRUE(lit_bounds(0, 0, 100, 100, &l, &t, &r, &b));
@@ -117,7 +124,7 @@ TEST_F(GlDrawing, RectangleOutlinesAndTheOnePixelRectangle) {
     EXPECT_NEAR(60, b, 1);
     EXPECT_TRUE(lit(40, 40));
     EXPECT_TRUE(lit(30, 50));
-    EXPECT_FALSE(lit(40, 50)); // the inside stays empty
+    EXPECT_FALSE(lit(40, 50));  // the inside stays empty
 
     clear_screen();
     draw_rect_sized(10, 10, 1, 1, 255, 255, 255);
@@ -128,7 +135,8 @@ TEST_F(GlDrawing, RectangleOutlinesAndTheOnePixelRectangle) {
     EXPECT_EQ(10, b);
 }
 
-TEST_F(GlDrawing, LinesCirclesAndArrowsLandWithinOnePixel) {
+TEST_F(GlDrawing, LinesCirclesAndArrowsLandWithinOnePixel)
+{
     draw_hline(20, 50, 60, 255, 255, 255);
     int l, t, r, b;
     ASSERT_TRUE(lit_bounds(0, 40, 100, 60, &l, &t, &r, &b));
@@ -161,19 +169,20 @@ TEST_F(GlDrawing, LinesCirclesAndArrowsLandWithinOnePixel) {
 
     clear_screen();
     draw_arrow(400, 100, 400, 130, 255, 255, 255, 1);
-    EXPECT_FALSE(lit(400, 125)); // no shaft below the head point
+    EXPECT_FALSE(lit(400, 125));  // no shaft below the head point
     EXPECT_TRUE(lit(405, 114) || lit(405, 115) || lit(406, 114));
 }
 
 // Every OpenGL line lights exactly the pixels of Allegro's software line,
 // both end pixels included, in every direction and slope.
-TEST_F(GlDrawing, LinesLightTheSoftwareLinesPixels) {
+TEST_F(GlDrawing, LinesLightTheSoftwareLinesPixels)
+{
     struct Case {
         int x0, y0, x1, y1;
     } cases[] = {
         {10, 20, 20, 20}, {20, 30, 10, 30}, {15, 10, 15, 25}, {15, 40, 15, 28}, {5, 5, 5, 5},
         {10, 10, 30, 30}, {30, 10, 10, 30}, {10, 10, 40, 17}, {40, 17, 10, 10}, {10, 10, 17, 40},
-        {12, 3, 45, 14}, {3, 44, 9, 2}, {0, 0, 63, 1}, {44, 0, 1, 63},
+        {12, 3, 45, 14},  {3, 44, 9, 2},    {0, 0, 63, 1},    {44, 0, 1, 63},
     };
     BITMAP *software = create_bitmap_ex(32, 64, 64);
     for (const Case &c : cases) {
@@ -197,7 +206,8 @@ TEST_F(GlDrawing, LinesLightTheSoftwareLinesPixels) {
 // Window drawing changes filters only where DRAW_FLAGS change, so a texture
 // must come out of its upload unfiltered: the first entity that binds it
 // after one with the same flags draws it as uploaded.
-TEST_F(GlDrawing, TexturesAreUploadedWithNearestFilters) {
+TEST_F(GlDrawing, TexturesAreUploadedWithNearestFilters)
+{
     TempFolder folder;
     for (int size : {16, 24, 64}) {
         SCOPED_TRACE(size);
@@ -218,13 +228,14 @@ TEST_F(GlDrawing, TexturesAreUploadedWithNearestFilters) {
     }
 }
 
-TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut) {
+TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut)
+{
     TempFolder folder;
     int set = make_test_sheet(folder);
     ASSERT_EQ(2, get_sprite_set_frame_count(set));
-    EXPECT_EQ(nullptr, sprite_sets[set].image); // a loose image lives on as a texture only
+    EXPECT_EQ(nullptr, sprite_sets[set].image);  // a loose image lives on as a texture only
 
-    fill_rect(0, 0, 200, 200, 0, 0, 255); // a blue background to see through to
+    fill_rect(0, 0, 200, 200, 0, 0, 255);  // a blue background to see through to
     draw_masked_frame(set, 0, 50, 50, 255, 255, 255);
     // Frame 0's top-left corner lands at the handle's offset, the right way up.
     Rgb corner = read_screen_pixel(46, 46);
@@ -235,7 +246,7 @@ TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut) {
     EXPECT_EQ(0, body.b);
     Rgb hole = read_screen_pixel(48, 48);
     EXPECT_EQ(0, hole.r);
-    EXPECT_GT(hole.b, 250); // the background shows through
+    EXPECT_GT(hole.b, 250);  // the background shows through
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
 
@@ -246,20 +257,21 @@ TEST_F(GlDrawing, MaskedFramesLeaveTheTransparentColourOut) {
     EXPECT_LT(opaque.b, 250);
 }
 
-TEST_F(GlDrawing, ScaledFramesKeepTheirHandleOrTheirCorner) {
+TEST_F(GlDrawing, ScaledFramesKeepTheirHandleOrTheirCorner)
+{
     TempFolder folder;
     int set = make_test_sheet(folder);
     expect_scaled_frame_placement(set);
 }
 
-TEST_F(GlDrawing, BadFramesAndScalesDrawNothingAndKeepTheMatrixSane) {
+TEST_F(GlDrawing, BadFramesAndScalesDrawNothingAndKeepTheMatrixSane)
+{
     TempFolder folder;
     int set = make_test_sheet(folder);
     struct Case {
         int set, frame;
         float scale;
-    } cases[] = {{set, -1, 1.0f}, {set, 2, 1.0f}, {set + 1, 0, 1.0f}, {-1, 0, 1.0f},
-                 {set, 0, 0.0f}, {set, 0, -1.0f}};
+    } cases[] = {{set, -1, 1.0f}, {set, 2, 1.0f}, {set + 1, 0, 1.0f}, {-1, 0, 1.0f}, {set, 0, 0.0f}, {set, 0, -1.0f}};
     for (const Case &c : cases) {
         clear_screen();
         draw_frame(c.set, c.frame, 50, 50, 255, 255, 255);
@@ -284,28 +296,29 @@ TEST_F(GlDrawing, BadFramesAndScalesDrawNothingAndKeepTheMatrixSane) {
 
 class GlText : public GlDrawing {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         GlDrawing::SetUp();
         set = add_sprite_set(committed_game_path("zentha/sprites/FONT[SET][6][8][0][0].BMP").c_str());
         cut_sprite_set_into_grid(set, "IMAGE", 6, 8, 0, 0);
         system_font_sprite = set;
     }
     int set = -1;
-
 };
 
 // Character 127 of the font is a solid 5 by 7 block: easy to measure.
 const char *const BLOCK = "\x7f";
 
-TEST_F(GlText, GlyphsSitAtTheirHandleAndAdvanceBySix) {
+TEST_F(GlText, GlyphsSitAtTheirHandleAndAdvanceBySix)
+{
     draw_text(100, 100, "\x7f\x7f", 255, 255, 255, 10000);
     int l, t, r, b;
     ASSERT_TRUE(lit_bounds(80, 80, 140, 140, &l, &t, &r, &b));
     EXPECT_EQ(100, l);
     EXPECT_EQ(100, t);
-    EXPECT_EQ(110, r); // second glyph's last column: 106 + 4
+    EXPECT_EQ(110, r);  // second glyph's last column: 106 + 4
     EXPECT_EQ(106, b);
-    EXPECT_FALSE(lit(105, 103)); // the gap column between glyphs
+    EXPECT_FALSE(lit(105, 103));  // the gap column between glyphs
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
 
@@ -317,7 +330,8 @@ TEST_F(GlText, GlyphsSitAtTheirHandleAndAdvanceBySix) {
     EXPECT_EQ(113, b);
 }
 
-TEST_F(GlText, CentredRightAndBoxedTextStartWhereTheirWidthsSay) {
+TEST_F(GlText, CentredRightAndBoxedTextStartWhereTheirWidthsSay)
+{
     std::string ten(10, '\x7f');
     int l, t, r, b;
     draw_text_centred(100, 100, ten.c_str(), 255, 255, 255);
@@ -338,7 +352,8 @@ TEST_F(GlText, CentredRightAndBoxedTextStartWhereTheirWidthsSay) {
     EXPECT_FALSE(lit(114, 60));
 }
 
-TEST_F(GlText, CutTextAndCharactersWithoutAFrame) {
+TEST_F(GlText, CutTextAndCharactersWithoutAFrame)
+{
     int l, t, r, b;
     draw_text_cut(2, 0, 0, "\x7f\x7f\x7f\x7f", 255, 255, 255);
     ASSERT_TRUE(lit_bounds(0, 0, 60, 20, &l, &t, &r, &b));
@@ -362,7 +377,8 @@ TEST_F(GlText, CutTextAndCharactersWithoutAFrame) {
     EXPECT_EQ(12, l);
 }
 
-TEST_F(GlText, NoFontOrNoScaleDrawsNothingButLeavesTexturingOn) {
+TEST_F(GlText, NoFontOrNoScaleDrawsNothingButLeavesTexturingOn)
+{
     for (int font_set : {-1, 57}) {
         system_font_sprite = font_set;
         clear_screen();
@@ -378,7 +394,8 @@ TEST_F(GlText, NoFontOrNoScaleDrawsNothingButLeavesTexturingOn) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(GlText, TilesetNamesRunDownFromTheTopLeftCornerInWhite) {
+TEST_F(GlText, TilesetNamesRunDownFromTheTopLeftCornerInWhite)
+{
     destroy_all_tilesets();  // every tileset is listed, a test's before too
     // Names of block glyphs, so that each line's extent is easy to measure.
     strcpy(get_tileset(create_tileset(true))->name, "\x7f\x7f\x7f");
@@ -401,4 +418,4 @@ TEST_F(GlText, TilesetNamesRunDownFromTheTopLeftCornerInWhite) {
     EXPECT_GE(p.b, 250);
 }
 
-} // namespace
+}  // namespace

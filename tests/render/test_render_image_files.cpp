@@ -44,8 +44,7 @@ struct Colour {
 const int WIDTH = 12;
 Colour reference_colour(int x, int y, bool few_colours)
 {
-    static const Colour first[] = {{255, 0, 0}, {255, 0, 255}, {0, 255, 0}, {0, 0, 255},
-                                   {255, 255, 255}, {0, 0, 0}};
+    static const Colour first[] = {{255, 0, 0}, {255, 0, 255}, {0, 255, 0}, {0, 0, 255}, {255, 255, 255}, {0, 0, 0}};
     if (few_colours) return first[(x + 3 * y) % 6];
     if (y == 0 && x < 6) return first[x];
     return Colour{x * 20, 100 + y * 50, 255 - x * 7};
@@ -64,16 +63,13 @@ void make_reference(const std::string &tool, const std::string &png, bool few_co
     std::string command = tool + " -size " + std::to_string(WIDTH) + "x2 xc:black";
     for (int y = 0; y < 2; y++)
         for (int x = 0; x < WIDTH; x++)
-            command += " -fill '" + hex(reference_colour(x, y, few_colours)) + "' -draw 'point " +
-                       std::to_string(x) + "," + std::to_string(y) + "'";
+            command += " -fill '" + hex(reference_colour(x, y, few_colours)) + "' -draw 'point " + std::to_string(x) +
+                       "," + std::to_string(y) + "'";
     command += " " + png;
     ASSERT_TRUE(tool_succeeds(command));
 }
 
-void write_bytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
+void write_bytes(const std::string &path, const std::string &bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 unsigned le32(const std::string &b, size_t at)
 {

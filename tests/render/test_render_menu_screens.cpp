@@ -12,7 +12,8 @@
 namespace {
 
 // Whether any pixel of the rows y0..y1 is not white.
-bool rows_have_ink(int y0, int y1) {
+bool rows_have_ink(int y0, int y1)
+{
     int white = makecol(255, 255, 255);
     for (int y = y0; y <= y1; y++)
         for (int x = 0; x < SCREEN_W; x++)
@@ -22,7 +23,8 @@ bool rows_have_ink(int y0, int y1) {
 
 class MenuScreens : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         // A platform of its own: the menu's window is set over nothing a
         // test before opened, and goes with it at the end.
@@ -34,7 +36,8 @@ protected:
 
 // One test: Allegro's X11 driver cannot set the same windowed mode twice in
 // one process, and the program only ever does it once.
-TEST_F(MenuScreens, TextScreenLinesAndTheBuildModeMenu) {
+TEST_F(MenuScreens, TextScreenLinesAndTheBuildModeMenu)
+{
     char text[] = "A = ZENTHA\n\nB = ORBIT\n";
     _textmode = 0;
     show_text_screen(text);
@@ -43,9 +46,9 @@ TEST_F(MenuScreens, TextScreenLinesAndTheBuildModeMenu) {
     EXPECT_EQ(320, SCREEN_W);
     EXPECT_EQ(240, SCREEN_H);
     EXPECT_TRUE(rows_have_ink(0, 7));
-    EXPECT_TRUE(rows_have_ink(8, 15)); // the empty line vanished
+    EXPECT_TRUE(rows_have_ink(8, 15));  // the empty line vanished
     EXPECT_FALSE(rows_have_ink(16, 239));
-    EXPECT_STREQ("A = ZENTHA", text); // cut in place
+    EXPECT_STREQ("A = ZENTHA", text);  // cut in place
 
     show_build_mode_menu();
     EXPECT_EQ(320, SCREEN_W);
@@ -53,4 +56,4 @@ TEST_F(MenuScreens, TextScreenLinesAndTheBuildModeMenu) {
     EXPECT_FALSE(rows_have_ink(40, 239));
 }
 
-} // namespace
+}  // namespace

@@ -24,19 +24,25 @@
 namespace {
 
 const char *const SHEETS[] = {
-    "BLAST[SET][32][32][16][16]",      "BULLET[SET][8][16][4][8]", "FONT[SET][6][8][0][0]",
-    "LOADING[SET][256][128][128][64]", "SAUCER[SET][32][24][16][12]",
-    "SHIP[SET][32][32][16][16]",       "STARS[ARB]",
+    "BLAST[SET][32][32][16][16]",
+    "BULLET[SET][8][16][4][8]",
+    "FONT[SET][6][8][0][0]",
+    "LOADING[SET][256][128][128][64]",
+    "SAUCER[SET][32][24][16][12]",
+    "SHIP[SET][32][32][16][16]",
+    "STARS[ARB]",
 };
 
-Rgb pixel_of(const std::vector<unsigned char> &rgb, int x, int y) {
+Rgb pixel_of(const std::vector<unsigned char> &rgb, int x, int y)
+{
     const unsigned char *p = &rgb[(y * screen_width + x) * 3];
     return Rgb{p[0], p[1], p[2]};
 }
 
 class Screenshots : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         open_gl_test_screen();
         std::strcpy(project_name, "zentha");
         load_from_datfiles = 0;
@@ -53,15 +59,16 @@ protected:
         load_sprites_from_parameter_list();
         glScissor(0, 0, screen_width, screen_height);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         reset_render_state();
         clear_parameter_lists();
-
     }
     TempFolder folder{true};
 };
 
-TEST_F(Screenshots, LoadingScreenOfTheSampleGame) {
+TEST_F(Screenshots, LoadingScreenOfTheSampleGame)
+{
     ASSERT_EQ(7, sprite_set_count);
     ASSERT_EQ(2, system_font_sprite);
     ASSERT_TRUE(get_recorded_messages().empty());
@@ -93,11 +100,12 @@ TEST_F(Screenshots, LoadingScreenOfTheSampleGame) {
     EXPECT_GT(white, 20);
 }
 
-TEST_F(Screenshots, FrameSheetOfEverySpriteSet) {
+TEST_F(Screenshots, FrameSheetOfEverySpriteSet)
+{
     clear_screen();
     int y = 4;
     for (int set = 0; set < sprite_set_count; set++) {
-        if (set == 3) continue; // the loading image has its own screenshot
+        if (set == 3) continue;  // the loading image has its own screenshot
         draw_text(4, y, SHEETS[set], 255, 255, 0, 10000);
         draw_sprite_set_image(set, 4, y + 10);
         int row_height = get_sprite_set_height(set) + 14;
@@ -106,8 +114,7 @@ TEST_F(Screenshots, FrameSheetOfEverySpriteSet) {
         int x = 270;
         for (int frame = 0; frame < get_sprite_set_frame_count(set) && frame < 8; frame++) {
             int hx = get_frame_handle_x(set, frame), hy = get_frame_handle_y(set, frame);
-            draw_rect_sized(x, y + 10, get_frame_width(set, frame), get_frame_height(set, frame), 60,
-                            60, 60);
+            draw_rect_sized(x, y + 10, get_frame_width(set, frame), get_frame_height(set, frame), 60, 60, 60);
             draw_masked_frame(set, frame, x + hx, y + 10 + hy, 255, 255, 255);
             fill_rect(x + hx, y + 10 + hy, x + hx, y + 10 + hy, 255, 0, 0);
             x += get_frame_width(set, frame) + 6;
@@ -129,4 +136,4 @@ TEST_F(Screenshots, FrameSheetOfEverySpriteSet) {
     EXPECT_FALSE(glIsEnabled(GL_TEXTURE_2D));
 }
 
-} // namespace
+}  // namespace

@@ -21,16 +21,17 @@ bool back_buffer_lit(int x, int y) { return getpixel(back_buffer, x, y) != 0; }
 
 class Software : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         open_software_test_screen();
         clear_recorded_messages();
         clear_screen();
     }
     void TearDown() override { reset_render_state(); }
-
 };
 
-TEST_F(Software, TheLastMethodThatWorksIsUsedAndFlipsByBlitting) {
+TEST_F(Software, TheLastMethodThatWorksIsUsedAndFlipsByBlitting)
+{
     // Xvfb's windowed screen has room for one video page only: the triple
     // and page-flip methods fail, and the memory back buffer wins.
     ASSERT_EQ(BUFFERING_MEMORY_BITMAP, buffering_method);
@@ -45,7 +46,8 @@ TEST_F(Software, TheLastMethodThatWorksIsUsedAndFlipsByBlitting) {
     EXPECT_FALSE(back_buffer_lit(7, 7));
 }
 
-TEST_F(Software, FlipsCycleTheVideoPagesOfTheFlippingMethods) {
+TEST_F(Software, FlipsCycleTheVideoPagesOfTheFlippingMethods)
+{
     // Memory stand-ins for the video pages: Allegro refuses to show them,
     // which leaves only the cycling to watch.
     BITMAP *saved_back = back_buffer, *saved_visible = visible_page;
@@ -71,14 +73,15 @@ TEST_F(Software, FlipsCycleTheVideoPagesOfTheFlippingMethods) {
         EXPECT_EQ(next, back_buffer);
     }
     buffering_method = BUFFERING_NONE;
-    flip_screen(); // nothing to show: nothing happens
+    flip_screen();  // nothing to show: nothing happens
 
     for (BITMAP *&p : pages) destroy_bitmap(p);
     for (BITMAP *&p : screen_pages) p = nullptr;
     back_buffer = saved_back, visible_page = saved_visible, buffering_method = saved_method;
 }
 
-TEST_F(Software, PrimitivesAreTheAllegroCallsOnTheBackBuffer) {
+TEST_F(Software, PrimitivesAreTheAllegroCallsOnTheBackBuffer)
+{
     int l, t, r, b;
     fill_rect_sized(10, 20, 10, 5, 0, 255, 0);
     ASSERT_TRUE(lit_bounds(0, 0, 100, 100, &l, &t, &r, &b));
@@ -104,8 +107,8 @@ TEST_F(Software, PrimitivesAreTheAllegroCallsOnTheBackBuffer) {
     draw_arrow(100, 100, 100, 130, 255, 255, 255, 1);
     EXPECT_TRUE(back_buffer_lit(100, 120));
     EXPECT_TRUE(back_buffer_lit(111, 108));
-    EXPECT_TRUE(back_buffer_lit(88, 108)); // 100 - 11.3 truncates to 88
-    EXPECT_FALSE(back_buffer_lit(100, 125)); // no shaft
+    EXPECT_TRUE(back_buffer_lit(88, 108));    // 100 - 11.3 truncates to 88
+    EXPECT_FALSE(back_buffer_lit(100, 125));  // no shaft
 
     clear_screen();
     draw_circle(200, 200, 10, 255, 255, 255);
@@ -114,7 +117,8 @@ TEST_F(Software, PrimitivesAreTheAllegroCallsOnTheBackBuffer) {
     EXPECT_FALSE(back_buffer_lit(200, 200));
 }
 
-TEST_F(Software, TextUsesTheEightPixelFontAndItsWidths) {
+TEST_F(Software, TextUsesTheEightPixelFontAndItsWidths)
+{
     std::string ten = "HHHHHHHHHH";
     int l, t, r, b;
     draw_text_centred(100, 100, ten.c_str(), 255, 255, 255);
@@ -145,7 +149,8 @@ TEST_F(Software, TextUsesTheEightPixelFontAndItsWidths) {
 // Software text is drawn with Allegro's current text mode: opaque in its
 // background colour (0, black, until something sets another), or
 // transparent once the start-up menus set -1.
-TEST_F(Software, TextFollowsTheCurrentTextMode) {
+TEST_F(Software, TextFollowsTheCurrentTextMode)
+{
     int saved = _textmode;
     int green = makecol(0, 255, 0), blue = makecol(0, 0, 255);
     struct Case {
@@ -163,7 +168,8 @@ TEST_F(Software, TextFollowsTheCurrentTextMode) {
     _textmode = saved;
 }
 
-TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner) {
+TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner)
+{
     TempFolder folder;
     BITMAP *sheet = create_bitmap(16, 8);
     clear_to_color(sheet, makecol(255, 0, 0));
@@ -173,13 +179,13 @@ TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner) {
     destroy_bitmap(sheet);
     int set = add_sprite_set(path.c_str());
     cut_sprite_set_into_grid(set, "IMAGE", 8, 8, 4, 4);
-    ASSERT_NE(nullptr, sprite_sets[set].image); // software mode keeps the bitmap
+    ASSERT_NE(nullptr, sprite_sets[set].image);  // software mode keeps the bitmap
     EXPECT_EQ(0, sprite_sets[set].texture);
 
     clear_to_color(back_buffer, makecol(0, 0, 255));
     draw_masked_frame(set, 0, 50, 50, 1, 2, 3);
     EXPECT_EQ(makecol(255, 0, 0), getpixel(back_buffer, 46, 46));
-    EXPECT_EQ(makecol(0, 0, 255), getpixel(back_buffer, 48, 48)); // left out
+    EXPECT_EQ(makecol(0, 0, 255), getpixel(back_buffer, 48, 48));  // left out
     draw_frame(set, 0, 100, 50, 255, 255, 255);
     EXPECT_EQ(makecol(255, 0, 255), getpixel(back_buffer, 98, 48));
 
@@ -199,7 +205,8 @@ TEST_F(Software, FramesBlitMaskedScaledAndFromTheCorner) {
     EXPECT_FALSE(lit_bounds(0, 0, 120, 120, &l, &t, &r, &b));
 }
 
-TEST_F(Software, DestroyingGraphicsFreesTheImagesAndPages) {
+TEST_F(Software, DestroyingGraphicsFreesTheImagesAndPages)
+{
     TempFolder folder;
     BITMAP *sheet = create_bitmap(8, 8);
     std::string path = folder.path() + "/sheet.bmp";
@@ -219,4 +226,4 @@ TEST_F(Software, DestroyingGraphicsFreesTheImagesAndPages) {
     end_test_allegro();
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,8 @@
 
 namespace {
 
-void save_sheet(const std::string &path, int width, int height) {
+void save_sheet(const std::string &path, int width, int height)
+{
     BITMAP *b = create_bitmap_ex(32, width, height);
     clear_to_color(b, makecol32(255, 255, 255));
     ASSERT_EQ(0, save_bitmap(path.c_str(), b, nullptr));
@@ -31,7 +32,8 @@ void save_sheet(const std::string &path, int width, int height) {
 
 // Writes the SPRITES word list (extension ".BMP") the way the compiler
 // exports it, and reads it back.
-void write_sprites_list(TempFolder &folder, const std::vector<std::string> &entries) {
+void write_sprites_list(TempFolder &folder, const std::vector<std::string> &entries)
+{
     std::string text = "#PARAMETER LIST NAME = SPRITES\n#PARAMETER LIST EXTENSION = .BMP\n";
     text += "#PARAMETER LIST SIZE = " + std::to_string(entries.size()) + "\n";
     for (size_t i = 0; i < entries.size(); i++) text += entries[i] + " = " + std::to_string(i) + "\n";
@@ -45,14 +47,16 @@ void write_sprites_list(TempFolder &folder, const std::vector<std::string> &entr
 
 class SpriteSets : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         open_gl_test_screen();
         // A game run before may have left its sets loaded.
         reset_render_state();
         std::strcpy(project_name, "zentha");
         load_from_datfiles = 0;
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         reset_render_state();
 
         unload_datafiles();
@@ -63,7 +67,8 @@ protected:
     }
 };
 
-TEST_F(SpriteSets, TheSampleGameSheetsLoadWithTheirFrameCounts) {
+TEST_F(SpriteSets, TheSampleGameSheetsLoadWithTheirFrameCounts)
+{
     TempFolder folder(true);
     const struct {
         const char *entry;
@@ -88,7 +93,7 @@ TEST_F(SpriteSets, TheSampleGameSheetsLoadWithTheirFrameCounts) {
         EXPECT_EQ(sheets[i].width, get_frame_width(i, 0));
         EXPECT_EQ(sheets[i].height, get_frame_height(i, 0));
         EXPECT_NE(0, sprite_sets[i].texture);
-        EXPECT_EQ(nullptr, sprite_sets[i].image); // loose images live on as textures only
+        EXPECT_EQ(nullptr, sprite_sets[i].image);  // loose images live on as textures only
     }
     // The descriptor's fourth star: "9,0,5,5,2,2 \t// 3 =".
     EXPECT_EQ(5, get_frame_width(6, 3));
@@ -98,12 +103,13 @@ TEST_F(SpriteSets, TheSampleGameSheetsLoadWithTheirFrameCounts) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(SpriteSets, GridCutsWholeFramesRowByRowWithTextureCoordinates) {
+TEST_F(SpriteSets, GridCutsWholeFramesRowByRowWithTextureCoordinates)
+{
     TempFolder folder;
     save_sheet(folder.path() + "/grid.bmp", 64, 40);
     int set = add_sprite_set((folder.path() + "/grid.bmp").c_str());
     cut_sprite_set_into_grid(set, "IMAGE", 16, 16, 0, 0);
-    ASSERT_EQ(8, get_sprite_set_frame_count(set)); // the bottom 8 rows are not used
+    ASSERT_EQ(8, get_sprite_set_frame_count(set));  // the bottom 8 rows are not used
     EXPECT_STREQ("IMAGE0", sprite_sets[set].frames[0].name);
     EXPECT_STREQ("IMAGE7", sprite_sets[set].frames[7].name);
     EXPECT_EQ(16, sprite_sets[set].frames[5].x);
@@ -130,16 +136,16 @@ TEST_F(SpriteSets, GridCutsWholeFramesRowByRowWithTextureCoordinates) {
     EXPECT_EQ(1u, get_recorded_messages().size());
 }
 
-TEST_F(SpriteSets, BadEntriesAreReportedAndKeepLaterIndexesInPlace) {
+TEST_F(SpriteSets, BadEntriesAreReportedAndKeepLaterIndexesInPlace)
+{
     TempFolder folder(true);
     folder.write_file("zentha/sprites/NEGATIVE[ARB].TXT", "-3\n0,0,1,1,0,0\n");
     folder.write_file("zentha/sprites/HUGE[ARB].TXT", "99999999\n");
     folder.write_file("zentha/sprites/SHORT[ARB].TXT", "3\n0 0 4 4 1 1 extra words\n0,0,2\n");
     for (const char *name : {"NEGATIVE[ARB]", "HUGE[ARB]", "SHORT[ARB]", "NOTEXT[ARB]"})
         save_sheet(folder.path() + "/zentha/sprites/" + name + ".BMP", 16, 16);
-    write_sprites_list(folder, {"MISSING[SET][8][8][0][0]", "NEGATIVE[ARB]", "HUGE[ARB]",
-                                "SHORT[ARB]", "NOTEXT[ARB]", "SHIP[SET][32][32][16][16]", "LOGO",
-                                "SHIP[SET][32][32][16][16]"});
+    write_sprites_list(folder, {"MISSING[SET][8][8][0][0]", "NEGATIVE[ARB]", "HUGE[ARB]", "SHORT[ARB]", "NOTEXT[ARB]",
+                                "SHIP[SET][32][32][16][16]", "LOGO", "SHIP[SET][32][32][16][16]"});
     clear_recorded_messages();
     load_sprites_from_parameter_list();
     // LOGO has no layout word and adds no set; the missing image adds an
@@ -166,10 +172,13 @@ TEST_F(SpriteSets, BadEntriesAreReportedAndKeepLaterIndexesInPlace) {
     draw_masked_frame(0, 0, 10, 10, 255, 255, 255);
 }
 
-TEST_F(SpriteSets, PackedConfigurationReadsImagesAndDescriptorsFromGfxDat) {
+TEST_F(SpriteSets, PackedConfigurationReadsImagesAndDescriptorsFromGfxDat)
+{
     TempFolder folder(true);
     std::string sprites = folder.path() + "/zentha/sprites/";
-    ASSERT_TRUE(tool_succeeds("cd '" + folder.path() + "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0 && dat gfx.dat -a 'sprites/STARS[ARB].TXT' -k -t DATA -c0"));
+    ASSERT_TRUE(tool_succeeds(
+        "cd '" + folder.path() +
+        "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0 && dat gfx.dat -a 'sprites/STARS[ARB].TXT' -k -t DATA -c0"));
     load_from_datfiles = 1;
     load_media_datafiles();
     ASSERT_NE(nullptr, gfx_datafile);
@@ -188,9 +197,12 @@ TEST_F(SpriteSets, PackedConfigurationReadsImagesAndDescriptorsFromGfxDat) {
 
 // A cut gfx.dat has its one box, which says the run goes without its
 // sprites: each sprite it lacks is then logged, not boxed.
-TEST_F(SpriteSets, ACutGfxDatIsTheOneBoxAndTheSpritesItLacksAreLogged) {
+TEST_F(SpriteSets, ACutGfxDatIsTheOneBoxAndTheSpritesItLacksAreLogged)
+{
     TempFolder folder(true);
-    ASSERT_TRUE(tool_succeeds("cd '" + folder.path() + "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0"));
+    ASSERT_TRUE(tool_succeeds(
+        "cd '" + folder.path() +
+        "/zentha' && dat gfx.dat -a 'sprites/SHIP[SET][32][32][16][16].BMP' 'sprites/STARS[ARB].BMP' -k -t BMP -c0"));
     const std::string gfx = folder.read_file("zentha/gfx.dat");
     folder.write_file("zentha/gfx.dat", gfx.substr(0, gfx.size() / 2));
     write_sprites_list(folder, {"SHIP[SET][32][32][16][16]", "STARS[ARB]"});
@@ -203,14 +215,16 @@ TEST_F(SpriteSets, ACutGfxDatIsTheOneBoxAndTheSpritesItLacksAreLogged) {
     EXPECT_EQ(2, sprite_set_count);
     ASSERT_EQ(1u, get_recorded_messages().size())
         << (get_recorded_messages().empty() ? "" : get_recorded_messages().back());
-    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("gfx.dat' is damaged or cut short")) << get_recorded_messages()[0];
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("gfx.dat' is damaged or cut short"))
+        << get_recorded_messages()[0];
     EXPECT_TRUE(get_recorded_kind_repeats().empty());
     const std::string log = folder.read_file("logfile.txt");
     EXPECT_NE(std::string::npos, log.find("Cannot load sprite image 'SHIP[SET][32][32][16][16].BMP'!")) << log;
     EXPECT_NE(std::string::npos, log.find("Cannot load sprite image 'STARS[ARB].BMP'!")) << log;
 }
 
-TEST_F(SpriteSets, CollisionBoxesComeFromTheFrameAndItsHandle) {
+TEST_F(SpriteSets, CollisionBoxesComeFromTheFrameAndItsHandle)
+{
     TempFolder folder;
     save_sheet(folder.path() + "/box.bmp", 32, 16);
     int set = add_sprite_set((folder.path() + "/box.bmp").c_str());
@@ -237,4 +251,4 @@ TEST_F(SpriteSets, CollisionBoxesComeFromTheFrameAndItsHandle) {
     std::memset(slots, 0, sizeof entity_table[7].slots);
 }
 
-} // namespace
+}  // namespace

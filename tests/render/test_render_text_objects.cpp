@@ -39,7 +39,7 @@ protected:
         ASSERT_FALSE(tool.empty()) << "ImageMagick's convert is needed (tools/install_packages.sh)";
         make_image("font.bmp", FONT_DRAWING);
         ASSERT_TRUE(load_font_sheet(&font, (folder.path() + "/font.bmp").c_str(), 8, 8));
-        page = create_bitmap_ex(32, 32, 64); // depth, width, height
+        page = create_bitmap_ex(32, 32, 64);  // depth, width, height
         clear_to_color(page, 0);
     }
     void TearDown() override
@@ -67,7 +67,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(TextObjects, GlyphWidthsAreMeasuredFromTheMask)
 {

@@ -49,7 +49,7 @@ void render_frame()
 {
     glScissor(0, 0, screen_width, screen_height);
     clear_screen();
-    draw_text(0, 0, "", 0, 0, 0, 10000); // texturing on, as the game loop leaves it
+    draw_text(0, 0, "", 0, 0, 0, 10000);  // texturing on, as the game loop leaves it
     draw_all_windows();
 }
 
@@ -112,4 +112,4 @@ TEST(GameScreenshot, AShotSaucerBurstsWhereTheShotMetIt)
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }
 
-} // namespace
+}  // namespace

@@ -36,7 +36,8 @@ struct Region {
     int coloured;  // pixels whose channels differ (not grey or white)
 };
 
-Region survey(const std::vector<unsigned char> &rgb, int x0, int y0, int x1, int y1) {
+Region survey(const std::vector<unsigned char> &rgb, int x0, int y0, int x1, int y1)
+{
     Region r = {0, 0};
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) {
@@ -47,7 +48,8 @@ Region survey(const std::vector<unsigned char> &rgb, int x0, int y0, int x1, int
     return r;
 }
 
-TEST(GameScreenshot, SampleGameShowsItsTwoWindows) {
+TEST(GameScreenshot, SampleGameShowsItsTwoWindows)
+{
     TempFolder folder(true);
     open_gl_test_screen();
     load_sample_game_from_sources();
@@ -89,8 +91,7 @@ TEST(GameScreenshot, SampleGameShowsItsTwoWindows) {
 
     // The layer lists were emptied by the drawing.
     for (int w = 0; w < window_count; w++)
-        for (int layer = 0; layer < windows[w].layer_count; layer++)
-            EXPECT_EQ(-1, windows[w].layer_first[layer]);
+        for (int layer = 0; layer < windows[w].layer_count; layer++) EXPECT_EQ(-1, windows[w].layer_first[layer]);
 }
 
 }  // namespace

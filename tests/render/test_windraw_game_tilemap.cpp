@@ -66,7 +66,7 @@ TEST(GameTilemap, ThePlayWindowScrollsTheCanyonDown)
             rock++;
             moved += is_rock(a, x, y - SHIFT);
         }
-    EXPECT_GT(rock, 16 * 300);     // the wall is at least a tile wide down the band
+    EXPECT_GT(rock, 16 * 300);  // the wall is at least a tile wide down the band
     EXPECT_GT(moved, rock * 98 / 100);
     int still = 0;
     for (int y = BAND_TOP + SHIFT; y <= BAND_BOTTOM; y++)

@@ -33,15 +33,15 @@ struct QuadrantCase {
     Rgb top_left, top_right, bottom_left, bottom_right;
 };
 
-TEST_F(WindowModes, SpriteFlagsPlaceAndTurnTheFrame) {
+TEST_F(WindowModes, SpriteFlagsPlaceAndTurnTheFrame)
+{
     const QuadrantCase cases[] = {
         {"plain", DRAW_MODE_SPRITE, 0, RED, GREEN, BLUE, WHITE},
         {"flip horizontal", DRAW_MODE_SPRITE, DRAW_FLAG_FLIP_HORIZONTAL, GREEN, RED, WHITE, BLUE},
         {"flip vertical", DRAW_MODE_SPRITE, DRAW_FLAG_FLIP_VERTICAL, BLUE, WHITE, RED, GREEN},
         {"quarter turn", DRAW_MODE_SPRITE, DRAW_FLAG_QUARTER_TURN, BLUE, RED, WHITE, GREEN},
         {"rotated 90", DRAW_MODE_SPRITE, DRAW_FLAG_ROTATED, BLUE, RED, WHITE, GREEN},
-        {"extra rotated 90", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_EXTRA_ROTATED, BLUE, RED,
-         WHITE, GREEN},
+        {"extra rotated 90", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_EXTRA_ROTATED, BLUE, RED, WHITE, GREEN},
         {"extra plain", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, 0, RED, GREEN, BLUE, WHITE},
     };
     for (const QuadrantCase &c : cases) {
@@ -62,26 +62,47 @@ TEST_F(WindowModes, SpriteFlagsPlaceAndTurnTheFrame) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(WindowModes, ScalesAndOwnHandleMoveTheFramesEdges) {
+TEST_F(WindowModes, ScalesAndOwnHandleMoveTheFramesEdges)
+{
     struct Case {
         const char *name;
         int mode, flags, scale_x, scale_y, extra_x, extra_y, pivot_x, pivot_y;
         Box expected;
     } cases[] = {
-        {"scaled twice across", DRAW_MODE_SPRITE, DRAW_FLAG_SCALED, 20000, 10000, 0, 0, 0, 0,
-         {92, 96, 107, 103}},
-        {"scaled half", DRAW_MODE_SPRITE, DRAW_FLAG_SCALED, 5000, 5000, 0, 0, 0, 0,
-         {98, 98, 101, 101}},
-        {"extra scaled", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_EXTRA_SCALED, 0, 0, 10000,
-         20000, 0, 0, {96, 92, 103, 107}},
-        {"both scales", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_SCALED | DRAW_FLAG_EXTRA_SCALED,
-         20000, 10000, 20000, 10000, 0, 0, {84, 96, 115, 103}},
-        {"own handle", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_OWN_HANDLE, 0, 0, 0, 0, 0, 0,
-         {100, 100, 107, 107}},
-        {"own handle at right", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_OWN_HANDLE, 0, 0, 0, 0,
-         8, 2, {92, 98, 99, 105}},
-        {"own handle ignored by mode 2", DRAW_MODE_SPRITE, DRAW_FLAG_OWN_HANDLE, 0, 0, 0, 0, 0, 0,
-         {96, 96, 103, 103}},
+        {"scaled twice across", DRAW_MODE_SPRITE, DRAW_FLAG_SCALED, 20000, 10000, 0, 0, 0, 0, {92, 96, 107, 103}},
+        {"scaled half", DRAW_MODE_SPRITE, DRAW_FLAG_SCALED, 5000, 5000, 0, 0, 0, 0, {98, 98, 101, 101}},
+        {"extra scaled",
+         DRAW_MODE_SPRITE_EXTRA_TRANSFORMS,
+         DRAW_FLAG_EXTRA_SCALED,
+         0,
+         0,
+         10000,
+         20000,
+         0,
+         0,
+         {96, 92, 103, 107}},
+        {"both scales",
+         DRAW_MODE_SPRITE_EXTRA_TRANSFORMS,
+         DRAW_FLAG_SCALED | DRAW_FLAG_EXTRA_SCALED,
+         20000,
+         10000,
+         20000,
+         10000,
+         0,
+         0,
+         {84, 96, 115, 103}},
+        {"own handle", DRAW_MODE_SPRITE_EXTRA_TRANSFORMS, DRAW_FLAG_OWN_HANDLE, 0, 0, 0, 0, 0, 0, {100, 100, 107, 107}},
+        {"own handle at right",
+         DRAW_MODE_SPRITE_EXTRA_TRANSFORMS,
+         DRAW_FLAG_OWN_HANDLE,
+         0,
+         0,
+         0,
+         0,
+         8,
+         2,
+         {92, 98, 99, 105}},
+        {"own handle ignored by mode 2", DRAW_MODE_SPRITE, DRAW_FLAG_OWN_HANDLE, 0, 0, 0, 0, 0, 0, {96, 96, 103, 103}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -101,7 +122,8 @@ TEST_F(WindowModes, ScalesAndOwnHandleMoveTheFramesEdges) {
     }
 }
 
-TEST_F(WindowModes, ColourAlphaAndBlendingFlags) {
+TEST_F(WindowModes, ColourAlphaAndBlendingFlags)
+{
     // Vertex colour multiplies the texels: pure red keeps red, blacks green.
     begin_frame();
     int e = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_COLOUR);
@@ -115,8 +137,7 @@ TEST_F(WindowModes, ColourAlphaAndBlendingFlags) {
     // Half alpha blended over a white panel.
     begin_frame();
     int panel = rectangle_entity(0, 50, 50, 100, 100);
-    e = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE,
-                      DRAW_FLAG_COLOUR_ALPHA | DRAW_FLAG_MULTIPLICATIVE);
+    e = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_COLOUR_ALPHA | DRAW_FLAG_MULTIPLICATIVE);
     set_colour(e, 256, 256, 256, 128);
     queue(0, 0, panel);
     queue(0, 1, e);
@@ -146,7 +167,8 @@ TEST_F(WindowModes, ColourAlphaAndBlendingFlags) {
     expect_pixel(102, 102, BLACK);
 }
 
-TEST_F(WindowModes, MaskingCutsOutTheMaskColour) {
+TEST_F(WindowModes, MaskingCutsOutTheMaskColour)
+{
     for (int masked = 0; masked < 2; masked++) {
         SCOPED_TRACE(masked);
         begin_frame();
@@ -162,7 +184,8 @@ TEST_F(WindowModes, MaskingCutsOutTheMaskColour) {
     }
 }
 
-TEST_F(WindowModes, InterpolatedSpriteTakesTheSecondFramesCoordinates) {
+TEST_F(WindowModes, InterpolatedSpriteTakesTheSecondFramesCoordinates)
+{
     struct Case {
         int u, v;
         Rgb top_left;
@@ -179,7 +202,8 @@ TEST_F(WindowModes, InterpolatedSpriteTakesTheSecondFramesCoordinates) {
     }
 }
 
-TEST_F(WindowModes, SolidRectangleCoversItsBoxInTheCurrentColour) {
+TEST_F(WindowModes, SolidRectangleCoversItsBoxInTheCurrentColour)
+{
     begin_frame();
     int e = rectangle_entity(0, 200, 200, 0, 0);
     slots(e)[BOX_LEFT] = 10, slots(e)[BOX_TOP] = 5, slots(e)[BOX_RIGHT] = 20, slots(e)[BOX_BOTTOM] = 15;
@@ -197,7 +221,8 @@ TEST_F(WindowModes, SolidRectangleCoversItsBoxInTheCurrentColour) {
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
 }
 
-TEST_F(WindowModes, StarfieldsIgnoreTheScrollAndUseTheirRamp) {
+TEST_F(WindowModes, StarfieldsIgnoreTheScrollAndUseTheirRamp)
+{
     create_starfield(3, 1, STARFIELD_LAYERED, 640, 480, 100, 100);
     set_starfield_colour(3, STARFIELD_COLOUR_A, 255, 0, 0);
     set_starfield_colour(3, STARFIELD_COLOUR_B, 0, 255, 0);
@@ -248,7 +273,8 @@ TEST_F(WindowModes, StarfieldsIgnoreTheScrollAndUseTheirRamp) {
     clear_starfields();
 }
 
-TEST_F(WindowModes, ScrollMovesSpritesAndTheWindowScissorsThem) {
+TEST_F(WindowModes, ScrollMovesSpritesAndTheWindowScissorsThem)
+{
     set_up_test_window(0, 100, 100, 50, 40);
     begin_frame();
     windows[0].scroll_x = 20;
@@ -272,7 +298,8 @@ TEST_F(WindowModes, ScrollMovesSpritesAndTheWindowScissorsThem) {
     EXPECT_EQ(screen_height, box[3]);
 }
 
-TEST_F(WindowModes, ZoomAndDesignScaleEnlargeTheWindow) {
+TEST_F(WindowModes, ZoomAndDesignScaleEnlargeTheWindow)
+{
     struct Case {
         const char *name;
         int zoom, anchor, base_width, base_height;
@@ -305,7 +332,8 @@ TEST_F(WindowModes, ZoomAndDesignScaleEnlargeTheWindow) {
     }
 }
 
-TEST_F(WindowModes, SkippedWindowIsEmptiedUndrawnWhileItCountsDown) {
+TEST_F(WindowModes, SkippedWindowIsEmptiedUndrawnWhileItCountsDown)
+{
     windows[0].skip_count = 2;
     for (int render = 0; render < 3; render++) {
         SCOPED_TRACE(render);
@@ -331,7 +359,8 @@ TEST_F(WindowModes, SkippedWindowIsEmptiedUndrawnWhileItCountsDown) {
     EXPECT_EQ(1, draw_window_contents(0));
 }
 
-TEST_F(WindowModes, LayersDrawInOrderAndAreEmptied) {
+TEST_F(WindowModes, LayersDrawInOrderAndAreEmptied)
+{
     begin_frame();
     int back = sprite_entity(0, 100, 100, 1, DRAW_MODE_SPRITE, 0);  // yellow
     int front = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, 0);
@@ -339,22 +368,19 @@ TEST_F(WindowModes, LayersDrawInOrderAndAreEmptied) {
     queue(0, 0, back);
     EXPECT_EQ(2, draw_window_contents(0));
     expect_pixel(97, 97, RED);
-    for (int layer = 0; layer < windows[0].layer_count; layer++)
-        EXPECT_EQ(-1, windows[0].layer_first[layer]);
+    for (int layer = 0; layer < windows[0].layer_count; layer++) EXPECT_EQ(-1, windows[0].layer_first[layer]);
 }
 
-TEST_F(WindowModes, BadEntitiesAreReportedAndDrawNothingAfterwardsIsRight) {
+TEST_F(WindowModes, BadEntitiesAreReportedAndDrawNothingAfterwardsIsRight)
+{
     struct Case {
         const char *name;
         int sprite, frame, mode, flags, scale;
         const char *message;
     } cases[] = {
-        {"frame beyond the set", 0, 5, DRAW_MODE_SPRITE, 0, 10000,
-         "Entity  is trying to access frame 5 (max is 3)"},
-        {"negative frame", 0, -1, DRAW_MODE_SPRITE, 0, 10000,
-         "Entity  is trying to access frame -1 (max is 3)"},
-        {"set beyond the table", 7, 0, DRAW_MODE_SPRITE, 0, 10000,
-         "Entity  is trying to use sprite set 7 (max is 0)"},
+        {"frame beyond the set", 0, 5, DRAW_MODE_SPRITE, 0, 10000, "Entity  is trying to access frame 5 (max is 3)"},
+        {"negative frame", 0, -1, DRAW_MODE_SPRITE, 0, 10000, "Entity  is trying to access frame -1 (max is 3)"},
+        {"set beyond the table", 7, 0, DRAW_MODE_SPRITE, 0, 10000, "Entity  is trying to use sprite set 7 (max is 0)"},
         {"zero scale", 0, 0, DRAW_MODE_SPRITE, DRAW_FLAG_SCALED, 0, "Tiny scale error in entity ''!"},
         {"interp frame beyond the set", 0, 0, DRAW_MODE_INTERP_SPRITE, 0, 10000,
          "Entity  is trying to access frame 9 (max is 3)"},
@@ -388,7 +414,8 @@ TEST_F(WindowModes, BadEntitiesAreReportedAndDrawNothingAfterwardsIsRight) {
     expect_pixel(97, 97, RED);
 }
 
-TEST_F(WindowModes, BrokenListsAndWindowsOutOfRangeAreSafe) {
+TEST_F(WindowModes, BrokenListsAndWindowsOutOfRangeAreSafe)
+{
     EXPECT_EQ(0, draw_window_contents(-1));
     EXPECT_EQ(0, draw_window_contents(window_count));
     EXPECT_EQ(0, draw_window_contents_multitexture(99));
@@ -403,12 +430,12 @@ TEST_F(WindowModes, BrokenListsAndWindowsOutOfRangeAreSafe) {
     EXPECT_EQ(-1, windows[0].layer_first[0]);
 }
 
-TEST_F(WindowModes, EndStateLeavesNoBlendMaskScissorOrColourBehind) {
+TEST_F(WindowModes, EndStateLeavesNoBlendMaskScissorOrColourBehind)
+{
     begin_frame();
     windows[0].secondary_colour_on = 1;
     int e = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE,
-                          DRAW_FLAG_MASKED | DRAW_FLAG_ADDITIVE | DRAW_FLAG_COLOUR_ALPHA |
-                              DRAW_FLAG_SECONDARY_COLOUR);
+                          DRAW_FLAG_MASKED | DRAW_FLAG_ADDITIVE | DRAW_FLAG_COLOUR_ALPHA | DRAW_FLAG_SECONDARY_COLOUR);
     set_colour(e, 10, 20, 30, 40);
     queue(0, 0, e);
     draw_window_contents(0);
@@ -421,7 +448,8 @@ TEST_F(WindowModes, EndStateLeavesNoBlendMaskScissorOrColourBehind) {
     for (float v : colour) EXPECT_FLOAT_EQ(1.0f, v);
 }
 
-TEST_F(WindowModes, BlendFunctionFollowsTheLastSwitchedBit) {
+TEST_F(WindowModes, BlendFunctionFollowsTheLastSwitchedBit)
+{
     struct Case {
         const char *name;
         int first, second;
@@ -429,12 +457,10 @@ TEST_F(WindowModes, BlendFunctionFollowsTheLastSwitchedBit) {
     } cases[] = {
         {"additive then multiplicative", DRAW_FLAG_ADDITIVE, DRAW_FLAG_MULTIPLICATIVE, GL_SRC_ALPHA,
          GL_ONE_MINUS_SRC_ALPHA},
-        {"both after neither", 0, DRAW_FLAG_ADDITIVE | DRAW_FLAG_MULTIPLICATIVE, GL_SRC_ALPHA,
-         GL_ONE_MINUS_SRC_ALPHA},
+        {"both after neither", 0, DRAW_FLAG_ADDITIVE | DRAW_FLAG_MULTIPLICATIVE, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA},
         {"multiplicative then subtractive", DRAW_FLAG_MULTIPLICATIVE, DRAW_FLAG_SUBTRACTIVE, GL_ZERO,
          GL_ONE_MINUS_SRC_COLOR},
-        {"additive kept", DRAW_FLAG_ADDITIVE, DRAW_FLAG_ADDITIVE | DRAW_FLAG_MASKED, GL_SRC_ALPHA,
-         GL_ONE},
+        {"additive kept", DRAW_FLAG_ADDITIVE, DRAW_FLAG_ADDITIVE | DRAW_FLAG_MASKED, GL_SRC_ALPHA, GL_ONE},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -451,7 +477,8 @@ TEST_F(WindowModes, BlendFunctionFollowsTheLastSwitchedBit) {
     }
 }
 
-TEST_F(WindowModes, FilteringAndSecondaryColourFlags) {
+TEST_F(WindowModes, FilteringAndSecondaryColourFlags)
+{
     begin_frame();
     queue(0, 0, sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_FILTERED));
     draw_window_contents(0);
@@ -486,7 +513,8 @@ TEST_F(WindowModes, FilteringAndSecondaryColourFlags) {
     }
 }
 
-TEST_F(WindowModes, TilemapModesDrawNothingWithoutWorldData) {
+TEST_F(WindowModes, TilemapModesDrawNothingWithoutWorldData)
+{
     for (int mode : {DRAW_MODE_TILEMAP, DRAW_MODE_TILEMAP_LINE}) {
         begin_frame();
         queue(0, 0, sprite_entity(0, 100, 100, 0, mode, 0));
@@ -496,7 +524,8 @@ TEST_F(WindowModes, TilemapModesDrawNothingWithoutWorldData) {
     }
 }
 
-TEST_F(WindowModes, CountsQueuedEntitiesOfAScriptInActiveWindows) {
+TEST_F(WindowModes, CountsQueuedEntitiesOfAScriptInActiveWindows)
+{
     begin_frame();
     int a = sprite_entity(0, 1, 1, 0, DRAW_MODE_SPRITE, 0);
     int b = sprite_entity(0, 2, 2, 0, DRAW_MODE_SPRITE, 0);

@@ -17,7 +17,8 @@ using namespace windraw_test;
 
 class Multitexture : public WindowDrawingTest {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         WindowDrawingTest::SetUp();
         ASSERT_TRUE(multitexture_capable);
         ASSERT_NE(nullptr, active_texture_proc);
@@ -25,27 +26,31 @@ protected:
 
     // A two-texture entity: shape or colour from frame of the sheet, the
     // other frame from frame_2 of the same sheet on unit 1.
-    int two_texture_entity(int x, int y, int mode, int frame, int frame_2, int flags) {
+    int two_texture_entity(int x, int y, int mode, int frame, int frame_2, int flags)
+    {
         int e = sprite_entity(0, x, y, frame, mode, flags);
         slots(e)[SPRITE_2] = sheet;
         slots(e)[FRAME_2] = frame_2;
         return e;
     }
 
-    static bool unit_1_enabled() {
+    static bool unit_1_enabled()
+    {
         active_texture_proc(GL_TEXTURE1);
         bool on = glIsEnabled(GL_TEXTURE_2D);
         active_texture_proc(GL_TEXTURE0);
         return on;
     }
 
-    static GLint unit_0_env(GLenum name) {
+    static GLint unit_0_env(GLenum name)
+    {
         GLint value = 0;
         glGetTexEnviv(GL_TEXTURE_ENV, name, &value);
         return value;
     }
 
-    void expect_default_end_state() {
+    void expect_default_end_state()
+    {
         EXPECT_FALSE(unit_1_enabled());
         GLint active = 0;
         glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
@@ -62,7 +67,8 @@ protected:
     }
 
     // A scene of single-texture entities with a spread of flags.
-    void queue_single_texture_scene() {
+    void queue_single_texture_scene()
+    {
         queue(0, 0, rectangle_entity(0, 20, 20, 200, 100));
         int a = sprite_entity(0, 100, 100, 0, DRAW_MODE_SPRITE, DRAW_FLAG_SCALED | DRAW_FLAG_ROTATED);
         slots(a)[SCALE_X] = 30000, slots(a)[SCALE_Y] = 20000, slots(a)[ROTATION] = 3000;
@@ -79,7 +85,8 @@ protected:
     }
 };
 
-TEST_F(Multitexture, SingleTextureSceneDrawsAsThePlainVariant) {
+TEST_F(Multitexture, SingleTextureSceneDrawsAsThePlainVariant)
+{
     begin_frame();
     queue_single_texture_scene();
     int plain_count = draw_window_contents(0);
@@ -91,7 +98,8 @@ TEST_F(Multitexture, SingleTextureSceneDrawsAsThePlainVariant) {
     EXPECT_FALSE(unit_1_enabled());
 }
 
-TEST_F(Multitexture, TwoTextureModesCombineBothFrames) {
+TEST_F(Multitexture, TwoTextureModesCombineBothFrames)
+{
     struct Case {
         const char *name;
         int mode, frame, frame_2, flags;
@@ -103,8 +111,7 @@ TEST_F(Multitexture, TwoTextureModesCombineBothFrames) {
         {"double masked", DRAW_MODE_DOUBLE_MASKED_SPRITE, 0, 2, DRAW_FLAG_MASKED, WHITE, BLACK, RED},
         // Colour frame interpolated all the way to frame 0.
         {"multi interp", DRAW_MODE_MULTI_INTERP_SPRITE, 2, 1, DRAW_FLAG_MASKED, WHITE, BLACK, RED},
-        {"double masked interp", DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE, 0, 1, DRAW_FLAG_MASKED,
-         WHITE, BLACK, RED},
+        {"double masked interp", DRAW_MODE_DOUBLE_MASKED_INTERP_SPRITE, 0, 1, DRAW_FLAG_MASKED, WHITE, BLACK, RED},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -122,7 +129,8 @@ TEST_F(Multitexture, TwoTextureModesCombineBothFrames) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(Multitexture, FlipMirrorsTheShapeOnly) {
+TEST_F(Multitexture, FlipMirrorsTheShapeOnly)
+{
     for (int flip = 0; flip < 2; flip++) {
         SCOPED_TRACE(flip);
         begin_frame();
@@ -143,7 +151,8 @@ TEST_F(Multitexture, FlipMirrorsTheShapeOnly) {
     }
 }
 
-TEST_F(Multitexture, SpriteAfterTwoTextureEntitiesIsDrawnWithUnit1Off) {
+TEST_F(Multitexture, SpriteAfterTwoTextureEntitiesIsDrawnWithUnit1Off)
+{
     begin_frame();
     queue(0, 0, two_texture_entity(100, 100, DRAW_MODE_MULTI_SPRITE, 2, 1, DRAW_FLAG_MASKED));
     queue(0, 0, two_texture_entity(200, 100, DRAW_MODE_MULTI_SPRITE, 2, 1, DRAW_FLAG_MASKED));
@@ -155,12 +164,14 @@ TEST_F(Multitexture, SpriteAfterTwoTextureEntitiesIsDrawnWithUnit1Off) {
     expect_default_end_state();
 }
 
-TEST_F(Multitexture, MissingSecondSetDrawsNothingAndLeavesUnit1Alone) {
+TEST_F(Multitexture, MissingSecondSetDrawsNothingAndLeavesUnit1Alone)
+{
     struct Case {
         const char *name;
         int sprite_2, frame_2;
         size_t messages;
-    } cases[] = {{"no second set", -1, 0, 0}, {"second set beyond the table", 5, 0, 1},
+    } cases[] = {{"no second set", -1, 0, 0},
+                 {"second set beyond the table", 5, 0, 1},
                  {"second frame beyond the set", 0, 9, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,7 +189,8 @@ TEST_F(Multitexture, MissingSecondSetDrawsNothingAndLeavesUnit1Alone) {
     }
 }
 
-TEST_F(Multitexture, PlainVariantDrawsNoTwoTextureSprite) {
+TEST_F(Multitexture, PlainVariantDrawsNoTwoTextureSprite)
+{
     begin_frame();
     queue(0, 0, two_texture_entity(100, 100, DRAW_MODE_MULTI_SPRITE, 2, 1, DRAW_FLAG_MASKED));
     queue(0, 0, two_texture_entity(200, 100, DRAW_MODE_DOUBLE_MASKED_SPRITE, 0, 2, 0));

@@ -14,7 +14,8 @@ namespace {
 
 class Starfields : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
         reset_render_state();
@@ -25,7 +26,8 @@ protected:
     static Star &star(int i) { return starfields[0].stars[i]; }
 };
 
-TEST_F(Starfields, ANewStarfieldReplacesTheOneInSlotZero) {
+TEST_F(Starfields, ANewStarfieldReplacesTheOneInSlotZero)
+{
     create_starfield(5, 10, STARFIELD_LAYERED, 640, 480, 100, 200);
     create_starfield(7, 3, STARFIELD_LAYERED, 320, 200, 100, 200);
     EXPECT_EQ(-1, find_starfield(5));
@@ -43,7 +45,8 @@ TEST_F(Starfields, ANewStarfieldReplacesTheOneInSlotZero) {
     EXPECT_EQ(nullptr, starfields[0].stars);
 }
 
-TEST_F(Starfields, LayeredStarsSpeedUpAndTakeLaterColoursWithTheirNumber) {
+TEST_F(Starfields, LayeredStarsSpeedUpAndTakeLaterColoursWithTheirNumber)
+{
     create_starfield(1, 4, STARFIELD_LAYERED, 640, 480, 100, 500);
     const float speeds[] = {1, 2, 3, 4};
     const int colours[] = {0, 64, 128, 192};
@@ -59,7 +62,8 @@ TEST_F(Starfields, LayeredStarsSpeedUpAndTakeLaterColoursWithTheirNumber) {
     EXPECT_FLOAT_EQ(320.0f, starfields[0].centre_x);
 }
 
-TEST_F(Starfields, RampRunsFromTheFirstColourThroughTheSecondToTheLast) {
+TEST_F(Starfields, RampRunsFromTheFirstColourThroughTheSecondToTheLast)
+{
     create_starfield(2, 1, STARFIELD_LAYERED, 10, 10, 100, 100);
     set_starfield_colour(2, STARFIELD_COLOUR_A, 255, 0, 0);
     set_starfield_colour(2, STARFIELD_COLOUR_B, 0, 255, 0);
@@ -82,15 +86,18 @@ TEST_F(Starfields, RampRunsFromTheFirstColourThroughTheSecondToTheLast) {
     EXPECT_FLOAT_EQ(1.0f, f.colour_c[2]);
 }
 
-TEST_F(Starfields, LayeredStarsWrapAcrossTheBoxWithoutAStreak) {
+TEST_F(Starfields, LayeredStarsWrapAcrossTheBoxWithoutAStreak)
+{
     create_starfield(1, 1, STARFIELD_LAYERED, 640, 480, 100, 100);
     struct Case {
         float x, y;
         int dx, dy;
         float wrapped_x, wrapped_y;
     } cases[] = {
-        {639.5f, 10, 10000, 0, 0, 10},   {10, 479.5f, 0, 10000, 10, 0},
-        {0.5f, 10, -10000, 0, 640, 10},  {10, 0.5f, 0, -10000, 10, 480},
+        {639.5f, 10, 10000, 0, 0, 10},
+        {10, 479.5f, 0, 10000, 10, 0},
+        {0.5f, 10, -10000, 0, 640, 10},
+        {10, 0.5f, 0, -10000, 10, 480},
     };
     for (const Case &c : cases) {
         star(0).x = c.x, star(0).y = c.y;
@@ -112,7 +119,8 @@ TEST_F(Starfields, LayeredStarsWrapAcrossTheBoxWithoutAStreak) {
     EXPECT_FLOAT_EQ(200.0f, star(0).previous_y);
 }
 
-TEST_F(Starfields, RadialStarsFlyOutAndRestartAtTheCentre) {
+TEST_F(Starfields, RadialStarsFlyOutAndRestartAtTheCentre)
+{
     create_starfield(9, 50, STARFIELD_RADIAL, 200, 100, 100, 300);
     for (int i = 0; i < 50; i++) {
         const Star &s = star(i);
@@ -146,7 +154,8 @@ TEST_F(Starfields, RadialStarsFlyOutAndRestartAtTheCentre) {
     EXPECT_FLOAT_EQ(50.0f, s.previous_y);
 }
 
-TEST_F(Starfields, UnknownTypesAndBadCountsMakeStillStarsOrNone) {
+TEST_F(Starfields, UnknownTypesAndBadCountsMakeStillStarsOrNone)
+{
     create_starfield(3, 5, 9, 100, 100, 100, 200);
     ASSERT_EQ(5, starfields[0].star_count);
     for (int i = 0; i < 5; i++) {

@@ -48,7 +48,6 @@ protected:
     {
         reset_world_state();
         WindowDrawingTest::TearDown();
-
     }
     int tilemap_entity(int mode, int layer, int scroll_x, int scroll_y)
     {
@@ -89,9 +88,9 @@ TEST_F(WindowTilemaps, ALayerIsDrawnCellByCellFromTheScroll)
     expect_pixel(3, 3, BLACK);
     // Scrolled into the map by part of a cell.
     draw_layer(0, 12, 4);
-    expect_pixel(15, 7, YELLOW);   // (3, 1) at (12, 4)
-    expect_pixel(5, 0, WHITE);     // (2, 0) cut at the top
-    expect_pixel(1, 14, BLACK);    // (1, 2) empty
+    expect_pixel(15, 7, YELLOW);  // (3, 1) at (12, 4)
+    expect_pixel(5, 0, WHITE);    // (2, 0) cut at the top
+    expect_pixel(1, 14, BLACK);   // (1, 2) empty
     ASSERT_TRUE(lit_bounds(0, 0, 639, 479, &b));
     EXPECT_EQ((Box{4, 0, 19, 19}), b);
 
@@ -159,10 +158,10 @@ TEST_F(WindowTilemaps, ALineDrawsTheRowUnderTheEntityAtItsY)
         int px, py;  // a pixel of the row's yellow or white tile
         Rgb colour;
     } cases[] = {
-        {12, 0, 27, 15, YELLOW},    // row 1 at y = 12
-        {12, 8, 19, 15, YELLOW},    // scrolled a cell left with the window
-        {100, 0, 17, 103, WHITE},   // below the map: its last row
-        {3, 0, 3, 6, YELLOW},       // row 0 at y = 3
+        {12, 0, 27, 15, YELLOW},   // row 1 at y = 12
+        {12, 8, 19, 15, YELLOW},   // scrolled a cell left with the window
+        {100, 0, 17, 103, WHITE},  // below the map: its last row
+        {3, 0, 3, 6, YELLOW},      // row 0 at y = 3
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.y);
@@ -182,7 +181,7 @@ TEST_F(WindowTilemaps, ALineDrawsTheRowUnderTheEntityAtItsY)
 
 TEST_F(WindowTilemaps, IndexesThatNameNothingDrawNothing)
 {
-    set_tile(map, 0, 0, 0, 99);   // past the image's frames
+    set_tile(map, 0, 0, 0, 99);  // past the image's frames
     set_tile(map, 0, 3, 1, -5);
     set_tile(map, 0, 2, 0, 0);
     set_tile(map, 0, 3, 0, 0);

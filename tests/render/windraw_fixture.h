@@ -23,28 +23,32 @@
 
 namespace windraw_test {
 
-const Rgb BLACK{0, 0, 0}, WHITE{255, 255, 255}, RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255},
-    YELLOW{255, 255, 0}, CYAN{0, 255, 255};
+const Rgb BLACK{0, 0, 0}, WHITE{255, 255, 255}, RED{255, 0, 0}, GREEN{0, 255, 0}, BLUE{0, 0, 255}, YELLOW{255, 255, 0},
+    CYAN{0, 255, 255};
 
 struct Box {
     int left, top, right, bottom;
-    bool operator==(const Box &o) const {
+    bool operator==(const Box &o) const
+    {
         return left == o.left && top == o.top && right == o.right && bottom == o.bottom;
     }
 };
-inline std::ostream &operator<<(std::ostream &out, const Box &b) {
+inline std::ostream &operator<<(std::ostream &out, const Box &b)
+{
     return out << "(" << b.left << ", " << b.top << ")-(" << b.right << ", " << b.bottom << ")";
 }
 
-inline void expect_pixel(int x, int y, Rgb expected) {
+inline void expect_pixel(int x, int y, Rgb expected)
+{
     Rgb p = read_screen_pixel(x, y);
     EXPECT_TRUE(p.r == expected.r && p.g == expected.g && p.b == expected.b)
-        << "pixel (" << x << ", " << y << ") is " << p.r << " " << p.g << " " << p.b << ", not "
-        << expected.r << " " << expected.g << " " << expected.b;
+        << "pixel (" << x << ", " << y << ") is " << p.r << " " << p.g << " " << p.b << ", not " << expected.r << " "
+        << expected.g << " " << expected.b;
 }
 
 // The lit pixels inside a box as their bounding rectangle; false when none.
-inline bool lit_bounds(int x0, int y0, int x1, int y1, Box *box) {
+inline bool lit_bounds(int x0, int y0, int x1, int y1, Box *box)
+{
     return ::lit_bounds(x0, y0, x1, y1, &box->left, &box->top, &box->right, &box->bottom);
 }
 
@@ -52,7 +56,8 @@ inline bool lit_bounds(int x0, int y0, int x1, int y1, Box *box) {
 // 0 quadrants red, green (top) and blue, white (bottom); 1 yellow; 2 a cyan
 // 4 by 4 centre in the mask colour; 3 a white left half, the right half
 // masked.
-inline int make_windraw_sheet(TempFolder &folder) {
+inline int make_windraw_sheet(TempFolder &folder)
+{
     BITMAP *b = create_bitmap_ex(32, 32, 8);
     int magenta = makecol32(255, 0, 255);
     rectfill(b, 0, 0, 3, 3, makecol32(255, 0, 0));
@@ -72,7 +77,8 @@ inline int make_windraw_sheet(TempFolder &folder) {
     return set;
 }
 
-inline void set_up_test_window(int window, int x, int y, int width, int height) {
+inline void set_up_test_window(int window, int x, int y, int width, int height)
+{
     set_up_window(window, x, y, width, height, 0, 3, 5);
     set_window_zoom(window, 10000, 10000, 0, 0);
     update_windows();
@@ -84,7 +90,8 @@ protected:
     int sheet = -1;
     int next_entity = 0;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         open_gl_test_screen();
         set_message_box_mode(MESSAGE_BOX_RECORD);
         glScissor(0, 0, screen_width, screen_height);
@@ -95,19 +102,21 @@ protected:
         clear_recorded_messages();
         glEnable(GL_TEXTURE_2D);
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         reset_render_state();
         free_windows();
     }
 
-
     // A cleared screen and fresh entities.
-    void begin_frame() {
+    void begin_frame()
+    {
         clear_screen();
         for (int e = 0; e < next_entity; e++) std::memset(slots(e), 0, sizeof(Entity));
         next_entity = 0;
     }
-    int new_entity_at(int x, int y, int mode) {
+    int new_entity_at(int x, int y, int mode)
+    {
         int e = next_entity++;
         std::memset(slots(e), 0, sizeof(Entity));
         slots(e)[X] = x, slots(e)[Y] = y;
@@ -118,7 +127,8 @@ protected:
         slots(e)[WINDOW_NEXT] = -1;
         return e;
     }
-    int sprite_entity(int window, int x, int y, int frame, int mode, int flags) {
+    int sprite_entity(int window, int x, int y, int frame, int mode, int flags)
+    {
         int e = new_entity_at(x, y, mode);
         slots(e)[WINDOW] = window;
         slots(e)[SPRITE] = sheet;
@@ -129,24 +139,25 @@ protected:
         return e;
     }
     // A white solid rectangle from (x, y) to (x + right, y + bottom).
-    int rectangle_entity(int window, int x, int y, int right, int bottom) {
+    int rectangle_entity(int window, int x, int y, int right, int bottom)
+    {
         int e = new_entity_at(x, y, 8);
         slots(e)[WINDOW] = window;
         slots(e)[BOX_RIGHT] = right;
         slots(e)[BOX_BOTTOM] = bottom;
         return e;
     }
-    void set_colour(int e, int r, int g, int b, int a) {
+    void set_colour(int e, int r, int g, int b, int a)
+    {
         slots(e)[COLOUR_RED] = r, slots(e)[COLOUR_GREEN] = g, slots(e)[COLOUR_BLUE] = b;
         slots(e)[COLOUR_ALPHA] = a;
     }
-    void queue(int window, int layer, int e) {
+    void queue(int window, int layer, int e)
+    {
         Window &w = windows[window];
         slots(e)[WINDOW_NEXT] = -1;
-        if (w.layer_last[layer] == -1)
-            w.layer_first[layer] = e;
-        else
-            slots(w.layer_last[layer])[WINDOW_NEXT] = e;
+        if (w.layer_last[layer] == -1) w.layer_first[layer] = e;
+        else slots(w.layer_last[layer])[WINDOW_NEXT] = e;
         w.layer_last[layer] = e;
     }
 };

@@ -17,8 +17,7 @@ inline ProgramArgument var(int slot) { return own_variable(slot); }
 // A new active entity at the tail of the used list (-1 when none is free).
 inline int make_active_entity()
 {
-    if (!allocate_entity())
-        return -1;
+    if (!allocate_entity()) return -1;
     int e = new_entity;
     link_used_entity(e, INSERT_AT_TAIL, -1, -1);
     entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
@@ -52,4 +51,4 @@ private:
     std::vector<int32_t> starts_;
 };
 
-} // namespace frame_test
+}  // namespace frame_test

@@ -29,8 +29,8 @@ inline ProgramArgument number(int value) { return {2, value, 0}; }
 inline ProgramArgument op(int code) { return {LIST_MATH_OPERATION, code, 0}; }
 
 // Loads the lines as one program; script s starts at starts[s].
-inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines,
-                              const std::vector<int32_t> &starts = {0}) {
+inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines, const std::vector<int32_t> &starts = {0})
+{
     std::vector<int32_t> words;
     int32_t argument_total = 0;
     for (const auto &line : lines) argument_total += (int32_t)line.size();
@@ -56,18 +56,17 @@ inline bool load_hand_program(const std::vector<ProgramLineArguments> &lines,
 // Compiles the scripts (name, source) with the repository's language file in
 // a project of the temporary folder, then loads the program and the word
 // lists as a run would. Fails the test when the program does not load.
-inline void compile_test_scripts(TempFolder &folder,
-                                 const std::vector<std::pair<std::string, std::string>> &scripts) {
+inline void compile_test_scripts(TempFolder &folder, const std::vector<std::pair<std::string, std::string>> &scripts)
+{
     std::strcpy(project_name, "interp");
     std::ifstream language(committed_game_path("scriptlanguage.txt"));
     std::stringstream text;
     text << language.rdbuf();
     folder.write_file("scriptlanguage.txt", text.str());
-    for (const char *sub : {"sprites", "tilemaps", "tilesets", "paths", "sound_fx", "streams", "music",
-                            "textfiles", "prefabs", "datatables"})
+    for (const char *sub : {"sprites", "tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "textfiles",
+                            "prefabs", "datatables"})
         folder.write_file(std::string("interp/") + sub + "/.keep", "");
-    for (const auto &script : scripts)
-        folder.write_file("interp/scripts/" + script.first + ".TXT", script.second);
+    for (const auto &script : scripts) folder.write_file("interp/scripts/" + script.first + ".TXT", script.second);
     compile_scripts("scriptlanguage.txt");
     load_parameter_lists();
     load_script_file("SCRIPTFILE.TSL");
@@ -80,7 +79,8 @@ inline int variable_slot(const char *name) { return get_parameter_value("VARIABL
 
 // Entity 0 made ready to run script s from its first line, as the only
 // used entity. Its other slots keep the template's values.
-inline int start_test_entity(int script) {
+inline int start_test_entity(int script)
+{
     reset_entities_for_new_game();
     int e = 0;
     take_free_entity(e);

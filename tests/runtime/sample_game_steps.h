@@ -80,4 +80,4 @@ inline void stop_zentha()
     init_command_table();
 }
 
-} // namespace sample_game_steps
+}  // namespace sample_game_steps

@@ -12,24 +12,24 @@
 
 namespace {
 
-const int DEST = 200; // the destination variable
-const int VAR = 201;  // a second variable the cases read
+const int DEST = 200;  // the destination variable
+const int VAR = 201;   // a second variable the cases read
 
 ProgramArgument limit(int mode) { return {LIST_LIMIT, mode, 0}; }
-ProgramArgument equals() { return {4, 0, 0}; } // a filler word
+ProgramArgument equals() { return {4, 0, 0}; }  // a filler word
 ProgramArgument n(int value) { return number(value); }
 
 const int NOT_BELOW = 0, NOT_ABOVE = 1, THEN_SET = 2;
 
 struct AssignCase {
     const char *name;
-    std::vector<ProgramArgument> words; // after "LET DEST ="
-    int var_before;                     // VAR's value before the line
-    int expected;                       // DEST after the line
-    bool message;                       // a message is shown
+    std::vector<ProgramArgument> words;  // after "LET DEST ="
+    int var_before;                      // VAR's value before the line
+    int expected;                        // DEST after the line
+    bool message;                        // a message is shown
 };
 
-const int KEEP = 0x5EED; // DEST before every case: a case that writes nothing leaves it
+const int KEEP = 0x5EED;  // DEST before every case: a case that writes nothing leaves it
 
 class Assign : public ::testing::Test {
 protected:
@@ -159,7 +159,7 @@ TEST_F(Assign, FunctionsOfOtherEntitiesAndRandomSigns)
     slot(Y, 7) = 30;
     slot(VAR) = 7;
     run_line(0);
-    EXPECT_EQ(8999, slot(DEST)); // straight down
+    EXPECT_EQ(8999, slot(DEST));  // straight down
     run_line(1);
     EXPECT_EQ(400, slot(DEST));
     slot(X, 7) = 60000;
@@ -167,7 +167,7 @@ TEST_F(Assign, FunctionsOfOtherEntitiesAndRandomSigns)
     slot(X) = -60000;
     slot(Y) = -60000;
     run_line(1);
-    EXPECT_EQ((int32_t)(uint32_t)(2ULL * 120000 * 120000), slot(DEST)); // wraps in 32 bits
+    EXPECT_EQ((int32_t)(uint32_t)(2ULL * 120000 * 120000), slot(DEST));  // wraps in 32 bits
     seed_random(3);
     bool plus = false, minus = false;
     for (int i = 0; i < 50; i++) {
@@ -178,7 +178,7 @@ TEST_F(Assign, FunctionsOfOtherEntitiesAndRandomSigns)
     }
     EXPECT_TRUE(plus && minus);
     EXPECT_TRUE(get_recorded_messages().empty());
-    run_line(3); // no such entity
+    run_line(3);  // no such entity
     EXPECT_EQ(1u, get_recorded_messages().size());
 }
 
@@ -200,8 +200,18 @@ TEST_F(Assign, SmallArithmeticCommands)
     });
     struct {
         int line, before, after;
-    } cases[] = {{0, 9, 0},   {0, 8, 9},  {1, 0, 5},  {1, 3, 2},  {2, 0, 1},   {3, 9, 4},
-                 {3, -9, -2}, {3, 1, 1},  {4, -3, 0}, {4, 7, 2},  {4, 0, 0},   {4, -8, -3},
+    } cases[] = {{0, 9, 0},
+                 {0, 8, 9},
+                 {1, 0, 5},
+                 {1, 3, 2},
+                 {2, 0, 1},
+                 {3, 9, 4},
+                 {3, -9, -2},
+                 {3, 1, 1},
+                 {4, -3, 0},
+                 {4, 7, 2},
+                 {4, 0, 0},
+                 {4, -8, -3},
                  {4, INT_MIN, INT_MIN + 5}};
     for (const auto &c : cases) {
         slot(DEST) = c.before;
@@ -228,4 +238,4 @@ TEST_F(Assign, SmallArithmeticCommands)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-} // namespace
+}  // namespace

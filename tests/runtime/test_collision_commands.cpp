@@ -122,4 +122,4 @@ TEST_F(CollisionCommands, ScriptedEntitiesMeetUntilOneLeavesTheGrid)
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }
 
-} // namespace
+}  // namespace

@@ -47,8 +47,7 @@ void record_run(ScriptCall &call)
 void report_collision_hang(int)
 {
     static const char said[] = "\nthe collision pass hung: the hang guard ended the test\n";
-    if (write(2, said, sizeof said - 1) < 0) {
-    }
+    if (write(2, said, sizeof said - 1) < 0) {}
     _exit(1);
 }
 struct TimeLimit {
@@ -70,23 +69,23 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
-        reset_runtime_state(); // the grid as at start: no size requested
+        reset_runtime_state();  // the grid as at start: no size requested
         reset_entities_for_new_game();
         init_command_table();
         command_table[OP_RECORD] = record_run;
         runs.clear();
 
         idle = program.begin_script();
-        program.line({cmd(OPCODE_END_FRAME)}); // 0
-        program.line({cmd(OP_RECORD)});       // 1: the plain handler
+        program.line({cmd(OPCODE_END_FRAME)});  // 0
+        program.line({cmd(OP_RECORD)});         // 1: the plain handler
         program.line({cmd(OPCODE_END_FRAME)});
-        program.line({cmd(OP_RECORD)});       // 3: kills the entity in STORED_VALUE
+        program.line({cmd(OP_RECORD)});  // 3: kills the entity in STORED_VALUE
         program.line({cmd(OPCODE_KILL), var(STORED_VALUE)});
         program.line({cmd(OPCODE_END_FRAME)});
-        program.line({cmd(OP_RECORD)});       // 6: kills itself
+        program.line({cmd(OP_RECORD)});  // 6: kills itself
         program.line({cmd(OPCODE_KILL), var(INDEX)});
         program.line({cmd(OPCODE_END_FRAME)});
-        program.line({cmd(OP_RECORD)});       // 9: restarts the game
+        program.line({cmd(OP_RECORD)});  // 9: restarts the game
         program.line({cmd(OPCODE_RESTART_GAME), num(0)});
         program.line({cmd(OPCODE_END_FRAME)});
         ASSERT_TRUE(program.install());
@@ -95,7 +94,6 @@ protected:
     {
         reset_runtime_state();
         init_command_table();
-
     }
 
     enum { PLAIN_HANDLER = 1, KILL_HELD_HANDLER = 3, KILL_SELF_HANDLER = 6, RESTART_HANDLER = 9 };
@@ -153,7 +151,7 @@ TEST_F(CollisionPassTest, HandlersRunInCellOrderWithDamageBothWays)
 {
     make_world();
     int a = make(COLLISION_SHAPE_BOX, 40, 40, 1, 2);
-    slots(a)[BOX_RIGHT] = 30; // reaches into D's column
+    slots(a)[BOX_RIGHT] = 30;  // reaches into D's column
     int b = make(COLLISION_SHAPE_CIRCLE, 50, 40, 2, 1);
     int c = make(COLLISION_SHAPE_POINT, 45, 45, 2, -1);
     int d = make(COLLISION_SHAPE_BOX, 70, 40, 2, 1);
@@ -161,18 +159,18 @@ TEST_F(CollisionPassTest, HandlersRunInCellOrderWithDamageBothWays)
     slots(a)[DAMAGE_CATEGORY] = 1;
     slots(b)[DAMAGE] = 3;
     slots(b)[DAMAGE_CATEGORY] = 4;
-    slots(b)[WEAK_TO] = 1;       // takes A's damage twice
+    slots(b)[WEAK_TO] = 1;  // takes A's damage twice
     slots(c)[IMMUNE_TO] = 1;
     slots(d)[DAMAGE] = 7;
     slots(d)[DAMAGE_CATEGORY] = 8;
     slots(d)[WEAK_TO] = 1;
-    slots(d)[IMMUNE_TO] = 1;     // weakness wins over immunity
+    slots(d)[IMMUNE_TO] = 1;  // weakness wins over immunity
 
     update_all_entities();
     std::vector<HandlerRun> expected = {
-        {d, 10, a}, {a, 7, d}, // A's handler finds D in the next column
-        {a, 3, b}, {b, 10, a}, // B finds A, queued before it in their cell
-        {a, 7, d}, {d, 10, a}, // D finds A from its side
+        {d, 10, a}, {a, 7, d},   // A's handler finds D in the next column
+        {a, 3, b},  {b, 10, a},  // B finds A, queued before it in their cell
+        {a, 7, d},  {d, 10, a},  // D finds A from its side
     };
     EXPECT_EQ(runs, expected);
     EXPECT_EQ(collision_count, 4);
@@ -208,12 +206,12 @@ TEST_F(CollisionPassTest, TypeBitsMustShareABitAboveTheSign)
 TEST_F(CollisionPassTest, EntitiesOutsideTheAreaOrTheWorldTakeNoPart)
 {
     make_world();
-    request_collision_area(0, 0, 100, 100); // cells 0 to 3 across and down
+    request_collision_area(0, 0, 100, 100);  // cells 0 to 3 across and down
     int inside = make(COLLISION_SHAPE_BOX, 40, 40, 1, 1);
     int outside = make(COLLISION_SHAPE_BOX, 140, 40, 1, 1);
     int left_of_world = make(COLLISION_SHAPE_POINT, -5, -5, 1, 1);
     int far_below = make(COLLISION_SHAPE_POINT, 10, 100000, 1, 1);
-    slots(outside)[BOX_LEFT] = 200; // reaches over the inside one
+    slots(outside)[BOX_LEFT] = 200;  // reaches over the inside one
     update_all_entities();
     EXPECT_TRUE(runs.empty());
     EXPECT_EQ(get_entity_collision_cell(inside), 1 + 9);
@@ -231,7 +229,7 @@ TEST_F(CollisionPassTest, EntitiesOutsideTheAreaOrTheWorldTakeNoPart)
 
 TEST_F(CollisionPassTest, CellsLargerThanTheSearchMarginStillFindTheirNeighbours)
 {
-    make_world(8); // one 256-pixel cell, and one more each way
+    make_world(8);  // one 256-pixel cell, and one more each way
     make(COLLISION_SHAPE_BOX, 10, 10, 1, 1);
     make(COLLISION_SHAPE_BOX, 20, 10, 1, 1);
     update_all_entities();
@@ -241,8 +239,8 @@ TEST_F(CollisionPassTest, CellsLargerThanTheSearchMarginStillFindTheirNeighbours
 TEST_F(CollisionPassTest, ARefusedWorldSizeMakesNoGridAndIsReportedOnce)
 {
     make(COLLISION_SHAPE_BOX, 10, 10, 1, 1);
-    for (auto size : {std::make_tuple(-1, 100, 5), std::make_tuple(100, 100, 40),
-                      std::make_tuple(2000000000, 2000000000, 0)}) {
+    for (auto size :
+         {std::make_tuple(-1, 100, 5), std::make_tuple(100, 100, 40), std::make_tuple(2000000000, 2000000000, 0)}) {
         clear_recorded_messages();
         request_collision_world_size(std::get<0>(size), std::get<1>(size), std::get<2>(size));
         request_collision_area(0, 0, 100, 100);
@@ -273,7 +271,7 @@ TEST_F(CollisionPassTest, AnEntityKilledByAHandlerIsNotMetAndItsHandlerDoesNotRu
 {
     TimeLimit limit;
     make_world();
-    int victim = make(COLLISION_SHAPE_BOX, 100, 40, 1, 1); // a later column
+    int victim = make(COLLISION_SHAPE_BOX, 100, 40, 1, 1);  // a later column
     int killer = make(COLLISION_SHAPE_BOX, 40, 40, 1, -1, KILL_HELD_HANDLER);
     int tester = make(COLLISION_SHAPE_BOX, 44, 40, 1, 1);
     int partner = make(COLLISION_SHAPE_BOX, 106, 40, 1, -1);
@@ -293,8 +291,7 @@ TEST_F(CollisionPassTest, AnEntityKilledByAHandlerIsNotMetAndItsHandlerDoesNotRu
         slots(e)[STORED_VALUE] = e - 1;
     }
     for (int frame = 0; frame < 12; frame++) update_all_entities();
-    for (int e = first_used_entity; e != -1; e = next_listed_entity(e))
-        EXPECT_GT(slots(e)[STATE], 0);
+    for (int e = first_used_entity; e != -1; e = next_listed_entity(e)) EXPECT_GT(slots(e)[STATE], 0);
 }
 
 TEST_F(CollisionPassTest, AHandlerThatRestartsTheGameEndsThePass)
@@ -343,7 +340,7 @@ TEST_F(CollisionPassTest, FreeingTheGridFromAHandlerEndsThePass)
     update_all_entities();
     EXPECT_EQ(runs.size(), 1u);
     EXPECT_EQ(collision_grid.grid_exists, 0);
-    update_all_entities(); // the same size: no grid until it changes
+    update_all_entities();  // the same size: no grid until it changes
     EXPECT_EQ(collision_grid.grid_exists, 0);
 }
 
@@ -361,12 +358,12 @@ TEST_F(CollisionPassTest, RemovalRelinksTheCellAndTheSlotsScriptsWriteChangeNoLi
     EXPECT_EQ(slots(b)[COLLISION_CELL], -1);
     EXPECT_EQ(collision_grid.cell_first[cell], a);
     EXPECT_EQ(collision_grid.cell_last[cell], c);
-    remove_entity_collision_grid(b); // twice: nothing
-    slots(a)[CELL_NEXT] = a;         // what a script may write
+    remove_entity_collision_grid(b);  // twice: nothing
+    slots(a)[CELL_NEXT] = a;          // what a script may write
     slots(c)[COLLISION_CELL] = 123456;
     remove_entity_collision_grid(c);
     EXPECT_EQ(collision_grid.cell_last[cell], a);
     EXPECT_EQ(get_next_in_collision_cell(a), -1);
 }
 
-} // namespace
+}  // namespace

@@ -38,13 +38,13 @@ protected:
     void SetUp() override
     {
         std::strcpy(project_name, "zentha");
-        for (const char *sub : {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "textfiles",
-                                "prefabs", "datatables"})
+        for (const char *sub :
+             {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "textfiles", "prefabs", "datatables"})
             folder.write_file(std::string("zentha/") + sub + "/.keep", "");
         set_message_box_mode(MESSAGE_BOX_RECORD);
         compile_scripts("scriptlanguage.txt");
         load_parameter_lists();
-        load_prefab_sources(); // the letters' look
+        load_prefab_sources();  // the letters' look
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
         create_trig_tables(10000, 36000);
         init_command_table();
@@ -72,7 +72,6 @@ protected:
         reset_world_state();
         free_trig_tables();
         init_command_table();
-
     }
 
     void start()
@@ -170,12 +169,12 @@ TEST_F(SampleGameCollisions, WavesComeFromTheSpawnPointsOfTheLevelsZones)
     clear_recorded_messages();
 
     start();
-    std::vector<std::set<int>> waves; // the spawn points of each wave
+    std::vector<std::set<int>> waves;  // the spawn points of each wave
     for (int frame = 0; frame < 500; frame++) {
         step();
         std::set<int> wave;
         for (int e : used_with_script(enemy)) {
-            if (slots(e)[STATE] != ENTITY_STATE_NEW) continue; // made this frame
+            if (slots(e)[STATE] != ENTITY_STATE_NEW) continue;  // made this frame
             EXPECT_EQ(slots(e)[SPAWN_TILEMAP], map);
             int point = slots(e)[SPAWN_POINT];
             ASSERT_GE(point, 0);
@@ -194,4 +193,4 @@ TEST_F(SampleGameCollisions, WavesComeFromTheSpawnPointsOfTheLevelsZones)
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }
 
-} // namespace
+}  // namespace

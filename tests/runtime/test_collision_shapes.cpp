@@ -11,8 +11,8 @@
 namespace {
 
 struct Shape {
-    int kind;     // COLLISION_SHAPE
-    int rotation; // 1/100 degree, turned boxes only
+    int kind;      // COLLISION_SHAPE
+    int rotation;  // 1/100 degree, turned boxes only
 };
 
 const Shape POINT = {COLLISION_SHAPE_POINT, 0};
@@ -48,8 +48,8 @@ bool touch(Shape tester, int tx, int ty, Shape other, int ox, int oy)
 struct PairCase {
     const char *name;
     Shape tester, other;
-    int boundary;            // the other's x (tester at 0) where the two just meet
-    bool touching_counts;    // whether meeting exactly is a hit
+    int boundary;          // the other's x (tester at 0) where the two just meet
+    bool touching_counts;  // whether meeting exactly is a hit
 };
 
 // Circles exclude their boundary; boxes and the edges of turned boxes
@@ -63,7 +63,7 @@ const PairCase PAIRS[] = {
     {"circle-circle", CIRCLE, CIRCLE, 20, false},
     {"circle-box", CIRCLE, BOX, 20, true},
     {"circle-turned0", CIRCLE, TURNED_0, 20, true},
-    {"circle-turned45", CIRCLE, TURNED_45, 24, false}, // a corner: inside strictly
+    {"circle-turned45", CIRCLE, TURNED_45, 24, false},  // a corner: inside strictly
     {"box-point", BOX, POINT, 10, true},
     {"box-circle", BOX, CIRCLE, 20, true},
     {"box-box", BOX, BOX, 20, true},
@@ -103,9 +103,9 @@ TEST(CollisionShapes, EveryPairOverlapsTouchesAndIsApartWhereItShould)
 
 TEST(CollisionShapes, CircleTestsExcludeTheirBoundaryAndBoxEdgesIncludeTheirs)
 {
-    EXPECT_FALSE(point_in_circle(0, 0, 5, 3, 4)); // exactly 5 away
+    EXPECT_FALSE(point_in_circle(0, 0, 5, 3, 4));  // exactly 5 away
     EXPECT_TRUE(point_in_circle(0, 0, 5, 3, 3));
-    EXPECT_FALSE(circles_overlap(0, 0, 3, 6, 8, 7)); // 10 apart, radii sum 10
+    EXPECT_FALSE(circles_overlap(0, 0, 3, 6, 8, 7));  // 10 apart, radii sum 10
     EXPECT_TRUE(circles_overlap(0, 0, 3, 6, 8, 8));
     // Centre R above the top edge, within the box across: touching.
     EXPECT_TRUE(box_overlaps_circle(0, 10, 20, 30, 5, 4, 6));
@@ -189,4 +189,4 @@ TEST(CollisionShapes, CrossedBoxesOverlapThroughTheirDiagonals)
     EXPECT_FALSE(rotated_boxes_overlap(a, b));
 }
 
-} // namespace
+}  // namespace

@@ -87,7 +87,7 @@ protected:
     void SetUp() override
     {
         folder.write_file("interp/textfiles/GAME.TXT", "GREETING HELLO WORLD\n"
-                                                        "SHORT A B\n");
+                                                       "SHORT A B\n");
         folder.write_file("interp/datatables/WAVES.TXT", "#SIZE 3\n#DATA 1, 2, 3\n#DATA 4, 5, 6\n");
         compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
                                       {"ARRAYS", ARRAY_SCRIPT},
@@ -102,15 +102,13 @@ protected:
         reset_entities_for_new_game();
         // As a game's boot prefab does: letters chained through NEXT_SIBLING
         // end at -1, not at the template's 0.
-        for (int link : {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING})
-            entity_template.slots[link] = -1;
+        for (int link : {PARENT, FIRST_CHILD, LAST_CHILD, PREV_SIBLING, NEXT_SIBLING}) entity_template.slots[link] = -1;
         clear_recorded_messages();
     }
     void TearDown() override
     {
         reset_runtime_state();
         free_text_table();
-
     }
     void start(const char *script) { entity = create_boot_entity(script, 30, 40, 0, 0, 0); }
     void frame() { run_entity_script(entity, -1); }
@@ -131,7 +129,7 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 // The line's length chooses the form: one, two or three sizes and indexes.
 TEST_F(DataCommands, ArrayCommandsByLineLength)
@@ -308,8 +306,8 @@ TEST_F(DataCommands, NumbersSpawnAsPaddedCentredLetters)
 {
     start("STARTUP");
     const int letter = script_number("LETTER");
-    EXPECT_EQ(5, spawn_number_letters(true, 0, entity, letter, INSERT_AT_TAIL, CENTRE_TEXT_X, 100, 0, 8, 0, 42, 5,
-                                      true));
+    EXPECT_EQ(5,
+              spawn_number_letters(true, 0, entity, letter, INSERT_AT_TAIL, CENTRE_TEXT_X, 100, 0, 8, 0, 42, 5, true));
     EXPECT_EQ("00042", frames());
     EXPECT_EQ(30 + 100 - 20, entity_table[letters()[0]].slots[X]);
     EXPECT_EQ(letter, entity_table[letters()[0]].slots[SCRIPT]);
@@ -337,4 +335,4 @@ TEST_F(DataCommands, ALabelGivesItsRow)
     EXPECT_EQ(-1, get_datatable_label_row(1, 0));
 }
 
-} // namespace
+}  // namespace

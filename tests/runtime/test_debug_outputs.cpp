@@ -59,11 +59,7 @@ protected:
         forget_shown_messages();
         frame_counter = 17;
     }
-    void TearDown() override
-    {
-        reset_runtime_state();
-
-    }
+    void TearDown() override { reset_runtime_state(); }
     int32_t value(int e, const char *name) { return entity_table[e].slots[get_parameter_value("VARIABLE", name)]; }
     std::string trace() { return folder.read_file("interp/traced_script_lines.txt"); }
     // The meddler with the victim as its parent; the victim first in the
@@ -117,9 +113,9 @@ TEST_F(DebugOutputs, TraceStopsGrowingAtItsCap)
     run_entity_script(create_boot_entity("TRACED", 0, 0, 1, 2, 0), -1);
     std::string text = trace();
     EXPECT_EQ(text.substr(SCRIPT_TRACE_LINE_LIMIT - 2), "Script 'TRACED' (Entity " + std::to_string(e) +
-                                                           ") on frame 17...\n\n"
-                                                           "(The trace stops here: it holds " +
-                                                           std::to_string(SCRIPT_TRACE_LINE_LIMIT) + " lines.)\n");
+                                                            ") on frame 17...\n\n"
+                                                            "(The trace stops here: it holds " +
+                                                            std::to_string(SCRIPT_TRACE_LINE_LIMIT) + " lines.)\n");
     clear_script_trace();
 }
 
@@ -153,8 +149,8 @@ TEST_F(DebugOutputs, EntityDumpListsEveryVariableOfEveryEntityAndTheFlags)
     EXPECT_EQ(get_recorded_kind_repeats().size(), 1u);
     write_entity_dump();
     std::string text = folder.read_file("interp/entity_dump.txt");
-    std::string head = "Entity #" + std::to_string(e) + " = FLAGS\n\t" +
-                       get_parameter_entry_name_at("VARIABLE", 0) + " = ";
+    std::string head =
+        "Entity #" + std::to_string(e) + " = FLAGS\n\t" + get_parameter_entry_name_at("VARIABLE", 0) + " = ";
     EXPECT_EQ(text.rfind(head, 0), 0u) << text.substr(0, 200);
     EXPECT_NE(text.find("\tTEMP_A = 12\n"), std::string::npos);
     EXPECT_NE(text.find("\n\nFlag List:\n\n\tHISCORE_BEATEN = -1\n\tWAVES_CLEARED = 12\n"), std::string::npos);
@@ -189,4 +185,4 @@ TEST_F(DebugOutputs, WatchListReportsEachChangeOncePerEntry)
     EXPECT_EQ(watch_count, 0);
 }
 
-} // namespace
+}  // namespace

@@ -78,7 +78,8 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     // STARTUP binds the default keys, writes them into "config.txt" and
     // starts the attract mode; Enter then starts a game, recorded.
     game_step();
-    EXPECT_NE(std::string::npos, folder.read_file("zentha/config.txt").find("#PLAYER_INPUT 1 FIRE = (KEYBOARD)(SPACE)"));
+    EXPECT_NE(std::string::npos,
+              folder.read_file("zentha/config.txt").find("#PLAYER_INPUT 1 FIRE = (KEYBOARD)(SPACE)"));
     game_step();
     EXPECT_EQ(2, demo_status());
     play_feed.key_down[KEYCODE_ENTER] = 1;
@@ -114,8 +115,7 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     std::memset(play_feed.key_down, 0, sizeof play_feed.key_down);
     auto shown = [&](const char *script) {
         for (int e = first_used_entity; e != -1; e = entity_table[e].slots[LIST_NEXT])
-            if (entity_table[e].slots[SCRIPT] == script_number(script) && entity_table[e].slots[STATE] > 0)
-                return true;
+            if (entity_table[e].slots[SCRIPT] == script_number(script) && entity_table[e].slots[STATE] > 0) return true;
         return false;
     };
     EXPECT_TRUE(shown("GAME_OVER"));
@@ -146,4 +146,4 @@ TEST(DemoDeterminism, TheReplayOfAGameMatchesItSlotForSlotAtEveryStep)
     sample_game_steps::stop_zentha();
 }
 
-} // namespace
+}  // namespace

@@ -69,7 +69,7 @@ std::string saved_form(int entity)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(EntityArrays, ElementsAreStoredRowWithinPlaneAndFoundByTheFirstUid)
 {
@@ -79,7 +79,7 @@ TEST_F(EntityArrays, ElementsAreStoredRowWithinPlaneAndFoundByTheFirstUid)
     EXPECT_EQ(99, read_entity_array(7, 40, 2, 1, 0));
     EXPECT_EQ(0, read_entity_array(7, 40, 1, 1, 0)) << "zero-filled";
 
-    ASSERT_EQ(1, create_entity_array(7, 40, 2, 2, 2)); // the same uid again
+    ASSERT_EQ(1, create_entity_array(7, 40, 2, 2, 2));  // the same uid again
     write_entity_array(7, 40, 5, 0, 0, 0);
     EXPECT_EQ(5, entity_arrays[7].arrays[0].elements[0]);
     EXPECT_EQ(0, entity_arrays[7].arrays[1].elements[0]) << "the second array of a uid is never found";
@@ -131,8 +131,8 @@ TEST_F(EntityArrays, IndexesOutsideTheArrayAreReportedAndTouchNothing)
 // in 32 bits must not give a small array that the indexes then run past.
 TEST_F(EntityArrays, SizesThatCannotBeMadeAreRefused)
 {
-    const int sizes[][3] = {{65536, 65536, 1}, {-1, 4, 1}, {4, 4, -2}, {MAX_ENTITY_ARRAY_ELEMENTS + 1, 1, 1},
-                            {1 << 11, 1 << 11, 2}};
+    const int sizes[][3] = {
+        {65536, 65536, 1}, {-1, 4, 1}, {4, 4, -2}, {MAX_ENTITY_ARRAY_ELEMENTS + 1, 1, 1}, {1 << 11, 1 << 11, 2}};
     for (const auto &s : sizes) EXPECT_EQ(-1, create_entity_array(0, 1, s[0], s[1], s[2]));
     EXPECT_EQ(0, entity_arrays[0].count);
     EXPECT_EQ(5u, messages().size());
@@ -252,7 +252,8 @@ namespace {
 
 // The second table of arrays: adding counts the entity's arrays, and
 // elements outside an array read -1 and are never written.
-TEST_F(EntityArrays, TheSecondTableAddsReadsAndWritesItsOwnArrays) {
+TEST_F(EntityArrays, TheSecondTableAddsReadsAndWritesItsOwnArrays)
+{
     blank_second_array_table();
     EXPECT_EQ(1, add_second_table_array(9, 77, 3, 2, 2));
     EXPECT_EQ(2, add_second_table_array(9, 78, 1, 1, 1));
@@ -273,5 +274,4 @@ TEST_F(EntityArrays, TheSecondTableAddsReadsAndWritesItsOwnArrays) {
     free_second_table_arrays(9);
 }
 
-} // namespace
-
+}  // namespace

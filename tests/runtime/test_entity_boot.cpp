@@ -31,12 +31,12 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
 {
     TempFolder folder(true);
     std::strcpy(project_name, "zentha");
-    for (const char *sub : {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "textfiles",
-                            "prefabs", "datatables"})
+    for (const char *sub :
+         {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "textfiles", "prefabs", "datatables"})
         folder.write_file(std::string("zentha/") + sub + "/.keep", "");
     compile_scripts("scriptlanguage.txt");
     load_parameter_lists();
-    load_prefab_sources(); // the letters' look
+    load_prefab_sources();  // the letters' look
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     ASSERT_GT(program_script_count, 0);
     start_game();
@@ -111,7 +111,7 @@ TEST_F(CompiledScripts, StartupCreatesPausesAndKillsItsChildren)
     const int counter = variable_slot("COUNTER");
     ASSERT_GE(counter, 0);
 
-    update_all_entities(); // frame 1: both created; the one after the creator runs at once
+    update_all_entities();  // frame 1: both created; the one after the creator runs at once
     std::vector<int> order = used_order();
     ASSERT_EQ(3u, order.size());
     int after = order[1], tail = order[2];
@@ -121,19 +121,19 @@ TEST_F(CompiledScripts, StartupCreatesPausesAndKillsItsChildren)
     EXPECT_EQ(5, slots(tail)[GROUP]);
     EXPECT_EQ(0, slots(boot)[GROUP]);
 
-    for (int frame = 0; frame < 3; frame++) update_all_entities(); // frame 4: paused
+    for (int frame = 0; frame < 3; frame++) update_all_entities();  // frame 4: paused
     EXPECT_EQ(ENTITY_STATE_PAUSED, slots(after)[STATE]);
     EXPECT_EQ(ENTITY_STATE_PAUSED, slots(tail)[STATE]);
     EXPECT_EQ(ENTITY_STATE_ACTIVE, slots(boot)[STATE]);
     int paused_count = slots(after)[counter];
     update_all_entities();
     update_all_entities();
-    EXPECT_EQ(paused_count, slots(after)[counter]); // paused children do not run
-    update_all_entities(); // frame 7: unpaused by the boot entity, which runs first
+    EXPECT_EQ(paused_count, slots(after)[counter]);  // paused children do not run
+    update_all_entities();                           // frame 7: unpaused by the boot entity, which runs first
     EXPECT_EQ(paused_count + 1, slots(after)[counter]);
     EXPECT_EQ(ENTITY_STATE_ACTIVE, slots(after)[STATE]);
     EXPECT_EQ(ENTITY_STATE_ACTIVE, slots(tail)[STATE]);
-    for (int frame = 0; frame < 3; frame++) update_all_entities(); // frame 10: killed
+    for (int frame = 0; frame < 3; frame++) update_all_entities();  // frame 10: killed
     EXPECT_EQ(std::vector<int>{boot}, used_order());
     EXPECT_LT(slots(after)[STATE], 0);
     for (int frame = 0; frame < ENTITY_LIMBO_FRAMES; frame++) update_all_entities();
@@ -161,10 +161,10 @@ TEST_F(CompiledScripts, AssignmentsThroughCompiledLines)
     struct {
         const char *name;
         int value;
-    } expected[] = {{"TEMP_A", 7}, {"TEMP_B", 40}, {"TEMP_C", 0}, {"TEMP_D", 200}, {"COUNTER", -7},
-                    {"X", 1},      {"Y", 100},     {"ROTATION", 150}, {"WAVE", 0}, {"LOOP_I", 8999}};
+    } expected[] = {{"TEMP_A", 7}, {"TEMP_B", 40}, {"TEMP_C", 0},     {"TEMP_D", 200}, {"COUNTER", -7},
+                    {"X", 1},      {"Y", 100},     {"ROTATION", 150}, {"WAVE", 0},     {"LOOP_I", 8999}};
     for (const auto &e : expected) EXPECT_EQ(e.value, slots(boot)[variable_slot(e.name)]) << e.name;
-    ASSERT_EQ(1u, get_recorded_messages().size()); // the remainder by zero
+    ASSERT_EQ(1u, get_recorded_messages().size());  // the remainder by zero
 }
 
-} // namespace
+}  // namespace

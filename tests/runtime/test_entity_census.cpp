@@ -12,7 +12,8 @@ namespace {
 
 // The rows of the box that hold a lit pixel, and whether any lit pixel is
 // not pure green.
-void lit_rows(int x0, int y0, int x1, int y1, int *first, int *last, bool *other_colour) {
+void lit_rows(int x0, int y0, int x1, int y1, int *first, int *last, bool *other_colour)
+{
     std::vector<unsigned char> rgb = read_screen_rgb();
     *first = *last = -1;
     *other_colour = false;
@@ -26,7 +27,8 @@ void lit_rows(int x0, int y0, int x1, int y1, int *first, int *last, bool *other
         }
 }
 
-TEST(EntityCensus, OneGreenLinePerScriptInUseAndPerFlag) {
+TEST(EntityCensus, OneGreenLinePerScriptInUseAndPerFlag)
+{
     open_gl_test_screen();
     TempFolder folder;
     compile_test_scripts(folder, {{"ALPHA", "END_FRAME\n"}, {"BETA", "END_FRAME\n"}, {"GAMMA", "END_FRAME\n"}});
@@ -54,7 +56,7 @@ TEST(EntityCensus, OneGreenLinePerScriptInUseAndPerFlag) {
     bool other;
     lit_rows(0, 100, 200, 200, &first, &last, &other);
     EXPECT_EQ(128, first);
-    EXPECT_GE(last, 128 + 8);  // the second line
+    EXPECT_GE(last, 128 + 8);   // the second line
     EXPECT_LT(last, 128 + 16);  // and no third
     EXPECT_FALSE(other);
 

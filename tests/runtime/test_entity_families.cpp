@@ -81,7 +81,9 @@ protected:
     {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         // Three one-line scripts that end their frame.
-        ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}}, {0, 1, 2}));
+        ASSERT_TRUE(load_hand_program(
+            {{command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}},
+            {0, 1, 2}));
         reset_entities_for_new_game();
         clear_template_family_links();
         // As a restart makes every entity from the template.
@@ -155,7 +157,7 @@ TEST_F(Families, InsertModesPlaceTheChildAndMoveThePassCursor)
         int mode;
         bool other_is_q;
         bool other_is_p;
-        int position; // index of the new entity in the used list
+        int position;  // index of the new entity in the used list
         bool runs_next;
         int state;
     } cases[] = {
@@ -165,14 +167,14 @@ TEST_F(Families, InsertModesPlaceTheChildAndMoveThePassCursor)
         {INSERT_AFTER_OTHER, false, true, 2, true, 1},
     };
     for (const Case &c : cases) {
-        next_entity_in_pass = q; // visiting p
+        next_entity_in_pass = q;  // visiting p
         int other = c.other_is_q ? q : (c.other_is_p ? p : -1);
         int n = child(p, c.mode, other);
         std::vector<int> order = used_order();
         ASSERT_EQ(4u, order.size());
         EXPECT_EQ(n, order[c.position]) << "mode " << c.mode;
         EXPECT_EQ(c.runs_next ? n : q, next_entity_in_pass) << "mode " << c.mode;
-        if (c.mode == INSERT_AFTER_OTHER && c.other_is_p) continue; // state as mode 5 gives it
+        if (c.mode == INSERT_AFTER_OTHER && c.other_is_p) continue;  // state as mode 5 gives it
         EXPECT_EQ(c.state, slots(n)[STATE]) << "mode " << c.mode;
         kill_entity(n);
     }
@@ -194,8 +196,12 @@ TEST_F(Families, UnusableInsertModesGoToTheTailWithAMessage)
     kill_entity(dead);
     struct {
         int mode, other;
-    } cases[] = {{INSERT_BEFORE_OTHER, -1}, {INSERT_AFTER_OTHER, -1},   {INSERT_AFTER_OTHER, dead},
-                 {INSERT_BEFORE_OTHER, 5000}, {6, -1}, {-1, -1}};
+    } cases[] = {{INSERT_BEFORE_OTHER, -1},
+                 {INSERT_AFTER_OTHER, -1},
+                 {INSERT_AFTER_OTHER, dead},
+                 {INSERT_BEFORE_OTHER, 5000},
+                 {6, -1},
+                 {-1, -1}};
     for (const auto &c : cases) {
         clear_recorded_messages();
         int n = child(boot, c.mode, c.other);
@@ -208,7 +214,7 @@ TEST_F(Families, UnusableInsertModesGoToTheTailWithAMessage)
 
 TEST_F(Families, CreatorsOutsideTheTableOrFreeCreateNothing)
 {
-    int free_creator = last_free_entity; // would be handed out as its own child
+    int free_creator = last_free_entity;  // would be handed out as its own child
     for (int creator : {-1, MAX_ENTITIES, free_creator}) {
         clear_recorded_messages();
         EXPECT_EQ(-1, child(creator)) << creator;
@@ -276,21 +282,21 @@ TEST_F(Families, FamilyKillFromAMiddleChildKillsEveryRelativeOnce)
     int a = child(boot), b = child(boot), c = child(boot);
     int d = child(a), e = child(d);
     int stranger = child(c);
-    slots(stranger)[PARENT] = -1; // detached: not reachable any more
+    slots(stranger)[PARENT] = -1;  // detached: not reachable any more
     slots(c)[FIRST_CHILD] = -1;
     slots(c)[LAST_CHILD] = -1;
     kill_entity_family(b);
     for (int x : {boot, a, b, c, d, e}) EXPECT_EQ(-ENTITY_LIMBO_FRAMES, slots(x)[STATE]) << x;
     EXPECT_TRUE(is_living_entity(stranger));
     EXPECT_EQ(std::vector<int>{stranger}, used_order());
-    EXPECT_TRUE(get_recorded_messages().empty()); // nobody killed twice
+    EXPECT_TRUE(get_recorded_messages().empty());  // nobody killed twice
     expect_consistent_lists();
 }
 
 TEST_F(Families, CyclicLinksEndTheFamilyWalks)
 {
     int a = child(boot), b = child(boot);
-    slots(b)[NEXT_SIBLING] = a; // a cycle a -> b -> a
+    slots(b)[NEXT_SIBLING] = a;  // a cycle a -> b -> a
     slots(a)[SAVED_STATE] = ENTITY_STATE_NEW;
     slots(b)[SAVED_STATE] = ENTITY_STATE_ACTIVE;
     pause_entity_family(a, 1);
@@ -307,7 +313,7 @@ TEST_F(Families, CyclicLinksEndTheFamilyWalks)
 TEST_F(Families, UnpausingWhatWasNeverPausedLeavesItAlive)
 {
     int a = child(boot), b = child(a);
-    slots(a)[STATE] = ENTITY_STATE_PAUSED; // paused by a script write: no saved state
+    slots(a)[STATE] = ENTITY_STATE_PAUSED;  // paused by a script write: no saved state
     slots(a)[SAVED_STATE] = 0;
     pause_entity_family(b, 2);
     apply_entity_op(a, ENTITY_OP_UNPAUSE);
@@ -326,7 +332,7 @@ TEST_F(Families, KillingTheEntityThePassVisitsNext)
     int a = child(boot), b = child(boot), c = child(boot);
     std::vector<int> visited = run_pass([&](int e) {
         if (e == boot) kill_entity(a);
-        if (e == b) kill_entity_family(c); // c's family is everyone still alive
+        if (e == b) kill_entity_family(c);  // c's family is everyone still alive
     });
     EXPECT_EQ((std::vector<int>{boot, b}), visited);
     expect_consistent_lists();
@@ -356,11 +362,11 @@ TEST_F(Families, CriteriaKillsReturnTheFirstSurvivor)
     struct {
         int criterion, value;
         bool match;
-    } flags[] = {{ENTITY_CRITERION_ALL_FLAGS, 0x2, true},    {ENTITY_CRITERION_ALL_FLAGS, 0x3, false},
-                 {ENTITY_CRITERION_FLAGS_EQUAL, 0x6, true},  {ENTITY_CRITERION_ANY_FLAG, 0x9, false},
-                 {ENTITY_CRITERION_ANY_FLAG, 0x4, true},     {ENTITY_CRITERION_NO_FLAG, 0x9, true},
-                 {ENTITY_CRITERION_THRESHOLD, 0, true},      {ENTITY_CRITERION_THRESHOLD, -1, false},
-                 {ENTITY_CRITERION_ALL_BUT_SELF, 0, true},   {ENTITY_CRITERION_WINDOW, 1, false}};
+    } flags[] = {{ENTITY_CRITERION_ALL_FLAGS, 0x2, true},   {ENTITY_CRITERION_ALL_FLAGS, 0x3, false},
+                 {ENTITY_CRITERION_FLAGS_EQUAL, 0x6, true}, {ENTITY_CRITERION_ANY_FLAG, 0x9, false},
+                 {ENTITY_CRITERION_ANY_FLAG, 0x4, true},    {ENTITY_CRITERION_NO_FLAG, 0x9, true},
+                 {ENTITY_CRITERION_THRESHOLD, 0, true},     {ENTITY_CRITERION_THRESHOLD, -1, false},
+                 {ENTITY_CRITERION_ALL_BUT_SELF, 0, true},  {ENTITY_CRITERION_WINDOW, 1, false}};
     for (const auto &f : flags) {
         apply_entity_op_where(f.criterion, f.value, boot, ENTITY_OP_PAUSE);
         EXPECT_EQ(f.match, slots(p)[STATE] == ENTITY_STATE_PAUSED) << f.criterion << " " << f.value;
@@ -375,7 +381,7 @@ TEST_F(Families, LimboAgesTenFramesAndFreesInKillOrder)
     int a = child(boot), b = child(boot);
     kill_entity(a);
     kill_entity(b);
-    kill_entity(a); // already in limbo: a message and nothing else
+    kill_entity(a);  // already in limbo: a message and nothing else
     EXPECT_EQ(1u, get_recorded_messages().size());
     EXPECT_EQ(-ENTITY_LIMBO_FRAMES, slots(a)[STATE]);
     for (int frame = 1; frame < ENTITY_LIMBO_FRAMES; frame++) age_limbo_entities();
@@ -385,7 +391,7 @@ TEST_F(Families, LimboAgesTenFramesAndFreesInKillOrder)
     EXPECT_EQ(-1, first_limbo_entity);
     EXPECT_EQ(b, last_free_entity);
     EXPECT_EQ(a, slots(b)[LIST_PREV]);
-    EXPECT_EQ(b, child(boot)); // last in, first out
+    EXPECT_EQ(b, child(boot));  // last in, first out
     EXPECT_EQ(a, child(boot));
     expect_consistent_lists();
 }
@@ -416,4 +422,4 @@ TEST_F(Families, RunningOutOfEntitiesChangesNothingShowsNothingAndLogsOnce)
     expect_consistent_lists();
 }
 
-} // namespace
+}  // namespace

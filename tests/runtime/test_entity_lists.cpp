@@ -11,16 +11,17 @@
 
 namespace {
 
-std::vector<int> walk(int first) {
+std::vector<int> walk(int first)
+{
     std::vector<int> order;
-    for (int e = first; e != -1 && order.size() <= MAX_ENTITIES; e = next_listed_entity(e))
-        order.push_back(e);
+    for (int e = first; e != -1 && order.size() <= MAX_ENTITIES; e = next_listed_entity(e)) order.push_back(e);
     return order;
 }
 
 // Takes the entities out of the free list and links them into the used
 // list in the given order, as the creation operations would.
-void make_used_list(const std::vector<int> &order) {
+void make_used_list(const std::vector<int> &order)
+{
     for (int e : order) {
         ASSERT_TRUE(take_free_entity(e)) << e;
         entity_table[e].slots[STATE] = ENTITY_STATE_ACTIVE;
@@ -30,7 +31,8 @@ void make_used_list(const std::vector<int> &order) {
 
 // Every entity is in exactly one list, each list's links agree both ways
 // and with its ends, and each list holds the states it is for.
-void expect_lists_whole(bool check_states = true) {
+void expect_lists_whole(bool check_states = true)
+{
     std::vector<int> seen(MAX_ENTITIES, 0);
     struct List {
         int first, last;
@@ -55,21 +57,24 @@ void expect_lists_whole(bool check_states = true) {
     for (int e = 0; e < MAX_ENTITIES; e++) ASSERT_EQ(1, seen[e]) << "entity " << e << " is in no list";
 }
 
-int allocate() {
+int allocate()
+{
     EXPECT_TRUE(allocate_entity());
     return new_entity;
 }
 
 class EntityLists : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
         reset_entities_for_new_game();
     }
 };
 
-TEST_F(EntityLists, ResetGivesFreeListInIndexOrderAndAllocatesFromTheTail) {
+TEST_F(EntityLists, ResetGivesFreeListInIndexOrderAndAllocatesFromTheTail)
+{
     EXPECT_EQ(-1, first_used_entity);
     EXPECT_EQ(-1, first_limbo_entity);
     EXPECT_EQ(4095, allocate());
@@ -82,7 +87,8 @@ TEST_F(EntityLists, ResetGivesFreeListInIndexOrderAndAllocatesFromTheTail) {
     EXPECT_EQ(4093, allocate());
 }
 
-TEST_F(EntityLists, FreedEntityIsReusedFirst) {
+TEST_F(EntityLists, FreedEntityIsReusedFirst)
+{
     int a = allocate();
     allocate();
     push_free_entity(a);
@@ -90,7 +96,8 @@ TEST_F(EntityLists, FreedEntityIsReusedFirst) {
     EXPECT_EQ(a, allocate());
 }
 
-TEST_F(EntityLists, LastFreeEntityEmptiesTheListAndThenAllocationFails) {
+TEST_F(EntityLists, LastFreeEntityEmptiesTheListAndThenAllocationFails)
+{
     for (int i = 0; i < MAX_ENTITIES; i++) ASSERT_TRUE(allocate_entity());
     EXPECT_EQ(0, new_entity);
     EXPECT_EQ(-1, first_free_entity);
@@ -99,7 +106,8 @@ TEST_F(EntityLists, LastFreeEntityEmptiesTheListAndThenAllocationFails) {
     EXPECT_EQ(0, new_entity);
 }
 
-TEST_F(EntityLists, LimboKeepsAKilledEntityForTenFramesInKillOrder) {
+TEST_F(EntityLists, LimboKeepsAKilledEntityForTenFramesInKillOrder)
+{
     int a = allocate(), b = allocate();
     // Killed in frame F: a first, then b.
     entity_table[a].slots[STATE] = -ENTITY_LIMBO_FRAMES;
@@ -122,7 +130,8 @@ TEST_F(EntityLists, LimboKeepsAKilledEntityForTenFramesInKillOrder) {
     EXPECT_EQ(a, allocate());
 }
 
-TEST_F(EntityLists, UnlinkingKeepsTheRestOfTheUsedListInOrder) {
+TEST_F(EntityLists, UnlinkingKeepsTheRestOfTheUsedListInOrder)
+{
     make_used_list({10, 11, 12, 13, 14});
     unlink_used_entity(12);  // middle
     EXPECT_EQ((std::vector<int>{10, 11, 13, 14}), walk(first_used_entity));
@@ -140,7 +149,8 @@ TEST_F(EntityLists, UnlinkingKeepsTheRestOfTheUsedListInOrder) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(EntityLists, UnlinkingTheOnlyUsedEntityWarnsOnceDumpsAndEmptiesTheList) {
+TEST_F(EntityLists, UnlinkingTheOnlyUsedEntityWarnsOnceDumpsAndEmptiesTheList)
+{
     TempFolder folder;
     std::strcpy(project_name, "lists");
     folder.write_file("lists/.keep", "");
@@ -154,7 +164,8 @@ TEST_F(EntityLists, UnlinkingTheOnlyUsedEntityWarnsOnceDumpsAndEmptiesTheList) {
     EXPECT_EQ(0u, folder.read_file("lists/entity_dump.txt").find("Entity #5 = "));
 }
 
-TEST_F(EntityLists, TemplateSitsAtIndexMinusOneAndSeedsNewEntities) {
+TEST_F(EntityLists, TemplateSitsAtIndexMinusOneAndSeedsNewEntities)
+{
     EXPECT_EQ(&entity_template, &entity_table[-1]);
     entity_table[-1].slots[WINDOW] = -1;
     entity_table[-1].slots[200] = 77;
@@ -168,7 +179,8 @@ TEST_F(EntityLists, TemplateSitsAtIndexMinusOneAndSeedsNewEntities) {
     EXPECT_EQ(0, entity_table[4095].slots[200]);
 }
 
-TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities) {
+TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities)
+{
     make_used_list({1, 2, 3});
     // 0 and 4 are taken from the free list but put into no list.
     ASSERT_TRUE(take_free_entity(0));
@@ -192,18 +204,16 @@ TEST_F(EntityLists, CountsFindEveryListAndTheLostEntities) {
 // LIST_PREV, LIST_NEXT and STATE are script variables like any other. What a
 // script writes there must not send the unlink, the limbo ageing, the
 // allocation or the links of creation outside the table or across lists.
-TEST_F(EntityLists, ScriptWrittenLinksLeaveTheListsWhole) {
+TEST_F(EntityLists, ScriptWrittenLinksLeaveTheListsWhole)
+{
     ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}}));
     struct Case {
         const char *what;
         int slot, value;
     } cases[] = {
-        {"next far outside", LIST_NEXT, 2000000000},
-        {"next just past the table", LIST_NEXT, MAX_ENTITIES},
-        {"prev far outside", LIST_PREV, -2000000000},
-        {"prev just before the template", LIST_PREV, -2},
-        {"next names a free entity", LIST_NEXT, 100},
-        {"prev names itself", LIST_PREV, 11},
+        {"next far outside", LIST_NEXT, 2000000000},  {"next just past the table", LIST_NEXT, MAX_ENTITIES},
+        {"prev far outside", LIST_PREV, -2000000000}, {"prev just before the template", LIST_PREV, -2},
+        {"next names a free entity", LIST_NEXT, 100}, {"prev names itself", LIST_PREV, 11},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -228,7 +238,8 @@ TEST_F(EntityLists, ScriptWrittenLinksLeaveTheListsWhole) {
 
 // A dotted write to STATE can make a free or limbo entity look alive. A kill
 // must not then unlink it from a list it is not in.
-TEST_F(EntityLists, AStateWrittenAliveDoesNotMakeAnEntityKillable) {
+TEST_F(EntityLists, AStateWrittenAliveDoesNotMakeAnEntityKillable)
+{
     make_used_list({10});
     int limbo = allocate();
     entity_table[limbo].slots[STATE] = ENTITY_STATE_ACTIVE;
@@ -255,7 +266,8 @@ TEST_F(EntityLists, AStateWrittenAliveDoesNotMakeAnEntityKillable) {
     EXPECT_EQ(MAX_ENTITIES - 1, allocated);
 }
 
-TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate) {
+TEST_F(EntityLists, RestartLeavesOnlyTheNewBootEntityAndKeepsTheTemplate)
+{
     // Two scripts of one line each.
     ASSERT_TRUE(load_hand_program({{command_word(OPCODE_END_FRAME)}, {command_word(OPCODE_END_FRAME)}}, {0, 1}));
     entity_template.slots[200] = 5;
@@ -285,7 +297,8 @@ namespace {
 
 // Releasing frees an entity at once, from whichever list holds it; a pass
 // over the used list goes on with the entity after it.
-TEST_F(EntityLists, ReleasingPutsAnEntityStraightOntoTheFreeList) {
+TEST_F(EntityLists, ReleasingPutsAnEntityStraightOntoTheFreeList)
+{
     make_used_list({5, 6, 7});
     next_entity_in_pass = 6;
     release_entity(6);
@@ -306,4 +319,4 @@ TEST_F(EntityLists, ReleasingPutsAnEntityStraightOntoTheFreeList) {
     next_entity_in_pass = -1;
 }
 
-} // namespace
+}  // namespace

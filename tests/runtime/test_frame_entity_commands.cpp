@@ -16,7 +16,6 @@ namespace {
 
 using namespace frame_test;
 
-
 class EntityCommandsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,12 +32,10 @@ protected:
     int run_lines(std::vector<std::vector<ProgramArgument>> lines, int entity = -1)
     {
         int script = program.begin_script();
-        for (auto &l : lines)
-            program.line(l);
+        for (auto &l : lines) program.line(l);
         program.line({cmd(OPCODE_END_FRAME)});
         EXPECT_TRUE(program.install());
-        if (entity == -1)
-            entity = make_entity();
+        if (entity == -1) entity = make_entity();
         int32_t *s = entity_table[entity].slots;
         s[SCRIPT] = script;
         s[RESUME_LINE] = get_script_first_line(script);
@@ -66,7 +63,6 @@ protected:
     {
         reset_runtime_state();
         reset_render_state();
-
     }
 
     TestProgram program;
@@ -125,9 +121,9 @@ TEST_F(EntityCommandsTest, KillAndPauseWhereStopWhenTheCallerIsGone)
     // Criterion 1 (group) with value 4 matches the caller itself.
     run_lines({{cmd(OPCODE_PAUSE_WHERE), num(1), num(4)}, {cmd(OPCODE_STORE_VALUE), num(1)}}, self);
     EXPECT_EQ(entity_table[self].slots[STATE], ENTITY_STATE_PAUSED);
-    EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 1); // paused, not gone
+    EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 1);  // paused, not gone
     entity_table[self].slots[STATE] = ENTITY_STATE_ACTIVE;
-    make_entity(); // so the caller is not the last used entity
+    make_entity();  // so the caller is not the last used entity
     run_lines({{cmd(OPCODE_KILL_WHERE), num(1), num(4)}, {cmd(OPCODE_STORE_VALUE), num(2)}}, self);
     EXPECT_EQ(executed, 1);
     EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 1);
@@ -139,8 +135,7 @@ TEST_F(EntityCommandsTest, CreateChildWithParametersFillsTheChildsSlots)
     int32_t *s = entity_table[self].slots;
     s[X] = 100;
     s[Y] = 50;
-    run_lines({{cmd(OPCODE_CREATE_CHILD_WITH_PARAMS), num(0), num(3), num(-4), num(INSERT_AT_TAIL), num(11),
-                num(22)}},
+    run_lines({{cmd(OPCODE_CREATE_CHILD_WITH_PARAMS), num(0), num(3), num(-4), num(INSERT_AT_TAIL), num(11), num(22)}},
               self);
     int child = s[LAST_CHILD];
     ASSERT_TRUE(is_entity_index(child));
@@ -154,8 +149,7 @@ TEST_F(EntityCommandsTest, CreateChildWithParametersFillsTheChildsSlots)
     // With no entity free, the parameters go nowhere: the older child keeps its values.
     while (allocate_entity())
         ;
-    run_lines({{cmd(OPCODE_CREATE_CHILD_WITH_PARAMS), num(0), num(0), num(0), num(INSERT_AT_TAIL), num(99)}},
-              self);
+    run_lines({{cmd(OPCODE_CREATE_CHILD_WITH_PARAMS), num(0), num(0), num(0), num(INSERT_AT_TAIL), num(99)}}, self);
     EXPECT_EQ(s[LAST_CHILD], child);
     EXPECT_EQ(c[CHILD_PARAM_1], 11);
 }
@@ -186,7 +180,7 @@ TEST_F(EntityCommandsTest, LineLengthsChooseTheForms)
     int32_t *s = entity_table[self].slots;
     s[BOX_LEFT] = 99;
     s[SPRITE] = make_frame_set(16, 16, 8, 8);
-    run_lines({{cmd(OPCODE_BOX_FROM_FRAME), num(1), num(2)}}, self); // three arguments: nothing
+    run_lines({{cmd(OPCODE_BOX_FROM_FRAME), num(1), num(2)}}, self);  // three arguments: nothing
     EXPECT_EQ(s[BOX_LEFT], 99);
     run_lines({{cmd(OPCODE_BOX_FROM_FRAME), num(3)}}, self);
     EXPECT_EQ(s[BOX_LEFT], 11);
@@ -213,11 +207,11 @@ TEST_F(EntityCommandsTest, DirectionToUsesTheFixedPositions)
     int self = make_entity();
     int other = make_entity();
     entity_table[other].slots[FIXED_X] = 0;
-    entity_table[other].slots[FIXED_Y] = 1000; // below
+    entity_table[other].slots[FIXED_Y] = 1000;  // below
     run_lines({{cmd(OPCODE_DIRECTION_TO), var(STORED_VALUE), num(other)}}, self);
     EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 4);
     run_lines({{cmd(OPCODE_DIRECTION_TO), var(STORED_VALUE), num(5000)}}, self);
-    EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 4); // not written
+    EXPECT_EQ(entity_table[self].slots[STORED_VALUE], 4);  // not written
     EXPECT_EQ(get_recorded_messages().size(), 1u);
 }
 
@@ -255,7 +249,7 @@ TEST_F(EntityCommandsTest, PivotModesMoveTheEntityByTheChange)
     ASSERT_EQ(get_recorded_messages().size(), 1u);
     EXPECT_EQ(get_recorded_messages()[0], "Incorrect value used as constant when setting pivot position!");
 
-    run_lines({{cmd(OPCODE_SET_PIVOT), num(-4), num(7)}}, self); // explicit x, y
+    run_lines({{cmd(OPCODE_SET_PIVOT), num(-4), num(7)}}, self);  // explicit x, y
     EXPECT_EQ(s[PIVOT_X], -4);
     EXPECT_EQ(s[X], 100 - 4);
 
@@ -264,4 +258,4 @@ TEST_F(EntityCommandsTest, PivotModesMoveTheEntityByTheChange)
     EXPECT_EQ(s[BOX_TOP], 5);
 }
 
-} // namespace
+}  // namespace

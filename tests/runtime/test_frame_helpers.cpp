@@ -28,7 +28,7 @@ TEST_F(HelpersTest, AnimationModesFollowTheirPeriods)
 {
     struct Case {
         int mode, base, count, ticks, end_delay, extra_delay;
-        std::vector<int> frames; // for counters 0, 1, 2, ...
+        std::vector<int> frames;  // for counters 0, 1, 2, ...
     } cases[] = {
         {0, 10, 4, 2, 0, 0, {10, 10, 11, 11, 12, 12, 13, 13, 10}},
         {1, 0, 2, 1, 3, 0, {0, 1, 1, 1, 1, 0}},
@@ -39,8 +39,7 @@ TEST_F(HelpersTest, AnimationModesFollowTheirPeriods)
     };
     for (const Case &c : cases) {
         for (size_t k = 0; k < c.frames.size(); k++) {
-            compute_animation_frame(10, c.mode, c.base, c.count, c.ticks, (int)k, 0,
-                                    c.end_delay, c.extra_delay);
+            compute_animation_frame(10, c.mode, c.base, c.count, c.ticks, (int)k, 0, c.end_delay, c.extra_delay);
             EXPECT_EQ(e[FRAME], c.frames[k]) << "mode " << c.mode << " counter " << k;
         }
     }
@@ -65,7 +64,7 @@ TEST_F(HelpersTest, RandomModesStayInRange)
         EXPECT_LE(e[FRAME], 8);
     }
     e[FRAME] = 77;
-    compute_animation_frame(10, 7, 5, 4, 3, 4, 0, 0, 0); // 4 is no multiple of 3
+    compute_animation_frame(10, 7, 5, 4, 3, 4, 0, 0, 0);  // 4 is no multiple of 3
     EXPECT_EQ(e[FRAME], 77);
     compute_animation_frame(10, 7, 5, 4, 3, 6, 0, 0, 0);
     EXPECT_NE(e[FRAME], 77);
@@ -92,7 +91,8 @@ TEST_F(HelpersTest, DegenerateAnimationsNeverDivideByZero)
     EXPECT_EQ(e[FRAME], 3);
     // Each distinct text once: the count or delay, and the unknown mode.
     EXPECT_EQ(get_recorded_messages(),
-              (std::vector<std::string>{"Animation with a frame count or ticks per frame below 1!", "Unknown animation mode!"}));
+              (std::vector<std::string>{"Animation with a frame count or ticks per frame below 1!",
+                                        "Unknown animation mode!"}));
     // Mode 6 needs no delay.
     compute_animation_frame(10, 6, 40, 1, 0, 5, 0, 0, 0);
     EXPECT_EQ(e[FRAME], 40);
@@ -108,11 +108,11 @@ TEST_F(HelpersTest, KeepInsideMovesOnlyTheFixedPosition)
     struct Case {
         int x, y, dfx, dfy;
     } cases[] = {
-        {5, 50, 1280, 0},      // left of the box
-        {103, 50, -768, 0},    // right
-        {50, 19, 0, 256},      // above
-        {50, 210, 0, -2560},   // below
-        {10, 200, 0, 0},       // on the edges: inside
+        {5, 50, 1280, 0},     // left of the box
+        {103, 50, -768, 0},   // right
+        {50, 19, 0, 256},     // above
+        {50, 210, 0, -2560},  // below
+        {10, 200, 0, 0},      // on the edges: inside
         {0, 0, 2560, 5120},
     };
     for (const Case &c : cases) {
@@ -135,11 +135,11 @@ TEST_F(HelpersTest, PlacementUsesTheSingleFloatSineOfTheRadianAngle)
     struct Case {
         int angle, distance, scale, x, y;
     } cases[] = {
-        {0, 10, 10000, 100, 60},    // below
-        {9000, 10, 10000, 90, 50},  // left; the table's 9999 would give 91
-        {18000, 10, 10000, 100, 40}, // above
-        {27000, 10, 10000, 110, 50}, // right
-        {4500, 100, 5000, 65, 85},  // 50 pixels at 45 degrees: 35.35 truncated toward 0
+        {0, 10, 10000, 100, 60},      // below
+        {9000, 10, 10000, 90, 50},    // left; the table's 9999 would give 91
+        {18000, 10, 10000, 100, 40},  // above
+        {27000, 10, 10000, 110, 50},  // right
+        {4500, 100, 5000, 65, 85},    // 50 pixels at 45 degrees: 35.35 truncated toward 0
         {0, 10, 0, 100, 50},
     };
     for (const Case &c : cases) {
@@ -160,7 +160,7 @@ TEST_F(HelpersTest, PlacementFromAnEntityOutsideTheTableIsRefused)
     EXPECT_EQ(e[X], 7);
     EXPECT_EQ(get_recorded_messages(),
               std::vector<std::string>{"Placing an entity at an angle from a non-existant entity!"});
-    entity_template.slots[X] = 30; // -1 reaches the template
+    entity_template.slots[X] = 30;  // -1 reaches the template
     place_at_angle(10, 27000, 5, -1, 10000);
     EXPECT_EQ(e[X], 35);
     entity_template.slots[X] = 0;
@@ -173,7 +173,7 @@ TEST(FixedPoint, ShiftsAreArithmeticAndMasked)
     EXPECT_EQ(fixed_to_pixels(-256, 8), -1);
     EXPECT_EQ(fixed_to_pixels(-257, 8), -2);
     EXPECT_EQ(pixels_to_fixed(-3, 4), -48);
-    EXPECT_EQ(pixels_to_fixed(1, 40), 256); // a shift of 40 acts as 8
+    EXPECT_EQ(pixels_to_fixed(1, 40), 256);  // a shift of 40 acts as 8
 }
 
-} // namespace
+}  // namespace

@@ -50,14 +50,14 @@ protected:
         counter = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
         program.line({cmd(OPCODE_END_FRAME)});
-        kill_held = program.begin_script(); // kills the entity in STORED_VALUE
+        kill_held = program.begin_script();  // kills the entity in STORED_VALUE
         program.line({cmd(OP_COUNT_RUN)});
         program.line({cmd(OPCODE_KILL), var(STORED_VALUE)});
         program.line({cmd(OPCODE_END_FRAME)});
         kill_self = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
         program.line({cmd(OPCODE_KILL), var(INDEX)});
-        program.line({cmd(OP_COUNT_RUN)}); // never reached
+        program.line({cmd(OP_COUNT_RUN)});  // never reached
         program.line({cmd(OPCODE_END_FRAME)});
         create_after = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
@@ -74,7 +74,7 @@ protected:
         restarter = program.begin_script();
         program.line({cmd(OP_COUNT_RUN)});
         program.line({cmd(OPCODE_RESTART_GAME), num(counter)});
-        program.line({cmd(OP_COUNT_RUN)}); // never reached
+        program.line({cmd(OP_COUNT_RUN)});  // never reached
         program.line({cmd(OPCODE_END_FRAME)});
         activator = program.begin_script();
         program.line({cmd(OP_ACTIVATE_WINDOW_1)});
@@ -92,7 +92,6 @@ protected:
     {
         reset_runtime_state();
         init_command_table();
-
     }
 
     int make_entity(int script, int window = 0)
@@ -124,8 +123,8 @@ TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
     int e7 = make_entity(counter);
     int e8 = make_entity(create_tail);
     int e9 = make_entity(counter);
-    entity_table[e0].slots[STORED_VALUE] = e1; // its successor, before its turn
-    entity_table[e4].slots[STORED_VALUE] = e2; // one that already ran and was queued
+    entity_table[e0].slots[STORED_VALUE] = e1;  // its successor, before its turn
+    entity_table[e4].slots[STORED_VALUE] = e2;  // one that already ran and was queued
     entity_table[e6].slots[GROUP] = 5;
     entity_table[e7].slots[GROUP] = 5;
 
@@ -135,8 +134,7 @@ TEST_F(LogicFrameTest, KillsAndCreationsDuringTheScriptPassRunEveryEntityOnce)
     int tail_child = entity_table[e8].slots[LAST_CHILD];
     ASSERT_TRUE(is_entity_index(after_child));
     ASSERT_TRUE(is_entity_index(tail_child));
-    std::map<int, int> expected = {{e0, 1}, {e2, 1}, {after_child, 1}, {e3, 1},
-                                   {e4, 1}, {e5, 1}, {e8, 1},          {e9, 1}};
+    std::map<int, int> expected = {{e0, 1}, {e2, 1}, {after_child, 1}, {e3, 1}, {e4, 1}, {e5, 1}, {e8, 1}, {e9, 1}};
     EXPECT_EQ(run_counts, expected);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 
@@ -199,7 +197,7 @@ TEST_F(LogicFrameTest, MovementInFixedPointWithThePreviousFramesVelocity)
     update_all_entities();
     EXPECT_EQ(m[FIXED_X], 384);
     EXPECT_EQ(m[X], 1);
-    EXPECT_EQ(m[Y], -1); // arithmetic shift of -256
+    EXPECT_EQ(m[Y], -1);  // arithmetic shift of -256
     EXPECT_EQ(m[ROTATION], 300);
     EXPECT_EQ(s[Y], 0);  // still at its start after the first frame
     EXPECT_EQ(s[VEL_Y], 256);
@@ -209,7 +207,7 @@ TEST_F(LogicFrameTest, MovementInFixedPointWithThePreviousFramesVelocity)
     EXPECT_EQ(run_counts.count(paused), 0u);
     EXPECT_EQ(p[X], 0);
     EXPECT_EQ(p[ROTATION], 0);
-    EXPECT_EQ(window_layer_list(0, 0), (std::vector<int>{mover, speeder, fresh, paused})); // paused is drawn
+    EXPECT_EQ(window_layer_list(0, 0), (std::vector<int>{mover, speeder, fresh, paused}));  // paused is drawn
 
     windows[0].layer_first[0] = windows[0].layer_last[0] = -1;
     update_all_entities();
@@ -217,10 +215,9 @@ TEST_F(LogicFrameTest, MovementInFixedPointWithThePreviousFramesVelocity)
     EXPECT_EQ(s[Y], 1);
     EXPECT_EQ(f[X], 256);
 
-    for (int i = 0; i < 300; i++)
-        update_all_entities();
+    for (int i = 0; i < 300; i++) update_all_entities();
     EXPECT_EQ(m[X], (384 * 302) >> 8);
-    EXPECT_EQ(m[ROTATION], 300 * 302); // not wrapped
+    EXPECT_EQ(m[ROTATION], 300 * 302);  // not wrapped
     EXPECT_EQ(s[VEL_Y], 256 * 302);
 }
 
@@ -243,7 +240,7 @@ TEST_F(LogicFrameTest, WindowRequestsOfTheScriptPassTakeEffectInOrder)
 
     windows[0].layer_first[0] = windows[0].layer_last[0] = -1;
     update_all_entities();
-    EXPECT_TRUE(window_layer_list(0, 0).empty()); // y 50 is above the scrolled window
+    EXPECT_TRUE(window_layer_list(0, 0).empty());  // y 50 is above the scrolled window
     EXPECT_EQ(window_layer_list(1, 0), std::vector<int>{b});
 
     deactivate_window(1);
@@ -300,7 +297,7 @@ TEST_F(LogicFrameTest, ScriptWrittenListLinkLeavesThePassAlone)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -323,11 +320,10 @@ TEST(RepeatedScriptFaults, AFaultOfEveryFrameShowsItsMessageOnce)
     entity_table[e].slots[SCRIPT] = faulty;
     entity_table[e].slots[RESUME_LINE] = get_script_first_line(faulty);
     entity_table[e].slots[WINDOW] = -1;
-    for (int frame = 0; frame < 30; frame++)
-        update_all_entities();
+    for (int frame = 0; frame < 30; frame++) update_all_entities();
     EXPECT_EQ(get_recorded_messages(),
               (std::vector<std::string>{"A new entity was given script 99, which does not exist!",
                                         "Window number out of range!", "Script line 3 is outside of the program!"}));
 }
 
-} // namespace
+}  // namespace

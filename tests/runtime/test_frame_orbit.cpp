@@ -30,7 +30,7 @@ TEST(OrbitGame, CompilesWithNoMessageAndRunsHundredsOfFrames)
     compile_scripts("scriptlanguage.txt");
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     load_parameter_lists();
-    load_prefab_sources(); // the boot script's template
+    load_prefab_sources();  // the boot script's template
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     create_trig_tables(10000, 36000);
     init_command_table();
@@ -53,8 +53,7 @@ TEST(OrbitGame, CompilesWithNoMessageAndRunsHundredsOfFrames)
         for (int e = first_used_entity; e != -1 && used <= MAX_ENTITIES; e = entity_table[e].slots[LIST_NEXT]) {
             used++;
             const int32_t *s = entity_table[e].slots;
-            if (s[STATE] != ENTITY_STATE_ACTIVE)
-                continue;
+            if (s[STATE] != ENTITY_STATE_ACTIVE) continue;
             players += s[SCRIPT] == player;
             planets += s[SCRIPT] == planet;
             rocks_seen += s[SCRIPT] == rock;
@@ -67,8 +66,7 @@ TEST(OrbitGame, CompilesWithNoMessageAndRunsHundredsOfFrames)
         ASSERT_LT(used, 300) << "frame " << frame;
         // Drawing empties the layer lists after each frame.
         for (int w = 0; w < window_count; w++)
-            for (int l = 0; l < windows[w].layer_count; l++)
-                windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
+            for (int l = 0; l < windows[w].layer_count; l++) windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
     }
     EXPECT_GT(rocks_seen, 0);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
@@ -80,4 +78,4 @@ TEST(OrbitGame, CompilesWithNoMessageAndRunsHundredsOfFrames)
     init_command_table();
 }
 
-} // namespace
+}  // namespace

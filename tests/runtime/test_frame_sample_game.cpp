@@ -35,17 +35,17 @@ protected:
     void SetUp() override
     {
         std::strcpy(project_name, "zentha");
-        for (const char *sub : {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music",
-                                "textfiles", "prefabs", "datatables"})
+        for (const char *sub :
+             {"tilemaps", "tilesets", "paths", "sound_fx", "streams", "music", "textfiles", "prefabs", "datatables"})
             folder.write_file(std::string("zentha/") + sub + "/.keep", "");
         compile_scripts("scriptlanguage.txt");
         load_parameter_lists();
-        load_prefab_sources(); // the letters' look
+        load_prefab_sources();  // the letters' look
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
         create_trig_tables(10000, 36000);
         init_command_table();
         register_render_commands();
-            reset_entities_for_new_game();
+        reset_entities_for_new_game();
         outside_collision_handler = 1;
         ASSERT_NE(create_boot_entity("STARTUP", 0, 0, 1, 2, 0), -1);
         clear_recorded_messages();
@@ -55,7 +55,6 @@ protected:
         reset_runtime_state();
         free_trig_tables();
         init_command_table();
-
     }
 
     // The game step's order: requests into use, then the frame.
@@ -69,8 +68,7 @@ protected:
     void empty_layer_lists()
     {
         for (int w = 0; w < window_count; w++)
-            for (int l = 0; l < windows[w].layer_count; l++)
-                windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
+            for (int l = 0; l < windows[w].layer_count; l++) windows[w].layer_first[l] = windows[w].layer_last[l] = -1;
     }
 
     TempFolder folder{true};
@@ -86,7 +84,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
     ASSERT_GE(player_script, 0);
     ASSERT_GE(timer, 0);
 
-    std::map<int, int> last_fixed_x, last_vel_x; // by entity, the frame before
+    std::map<int, int> last_fixed_x, last_vel_x;  // by entity, the frame before
     int enemies_seen = 0, blasts_seen = 0, bullets_checked = 0;
     bool windows_checked = false;
     int listed_total = 0;
@@ -96,8 +94,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
         ASSERT_LT(used.size(), 200u) << "frame " << frame;
         for (int e : used) {
             const int32_t *s = slots(e);
-            if (s[STATE] != ENTITY_STATE_ACTIVE)
-                continue;
+            if (s[STATE] != ENTITY_STATE_ACTIVE) continue;
             if (s[SCRIPT] == player_script) {
                 EXPECT_EQ(s[Y], 360) << "frame " << frame;
                 EXPECT_EQ(s[X], s[FIXED_X] >> 8) << "frame " << frame;
@@ -154,8 +151,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
                 for (auto &entry : listed) {
                     // Killed by the collision pass after it was queued: drawn
                     // in this frame all the same.
-                    if (slots(entry.first)[STATE] == -ENTITY_LIMBO_FRAMES)
-                        continue;
+                    if (slots(entry.first)[STATE] == -ENTITY_LIMBO_FRAMES) continue;
                     EXPECT_EQ(expected[entry.first], entry.second) << "entity " << entry.first;
                 }
                 listed_total += (int)listed.size();
@@ -168,7 +164,7 @@ TEST_F(SampleGameFrames, EntitiesMoveAnimateAndAreQueuedForHundredsOfFrames)
     EXPECT_GT(blasts_seen, 0);
     EXPECT_GT(bullets_checked, 0);
     EXPECT_TRUE(windows_checked);
-    EXPECT_GT(listed_total, 700 * 4); // backdrop, player, panel and its icon at least
+    EXPECT_GT(listed_total, 700 * 4);  // backdrop, player, panel and its icon at least
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }
 
@@ -189,14 +185,14 @@ TEST_F(SampleGameFrames, ActiveWindowsAreDrawnAndInactiveOnesAreNot)
     auto render = [&]() {
         step();
         clear_screen();
-        draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE); // texturing on for the windows
+        draw_text(0, 0, "", 0, 0, 0, TEXT_SCALE_ONE);  // texturing on for the windows
         return draw_all_windows();
     };
     auto lit = [](Rgb p) { return p.r > 0 || p.g > 0 || p.b > 0; };
     // The panel's solid rectangle fills the second window, at the bottom of
     // the screen (in the current colour: its script sets no colour flag).
     int drawn = render();
-    EXPECT_GE(drawn, 4); // backdrop, player, panel and its icon at least
+    EXPECT_GE(drawn, 4);  // backdrop, player, panel and its icon at least
     Rgb panel = read_screen_pixel(600, 450);
     EXPECT_TRUE(lit(panel));
     save_screen_png("frame_sample_game_windows.png");
@@ -211,4 +207,4 @@ TEST_F(SampleGameFrames, ActiveWindowsAreDrawnAndInactiveOnesAreNot)
     reset_sprite_sets();
 }
 
-} // namespace
+}  // namespace

@@ -33,7 +33,6 @@ protected:
     }
     void TearDown() override { reset_runtime_state(); }
 
-
     int make_entity(int x, int y, int cull = CULL_INSIDE_RECT, int layer = 0)
     {
         int e = make_active_entity();
@@ -50,8 +49,7 @@ protected:
 
     std::vector<int> queued_after_sort(const std::vector<int> &entities, int layer = 0)
     {
-        for (int e : entities)
-            add_entity_to_window(e);
+        for (int e : entities) add_entity_to_window(e);
         sort_window_layers(0);
         return window_layer_list(0, layer);
     }
@@ -69,15 +67,15 @@ TEST_F(WindowsTest, CullingModesAgainstTheWorldRectangle)
         int x, y, cull;
         bool queued;
     } cases[] = {
-        {84, 184, CULL_INSIDE_RECT, true},         // corner, edges included
+        {84, 184, CULL_INSIDE_RECT, true},  // corner, edges included
         {316, 316, CULL_INSIDE_RECT, true},
         {83, 200, CULL_INSIDE_RECT, false},
         {200, 317, CULL_INSIDE_RECT, false},
-        {200, 184, CULL_BETWEEN_TOP_BOTTOM, false}, // strict at the top
-        {200, 316, CULL_BETWEEN_TOP_BOTTOM, false}, // and at the bottom
-        {-5000, 185, CULL_BETWEEN_TOP_BOTTOM, true}, // x is not tested
+        {200, 184, CULL_BETWEEN_TOP_BOTTOM, false},   // strict at the top
+        {200, 316, CULL_BETWEEN_TOP_BOTTOM, false},   // and at the bottom
+        {-5000, 185, CULL_BETWEEN_TOP_BOTTOM, true},  // x is not tested
         {-5000, -5000, CULL_NONE, true},
-        {200, 200, 7, false}, // no such culling mode
+        {200, 200, 7, false},  // no such culling mode
     };
     for (const Case &c : cases) {
         int e = make_entity(c.x, c.y, c.cull);
@@ -89,13 +87,13 @@ TEST_F(WindowsTest, CullingModesAgainstTheWorldRectangle)
 
 TEST_F(WindowsTest, LayerListsAreInRowOrderThenQueueOrder)
 {
-    int low = make_entity(150, 300);          // row (300 - 184) >> 4 = 7
-    int high_a = make_entity(150, 190);       // row 0
-    int far = make_entity(-9999, 9999, CULL_NONE); // row 0 whatever its place
-    int high_b = make_entity(250, 195);       // row 0, queued after high_a
-    int mid = make_entity(150, 250);          // row 4
+    int low = make_entity(150, 300);                // row (300 - 184) >> 4 = 7
+    int high_a = make_entity(150, 190);             // row 0
+    int far = make_entity(-9999, 9999, CULL_NONE);  // row 0 whatever its place
+    int high_b = make_entity(250, 195);             // row 0, queued after high_a
+    int mid = make_entity(150, 250);                // row 4
     int other_layer = make_entity(150, 186, CULL_INSIDE_RECT, 2);
-    int beyond = make_entity(150, 186, CULL_INSIDE_RECT, 3); // layer == layer count
+    int beyond = make_entity(150, 186, CULL_INSIDE_RECT, 3);  // layer == layer count
 
     std::vector<int> list = queued_after_sort({low, high_a, far, high_b, mid, other_layer, beyond});
     EXPECT_EQ(list, (std::vector<int>{high_a, far, high_b, mid, low}));
@@ -129,11 +127,11 @@ TEST_F(WindowsTest, InactiveOrMissingWindowQueuesNothing)
     add_entity_to_window(e);
     EXPECT_EQ(windows[0].row_first[0], -1);
 
-    entity_table[e].slots[WINDOW] = 1; // allocated but never set up or activated
+    entity_table[e].slots[WINDOW] = 1;  // allocated but never set up or activated
     add_entity_to_window(e);
     entity_table[e].slots[WINDOW] = -1;
     add_entity_to_window(e);
-    entity_table[e].slots[WINDOW] = 2; // the spare record, not a window
+    entity_table[e].slots[WINDOW] = 2;  // the spare record, not a window
     add_entity_to_window(e);
     EXPECT_EQ(windows[1].row_first, nullptr);
     EXPECT_EQ(windows[0].row_first[0], -1);
@@ -158,7 +156,7 @@ TEST_F(WindowsTest, SetUpSizesTheBucketsAndZoomAppliesOnUpdate)
     EXPECT_EQ(windows[1].red, 256);
 
     set_window_zoom(1, 20000, 20000, 5000, 5000);
-    EXPECT_FLOAT_EQ(windows[1].zoom_x, 1.0f); // only requested so far
+    EXPECT_FLOAT_EQ(windows[1].zoom_x, 1.0f);  // only requested so far
     update_windows();
     EXPECT_FLOAT_EQ(windows[1].zoomed_width, 400.0f);
     EXPECT_FLOAT_EQ(windows[1].zoom_offset_x, -100.0f);
@@ -177,7 +175,7 @@ TEST_F(WindowsTest, SetUpSizesTheBucketsAndZoomAppliesOnUpdate)
 TEST_F(WindowsTest, BadWindowNumbersAreReportedAndNotUsed)
 {
     Window before = windows[1];
-    activate_window(1); // allocated but not set up
+    activate_window(1);  // allocated but not set up
     set_up_window(2, 0, 0, 10, 10, 0, 1, 4);
     set_up_window(-1, 0, 0, 10, 10, 0, 1, 4);
     activate_window(99);
@@ -186,9 +184,9 @@ TEST_F(WindowsTest, BadWindowNumbersAreReportedAndNotUsed)
     set_window_zoom(7, 1, 1, 1, 1);
     set_window_colour(2, 1, 1, 1);
     deactivate_window(1000000);
-    set_up_window(1, 0, 0, 10, -10, 0, 1, 4); // negative height
-    set_up_window(1, 0, 0, 10, 10, 0, 1, 40); // shift beyond 32 bits
-    set_up_window(1, 0, 0, 10, 10, -6, 1, 4); // a rectangle turned inside out
+    set_up_window(1, 0, 0, 10, -10, 0, 1, 4);  // negative height
+    set_up_window(1, 0, 0, 10, 10, 0, 1, 40);  // shift beyond 32 bits
+    set_up_window(1, 0, 0, 10, 10, -6, 1, 4);  // a rectangle turned inside out
 
     const std::vector<std::string> &m = get_recorded_messages();
     // Each distinct text is shown once.
@@ -199,9 +197,9 @@ TEST_F(WindowsTest, BadWindowNumbersAreReportedAndNotUsed)
     EXPECT_EQ(m[3], "Window set up with a size, margin, layer count or row shift out of range!");
     EXPECT_EQ(windows[1].active_requested, before.active_requested);
     EXPECT_EQ(windows[1].row_first, nullptr);
-    EXPECT_EQ(windows[2].row_first, nullptr); // the spare record stays untouched
+    EXPECT_EQ(windows[2].row_first, nullptr);  // the spare record stays untouched
 
-    set_up_window(1, 0, 0, 10, 10, -5, 1, 4); // a narrowing margin is fine
+    set_up_window(1, 0, 0, 10, 10, -5, 1, 4);  // a narrowing margin is fine
     EXPECT_EQ(m.size(), 4u);
     EXPECT_EQ(windows[1].row_count, 1);
 }
@@ -213,7 +211,7 @@ TEST_F(WindowsTest, ReallocatingKeepsNothingOfTheOldSetUp)
     EXPECT_EQ(windows[0].row_first, nullptr);
     EXPECT_EQ(windows[0].margin, -1);
     EXPECT_FLOAT_EQ(windows[2].zoom_requested_y, 1.0f);
-    allocate_windows(1 << 30); // refused: the table stays
+    allocate_windows(1 << 30);  // refused: the table stays
     EXPECT_EQ(window_count, 3);
     EXPECT_EQ(get_recorded_messages().size(), 1u);
     allocate_windows(0);
@@ -237,8 +235,7 @@ TEST_F(WindowsTest, RestartEmptiesTheRowBucketsAndLayerLists)
         EXPECT_EQ(-1, w.row_last[row]) << row;
     }
     sort_window_layers(0);
-    for (int layer = 0; layer < w.layer_count; layer++)
-        EXPECT_TRUE(window_layer_list(0, layer).empty()) << layer;
+    for (int layer = 0; layer < w.layer_count; layer++) EXPECT_TRUE(window_layer_list(0, layer).empty()) << layer;
 }
 
-} // namespace
+}  // namespace

@@ -57,7 +57,7 @@ TEST(HiscoreLetters, EntriesAreShownAndRewrittenAsLetters)
     std::string all = chain_text(first_child);
     EXPECT_EQ(all.substr(0, 10), "ANN  00420") << all;
     EXPECT_NE(all.find("BO   77"), std::string::npos) << all;
-    ASSERT_EQ(get_recorded_messages().size(), 2u); // entry 9 of a two-entry table
+    ASSERT_EQ(get_recorded_messages().size(), 2u);  // entry 9 of a two-entry table
     EXPECT_EQ(get_recorded_messages()[1], "No returned name due to inaccurate hiscore table information");
 
     // Written over in place: the line's letters take the new top entry.
@@ -69,4 +69,4 @@ TEST(HiscoreLetters, EntriesAreShownAndRewrittenAsLetters)
     clear_entity_template();
 }
 
-} // namespace
+}  // namespace

@@ -49,7 +49,6 @@ protected:
     {
         reset_runtime_state();
         free_text_table();
-
     }
     // A text table of the given texts, as if read from the sources.
     void use_texts(const std::vector<std::string> &texts)
@@ -77,10 +76,9 @@ TEST_F(Hiscores, InsertKeepsDescendingOrderWithTiesGoingAbove)
         int position;
         std::vector<int> after;
     } cases[] = {
-        {{500, 300, 300, 100}, 300, 1, {500, 300, 300, 300}}, // tie goes above, 100 drops out
-        {{500, 300, 300, 100}, 900, 0, {900, 500, 300, 300}},
-        {{500, 300, 300, 100}, 200, 3, {500, 300, 300, 200}},
-        {{500, 300, 300, 100}, 50, 4, {500, 300, 300, 100}}, // below them all: not inserted
+        {{500, 300, 300, 100}, 300, 1, {500, 300, 300, 300}},  // tie goes above, 100 drops out
+        {{500, 300, 300, 100}, 900, 0, {900, 500, 300, 300}}, {{500, 300, 300, 100}, 200, 3, {500, 300, 300, 200}},
+        {{500, 300, 300, 100}, 50, 4, {500, 300, 300, 100}},  // below them all: not inserted
         {{500, 300, 300, 100}, 100, 3, {500, 300, 300, 100}},
     };
     for (const Case &c : cases) {
@@ -100,7 +98,7 @@ TEST_F(Hiscores, TextsReadBackPaddedAndNeverCut)
     insert_hiscore_entry(1, "ROBERTA", 42);
     insert_hiscore_entry(1, "AL", 1234567);
     EXPECT_STREQ(get_hiscore_name(1, 0), "AL");
-    EXPECT_STREQ(get_hiscore_name(1, 1), "ROBE"); // cut to the name size
+    EXPECT_STREQ(get_hiscore_name(1, 1), "ROBE");  // cut to the name size
     EXPECT_STREQ(get_hiscore_score_text(1, 1, true), "00042");
     EXPECT_STREQ(get_hiscore_score_text(1, 1, false), "   42");
     EXPECT_STREQ(get_hiscore_score_text(1, 0, true), "1234567");
@@ -197,7 +195,7 @@ TEST_F(Hiscores, CreateUnderAnIdInUseKeepsTheTableAndALoadReplacesItWithTheFiles
 
     create_hiscore_table(1, 0, 8, 8, 6);
     insert_hiscore_entry(1, "RUN", 99);
-    create_hiscore_table(1, 4, 2, 2, 2); // as a script's every round start
+    create_hiscore_table(1, 4, 2, 2, 2);  // as a script's every round start
     EXPECT_EQ(hiscore_table_count, 1);
     EXPECT_EQ(scores_of(1), (std::vector<int>{99, 0, 0, 0, 0, 0, 0, 0}));
     EXPECT_STREQ(get_hiscore_name(1, 0), "RUN");
@@ -230,9 +228,14 @@ TEST_F(Hiscores, OlderEscapedNamesAndOverLongLinesLoad)
     folder.write_file("interp/scores.txt", "#HI-SCORE TABLE SIZE = 3\n#HI-SCORE NAME SIZE = 8\n"
                                            "#HI-SCORE SCORE SIZE = 6\n#HI-SCORE TABLE TYPE = 0\n"
                                            "#HI-SCORE UNIQUE ID = 4\n\n#ENTRIES\n"
-                                           "\t[\\(ACE\\)\\\\][300][" + std::string(code_ace) + "]\n"
-                                           "\t[LONG" + std::string(3000, 'G') + "][100][x]\n"
-                                           "\t[ANN][200][" + code_ann + "]\n#END OF FILE\n");
+                                           "\t[\\(ACE\\)\\\\][300][" +
+                                               std::string(code_ace) +
+                                               "]\n"
+                                               "\t[LONG" +
+                                               std::string(3000, 'G') +
+                                               "][100][x]\n"
+                                               "\t[ANN][200][" +
+                                               code_ann + "]\n#END OF FILE\n");
     ASSERT_TRUE(load_hiscore_table(0));
     EXPECT_EQ(scores_of(4), (std::vector<int>{300, 200, 0}));
     EXPECT_STREQ(get_hiscore_name(4, 0), "[ACE]\\");
@@ -285,7 +288,8 @@ TEST_F(Hiscores, ANulByteInALineLosesNothingAfterIt)
 {
     use_texts({"scores.txt"});
     create_hiscore_table(8, 0, 3, 4, 3);
-    for (int score : {900, 800, 700}) insert_hiscore_entry(8, score == 900 ? "AAA" : score == 800 ? "BBB" : "CCC", score);
+    for (int score : {900, 800, 700})
+        insert_hiscore_entry(8, score == 900 ? "AAA" : score == 800 ? "BBB" : "CCC", score);
     save_hiscore_table(8, 0);
     std::string text = folder.read_file("interp/scores.txt");
     size_t entry = text.find("\n", text.find("[BBB]"));
@@ -384,7 +388,7 @@ TEST(HiscoreCommands, ScriptsCreateFillSaveAndLoadTables)
 {
     TempFolder folder;
     folder.write_file("interp/textfiles/GAME.TXT", "HISCORE_FILE script_scores.txt\n"
-                                                    "PLAYER_NAME ZOE\n");
+                                                   "PLAYER_NAME ZOE\n");
     compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
                                   {"SCORES", "CREATE_HISCORE_TABLE 7 3 8 6 1\n"
                                              "LET TEMP_A = INSERT_HISCORE_TEXT 7 300 PLAYER_NAME\n"
@@ -404,9 +408,7 @@ TEST(HiscoreCommands, ScriptsCreateFillSaveAndLoadTables)
     clear_recorded_messages();
     int e = create_boot_entity("SCORES", 0, 0, 1, 2, 0);
     run_entity_script(e, -1);
-    auto value = [&](const char *name) {
-        return entity_table[e].slots[get_parameter_value("VARIABLE", name)];
-    };
+    auto value = [&](const char *name) { return entity_table[e].slots[get_parameter_value("VARIABLE", name)]; };
     EXPECT_EQ(value("TEMP_A"), 0);
     EXPECT_EQ(value("TEMP_B"), 0);
     EXPECT_EQ(value("TEMP_C"), 900) << "a second create leaves the table as it is";
@@ -414,11 +416,10 @@ TEST(HiscoreCommands, ScriptsCreateFillSaveAndLoadTables)
     EXPECT_EQ(value("COUNTER"), 500);
     EXPECT_EQ(value("SPEED"), 0);
     EXPECT_NE(folder.read_file("interp/script_scores.txt").find("\t[ZOE][300]["), std::string::npos);
-    EXPECT_NE(folder.read_file("interp/hiscore_upload_codes.txt").find("Hi-score 500 scored on "),
-              std::string::npos);
+    EXPECT_NE(folder.read_file("interp/hiscore_upload_codes.txt").find("Hi-score 500 scored on "), std::string::npos);
     EXPECT_TRUE(get_recorded_messages().empty());
     destroy_hiscore_tables();
     free_text_table();
 }
 
-} // namespace
+}  // namespace

@@ -11,12 +11,14 @@ namespace {
 
 class BadInput : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
         init_command_table();
     }
-    void compile(const std::string &source) {
+    void compile(const std::string &source)
+    {
         compile_test_scripts(folder, {{"FLOWTEST", source}});
         ASSERT_GT(program_line_count, 0);
         e = start_test_entity(script_number("FLOWTEST"));
@@ -29,7 +31,8 @@ protected:
     int e = 0;
 };
 
-TEST_F(BadInput, StartLinesOutsideTheProgramRunNothing) {
+TEST_F(BadInput, StartLinesOutsideTheProgramRunNothing)
+{
     compile("LET COUNTER = 1\nEND_FRAME\n");
     for (int line : {program_line_count, 99999, -5, INT32_MIN}) {
         clear_recorded_messages();
@@ -49,7 +52,8 @@ TEST_F(BadInput, StartLinesOutsideTheProgramRunNothing) {
     EXPECT_EQ(0, run_entity_script(-1, -1));
 }
 
-TEST_F(BadInput, ScriptJumpsToMissingScriptsAreRefused) {
+TEST_F(BadInput, ScriptJumpsToMissingScriptsAreRefused)
+{
     compile("GOSUB_SCRIPT TEMP_A\n"
             "LET COUNTER = 1\n"
             "GOTO_SCRIPT TEMP_A\n"
@@ -57,12 +61,13 @@ TEST_F(BadInput, ScriptJumpsToMissingScriptsAreRefused) {
             "END_FRAME\n");
     slot(TEMP_A) = 7;  // one script only
     run_entity_script(e, -1);
-    EXPECT_EQ(1, slot(COUNTER));  // the gosub went on, the goto ended the call
+    EXPECT_EQ(1, slot(COUNTER));       // the gosub went on, the goto ended the call
     ASSERT_EQ(1u, messages().size());  // the same text, shown once
     EXPECT_EQ("Script 7 is outside of the program!", messages()[0]);
 }
 
-TEST_F(BadInput, UnbalancedBlockEndsTouchNoStack) {
+TEST_F(BadInput, UnbalancedBlockEndsTouchNoStack)
+{
     compile("RETURN\n"
             "NEXT\n"
             "END_IF\n"
@@ -86,7 +91,8 @@ TEST_F(BadInput, UnbalancedBlockEndsTouchNoStack) {
 
 // Blocks left by a jump leave their entries behind; sixty of each overflow
 // every stack, and the blocks opened afterwards still work.
-TEST_F(BadInput, LeakedBlocksNeverOverflowTheStacks) {
+TEST_F(BadInput, LeakedBlocksNeverOverflowTheStacks)
+{
     compile("LET COUNTER = 0\n"
             ".AGAIN\n"
             "LET COUNTER = COUNTER + 1\n"
@@ -121,7 +127,8 @@ TEST_F(BadInput, LeakedBlocksNeverOverflowTheStacks) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(BadInput, OpcodesWithoutACommandDoNothing) {
+TEST_F(BadInput, OpcodesWithoutACommandDoNothing)
+{
     ASSERT_TRUE(load_hand_program({
         {command_word(21)},
         {command_word(262)},

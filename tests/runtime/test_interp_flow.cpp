@@ -11,14 +11,15 @@ namespace {
 
 class Flow : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
         init_command_table();
     }
     // Compiles one script (plus the given others) and readies entity 0 to run it.
-    void compile(const std::string &source,
-                 std::vector<std::pair<std::string, std::string>> others = {}) {
+    void compile(const std::string &source, std::vector<std::pair<std::string, std::string>> others = {})
+    {
         others.push_back({"FLOWTEST", source});
         compile_test_scripts(folder, others);
         ASSERT_GT(program_line_count, 0);
@@ -26,7 +27,8 @@ protected:
         restart();
         ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     }
-    void restart() {
+    void restart()
+    {
         e = start_test_entity(script_number("FLOWTEST"));
         clear_recorded_messages();
     }
@@ -38,7 +40,8 @@ protected:
     int e = 0;
 };
 
-TEST_F(Flow, ResumeLineRepeatsTheWorkOnceAFrame) {
+TEST_F(Flow, ResumeLineRepeatsTheWorkOnceAFrame)
+{
     compile("LET COUNTER = 100\n"
             "SET_RESUME_LINE\n"
             "LET COUNTER = COUNTER + 1\n"
@@ -51,7 +54,8 @@ TEST_F(Flow, ResumeLineRepeatsTheWorkOnceAFrame) {
     EXPECT_EQ(103, slot(COUNTER));
 }
 
-TEST_F(Flow, WaitFramesSkipsAllButTheLastWaitedFrame) {
+TEST_F(Flow, WaitFramesSkipsAllButTheLastWaitedFrame)
+{
     compile("LET COUNTER = 1\n"
             "WAIT_FRAMES TEMP_A\n"
             "LET COUNTER = 2\n"
@@ -78,7 +82,8 @@ TEST_F(Flow, WaitFramesSkipsAllButTheLastWaitedFrame) {
     EXPECT_EQ(3, slot(WAIT));
 }
 
-TEST_F(Flow, IfElseIfElseTakeExactlyOneBranch) {
+TEST_F(Flow, IfElseIfElseTakeExactlyOneBranch)
+{
     compile("SET_RESUME_LINE\n"
             "LET RESULT = 0\n"
             "LET TEMP_C = 0\n"
@@ -101,8 +106,7 @@ TEST_F(Flow, IfElseIfElseTakeExactlyOneBranch) {
         int outer, inner, result, outer_else;
     } cases[] = {
         {1, 1, 10, 0},  // true IF: both ELSE_IFs (one of them also true) and the ELSE are passed over
-        {1, 2, 20, 0},
-        {1, 3, 30, 0},
+        {1, 2, 20, 0}, {1, 3, 30, 0},
         {1, 0, 40, 0},  // the inner END_IF must pop, or the outer ELSE would take the inner's 0
         {0, 1, 0, 1},
     };
@@ -117,7 +121,8 @@ TEST_F(Flow, IfElseIfElseTakeExactlyOneBranch) {
     }
 }
 
-TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt) {
+TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt)
+{
     compile("SET_RESUME_LINE\n"
             "LET RESULT = 0\n"
             "IF TEMP_D = 0 THEN\n"
@@ -138,11 +143,11 @@ TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt) {
     struct Case {
         int start, end, step, digits;
     } cases[] = {
-        {0, 3, 0, 123},   // 0, 1, 2
-        {3, 0, 0, 4321},  // 3, 2, 1, 0
-        {2, 2, 0, 3},     // the body always runs once
-        {0, 7, 2, 1357},  // 0, 2, 4, 6
-        {6, 0, -3, 741},  // 6, 3, 0
+        {0, 3, 0, 123},        // 0, 1, 2
+        {3, 0, 0, 4321},       // 3, 2, 1, 0
+        {2, 2, 0, 3},          // the body always runs once
+        {0, 7, 2, 1357},       // 0, 2, 4, 6
+        {6, 0, -3, 741},       // 6, 3, 0
         {0, INT32_MIN, 1, 1},  // nothing lies below the lowest end: the body runs once
     };
     for (const Case &c : cases) {
@@ -158,7 +163,8 @@ TEST_F(Flow, ForRunsUpToButNotIncludingTheEndAndDownToIt) {
 
 // The start is written before the end and the step are read, so a loop
 // whose end or step is its own variable sees the start there.
-TEST_F(Flow, ForWritesItsStartBeforeReadingEndAndStep) {
+TEST_F(Flow, ForWritesItsStartBeforeReadingEndAndStep)
+{
     compile("FOR TEMP_A = 0 TO TEMP_A STEP 1\n"
             "  LET RESULT = RESULT + 1\n"
             "NEXT\n"
@@ -174,7 +180,8 @@ TEST_F(Flow, ForWritesItsStartBeforeReadingEndAndStep) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(Flow, NestedForLoopsKeepTheirOwnEntries) {
+TEST_F(Flow, NestedForLoopsKeepTheirOwnEntries)
+{
     compile("LET COUNTER = 0\n"
             "FOR TEMP_A = 0 TO 3\n"
             "  FOR TEMP_B = 0 TO 4\n"
@@ -187,7 +194,8 @@ TEST_F(Flow, NestedForLoopsKeepTheirOwnEntries) {
     EXPECT_EQ(12, slot(COUNTER));
 }
 
-TEST_F(Flow, GotoResetAbandonsTheOpenLoopAndIf) {
+TEST_F(Flow, GotoResetAbandonsTheOpenLoopAndIf)
+{
     // Were the loop still open, the NEXT under the label would run it on to 9.
     compile("FOR LOOP_I = 0 TO 10\n"
             "  IF LOOP_I = 2 THEN\n"
@@ -207,7 +215,8 @@ TEST_F(Flow, GotoResetAbandonsTheOpenLoopAndIf) {
     EXPECT_EQ("NEXT WITHOUT FOR!", messages()[0]);
 }
 
-TEST_F(Flow, SwitchAndCaseFallThroughToTheNextCaseTest) {
+TEST_F(Flow, SwitchAndCaseFallThroughToTheNextCaseTest)
+{
     compile("SET_RESUME_LINE\n"
             "LET RESULT = 0\n"
             "SWITCH TEMP_A\n"
@@ -236,7 +245,8 @@ TEST_F(Flow, SwitchAndCaseFallThroughToTheNextCaseTest) {
     }
 }
 
-TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared) {
+TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared)
+{
     compile("LET SWITCH_LINE = NONE\n"
             "SET_RESUME_LINE\n"
             "PERSISTENT_SWITCH TEMP_A\n"
@@ -263,7 +273,8 @@ TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared) {
 
 // A new entity's SWITCH_LINE is the template's 0, which is no line a
 // persistent case ever stored: the switch must not jump to just after line 0.
-TEST_F(Flow, PersistentSwitchOfAFreshEntityHasNoStoredLine) {
+TEST_F(Flow, PersistentSwitchOfAFreshEntityHasNoStoredLine)
+{
     compile("SET_RESUME_LINE\n"
             "PERSISTENT_SWITCH TEMP_A\n"
             "PERSISTENT_CASE 1\n"
@@ -284,7 +295,8 @@ TEST_F(Flow, PersistentSwitchOfAFreshEntityHasNoStoredLine) {
 
 // A loop that never ends its frame stops at the line budget, with one
 // message naming the script and the line, however many frames it repeats.
-TEST_F(Flow, AFrameThatNeverEndsStopsAtTheLineBudget) {
+TEST_F(Flow, AFrameThatNeverEndsStopsAtTheLineBudget)
+{
     compile("SET_RESUME_LINE\n"
             "WHILE\n"
             "  LET COUNTER = COUNTER + 1\n"
@@ -298,7 +310,8 @@ TEST_F(Flow, AFrameThatNeverEndsStopsAtTheLineBudget) {
     EXPECT_NE(std::string::npos, messages()[0].find("line")) << messages()[0];
 }
 
-TEST_F(Flow, WhileAndLoopForms) {
+TEST_F(Flow, WhileAndLoopForms)
+{
     compile("LET COUNTER = 0\n"
             "WHILE\n"  // two arguments: an endless head
             "  LET COUNTER = COUNTER + 1\n"
@@ -325,7 +338,8 @@ TEST_F(Flow, WhileAndLoopForms) {
     EXPECT_EQ(4, slot(TEMP_C));  // LOOP with a condition repeats the body while it holds
 }
 
-std::string nested_gosubs(int depth) {
+std::string nested_gosubs(int depth)
+{
     std::string text = "LET COUNTER = 0\nGOSUB S1\nLET RESULT = COUNTER\nSET_RESUME_LINE\nEND_FRAME\n";
     for (int i = 1; i <= depth; i++) {
         text += ".S" + std::to_string(i) + "\nLET COUNTER = COUNTER + 1\n";
@@ -335,7 +349,8 @@ std::string nested_gosubs(int depth) {
     return text;
 }
 
-TEST_F(Flow, TenGosubsNestAndTheEleventhOverflowsOnce) {
+TEST_F(Flow, TenGosubsNestAndTheEleventhOverflowsOnce)
+{
     compile(nested_gosubs(11));
     frame();
     // S1 to S10 ran; S10's GOSUB was the eleventh and became a plain line.
@@ -351,7 +366,8 @@ TEST_F(Flow, TenGosubsNestAndTheEleventhOverflowsOnce) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(Flow, ScriptJumpsStartAtTheScriptsFirstLine) {
+TEST_F(Flow, ScriptJumpsStartAtTheScriptsFirstLine)
+{
     compile("GOSUB_SCRIPT SUBTEST\n"
             "LET TEMP_A = RESULT\n"
             "GOTO_SCRIPT TEMP_B\n"

@@ -5,19 +5,21 @@
 
 namespace {
 
-const int TEMP = 154;    // plain script variables
+const int TEMP = 154;  // plain script variables
 const int HOLDER = 149;
 
 class Operands : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         clear_recorded_messages();
         reset_entities_for_new_game();
         e = 0;
     }
     // One line holding the command word and then the given argument.
-    void load_argument(ProgramArgument a) {
+    void load_argument(ProgramArgument a)
+    {
         ASSERT_TRUE(load_hand_program({{command_word(32), a}}));
         clear_recorded_messages();
     }
@@ -26,7 +28,8 @@ protected:
     int e;
 };
 
-TEST_F(Operands, NegationAndInversionOfAVariable) {
+TEST_F(Operands, NegationAndInversionOfAVariable)
+{
     entity_table[e].slots[TEMP] = 5;
     struct Case {
         int bits;
@@ -53,14 +56,16 @@ TEST_F(Operands, NegationAndInversionOfAVariable) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(Operands, ConstantsReadTheirValue) {
+TEST_F(Operands, ConstantsReadTheirValue)
+{
     load_argument({5, 77, ARG_NEGATE});
     EXPECT_EQ(-77, value());
     load_argument(number(0));
     EXPECT_FALSE(condition());
 }
 
-TEST_F(Operands, DottedAccessGoesThroughTheHeldEntity) {
+TEST_F(Operands, DottedAccessGoesThroughTheHeldEntity)
+{
     entity_table[e].slots[PARENT] = 12;
     load_argument({PARENT, X, ARG_DOTTED});
     write_script_variable(e, 0, 1, 3);
@@ -72,7 +77,8 @@ TEST_F(Operands, DottedAccessGoesThroughTheHeldEntity) {
     EXPECT_EQ(-9, value());
 }
 
-TEST_F(Operands, DottedAccessThroughMinusOneReachesTheTemplate) {
+TEST_F(Operands, DottedAccessThroughMinusOneReachesTheTemplate)
+{
     entity_table[e].slots[HOLDER] = -1;
     load_argument({HOLDER, WINDOW, ARG_DOTTED});
     write_script_variable(e, 0, 1, -1);
@@ -83,13 +89,15 @@ TEST_F(Operands, DottedAccessThroughMinusOneReachesTheTemplate) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(Operands, WriteToANumberWritesTheSlotOfThatNumber) {
+TEST_F(Operands, WriteToANumberWritesTheSlotOfThatNumber)
+{
     load_argument(number(TEMP));
     write_script_variable(e, 0, 1, 42);
     EXPECT_EQ(42, entity_table[e].slots[TEMP]);
 }
 
-TEST_F(Operands, EmptyValueIsReportedAndStillRead) {
+TEST_F(Operands, EmptyValueIsReportedAndStillRead)
+{
     load_argument({-1, 7, 0});
     EXPECT_EQ(7, value());
     ASSERT_EQ(1u, get_recorded_messages().size());
@@ -98,7 +106,8 @@ TEST_F(Operands, EmptyValueIsReportedAndStillRead) {
 
 // Nothing a script holds can make an access leave the entity table: each of
 // these reads 0 and writes nothing, with a message.
-TEST_F(Operands, AccessOutsideTheTableIsRefused) {
+TEST_F(Operands, AccessOutsideTheTableIsRefused)
+{
     struct Case {
         const char *what;
         int32_t held;  // what the running entity holds in slot PARENT
@@ -130,7 +139,8 @@ TEST_F(Operands, AccessOutsideTheTableIsRefused) {
     }
 }
 
-TEST_F(Operands, MissingArgumentReadsZero) {
+TEST_F(Operands, MissingArgumentReadsZero)
+{
     load_argument(number(5));
     EXPECT_EQ(0, read_script_value(e, 0, 2));
     EXPECT_FALSE(read_script_condition(e, 0, 7));

@@ -94,7 +94,7 @@ protected:
     void SetUp() override
     {
         folder.write_file("interp/textfiles/GAME.TXT", "CONFIG_LINE #WINDOWED = FALSE\n"
-                                                        "DEMO_NAME script_demo\n");
+                                                       "DEMO_NAME script_demo\n");
         compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
                                       {"CONTROLS", CONTROLS_SCRIPT},
                                       {"DEMO", DEMO_SCRIPT},
@@ -207,4 +207,4 @@ TEST_F(IoCommands, ConfigLinesTextsVolumesAndBindings)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-} // namespace
+}  // namespace

@@ -63,7 +63,7 @@ TEST_F(KeyCommands, PressedOncePerPressHeldEveryFrame)
     struct {
         bool space, left;
         int pressed, held_frames;
-    } frames[] = {{false, false, 0, 0}, {true, true, 1, 1}, {true, true, 0, 2},
+    } frames[] = {{false, false, 0, 0}, {true, true, 1, 1},  {true, true, 0, 2},
                   {false, true, 0, 3},  {true, false, 1, 0}, {false, false, 0, 0}};
     for (const auto &f : frames) {
         key_feed.key_down[KEYCODE_SPACE] = f.space;
@@ -84,7 +84,7 @@ TEST_F(KeyCommands, FirstPressedKeyIsReported)
     EXPECT_EQ(KEYCODE_Q, value("TEMP_C"));
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -121,4 +121,4 @@ TEST(EndGame, AskedByAScriptEndsTheFrameWithTheRequest)
     exit_game_requested = 0;
 }
 
-} // namespace
+}  // namespace

@@ -63,8 +63,7 @@ protected:
         std::string many = "#START\n";
         for (int i = 0; i < 300; i++) many += "TIMER " + std::to_string(i) + "\n";
         folder.write_file("interp/prefabs/MANY.TXT", many + "#END\n");
-        folder.write_file("interp/prefabs/LONG.TXT",
-                          "#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n");
+        folder.write_file("interp/prefabs/LONG.TXT", "#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n");
         compile_test_scripts(folder, {{"STARTUP", "APPLY_PREFAB ODD\nCREATE_CHILD STARTUP 0 0 INSERT_AT_TAIL\n"
                                                   "SET_RESUME_LINE\nEND_FRAME\n"},
                                       {"TEMPLATE", "PREFAB_TO_TEMPLATE HERO\nCREATE_CHILD STARTUP 0 0 "
@@ -79,7 +78,7 @@ protected:
     const Prefab &prefab(const char *name) { return prefabs[get_parameter_value("PREFABS", name)]; }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
 {
@@ -165,14 +164,7 @@ TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
 TEST_F(Prefabs, DamagedCompiledFilesAreRefusedWhole)
 {
     const std::vector<std::vector<int32_t>> damaged = {
-        {},
-        {-1},
-        {2, 1, 0, 0},
-        {1, 1, 0, 0, X},
-        {1, 1, 0, 0, X, 5, 99},
-        {1, -1, 0, 0},
-        {1, 257, 0, 0},
-        {0x40000000},
+        {}, {-1}, {2, 1, 0, 0}, {1, 1, 0, 0, X}, {1, 1, 0, 0, X, 5, 99}, {1, -1, 0, 0}, {1, 257, 0, 0}, {0x40000000},
     };
     for (const auto &file : damaged) {
         clear_recorded_messages();

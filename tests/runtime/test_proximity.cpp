@@ -96,12 +96,12 @@ TEST_F(ProximityTest, CellsHoldEntitiesInsideTheGridAndRegionsFreezeAndWake)
     EXPECT_EQ(slots(a)[STATE], ENTITY_STATE_NEW);
     wake_outside(0, 0, 15, 15);
     EXPECT_EQ(slots(b)[STATE], ENTITY_STATE_NEW);
-    freeze_band(2, 64); // the rows from 64 down
+    freeze_band(2, 64);  // the rows from 64 down
     EXPECT_EQ(slots(mid)[STATE], ENTITY_STATE_PAUSED);
     EXPECT_NE(slots(a)[STATE], ENTITY_STATE_PAUSED);
     wake_band(2, 64);
     EXPECT_EQ(slots(mid)[STATE], ENTITY_STATE_NEW);
-    freeze_band(9, 0); // no such band
+    freeze_band(9, 0);  // no such band
     EXPECT_NE(slots(mid)[STATE], ENTITY_STATE_PAUSED);
 }
 
@@ -127,7 +127,7 @@ TEST_F(ProximityTest, TheProjectionPlacesAChainAndSpreadsItsLayers)
     int a = make_at(0, 0), b = make_at(0, 0), c = make_at(0, 0);
     slots(a)[NEXT_SIBLING] = b;
     slots(b)[NEXT_SIBLING] = c;
-    slots(c)[NEXT_SIBLING] = a; // a loop: the walk is bounded
+    slots(c)[NEXT_SIBLING] = a;  // a loop: the walk is bounded
     int depth[] = {-50, 0, 50};
     int i = 0;
     for (int e : {a, b, c}) {
@@ -165,11 +165,10 @@ TEST_F(ProximityTest, TheProjectionTurnsAboutYAloneAndWithTheOtherAxes)
         int angle_x, angle_y, angle_z;
         int x, y;  // where (10, 5, -50) lands from (320, 240)
     } cases[] = {
-        {0, 9000, 0, 320 - 50, 240 + 5},     // x = depth, depth = -x
-        {9000, 9000, 0, 320 + 5, 240 + 50},  // x = y, y = -depth
-        {0, 9000, 9000, 320 - 5, 240 - 50},  // x = -y, y = depth
-        {9000, 9000, 9000, 320 - 50, 240 + 5},
-        {0, -9000, 0, 320 + 50, 240 + 5},    // the other way: depth = x
+        {0, 9000, 0, 320 - 50, 240 + 5},                                          // x = depth, depth = -x
+        {9000, 9000, 0, 320 + 5, 240 + 50},                                       // x = y, y = -depth
+        {0, 9000, 9000, 320 - 5, 240 - 50},                                       // x = -y, y = depth
+        {9000, 9000, 9000, 320 - 50, 240 + 5}, {0, -9000, 0, 320 + 50, 240 + 5},  // the other way: depth = x
     };
     int a = make_at(0, 0), b = make_at(0, 0);
     slots(a)[NEXT_SIBLING] = b;
@@ -189,4 +188,4 @@ TEST_F(ProximityTest, TheProjectionTurnsAboutYAloneAndWithTheOtherAxes)
     }
 }
 
-} // namespace
+}  // namespace

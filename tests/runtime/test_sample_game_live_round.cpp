@@ -94,7 +94,8 @@ TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
         EXPECT_TRUE(living("NAME_ENTRY").empty()) << "a score of 0 takes no place";
     }
     EXPECT_EQ(table_before, folder.read_file("zentha/hiscores.txt"));
-    EXPECT_NE(std::string::npos, folder.read_file("zentha/PROGRESS.SAV").find("'LAST_GAME_SAVED' GLOBAL_FLAG_VALUE = 1"));
+    EXPECT_NE(std::string::npos,
+              folder.read_file("zentha/PROGRESS.SAV").find("'LAST_GAME_SAVED' GLOBAL_FLAG_VALUE = 1"));
 
     // The table leaves by itself for the replay, which shows the ship
     // standing as it stood.
@@ -118,4 +119,4 @@ TEST(SampleGameLiveRound, WithNoInputTheShipStandsAndTheScoreTakesNoPlace)
     sample_game_steps::stop_zentha();
 }
 
-} // namespace
+}  // namespace

@@ -33,23 +33,22 @@ protected:
     void SetUp() override
     {
         folder.write_file("interp/textfiles/GAME.TXT", "SAVE_SLOT slot_one\n"
-                                                        "BAD_SLOT ../outside\n");
-        compile_test_scripts(
-            folder, {{"STARTUP", "END_FRAME\n"},
-                     {"SAVER", "CREATE_ARRAY 5 3\n"
-                               "WRITE_ARRAY 42 INDEX 5 1\n"
-                               "SET_FLAG WAVES_CLEARED 6\n"
-                               "SET_FLAG SOUND_ON 1\n"
-                               "REQUEST_FLAG_SAVE WAVES_CLEARED\n"
-                               "REQUEST_FLAG_SAVE SOUND_ON\n"
-                               "REQUEST_SPAWN_POINT_FLAGS_SAVE\n"
-                               "REQUEST_ZONE_FLAGS_SAVE\n"
-                               "REQUEST_ENTITY_DATA_SAVE INDEX 77\n"
-                               "SAVE_GAME SAVE_SLOT\n"
-                               "END_FRAME\n"},
-                     {"EMPTY_SAVER", "SAVE_GAME SAVE_SLOT\nEND_FRAME\n"},
-                     {"BAD_SAVER", "REQUEST_FLAG_SAVE 99\nSAVE_GAME BAD_SLOT\nEND_FRAME\n"},
-                     {"LOADER", "LOAD_GAME SAVE_SLOT\nEND_FRAME\n"}});
+                                                       "BAD_SLOT ../outside\n");
+        compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
+                                      {"SAVER", "CREATE_ARRAY 5 3\n"
+                                                "WRITE_ARRAY 42 INDEX 5 1\n"
+                                                "SET_FLAG WAVES_CLEARED 6\n"
+                                                "SET_FLAG SOUND_ON 1\n"
+                                                "REQUEST_FLAG_SAVE WAVES_CLEARED\n"
+                                                "REQUEST_FLAG_SAVE SOUND_ON\n"
+                                                "REQUEST_SPAWN_POINT_FLAGS_SAVE\n"
+                                                "REQUEST_ZONE_FLAGS_SAVE\n"
+                                                "REQUEST_ENTITY_DATA_SAVE INDEX 77\n"
+                                                "SAVE_GAME SAVE_SLOT\n"
+                                                "END_FRAME\n"},
+                                      {"EMPTY_SAVER", "SAVE_GAME SAVE_SLOT\nEND_FRAME\n"},
+                                      {"BAD_SAVER", "REQUEST_FLAG_SAVE 99\nSAVE_GAME BAD_SLOT\nEND_FRAME\n"},
+                                      {"LOADER", "LOAD_GAME SAVE_SLOT\nEND_FRAME\n"}});
         load_text_files();
         init_command_table();
         reset_entities_for_new_game();
@@ -67,7 +66,6 @@ protected:
         reset_runtime_state();
         reset_world_state();
         free_text_table();
-
     }
     int run(const char *script)
     {
@@ -145,26 +143,32 @@ TEST_F(SaveGames, AnEditedFileLoadsNothingWhileBlankChangesAreAccepted)
         bool loads;
     } cases[] = {
         {"as saved", saved, true},
-        {"an edited value", [&] {
+        {"an edited value",
+         [&] {
              std::string t = saved;
              t.replace(t.find("GLOBAL_FLAG_VALUE = 6"), 21, "GLOBAL_FLAG_VALUE = 7");
              return t;
-         }(), false},
-        {"an added line", [&] {
+         }(),
+         false},
+        {"an added line",
+         [&] {
              std::string t = saved;
              t.insert(t.find("#END_OF_DATA"), "\tGLOBAL_FLAG_NAME = 'BOSS_DEFEATED' GLOBAL_FLAG_VALUE = 1\n");
              return t;
-         }(), false},
+         }(),
+         false},
         {"no checksum line", saved.substr(0, saved.find("#SAVE FILE CHECKSUM")), false},
         {"cut in half", saved.substr(0, saved.size() / 2), false},
-        {"empty lines and trailing blanks", [&] {
+        {"empty lines and trailing blanks",
+         [&] {
              std::string t = saved;
              t.insert(t.find("#START_OF_FLAG_DATA"), "\n\n   \n");
              t.insert(t.find("\n", t.find("GLOBAL_FLAG_VALUE = 6")), "   \t");
              size_t blank = t.find("\n\n");
              t.erase(blank, 1);
              return t;
-         }(), true},
+         }(),
+         true},
     };
     for (const Case &c : cases) {
         folder.write_file("interp/SLOT_ONE.SAV", c.text);
@@ -213,4 +217,4 @@ TEST_F(SaveGames, BadNamesAndFlagsAreRefusedAndAFailedSaveKeepsTheOldFile)
     EXPECT_EQ(save_text(), before);
 }
 
-} // namespace
+}  // namespace

@@ -17,45 +17,44 @@
 
 namespace {
 
-const char *SOUND_SCRIPT =
-    "SET_RESUME_LINE\n"
-    "IF MODE = 1 THEN\n"
-    "    LET TEMP_A = PLAY_SOUND_ON_CHANNEL TONE 200 44100 0\n"
-    "    LET TEMP_B = PLAY_LOOPED_SOUND_ON_CHANNEL TONE 255 44100 255\n"
-    "    LET TEMP_C = PLAY_STREAM_ON_CHANNEL SONG 200 44100 128 -1\n"
-    "    PLAY_SOUND TONE 255 44100 128\n"
-    "    PLAY_STREAM SONG 255 44100 128 0\n"
-    "END_IF\n"
-    "IF MODE = 2 THEN\n"
-    "    SET_EFFECTS_VOLUME 5000\n"
-    "    SET_MUSIC_VOLUME 2500\n"
-    "    LET TEMP_D = GET_EFFECTS_VOLUME\n"
-    "    LET RESULT = GET_MUSIC_VOLUME\n"
-    "    SET_CHANNEL TEMP_A 100 44100 128\n"
-    "    SET_EFFECTS_CHANNEL TEMP_B 50 22050 0\n"
-    "    SET_MUSIC_CHANNEL TEMP_C 80 44100 255\n"
-    "END_IF\n"
-    "IF MODE = 3 THEN\n"
-    "    KEEP_CHANNEL TEMP_A\n"
-    "    KEEP_CHANNEL TEMP_B\n"
-    "    RELEASE_CHANNEL TEMP_B\n"
-    "END_IF\n"
-    "IF MODE = 4 THEN\n"
-    "    FADE_KEPT_CHANNELS\n"
-    "    KEEP_CHANNEL TEMP_B\n"
-    "    STOP_KEPT_CHANNELS\n"
-    "    FADE_CHANNEL TEMP_C\n"
-    "END_IF\n"
-    "IF MODE = 5 THEN\n"
-    "    STOP_STREAM SONG\n"
-    "    STOP_CHANNEL TEMP_A\n"
-    "    LET TEMP_C = PLAY_STREAM_ON_CHANNEL SONG 200 44100 128 -1\n"
-    "END_IF\n"
-    "IF MODE = 6 THEN\n"
-    "    END_STREAM SONG\n"
-    "    LET TEMP_A = PLAY_SOUND_ON_CHANNEL TONE 200 44100 0\n"
-    "END_IF\n"
-    "END_FRAME\n";
+const char *SOUND_SCRIPT = "SET_RESUME_LINE\n"
+                           "IF MODE = 1 THEN\n"
+                           "    LET TEMP_A = PLAY_SOUND_ON_CHANNEL TONE 200 44100 0\n"
+                           "    LET TEMP_B = PLAY_LOOPED_SOUND_ON_CHANNEL TONE 255 44100 255\n"
+                           "    LET TEMP_C = PLAY_STREAM_ON_CHANNEL SONG 200 44100 128 -1\n"
+                           "    PLAY_SOUND TONE 255 44100 128\n"
+                           "    PLAY_STREAM SONG 255 44100 128 0\n"
+                           "END_IF\n"
+                           "IF MODE = 2 THEN\n"
+                           "    SET_EFFECTS_VOLUME 5000\n"
+                           "    SET_MUSIC_VOLUME 2500\n"
+                           "    LET TEMP_D = GET_EFFECTS_VOLUME\n"
+                           "    LET RESULT = GET_MUSIC_VOLUME\n"
+                           "    SET_CHANNEL TEMP_A 100 44100 128\n"
+                           "    SET_EFFECTS_CHANNEL TEMP_B 50 22050 0\n"
+                           "    SET_MUSIC_CHANNEL TEMP_C 80 44100 255\n"
+                           "END_IF\n"
+                           "IF MODE = 3 THEN\n"
+                           "    KEEP_CHANNEL TEMP_A\n"
+                           "    KEEP_CHANNEL TEMP_B\n"
+                           "    RELEASE_CHANNEL TEMP_B\n"
+                           "END_IF\n"
+                           "IF MODE = 4 THEN\n"
+                           "    FADE_KEPT_CHANNELS\n"
+                           "    KEEP_CHANNEL TEMP_B\n"
+                           "    STOP_KEPT_CHANNELS\n"
+                           "    FADE_CHANNEL TEMP_C\n"
+                           "END_IF\n"
+                           "IF MODE = 5 THEN\n"
+                           "    STOP_STREAM SONG\n"
+                           "    STOP_CHANNEL TEMP_A\n"
+                           "    LET TEMP_C = PLAY_STREAM_ON_CHANNEL SONG 200 44100 128 -1\n"
+                           "END_IF\n"
+                           "IF MODE = 6 THEN\n"
+                           "    END_STREAM SONG\n"
+                           "    LET TEMP_A = PLAY_SOUND_ON_CHANNEL TONE 200 44100 0\n"
+                           "END_IF\n"
+                           "END_FRAME\n";
 
 class SoundCommands : public ::testing::Test {
 protected:
@@ -108,7 +107,7 @@ TEST_F(SoundCommands, EveryCommandReachesItsChannelsListsAndVolumes)
     // PLAY_STREAM started the stream anew on its own channel.
     EXPECT_FALSE(is_sound_channel_playing(c));
 
-    run_mode(5); // a fresh stream channel to work on
+    run_mode(5);  // a fresh stream channel to work on
     c = value("TEMP_C");
     EXPECT_TRUE(is_sound_channel_playing(c));
     EXPECT_FALSE(is_sound_channel_playing(a)) << "STOP_CHANNEL";
@@ -123,9 +122,9 @@ TEST_F(SoundCommands, EveryCommandReachesItsChannelsListsAndVolumes)
     run_mode(2);
     EXPECT_EQ(5000, value("TEMP_D"));
     EXPECT_EQ(2500, value("RESULT"));
-    EXPECT_EQ(50, get_sound_channel_volume(a));   // 100 at one half
-    EXPECT_EQ(25, get_sound_channel_volume(b));   // 50 at one half
-    EXPECT_EQ(20, get_sound_channel_volume(c));   // 80 at one quarter
+    EXPECT_EQ(50, get_sound_channel_volume(a));  // 100 at one half
+    EXPECT_EQ(25, get_sound_channel_volume(b));  // 50 at one half
+    EXPECT_EQ(20, get_sound_channel_volume(c));  // 80 at one quarter
 
     run_mode(3);
     ASSERT_EQ(2, persistent_channel_count);

@@ -32,7 +32,7 @@ TEST(SampleGameHeard, MusicFromTheStartAndTheShotsAreHeard)
         folder.write_file(std::string("zentha/") + sub + "/.keep", "");
     compile_scripts("scriptlanguage.txt");
     load_parameter_lists();
-    load_prefab_sources(); // the letters' look
+    load_prefab_sources();  // the letters' look
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     clear_recorded_messages();
     load_sound_effects();

@@ -27,8 +27,7 @@ namespace {
 std::vector<int> used_entities()
 {
     std::vector<int> out;
-    for (int e = first_used_entity; e != -1 && out.size() <= MAX_ENTITIES; e = next_listed_entity(e))
-        out.push_back(e);
+    for (int e = first_used_entity; e != -1 && out.size() <= MAX_ENTITIES; e = next_listed_entity(e)) out.push_back(e);
     return out;
 }
 
@@ -82,7 +81,6 @@ protected:
         reset_runtime_state();
         reset_world_state();
     }
-
 
     // 40 x 30 cells of 16 pixels: zone 0 the left half (PLAY_AREA), zone 1
     // the right half (DANGER). In zone 0: A with next sibling B and child C;
@@ -234,8 +232,7 @@ TEST_F(SpawningTest, IndexesOutOfRangeDoNothing)
 TEST_F(SpawningTest, NoFreeEntityStillStampsThePointAndAStaleCreatorGivesTheTail)
 {
     int spawner = start_test_entity(script_number("SPAWNER"));
-    while (allocate_entity()) {
-    }
+    while (allocate_entity()) {}
     clear_recorded_messages();
     EXPECT_EQ(spawn_with_relatives(map, 0, spawner, INSERT_AT_TAIL), -1);
     EXPECT_EQ(tilemaps[map].spawn_points[0].last_spawn_frame, frame_counter);
@@ -256,4 +253,4 @@ TEST_F(SpawningTest, NoFreeEntityStillStampsThePointAndAStaleCreatorGivesTheTail
     EXPECT_EQ(used_entities(), (std::vector<int>{first, last, n, m})) << "an unknown mode loses no entity";
 }
 
-} // namespace
+}  // namespace

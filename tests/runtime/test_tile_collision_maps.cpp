@@ -65,11 +65,9 @@ TEST_F(TileCollisionMaps, CopyModesCopyAllCellsSolidCellsOrIntoEmptyCells)
         uint8_t expected[4];
     };
     const Case cases[] = {
-        {"#.#.", "\\\\..", 0, {1, 0, 1, 0}},
-        {"#.#.", "####", 1, {1, 1, 1, 1}},  // shapes 0 do not overwrite
-        {"####", "#.#.", 2, {1, 1, 1, 1}},  // fills only the empty cells
-        {"/\\/\\", "#.#.", 2, {1, 5, 1, 5}},
-        {"#.#.", "\\\\..", 3, {5, 5, 0, 0}},  // other modes copy nothing
+        {"#.#.", "\\\\..", 0, {1, 0, 1, 0}}, {"#.#.", "####", 1, {1, 1, 1, 1}},    // shapes 0 do not overwrite
+        {"####", "#.#.", 2, {1, 1, 1, 1}},                                         // fills only the empty cells
+        {"/\\/\\", "#.#.", 2, {1, 5, 1, 5}}, {"#.#.", "\\\\..", 3, {5, 5, 0, 0}},  // other modes copy nothing
     };
     for (const Case &c : cases) {
         int map = make_map({c.source, c.destination}, 2);
@@ -190,4 +188,4 @@ TEST_F(TileCollisionMaps, TileNumbersBeyondTheTilesetReadAsEmpty)
     EXPECT_EQ(0, get_pixel_solid(0, 3, 3, 255));
 }
 
-} // namespace
+}  // namespace

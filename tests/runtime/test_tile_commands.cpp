@@ -12,36 +12,35 @@
 
 namespace {
 
-const char *QUERIES_SCRIPT =
-    "BUILD_COLLISION_MAPS\n"
-    "SELECT_COLLISION_TILEMAP 0\n"
-    "SET_COLLISION_TILE_SIZE 16\n"
-    "LET TEMP_A = GET_TILEMAP_WIDTH FALSE\n"
-    "LET TEMP_B = GET_TILEMAP_WIDTH TRUE 0\n"
-    "LET TEMP_C = GET_TILEMAP_HEIGHT TRUE\n"
-    "LET TEMP_D = GET_TILEMAP_HEIGHT FALSE 0\n"
-    "STAMP_TILE_COLLISION 1 0 1 1 1\n"
-    "COPY_COLLISION_LAYER 0 0 1 0\n"
-    "LET TILE_BOX_LEFT = 3\n"
-    "LET TILE_BOX_TOP = 3\n"
-    "LET TILE_BOX_RIGHT = 3\n"
-    "LET TILE_BOX_BOTTOM = 3\n"
-    "LET TILE_MASK = 1\n"
-    "LET FIXED_SHIFT = 8\n"
-    "LET X = 25\n"
-    "LET Y = 40\n"
-    "PIXELS_TO_FIXED\n"
-    "LET RESULT = PROBE_OBSTACLE_DISTANCE PROBE_RIGHT 10\n"
-    "LET KIND = PROBE_OBSTACLE PROBE_RIGHT 10 TRUE\n"
-    "LET COUNTER RANGE = CHECK_TILE_CONTACTS CONTACTS_CORNERS PROBE_RIGHT TRUE 1 0\n"
-    "LET SCORE = CHECK_PIXEL_CONTACT TRUE FALSE 8 0\n"
-    "LET VEL_X = 1000\n"
-    "APPLY_TILE_STATS STAT_FRICTION_X 1\n"
-    "LET HEALTH = GET_TOUCHED_PROPERTIES\n"
-    "LET DX DY = CHECK_TILE_CONTACTS 7 PROBE_RIGHT FALSE 1 0\n"
-    "SELECT_COLLISION_TILEMAP -1\n"
-    "LET LIVES = GET_TILEMAP_WIDTH TRUE\n"
-    "END_FRAME\n";
+const char *QUERIES_SCRIPT = "BUILD_COLLISION_MAPS\n"
+                             "SELECT_COLLISION_TILEMAP 0\n"
+                             "SET_COLLISION_TILE_SIZE 16\n"
+                             "LET TEMP_A = GET_TILEMAP_WIDTH FALSE\n"
+                             "LET TEMP_B = GET_TILEMAP_WIDTH TRUE 0\n"
+                             "LET TEMP_C = GET_TILEMAP_HEIGHT TRUE\n"
+                             "LET TEMP_D = GET_TILEMAP_HEIGHT FALSE 0\n"
+                             "STAMP_TILE_COLLISION 1 0 1 1 1\n"
+                             "COPY_COLLISION_LAYER 0 0 1 0\n"
+                             "LET TILE_BOX_LEFT = 3\n"
+                             "LET TILE_BOX_TOP = 3\n"
+                             "LET TILE_BOX_RIGHT = 3\n"
+                             "LET TILE_BOX_BOTTOM = 3\n"
+                             "LET TILE_MASK = 1\n"
+                             "LET FIXED_SHIFT = 8\n"
+                             "LET X = 25\n"
+                             "LET Y = 40\n"
+                             "PIXELS_TO_FIXED\n"
+                             "LET RESULT = PROBE_OBSTACLE_DISTANCE PROBE_RIGHT 10\n"
+                             "LET KIND = PROBE_OBSTACLE PROBE_RIGHT 10 TRUE\n"
+                             "LET COUNTER RANGE = CHECK_TILE_CONTACTS CONTACTS_CORNERS PROBE_RIGHT TRUE 1 0\n"
+                             "LET SCORE = CHECK_PIXEL_CONTACT TRUE FALSE 8 0\n"
+                             "LET VEL_X = 1000\n"
+                             "APPLY_TILE_STATS STAT_FRICTION_X 1\n"
+                             "LET HEALTH = GET_TOUCHED_PROPERTIES\n"
+                             "LET DX DY = CHECK_TILE_CONTACTS 7 PROBE_RIGHT FALSE 1 0\n"
+                             "SELECT_COLLISION_TILEMAP -1\n"
+                             "LET LIVES = GET_TILEMAP_WIDTH TRUE\n"
+                             "END_FRAME\n";
 
 // Runs into the room's right wall; the handler counts its calls and keeps
 // the side and axis it was given. KILLER dies in its handler.
@@ -185,4 +184,4 @@ TEST_F(TileCommands, AHandlerThatKillsItsEntityEndsTheMove)
     update_all_entities();
 }
 
-} // namespace
+}  // namespace

@@ -29,11 +29,7 @@ protected:
 int flag_if(bool on, int flag) { return on ? flag : 0x8000; }
 
 const std::vector<std::string> ROOM = {
-    "########",
-    "#......#",
-    "#......#",
-    "#......#",
-    "########",
+    "########", "#......#", "#......#", "#......#", "########",
 };
 
 TEST_F(TileMover, FallsOntoTheFloorAndRestsOnItsTopPixel)
@@ -123,16 +119,16 @@ TEST_F(TileMover, AnEmbeddedProbeLetsTheMoveThroughUnlessIgnored)
 struct SlideCase {
     const char *slope_row;  // row 4; row 5 is floor
     int start_x;
-    int foot_x;             // the box's left edge at rest, -1: anywhere downhill
+    int foot_x;  // the box's left edge at rest, -1: anywhere downhill
 };
 
 TEST_F(TileMover, SlidesDownEachKindOfSlopeToItsFoot)
 {
     const SlideCase cases[] = {
-        {"..\\.....", 36, 48},    // 45 degrees
-        {"..d.....", 36, 40},     // double gradient: the left half of the tile
-        {"..q.....", 44, 48},     // convex quarter circle, from its steep part
-        {"..c.....", 36, -1},     // concave quarter circle: comes to rest on its flat foot
+        {"..\\.....", 36, 48},  // 45 degrees
+        {"..d.....", 36, 40},   // double gradient: the left half of the tile
+        {"..q.....", 44, 48},   // convex quarter circle, from its steep part
+        {"..c.....", 36, -1},   // concave quarter circle: comes to rest on its flat foot
     };
     for (const SlideCase &c : cases) {
         SCOPED_TRACE(c.slope_row);
@@ -250,7 +246,7 @@ TEST_F(TileMover, CarryPullsTheOtherVelocityHalfwayTowardsTheSlide)
     struct Case {
         bool x_slide;
         int flags;
-        int other_velocity;   // VEL_Y for the x slide, VEL_X for the y slide
+        int other_velocity;  // VEL_Y for the x slide, VEL_X for the y slide
         int expected;
     };
     // An x slide climbing a 45-degree floor by 4 pixels (moved y -4), and a
@@ -421,7 +417,7 @@ TEST_F(TileMover, LookAheadWalksTheEdgesOwnTileAlsoOnTheMapsFirstAndLastPixel)
     struct Case {
         const char *name;
         std::vector<std::string> map;
-        int x, y;      // the box (3 pixels each side) is centred here
+        int x, y;  // the box (3 pixels each side) is centred here
         int axis, d;
         bool clipped;
     };
@@ -564,4 +560,4 @@ TEST_F(TileMover, TileMoveOffHoldsTheEntity)
     EXPECT_EQ(64, slots(e)[X]);
 }
 
-} // namespace
+}  // namespace

@@ -33,8 +33,12 @@ std::string tileset_text(int solid_sides, int collision_mask)
            "\t\t#TILE SHAPE = 0\n\n"
            "\t#TILE NUMBER = 1\n"
            "\t\t#TILE SHAPE = 1\n"
-           "\t\t#SOLID SIDES = " + std::to_string(solid_sides) + "\n"
-           "\t\t#COLLISION MASK =  " + std::to_string(collision_mask) + "\n\n"
+           "\t\t#SOLID SIDES = " +
+           std::to_string(solid_sides) +
+           "\n"
+           "\t\t#COLLISION MASK =  " +
+           std::to_string(collision_mask) +
+           "\n\n"
            "#END OF TILE DATA\n\n#END OF FILE\n";
 }
 
@@ -53,8 +57,12 @@ std::string probe_script(bool build_maps, const char *flags, int tile_mask)
     std::string s;
     if (build_maps) s += "BUILD_COLLISION_MAPS\nSELECT_COLLISION_TILEMAP PROBE\nSET_COLLISION_TILE_SIZE 32\n";
     s += "LET TILE_LAYER = 0\n"
-         "LET TILE_MASK = " + std::to_string(tile_mask) + "\n"
-         "LET TILE_COLLISION_FLAGS = " + flags + "\n"
+         "LET TILE_MASK = " +
+         std::to_string(tile_mask) +
+         "\n"
+         "LET TILE_COLLISION_FLAGS = " +
+         flags +
+         "\n"
          "LET TILE_BOX_LEFT = 8\nLET TILE_BOX_TOP = 8\nLET TILE_BOX_RIGHT = 8\nLET TILE_BOX_BOTTOM = 8\n"
          "LET FIXED_SHIFT = 8\nLET X = 64\nLET Y = 75\nPIXELS_TO_FIXED\n"
          "LET RESULT = PROBE_OBSTACLE_DISTANCE PROBE_DOWN 50\n"
@@ -96,7 +104,6 @@ protected:
     {
         reset_runtime_state();
         reset_world_state();
-
     }
     TempFolder folder{true};
 };
@@ -146,4 +153,4 @@ TEST_F(TileProbeCommands, TwelveFreePixelsAboveBricksAndWhatEachSettingAdds)
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }
 
-} // namespace
+}  // namespace

@@ -130,7 +130,7 @@ TEST_F(TileProbes, PointAndPixelContacts)
     touched_tiles.embedded_count = 5;
     EXPECT_EQ(1, collect_point_contact(e, 2, 1, true, 16));
     EXPECT_EQ(TILE_SLOW, touched_tiles.entries[0].tile);
-    EXPECT_EQ(5, touched_tiles.embedded_count);  // only the list is emptied
+    EXPECT_EQ(5, touched_tiles.embedded_count);              // only the list is emptied
     EXPECT_EQ(1, collect_point_contact(e, 2, 3, false, 0));  // nothing touched three rows down
     // The pixel itself: solid or not, as asked.
     EXPECT_EQ(1, collect_pixel_contact(e, 0, 0, false, true));
@@ -182,7 +182,7 @@ TEST_F(TileProbes, StatisticsAverageOverTheTouchedTilesWithTheProperties)
     EXPECT_EQ(0, slots(e)[TILE_ACCEL_Y]);
 }
 
-} // namespace
+}  // namespace
 
 namespace {
 
@@ -225,4 +225,4 @@ TEST_F(TileProbes, SidesAndPropertiesOfTheCollisionTilesetsTiles)
     EXPECT_EQ(0, get_collision_tile_properties(-1));
 }
 
-} // namespace
+}  // namespace

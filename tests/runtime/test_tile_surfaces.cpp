@@ -16,8 +16,8 @@ TEST_F(TileSurfaces, BorderPixelsFaceTheirCornerOrEdgeAndInsidePixelsTheirShape)
     // Cell i of the row holds block shape i.
     make_map({std::string(BLOCK_SHAPE_COUNT, '.')});
     for (int shape = 0; shape < BLOCK_SHAPE_COUNT; shape++) stamp_tile_collision(0, shape, 0, shape, 0, shape);
-    const int expected[BLOCK_SHAPE_COUNT] = {0,  0, 10, 6, 14, 2,  9,  9, 7, 7,  15, 15, 1, 1,  11, 11, 13,
-                                             13, 5, 5,  3, 3,  4,  12, 8, 0, 14, 2,  10, 6, 6,  10, 2,  14};
+    const int expected[BLOCK_SHAPE_COUNT] = {0,  0, 10, 6, 14, 2, 9,  9, 7, 7,  15, 15, 1, 1, 11, 11, 13,
+                                             13, 5, 5,  3, 3,  4, 12, 8, 0, 14, 2,  10, 6, 6, 10, 2,  14};
     for (int shape = 0; shape < BLOCK_SHAPE_COUNT; shape++)
         EXPECT_EQ(expected[shape], get_surface_direction(0, shape * 16 + 5, 9)) << shape;
     struct Case {
@@ -96,4 +96,4 @@ TEST_F(TileSurfaces, ASweptPointInsideSolidFindsWhereTheSidesChange)
     EXPECT_EQ(0, test_swept_point(e, &hit));
 }
 
-} // namespace
+}  // namespace

@@ -26,84 +26,83 @@ class WindowCommands : public ::testing::Test {
 protected:
     TempFolder folder;
 
-    void SetUp() override {
+    void SetUp() override
+    {
         set_message_box_mode(MESSAGE_BOX_RECORD);
         compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
-                                      {"WINDOWS",
-                                       "ALLOCATE_WINDOWS 2\n"
-                                       "SET_UP_WINDOW 1 10 20 300 200 8 3 4\n"
-                                       "ACTIVATE_WINDOW 1\n"
-                                       "LET WINDOW = 1\n"
-                                       "REQUEST_WINDOW_RECT 5 6 100 50\n"
-                                       "GET_WINDOW_RECT TEMP_A TEMP_B TEMP_C TEMP_D\n"
-                                       "REQUEST_WINDOW_SCROLL 30 40\n"
-                                       "GET_WINDOW_SCROLL X Y\n"
-                                       "SET_WINDOW_COLOUR 1 2 3\n"
-                                       "SET_WINDOW_ZOOM 1 20000 30000 5000 2500\n"
-                                       "ENABLE_SECONDARY_COLOUR\n"
-                                       "SKIP_WINDOW_FRAMES 3\n"
-                                       "END_FRAME\n"},
-                                      {"NO_WINDOW",
-                                       "LET WINDOW = -1\n"
-                                       "SKIP_WINDOW_FRAMES 3\n"
-                                       "REQUEST_WINDOW_RECT 5 6 100 50\n"
-                                       "GET_WINDOW_RECT TEMP_A TEMP_B TEMP_C TEMP_D\n"
-                                       "ENABLE_SECONDARY_COLOUR\n"
-                                       "LET WINDOW = 7\n"
-                                       "SKIP_WINDOW_FRAMES 3\n"
-                                       "END_FRAME\n"},
-                                      {"STARS",
-                                       "CREATE_STARFIELD 5 4 STARFIELD_LAYERED 640 480 100 500\n"
-                                       "SET_STARFIELD_COLOUR 5 STAR_COLOUR_1 255 0 0\n"
-                                       "SET_STARFIELD_COLOUR 5 STAR_COLOUR_2 0 255 0\n"
-                                       "SET_STARFIELD_COLOUR 5 STAR_COLOUR_3 0 0 255\n"
-                                       "BUILD_STARFIELD_RAMP 5\n"
-                                       "MOVE_STARFIELD 5 0 10000 NO_WRAP\n"
-                                       "END_FRAME\n"},
+                                      {"WINDOWS", "ALLOCATE_WINDOWS 2\n"
+                                                  "SET_UP_WINDOW 1 10 20 300 200 8 3 4\n"
+                                                  "ACTIVATE_WINDOW 1\n"
+                                                  "LET WINDOW = 1\n"
+                                                  "REQUEST_WINDOW_RECT 5 6 100 50\n"
+                                                  "GET_WINDOW_RECT TEMP_A TEMP_B TEMP_C TEMP_D\n"
+                                                  "REQUEST_WINDOW_SCROLL 30 40\n"
+                                                  "GET_WINDOW_SCROLL X Y\n"
+                                                  "SET_WINDOW_COLOUR 1 2 3\n"
+                                                  "SET_WINDOW_ZOOM 1 20000 30000 5000 2500\n"
+                                                  "ENABLE_SECONDARY_COLOUR\n"
+                                                  "SKIP_WINDOW_FRAMES 3\n"
+                                                  "END_FRAME\n"},
+                                      {"NO_WINDOW", "LET WINDOW = -1\n"
+                                                    "SKIP_WINDOW_FRAMES 3\n"
+                                                    "REQUEST_WINDOW_RECT 5 6 100 50\n"
+                                                    "GET_WINDOW_RECT TEMP_A TEMP_B TEMP_C TEMP_D\n"
+                                                    "ENABLE_SECONDARY_COLOUR\n"
+                                                    "LET WINDOW = 7\n"
+                                                    "SKIP_WINDOW_FRAMES 3\n"
+                                                    "END_FRAME\n"},
+                                      {"STARS", "CREATE_STARFIELD 5 4 STARFIELD_LAYERED 640 480 100 500\n"
+                                                "SET_STARFIELD_COLOUR 5 STAR_COLOUR_1 255 0 0\n"
+                                                "SET_STARFIELD_COLOUR 5 STAR_COLOUR_2 0 255 0\n"
+                                                "SET_STARFIELD_COLOUR 5 STAR_COLOUR_3 0 0 255\n"
+                                                "BUILD_STARFIELD_RAMP 5\n"
+                                                "MOVE_STARFIELD 5 0 10000 NO_WRAP\n"
+                                                "END_FRAME\n"},
                                       {"FREE_STARS", "FREE_STARFIELD 5\nEND_FRAME\n"},
                                       {"FREE_ALL", "FREE_ALL_STARFIELDS\nEND_FRAME\n"},
-                                      {"SETTINGS",
-                                       "LET TEMP_A = GET_MULTITEXTURE_CAPABLE\n"
-                                       "LET TEMP_B = GET_MULTITEXTURE\n"
-                                       "LET TEMP_C = GET_WINDOWED\n"
-                                       "LET TEMP_D = GET_COLOUR_DEPTH\n"
-                                       "TOGGLE_DEBUG_OVERLAY\n"
-                                       "SET_COLOUR_FROM_HSL 120 200 100\n"
-                                       "LET X = 0\n"
-                                       "IF_MULTITEXTURE THEN\n"
-                                       "LET X = 1\n"
-                                       "END_IF\n"
-                                       "IF_SOFTWARE_MODE THEN\n"
-                                       "LET Y = 1\n"
-                                       "ELSE\n"
-                                       "LET Y = 2\n"
-                                       "END_IF\n"
-                                       "IF_NOT_SOFTWARE_MODE THEN\n"
-                                       "LET FRAME = 3\n"
-                                       "END_IF\n"
-                                       "DISABLE_MULTITEXTURE\n"
-                                       "LET FRAME_2 = GET_MULTITEXTURE\n"
-                                       "ENABLE_MULTITEXTURE\n"
-                                       "SET_BASE_SCREEN_SIZE 320 240\n"
-                                       "END_FRAME\n"}});
+                                      {"SETTINGS", "LET TEMP_A = GET_MULTITEXTURE_CAPABLE\n"
+                                                   "LET TEMP_B = GET_MULTITEXTURE\n"
+                                                   "LET TEMP_C = GET_WINDOWED\n"
+                                                   "LET TEMP_D = GET_COLOUR_DEPTH\n"
+                                                   "TOGGLE_DEBUG_OVERLAY\n"
+                                                   "SET_COLOUR_FROM_HSL 120 200 100\n"
+                                                   "LET X = 0\n"
+                                                   "IF_MULTITEXTURE THEN\n"
+                                                   "LET X = 1\n"
+                                                   "END_IF\n"
+                                                   "IF_SOFTWARE_MODE THEN\n"
+                                                   "LET Y = 1\n"
+                                                   "ELSE\n"
+                                                   "LET Y = 2\n"
+                                                   "END_IF\n"
+                                                   "IF_NOT_SOFTWARE_MODE THEN\n"
+                                                   "LET FRAME = 3\n"
+                                                   "END_IF\n"
+                                                   "DISABLE_MULTITEXTURE\n"
+                                                   "LET FRAME_2 = GET_MULTITEXTURE\n"
+                                                   "ENABLE_MULTITEXTURE\n"
+                                                   "SET_BASE_SCREEN_SIZE 320 240\n"
+                                                   "END_FRAME\n"}});
         ASSERT_TRUE(get_recorded_messages().empty());
         init_command_table();
         register_render_commands();
     }
-    void TearDown() override {
+    void TearDown() override
+    {
         reset_runtime_state();
         reset_render_state();
-
     }
 
-    int run(const char *script) {
+    int run(const char *script)
+    {
         int e = start_test_entity(script_number(script));
         run_entity_script(e, -1);
         return e;
     }
 };
 
-TEST_F(WindowCommands, SetUpRequestAndReadBackAWindow) {
+TEST_F(WindowCommands, SetUpRequestAndReadBackAWindow)
+{
     int e = run("WINDOWS");
     ASSERT_EQ(2, window_count);
     const Window &w = windows[1];
@@ -132,7 +131,8 @@ TEST_F(WindowCommands, SetUpRequestAndReadBackAWindow) {
     EXPECT_EQ(30, w.scroll_x);
 }
 
-TEST_F(WindowCommands, CommandsOfAnEntityWithoutAWindowTouchNoWindow) {
+TEST_F(WindowCommands, CommandsOfAnEntityWithoutAWindowTouchNoWindow)
+{
     run("WINDOWS");
     Window before = windows[1];
     int e = run("NO_WINDOW");
@@ -142,7 +142,8 @@ TEST_F(WindowCommands, CommandsOfAnEntityWithoutAWindowTouchNoWindow) {
     EXPECT_EQ(0, windows[2].skip_count);  // the spare record
 }
 
-TEST_F(WindowCommands, StarfieldsAreMadeColouredMovedAndFreed) {
+TEST_F(WindowCommands, StarfieldsAreMadeColouredMovedAndFreed)
+{
     run("STARS");
     ASSERT_EQ(0, find_starfield(5));
     const Starfield &field = starfields[0];
@@ -161,7 +162,8 @@ TEST_F(WindowCommands, StarfieldsAreMadeColouredMovedAndFreed) {
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
-TEST_F(WindowCommands, SettingsQueriesConditionsAndSwitches) {
+TEST_F(WindowCommands, SettingsQueriesConditionsAndSwitches)
+{
     struct Case {
         unsigned char capable, use;
         int software, depth;
@@ -200,7 +202,8 @@ TEST_F(WindowCommands, SettingsQueriesConditionsAndSwitches) {
 }
 
 // Hand-built lines of one command, run by entity 0 with the given window.
-std::vector<std::string> messages_of_line(const std::vector<ProgramArgument> &line, int window) {
+std::vector<std::string> messages_of_line(const std::vector<ProgramArgument> &line, int window)
+{
     EXPECT_TRUE(load_hand_program({line, {command_word(OPCODE_END_FRAME)}}));
     int e = start_test_entity(0);
     entity_table[e].slots[WINDOW] = window;
@@ -211,13 +214,15 @@ std::vector<std::string> messages_of_line(const std::vector<ProgramArgument> &li
 
 // The skip command writes the counter of the entity's window itself; with no
 // such window it reads its count and reports as the other window commands do.
-TEST(WindowCommandLines, SkipFramesWithABadWindowBehavesAsTheOthers) {
+TEST(WindowCommandLines, SkipFramesWithABadWindowBehavesAsTheOthers)
+{
     set_message_box_mode(MESSAGE_BOX_RECORD);
     init_command_table();
     allocate_windows(1);
     const ProgramArgument empty{-1, 0, 0};
     for (int window : {-1, 1}) {
-        std::vector<std::string> scroll = messages_of_line({command_word(OPCODE_REQUEST_WINDOW_SCROLL), empty, number(0)}, window);
+        std::vector<std::string> scroll =
+            messages_of_line({command_word(OPCODE_REQUEST_WINDOW_SCROLL), empty, number(0)}, window);
         std::vector<std::string> skip = messages_of_line({command_word(OPCODE_SKIP_WINDOW_FRAMES), empty}, window);
         ASSERT_EQ(2u, scroll.size());
         EXPECT_EQ(scroll, skip) << window;
@@ -226,21 +231,21 @@ TEST(WindowCommandLines, SkipFramesWithABadWindowBehavesAsTheOthers) {
 }
 
 // A star count from a script is capped before anything is allocated.
-TEST(WindowCommandLines, StarfieldStarCountIsCapped) {
+TEST(WindowCommandLines, StarfieldStarCountIsCapped)
+{
     set_message_box_mode(MESSAGE_BOX_RECORD);
     init_command_table();
     register_render_commands();
-    std::vector<std::string> m = messages_of_line(
-        {command_word(OPCODE_CREATE_STARFIELD), number(5), number(2000000000), number(1), number(640), number(480), number(100),
-         number(500)},
-        -1);
+    std::vector<std::string> m = messages_of_line({command_word(OPCODE_CREATE_STARFIELD), number(5), number(2000000000),
+                                                   number(1), number(640), number(480), number(100), number(500)},
+                                                  -1);
     ASSERT_EQ(0, find_starfield(5));
     EXPECT_EQ(MAX_STARFIELD_STARS, starfields[0].star_count);
     ASSERT_EQ(1u, m.size());
     EXPECT_NE(std::string::npos, m[0].find(std::to_string(MAX_STARFIELD_STARS))) << m[0];
     clear_starfields();
-    m = messages_of_line({command_word(OPCODE_CREATE_STARFIELD), number(5), number(MAX_STARFIELD_STARS), number(1), number(640),
-                          number(480), number(100), number(500)},
+    m = messages_of_line({command_word(OPCODE_CREATE_STARFIELD), number(5), number(MAX_STARFIELD_STARS), number(1),
+                          number(640), number(480), number(100), number(500)},
                          -1);
     EXPECT_TRUE(m.empty());
     EXPECT_EQ(MAX_STARFIELD_STARS, starfields[0].star_count);

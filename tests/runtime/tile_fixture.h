@@ -37,16 +37,16 @@ inline int tile_for_char(char c)
 {
     switch (c) {
     case '#': return 1;
-    case '/': return 4;    // 45 degrees, rising to the right
-    case 'C': return 3;    // ceiling: the upper-left half, its underside rising to the right
-    case '\\': return 5;   // 45 degrees, falling to the right
-    case 'a': return 12;   // half gradient falling to the right, upper tile
-    case 'b': return 13;   // ... lower tile
-    case 'd': return 21;   // double gradient falling to the right
-    case 'q': return 27;   // quarter circle, convex, falling to the right
-    case 'c': return 32;   // quarter circle, concave, falling to the right
-    case 'h': return 25;   // bottom half
-    case 'r': return 23;   // right half
+    case '/': return 4;   // 45 degrees, rising to the right
+    case 'C': return 3;   // ceiling: the upper-left half, its underside rising to the right
+    case '\\': return 5;  // 45 degrees, falling to the right
+    case 'a': return 12;  // half gradient falling to the right, upper tile
+    case 'b': return 13;  // ... lower tile
+    case 'd': return 21;  // double gradient falling to the right
+    case 'q': return 27;  // quarter circle, convex, falling to the right
+    case 'c': return 32;  // quarter circle, concave, falling to the right
+    case 'h': return 25;  // bottom half
+    case 'r': return 23;  // right half
     case '-': return TILE_LEDGE;
     case 'L': return TILE_SLOPE_LEFT;
     case 'R': return TILE_SLOPE_RIGHT;
@@ -102,7 +102,6 @@ protected:
     {
         reset_runtime_state();
         reset_world_state();
-
     }
 
     // A map of one layer per group of rows, selected with its planes built

@@ -27,8 +27,7 @@ static bool is_test_tile_sheet(int set)
 {
     if (!is_valid_sprite_set(set)) return false;
     const SpriteSet &s = sprite_sets[set];
-    return s.frame_count == TEST_TILE_COUNT && s.width == 4 * TEST_TILE_SIZE &&
-           s.height == 4 * TEST_TILE_SIZE &&
+    return s.frame_count == TEST_TILE_COUNT && s.width == 4 * TEST_TILE_SIZE && s.height == 4 * TEST_TILE_SIZE &&
            std::strncmp(s.frames[0].name, TEST_TILE_FRAME_NAME, strlen(TEST_TILE_FRAME_NAME)) == 0;
 }
 
@@ -40,8 +39,7 @@ static int make_test_tile_sheet()
     for (int t = 1; t < TEST_TILE_COUNT; t++) {
         int r, g, b;
         get_test_tile_colour(t, &r, &g, &b);
-        rectfill(sheet, (t % 4) * 16, (t / 4) * 16, (t % 4) * 16 + 15, (t / 4) * 16 + 15,
-                 makecol32(r, g, b));
+        rectfill(sheet, (t % 4) * 16, (t / 4) * 16, (t % 4) * 16 + 15, (t / 4) * 16 + 15, makecol32(r, g, b));
     }
     char folder[] = "/tmp/editor_tiles_XXXXXX";
     if (!mkdtemp(folder)) return -1;
@@ -71,21 +69,14 @@ int make_test_map(int layers, int width, int height, bool with_tileset)
     allocate_tilemap_planes(map, layers, width, height);
     if (with_tileset) {
         tilemaps[map].tileset = make_test_tileset();
-        snprintf(tilemaps[map].default_tileset_name, sizeof tilemaps[map].default_tileset_name,
-                 "%s", "TEST_TILES");
+        snprintf(tilemaps[map].default_tileset_name, sizeof tilemaps[map].default_tileset_name, "%s", "TEST_TILES");
     }
     return map;
 }
 
-EditorInput::EditorInput()
-{
-    std::memset(&raw, 0, sizeof raw);
-}
+EditorInput::EditorInput() { std::memset(&raw, 0, sizeof raw); }
 
-void EditorInput::clear_keys()
-{
-    std::memset(raw.key_down, 0, sizeof raw.key_down);
-}
+void EditorInput::clear_keys() { std::memset(raw.key_down, 0, sizeof raw.key_down); }
 
 void EditorInput::step()
 {

@@ -18,7 +18,8 @@
 // Why the platform or the test screen did not start, or "" while they did.
 static std::string screen_fault;
 
-static void record_screen_fault(bool skip) {
+static void record_screen_fault(bool skip)
+{
     if (skip) GTEST_SKIP() << screen_fault;
     FAIL() << screen_fault;
 }
@@ -28,19 +29,21 @@ static void record_screen_fault(bool skip) {
 // left at once, however deep the caller (a fixture's SetUp, a session's
 // constructor): GoogleTest takes its AssertionException as a result already
 // reported.
-static void leave_test_on_screen_fault() {
+static void leave_test_on_screen_fault()
+{
     if (screen_fault.empty()) return;
     const char *display = std::getenv("DISPLAY");
     record_screen_fault(display == nullptr || display[0] == '\0');
-    throw testing::AssertionException(testing::TestPartResult(
-        testing::TestPartResult::kSkip, __FILE__, __LINE__, screen_fault.c_str()));
+    throw testing::AssertionException(
+        testing::TestPartResult(testing::TestPartResult::kSkip, __FILE__, __LINE__, screen_fault.c_str()));
 }
 
 // Set when the platform is installed afresh: the screen of an installation
 // before is gone with it.
 static bool screen_opened = false;
 
-void install_test_platform() {
+void install_test_platform()
+{
     static bool tried = false;
     // A test before may have ended Allegro, or installed it without a
     // display, for code that sets a mode of its own.
@@ -49,13 +52,13 @@ void install_test_platform() {
         tried = true;
         screen_opened = false;
         set_message_box_mode(MESSAGE_BOX_RECORD);
-        if (const char *reason = missing_display_reason(install_test_allegro(SYSTEM_AUTODETECT)))
-            screen_fault = reason;
+        if (const char *reason = missing_display_reason(install_test_allegro(SYSTEM_AUTODETECT))) screen_fault = reason;
     }
     leave_test_on_screen_fault();
 }
 
-static void open_test_screen(int software) {
+static void open_test_screen(int software)
+{
     // One kind of screen cannot be set over the other: for the other kind
     // than a test before opened, the platform ends and starts again.
     static int opened_software = -1;
@@ -75,7 +78,8 @@ static void open_test_screen(int software) {
 void open_gl_test_screen() { open_test_screen(0); }
 void open_software_test_screen() { open_test_screen(1); }
 
-Rgb read_screen_pixel(int x, int y) {
+Rgb read_screen_pixel(int x, int y)
+{
     if (software_mode) {
         int c = getpixel(back_buffer, x, y);
         return Rgb{getr(c), getg(c), getb(c)};
@@ -87,7 +91,8 @@ Rgb read_screen_pixel(int x, int y) {
     return Rgb{pixel[0], pixel[1], pixel[2]};
 }
 
-std::vector<unsigned char> read_screen_rgb() {
+std::vector<unsigned char> read_screen_rgb()
+{
     std::vector<unsigned char> rgb(screen_width * screen_height * 3);
     if (software_mode) {
         for (int y = 0; y < screen_height; y++)
@@ -104,12 +109,13 @@ std::vector<unsigned char> read_screen_rgb() {
     glReadPixels(0, 0, screen_width, screen_height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
     int stride = screen_width * 3;
     for (int y = 0; y < screen_height; y++)
-        std::copy(rows.begin() + (screen_height - 1 - y) * stride,
-                  rows.begin() + (screen_height - y) * stride, rgb.begin() + y * stride);
+        std::copy(rows.begin() + (screen_height - 1 - y) * stride, rows.begin() + (screen_height - y) * stride,
+                  rgb.begin() + y * stride);
     return rgb;
 }
 
-void expect_scaled_frame_placement(int set) {
+void expect_scaled_frame_placement(int set)
+{
     int l, t, r, b;
     draw_scaled_masked_frame(set, 1, 100, 100, 2.0f, 255, 255, 255);
     ASSERT_TRUE(lit_bounds(50, 50, 150, 150, &l, &t, &r, &b));
@@ -127,7 +133,8 @@ void expect_scaled_frame_placement(int set) {
     EXPECT_EQ(35, b);
 }
 
-bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom) {
+bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right, int *bottom)
+{
     std::vector<unsigned char> rgb = read_screen_rgb();
     bool any = false;
     for (int y = y0; y <= y1; y++)
@@ -142,7 +149,8 @@ bool lit_bounds(int x0, int y0, int x1, int y1, int *left, int *top, int *right,
     return any;
 }
 
-static unsigned int crc32_of(const unsigned char *data, size_t size, unsigned int crc = 0) {
+static unsigned int crc32_of(const unsigned char *data, size_t size, unsigned int crc = 0)
+{
     crc = ~crc;
     for (size_t i = 0; i < size; i++) {
         crc ^= data[i];
@@ -151,12 +159,13 @@ static unsigned int crc32_of(const unsigned char *data, size_t size, unsigned in
     return ~crc;
 }
 
-static void put_u32(std::vector<unsigned char> &out, unsigned int v) {
+static void put_u32(std::vector<unsigned char> &out, unsigned int v)
+{
     out.push_back(v >> 24), out.push_back(v >> 16), out.push_back(v >> 8), out.push_back(v);
 }
 
-static void put_chunk(std::vector<unsigned char> &out, const char *type,
-                      const std::vector<unsigned char> &data) {
+static void put_chunk(std::vector<unsigned char> &out, const char *type, const std::vector<unsigned char> &data)
+{
     put_u32(out, (unsigned int)data.size());
     std::vector<unsigned char> body(type, type + 4);
     body.insert(body.end(), data.begin(), data.end());
@@ -165,7 +174,8 @@ static void put_chunk(std::vector<unsigned char> &out, const char *type,
 }
 
 // Uncompressed ("stored") deflate blocks are all a PNG needs to be valid.
-bool write_png(const std::string &path, int width, int height, const std::vector<unsigned char> &rgb) {
+bool write_png(const std::string &path, int width, int height, const std::vector<unsigned char> &rgb)
+{
     std::vector<unsigned char> raw;
     for (int y = 0; y < height; y++) {
         raw.push_back(0);
@@ -199,13 +209,15 @@ bool write_png(const std::string &path, int width, int height, const std::vector
     return std::fclose(file) == 0 && ok;
 }
 
-std::string artefacts_folder() {
+std::string artefacts_folder()
+{
     std::string binary = ARCADE_BINARY;
     std::string folder = binary.substr(0, binary.rfind('/')) + "/artefacts/";
     mkdir(folder.c_str(), 0755);
     return folder;
 }
 
-bool save_screen_png(const std::string &name) {
+bool save_screen_png(const std::string &name)
+{
     return write_png(artefacts_folder() + name, screen_width, screen_height, read_screen_rgb());
 }

@@ -57,8 +57,7 @@ bool copy_file(const std::string &from, const std::string &to)
 
 }  // namespace
 
-::testing::AssertionResult make_image(const std::string &arguments, const std::string &format,
-                                      const std::string &path)
+::testing::AssertionResult make_image(const std::string &arguments, const std::string &format, const std::string &path)
 {
     std::string folder = cache_folder();
     std::string picture = folder + "/" + cache_name(arguments, format) + "." + format;
@@ -77,6 +76,7 @@ bool copy_file(const std::string &from, const std::string &to)
             return drawn;
         }
     }
-    if (!copy_file(picture, path)) return ::testing::AssertionFailure() << "the picture could not be copied to " << path;
+    if (!copy_file(picture, path))
+        return ::testing::AssertionFailure() << "the picture could not be copied to " << path;
     return ::testing::AssertionSuccess();
 }

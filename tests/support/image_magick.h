@@ -15,5 +15,4 @@ std::string image_magick();
 // and format are asked for, and copies that picture to path every later
 // time. A failure, saying why, when convert is missing or failed, or the
 // copy could not be written.
-::testing::AssertionResult make_image(const std::string &arguments, const std::string &format,
-                                      const std::string &path);
+::testing::AssertionResult make_image(const std::string &arguments, const std::string &format, const std::string &path);

@@ -55,8 +55,8 @@ bool read_input_polls(const std::string &path, InputPollRecord *record)
     unsigned long fields[RECORD_FIELDS];
     for (int f = 0; f < RECORD_FIELDS; f++) {
         const unsigned char *b = bytes + f * 4;
-        fields[f] = (unsigned long)b[0] | (unsigned long)b[1] << 8 | (unsigned long)b[2] << 16 |
-                    (unsigned long)b[3] << 24;
+        fields[f] =
+            (unsigned long)b[0] | (unsigned long)b[1] << 8 | (unsigned long)b[2] << 16 | (unsigned long)b[3] << 24;
     }
     record->polls = (long)fields[0];
     record->presses = (long)fields[1];

@@ -8,10 +8,10 @@
 #include <sys/types.h>
 
 struct InputPollRecord {
-    long polls = -1;       // polls so far; -1 before the first
-    long presses = 0;      // keys and mouse buttons that went down, so far
-    long held = 0;         // keys and mouse buttons down at the latest poll
-    long latest_press = 0; // the poll of the latest press
+    long polls = -1;               // polls so far; -1 before the first
+    long presses = 0;              // keys and mouse buttons that went down, so far
+    long held = 0;                 // keys and mouse buttons down at the latest poll
+    long latest_press = 0;         // the poll of the latest press
     int mouse_x = 0, mouse_y = 0;  // the pointer as the latest poll saw it
 };
 

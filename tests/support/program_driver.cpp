@@ -34,21 +34,13 @@ std::string read_command_output(const std::string &command)
 }
 
 // The tests of a wait_for_record: what the program polled since "before".
-bool press_polled(const InputPollRecord &before, const InputPollRecord &now)
-{
-    return now.presses > before.presses;
-}
+bool press_polled(const InputPollRecord &before, const InputPollRecord &now) { return now.presses > before.presses; }
 
-bool all_polled_up(const InputPollRecord &, const InputPollRecord &now)
-{
-    return now.held == 0;
-}
+bool all_polled_up(const InputPollRecord &, const InputPollRecord &now) { return now.held == 0; }
 
 }  // namespace
 
-ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start), poll_file_(make_input_poll_file())
-{
-}
+ProgramDriver::ProgramDriver(bool direct_start) : direct_start_(direct_start), poll_file_(make_input_poll_file()) {}
 
 ProgramDriver::~ProgramDriver()
 {
@@ -128,10 +120,9 @@ bool ProgramDriver::running()
 static std::vector<unsigned long> find_windows(const std::string &display, pid_t pid)
 {
     std::vector<unsigned long> found;
-    std::string text = read_command_output(display + "xdotool search --onlyvisible --pid " +
-                                           std::to_string(pid) + " 2>/dev/null");
-    if (text.empty())
-        text = read_command_output(display + "xdotool search --onlyvisible --name '^arcade' 2>/dev/null");
+    std::string text =
+        read_command_output(display + "xdotool search --onlyvisible --pid " + std::to_string(pid) + " 2>/dev/null");
+    if (text.empty()) text = read_command_output(display + "xdotool search --onlyvisible --name '^arcade' 2>/dev/null");
     std::istringstream lines(text);
     unsigned long id;
     while (lines >> id) found.push_back(id);
@@ -140,8 +131,8 @@ static std::vector<unsigned long> find_windows(const std::string &display, pid_t
 
 static bool window_size(const std::string &display, unsigned long window, int *width, int *height)
 {
-    std::string text = read_command_output(display + "xdotool getwindowgeometry --shell " +
-                                           std::to_string(window) + " 2>/dev/null");
+    std::string text =
+        read_command_output(display + "xdotool getwindowgeometry --shell " + std::to_string(window) + " 2>/dev/null");
     size_t w = text.find("WIDTH="), h = text.find("HEIGHT=");
     if (w == std::string::npos || h == std::string::npos) return false;
     *width = atoi(text.c_str() + w + 6);
@@ -205,8 +196,8 @@ void ProgramDriver::wait_frames(int frames)
     if (running() && !wait_for_input_polls(poll_file_, pid_, until, &ended) && ended == -1)
         // Going on would take the next step in whatever state the program
         // stands, and fail there for a reason that is not the real one.
-        ADD_FAILURE() << "the program polled its input fewer than " << frames << " times in "
-                      << HUNG_PROGRAM_SECONDS << " s";
+        ADD_FAILURE() << "the program polled its input fewer than " << frames << " times in " << HUNG_PROGRAM_SECONDS
+                      << " s";
     if (ended != -1) {
         status_ = ended;
         pid_ = -1;
@@ -254,10 +245,7 @@ bool ProgramDriver::press_and_release(const std::string &down, const std::string
     return wait_for_record(all_polled_up, before, &seen) || !running();
 }
 
-bool ProgramDriver::xdotool(const std::string &arguments)
-{
-    return run_xdotool(display_, arguments);
-}
+bool ProgramDriver::xdotool(const std::string &arguments) { return run_xdotool(display_, arguments); }
 
 // Keys go to the window with the input focus; there is no window manager to
 // give it the focus.
@@ -307,8 +295,8 @@ bool ProgramDriver::click(int x, int y, int button)
         !press_and_release("mousedown " + b, "mouseup " + b, &second))
         return ::testing::AssertionFailure() << "a press of the double click was not polled";
     if (second - first >= window)
-        return ::testing::AssertionFailure() << "the program polled the two presses " << second - first
-                                             << " polls apart, not within " << window;
+        return ::testing::AssertionFailure()
+               << "the program polled the two presses " << second - first << " polls apart, not within " << window;
     return ::testing::AssertionSuccess();
 }
 
@@ -324,24 +312,20 @@ bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
     return send_paused("mouseup " + b) && wait_for_record(all_polled_up, before, &seen);
 }
 
-std::string ProgramDriver::screenshot(const std::string &name)
-{
-    return screenshot_to(artefacts_folder() + name);
-}
+std::string ProgramDriver::screenshot(const std::string &name) { return screenshot_to(artefacts_folder() + name); }
 
 std::string ProgramDriver::screenshot_to(const std::string &path)
 {
     std::remove(path.c_str());
-    if (system((command_display() + "import -window root '" + path + "'").c_str()) != 0)
-        return "";
+    if (system((command_display() + "import -window root '" + path + "'").c_str()) != 0) return "";
     return path;
 }
 
 bool ProgramDriver::window_box(int *x, int *y, int *width, int *height)
 {
     if (window_ == 0) return false;
-    std::string text = read_command_output(command_display() + "xdotool getwindowgeometry --shell " +
-                                           std::to_string(window_));
+    std::string text =
+        read_command_output(command_display() + "xdotool getwindowgeometry --shell " + std::to_string(window_));
     size_t at_x = text.find("\nX="), at_y = text.find("\nY=");
     if (at_x == std::string::npos || at_y == std::string::npos) return false;
     *x = atoi(text.c_str() + at_x + 3);
@@ -409,8 +393,8 @@ std::string project_menu_key(const std::string &file)
     return at == names.end() ? "" : std::string(1, (char)('a' + (at - names.begin())));
 }
 
-int count_window_colour(const std::string &rgb, int width, int left, int top, int x0, int y0, int x1,
-                        int y1, int r, int g, int b)
+int count_window_colour(const std::string &rgb, int width, int left, int top, int x0, int y0, int x1, int y1, int r,
+                        int g, int b)
 {
     int count = 0;
     for (int y = y0; y <= y1; y++)
@@ -476,7 +460,8 @@ int WindowPicture::count(int x0, int y0, int x1, int y1, int r, int g, int b) co
     int status = wait_for_end(seconds);
     std::string files = read_whole_file("logfile.txt") + read_whole_file("stderr.txt");
     if (status == -1) return ::testing::AssertionFailure() << "still running after " << seconds << " s\n" << files;
-    if (!WIFEXITED(status)) return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status) << "\n" << files;
+    if (!WIFEXITED(status))
+        return ::testing::AssertionFailure() << "ended by signal " << WTERMSIG(status) << "\n" << files;
     if (WEXITSTATUS(status) != 0)
         return ::testing::AssertionFailure() << "exit status " << WEXITSTATUS(status) << "\n" << files;
     return ::testing::AssertionSuccess();

@@ -173,5 +173,5 @@ std::string project_menu_key(const std::string &file);
 // Pixels of the colour (within 8 steps per channel, since text is drawn
 // through a texture) in the box x0..x1, y0..y1 of window pixels, the window
 // at (left, top) of a screenshot read by read_png_rgb.
-int count_window_colour(const std::string &rgb, int width, int left, int top, int x0, int y0, int x1,
-                        int y1, int r, int g, int b);
+int count_window_colour(const std::string &rgb, int width, int left, int top, int x0, int y0, int x1, int y1, int r,
+                        int g, int b);

@@ -13,10 +13,7 @@
 #include "program/loops.h"
 #include "runtime/windows.h"
 
-void load_sample_game_from_sources()
-{
-    load_project_from_sources("zentha");
-}
+void load_sample_game_from_sources() { load_project_from_sources("zentha"); }
 
 void load_project_from_sources(const char *project)
 {

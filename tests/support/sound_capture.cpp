@@ -33,7 +33,7 @@ static void remove_capture_home()
 
 bool start_sound_capture()
 {
-    static int state = 0; // 0 not tried, 1 running, -1 failed
+    static int state = 0;  // 0 not tried, 1 running, -1 failed
     if (state != 0) return state == 1;
     state = -1;
     if (!getenv("DISPLAY")) return false;
@@ -46,7 +46,7 @@ bool start_sound_capture()
         << "pcm.!default { type file slave.pcm \"null\" file \"" << capture_path << "\" format \"raw\" }\n";
     setenv("HOME", home, 1);
     if (install_test_allegro(SYSTEM_AUTODETECT) != 0) return false;
-    install_timer(); // as start-up does before sound
+    install_timer();  // as start-up does before sound
     char why[SOUND_REASON_SIZE];
     if (!start_sound_output(why)) {
         fprintf(stderr, "no captured sound output: %s\n", why);
@@ -113,7 +113,7 @@ int zero_crossings(const std::vector<int> &values)
 int count_sound_bursts(const std::vector<int> &values, int gap)
 {
     int bursts = 0;
-    long quiet = gap; // the start counts as after a gap
+    long quiet = gap;  // the start counts as after a gap
     for (int v : values) {
         if (std::abs(v) > 200) {
             if (quiet >= gap) bursts++;
@@ -132,10 +132,7 @@ CapturedAudio capture_next(long count)
     return read_captured_audio(from, count);
 }
 
-void let_mixed_sound_out()
-{
-    EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), CAPTURE_MARGIN));
-}
+void let_mixed_sound_out() { EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), CAPTURE_MARGIN)); }
 
 static void put_u16(std::string &out, unsigned v)
 {

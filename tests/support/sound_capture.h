@@ -21,7 +21,7 @@ long captured_frame_count();
 ::testing::AssertionResult wait_for_captured_frames(long from, long count);
 
 struct CapturedAudio {
-    std::vector<int> left, right; // signed, -32768 to 32767
+    std::vector<int> left, right;  // signed, -32768 to 32767
 };
 CapturedAudio read_captured_audio(long from, long count);
 double rms_level(const std::vector<int> &values);
@@ -39,8 +39,8 @@ void let_mixed_sound_out();
 
 // A WAV file's bytes: a sine tone of hz at amplitude (0 to 1) for seconds,
 // then silence_after seconds of silence.
-std::string make_tone_wav(double hz, double seconds, int bits, int channels, int rate,
-                          double amplitude, double silence_after = 0);
+std::string make_tone_wav(double hz, double seconds, int bits, int channels, int rate, double amplitude,
+                          double silence_after = 0);
 // Encodes a WAV file as Ogg Vorbis with the real encoder (oggenc); a
 // failure holds what it said.
 ::testing::AssertionResult encode_ogg(const std::string &wav_path, const std::string &ogg_path);

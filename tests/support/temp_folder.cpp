@@ -32,8 +32,7 @@ TempFolder::TempFolder(bool copy_game)
 
 TempFolder::~TempFolder()
 {
-    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {
-    }
+    if (!previous_.empty() && chdir(previous_.c_str()) != 0) {}
     if (!getenv("ARCADE_KEEP_TEMP")) run_or_die("rm -rf '" + path_ + "'");
 }
 
@@ -46,15 +45,9 @@ void TempFolder::write_file(const std::string &relative, const std::string &text
     out << text;
 }
 
-std::string TempFolder::read_file(const std::string &relative) const
-{
-    return read_whole_file(path_ + "/" + relative);
-}
+std::string TempFolder::read_file(const std::string &relative) const { return read_whole_file(path_ + "/" + relative); }
 
-std::string source_path(const std::string &relative)
-{
-    return std::string(ARCADE_SOURCE_DIR) + "/" + relative;
-}
+std::string source_path(const std::string &relative) { return std::string(ARCADE_SOURCE_DIR) + "/" + relative; }
 
 static std::string committed_game_folder;
 

@@ -101,7 +101,6 @@ TilesetEditorSession::~TilesetEditorSession()
     reset_render_state();
     reset_world_state();
     clear_parameter_lists();
-
 }
 
 void TilesetEditorSession::open(int tileset_index)
@@ -162,10 +161,7 @@ void TilesetEditorSession::wheel(int x, int y, int clicks)
     at(x, y, 0);
 }
 
-Tile &TilesetEditorSession::tile(int n)
-{
-    return get_tileset(tileset)->tiles[n];
-}
+Tile &TilesetEditorSession::tile(int n) { return get_tileset(tileset)->tiles[n]; }
 
 int TilesetEditorSession::tile_x(int n) const { return (n % columns) * 16 + 8; }
 int TilesetEditorSession::tile_y(int n) const { return (n / columns) * 16 + 8; }

@@ -14,8 +14,8 @@
 
 ::testing::AssertionResult prepare_sample_project()
 {
-    std::string command = "ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) +
-                          "/arcade_prepare zentha >prepare.txt 2>&1";
+    std::string command =
+        "ARCADE_MESSAGES=stderr " + std::string(ARCADE_BINARY_DIR) + "/arcade_prepare zentha >prepare.txt 2>&1";
     int status = system(command.c_str());
     if (status == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "arcade_prepare zentha failed (" << status << "):\n"
@@ -171,8 +171,8 @@ OwnDisplay start_own_display(const std::vector<std::string> &extra)
     OwnDisplay own;
     int fds[2];
     if (pipe(fds) != 0) return own;
-    std::vector<std::string> words = {"Xvfb", "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
-                                      "-noreset", "-screen", "0", "1024x768x24"};
+    std::vector<std::string> words = {"Xvfb",    "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-noreset",
+                                      "-screen", "0",          "1024x768x24"};
     words.insert(words.end(), extra.begin(), extra.end());
     std::vector<char *> argv;
     for (std::string &w : words) argv.push_back(&w[0]);
@@ -225,7 +225,4 @@ bool run_xdotool(const std::string &display, const std::string &arguments)
     return run.status == 0;
 }
 
-bool has_xvfb_and_xdotool()
-{
-    return system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0;
-}
+bool has_xvfb_and_xdotool() { return system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") == 0; }

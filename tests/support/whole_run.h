@@ -45,10 +45,7 @@ bool has_ended(pid_t pid);
 // *pid of 0 or below.
 int wait_for_exit(pid_t *pid, int seconds, int *status_out = nullptr);
 // The same for a pid the caller keeps: -1 afterwards.
-inline int wait_for_arcade(pid_t &pid, int seconds)
-{
-    return wait_for_exit(&pid, seconds);
-}
+inline int wait_for_arcade(pid_t &pid, int seconds) { return wait_for_exit(&pid, seconds); }
 
 // Waits until "logfile.txt" of the working folder holds the text; false
 // when the program ended first or hung. The program is not reaped.

@@ -89,7 +89,8 @@ inline ::testing::AssertionResult make_making_a_game_project(std::vector<std::st
     if (shell.find("convert") == std::string::npos || script_count < 5 ||
         files.find("tilemaps/ROOM.TXT") == std::string::npos)
         return ::testing::AssertionFailure() << "the page's blocks are not what they were:\nshell:\n"
-                                             << shell << "files:\n" << files;
+                                             << shell << "files:\n"
+                                             << files;
     // The page's commands run in sh, each stopping the lot when it fails.
     return tool_succeeds("set -e\n" + shell);
 }

@@ -20,20 +20,23 @@ TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
         GTEST_SKIP() << "the sources are no git clone";
     TempFolder folder;
     const std::string repo = folder.path() + "/repo";
-    ASSERT_TRUE(tool_succeeds("mkdir repo && git -C '" ARCADE_SOURCE_DIR "' archive HEAD .gitignore game | tar -xf - -C repo"
-                           " && cd repo && git init -q && git add -f -A . && git -c user.name=t -c user.email=t@t"
-                           " commit -qm shipped"));
+    ASSERT_TRUE(tool_succeeds("mkdir repo && git -C '" ARCADE_SOURCE_DIR
+                              "' archive HEAD .gitignore game | tar -xf - -C repo"
+                              " && cd repo && git init -q && git add -f -A . && git -c user.name=t -c user.email=t@t"
+                              " commit -qm shipped"));
     auto git_status = [&]() {
         return run_tool("cd '" + repo + "' && git status --porcelain --untracked-files=all && git diff --stat").output;
     };
     const std::string game = repo + "/game";
     ASSERT_EQ(0, chdir(game.c_str()));
-    auto failure = [&]() { return folder.read_file("repo/game/logfile.txt") + folder.read_file("repo/game/stderr.txt"); };
+    auto failure = [&]() {
+        return folder.read_file("repo/game/logfile.txt") + folder.read_file("repo/game/stderr.txt");
+    };
 
     {
         ProgramDriver editor;
-        ASSERT_TRUE(editor.start_command({"sh", ARCADE_SOURCE_DIR "/tools/run_editor.sh", "--binaries",
-                                          ARCADE_BINARY_DIR, "--folder", game}));
+        ASSERT_TRUE(editor.start_command(
+            {"sh", ARCADE_SOURCE_DIR "/tools/run_editor.sh", "--binaries", ARCADE_BINARY_DIR, "--folder", game}));
         ASSERT_TRUE(editor.wait_for_window(320, 240)) << failure();
         std::string why;
         ASSERT_TRUE(editor.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
@@ -58,7 +61,8 @@ TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
              i++)
             player.wait_frames(60);
         ASSERT_NE(std::string::npos, folder.read_file("repo/game/zentha/PROGRESS.SAV").find(saved))
-            << "the game did not end\n" << failure();
+            << "the game did not end\n"
+            << failure();
         player.wait_frames(30);
         ASSERT_TRUE(player.press_key("Escape"));
         ASSERT_TRUE(player.ends_cleanly()) << failure();

@@ -81,17 +81,15 @@ TEST(CommandsPage, HoldsAnEntryForEveryCommandAndNoneForAWordThatIsNoCommand)
     ASSERT_GT(commands.size(), 100u) << "the language file's command list was not found";
 
     std::vector<std::string> missing, unknown;
-    std::set_difference(commands.begin(), commands.end(), entries.begin(), entries.end(),
-                        std::back_inserter(missing));
-    std::set_difference(entries.begin(), entries.end(), commands.begin(), commands.end(),
-                        std::back_inserter(unknown));
+    std::set_difference(commands.begin(), commands.end(), entries.begin(), entries.end(), std::back_inserter(missing));
+    std::set_difference(entries.begin(), entries.end(), commands.begin(), commands.end(), std::back_inserter(unknown));
     EXPECT_TRUE(missing.empty()) << "commands without an entry: " << joined(missing);
     EXPECT_TRUE(unknown.empty()) << "entries of no command: " << joined(unknown);
 }
 
 struct ExampleScript {
     std::string page;
-    std::string name; // the script's file name without ".TXT"
+    std::string name;  // the script's file name without ".TXT"
     std::string text;
 };
 
@@ -103,10 +101,8 @@ std::vector<ExampleScript> example_scripts(const std::string &page_name, const s
     ExampleScript *open = nullptr;
     for (const std::string &line : split_lines(page)) {
         if (open != nullptr) {
-            if (line.compare(0, 3, "```") == 0)
-                open = nullptr;
-            else
-                open->text += line + "\n";
+            if (line.compare(0, 3, "```") == 0) open = nullptr;
+            else open->text += line + "\n";
         } else if (line.compare(0, 9, "```script") == 0) {
             std::string name = line.size() > 10 ? line.substr(10) : "";
             if (name.empty()) name = "EXAMPLE_" + std::to_string(examples.size() + 1);
@@ -152,8 +148,8 @@ TEST(CommandsPage, EveryScriptExampleOfTheDocsCompilesWithTheShippedLanguage)
         ASSERT_TRUE(folder.read_file(path).empty()) << example.name << " would replace a script of zentha";
         folder.write_file(path, example.text);
     }
-    const std::string command = std::string("ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR +
-                                "/arcade_prepare zentha >prepare_output.txt 2>&1";
+    const std::string command =
+        std::string("ARCADE_MESSAGES=stderr ") + ARCADE_BINARY_DIR + "/arcade_prepare zentha >prepare_output.txt 2>&1";
     int status = std::system(command.c_str());
     const std::string output = folder.read_file("prepare_output.txt");
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
@@ -163,7 +159,8 @@ TEST(CommandsPage, EveryScriptExampleOfTheDocsCompilesWithTheShippedLanguage)
     const std::string listing = folder.read_file("zentha/processed_scripts_test.txt");
     for (const ExampleScript &example : examples)
         EXPECT_NE(std::string::npos, listing.find(example.name))
-            << example.page << ": " << example.name << " is not in the compiled listing\n" << output;
+            << example.page << ": " << example.name << " is not in the compiled listing\n"
+            << output;
 }
 
 // The scripts of docs/making-a-game.md name the sprites, sounds, texts and
@@ -184,7 +181,8 @@ TEST(CommandsPage, TheScriptsOfTheWholeGamePageCompileInItsGame)
         split_lines(folder.read_file("game/" MAKING_A_GAME_PROJECT "/processed_scripts_test.txt"));
     for (const std::string &script : scripts)
         EXPECT_NE(lines.end(), std::find(lines.begin(), lines.end(), script))
-            << script << " is not in the compiled listing\n" << output;
+            << script << " is not in the compiled listing\n"
+            << output;
 }
 
-} // namespace
+}  // namespace

@@ -23,16 +23,16 @@ std::string first_difference(const std::string &expected, const std::string &act
         bool more_b = (bool)std::getline(b, line_b);
         if (!more_a && !more_b) return "the texts differ only in their line ends";
         if (!more_a || !more_b || line_a != line_b)
-            return "line " + std::to_string(number) + ": committed '" + (more_a ? line_a : "<end>") +
-                   "', generated '" + (more_b ? line_b : "<end>") + "'";
+            return "line " + std::to_string(number) + ": committed '" + (more_a ? line_a : "<end>") + "', generated '" +
+                   (more_b ? line_b : "<end>") + "'";
     }
 }
 
 TEST(LanguageFileGenerator, WritesTheCommittedLanguageFileByteForByte)
 {
     TempFolder folder;
-    const std::string command = "python3 '" + source_path("tools/make_language_file.py") +
-                                "' >generated.txt 2>generator_output.txt";
+    const std::string command =
+        "python3 '" + source_path("tools/make_language_file.py") + "' >generated.txt 2>generator_output.txt";
     int status = std::system(command.c_str());
     const std::string output = folder.read_file("generator_output.txt");
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
@@ -43,4 +43,4 @@ TEST(LanguageFileGenerator, WritesTheCommittedLanguageFileByteForByte)
     EXPECT_TRUE(generated == committed) << first_difference(committed, generated) << "\n" << output;
 }
 
-} // namespace
+}  // namespace

@@ -79,8 +79,7 @@ TEST(MakingAGamePage, TheGameOfThePagePlaysThroughItsStepsAndSavesItsHiscores)
     program.wait_frames(80);
     WindowPicture standing;
     ASSERT_TRUE(program.photograph_still("making_a_game_standing.png", &standing));
-    EXPECT_GT(count(standing, 84, 440, 107, 447, PLAYER_BLUE), 100) << "the player is not on the floor\n"
-                                                                     << failure();
+    EXPECT_GT(count(standing, 84, 440, 107, 447, PLAYER_BLUE), 100) << "the player is not on the floor\n" << failure();
     EXPECT_EQ(0, count(standing, 84, 448, 107, 479, PLAYER_BLUE)) << "the player sank into the floor";
     EXPECT_EQ(0, count(standing, 84, 300, 107, 415, PLAYER_BLUE)) << "the player is above the floor";
     EXPECT_GT(count(standing, 84, 448, 107, 479, BRICK), 300);

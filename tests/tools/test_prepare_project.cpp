@@ -32,8 +32,8 @@ namespace {
 // and the signal for a prepare that was killed) and everything it printed.
 int run_prepare(const TempFolder &folder, const char *project, std::string *errors, const std::string &settings = "")
 {
-    std::string command = "exec env ARCADE_MESSAGES=stderr " + settings + " " + ARCADE_BINARY_DIR +
-                          "/arcade_prepare " + project + " >prepare_errors.txt 2>&1";
+    std::string command = "exec env ARCADE_MESSAGES=stderr " + settings + " " + ARCADE_BINARY_DIR + "/arcade_prepare " +
+                          project + " >prepare_errors.txt 2>&1";
     int status = std::system(command.c_str());
     *errors = folder.read_file("prepare_errors.txt");
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
@@ -95,10 +95,8 @@ void expect_same_tree(const Tree &before, const Tree &after)
 {
     for (const auto &file : after) {
         auto old = before.find(file.first);
-        if (old == before.end())
-            ADD_FAILURE() << "made: " << file.first;
-        else
-            EXPECT_TRUE(old->second == file.second) << "changed: " << file.first;
+        if (old == before.end()) ADD_FAILURE() << "made: " << file.first;
+        else EXPECT_TRUE(old->second == file.second) << "changed: " << file.first;
     }
     for (const auto &file : before) EXPECT_EQ(1u, after.count(file.first)) << "removed: " << file.first;
 }
@@ -179,8 +177,8 @@ const Fault FAULTS[] = {
     {"no scripts folder", [](const TempFolder &) { rename("zentha/scripts", "zentha/scripts.gone"); }, "",
      "has no 'scripts' folder", false},
     {"an image that cannot be read",
-     [](const TempFolder &folder) { folder.write_file("zentha/sprites/BULLET[SET][8][16][4][8].BMP", "no image"); },
-     "", "image(s) cannot be read", false},
+     [](const TempFolder &folder) { folder.write_file("zentha/sprites/BULLET[SET][8][16][4][8].BMP", "no image"); }, "",
+     "image(s) cannot be read", false},
     {"a dat that fails",
      [](const TempFolder &folder) {
          folder.write_file("failing_bin/dat", "#!/bin/sh\nexit 1\n");
@@ -367,7 +365,6 @@ TEST(PrepareProject, AFullDiskFailsThePrepareAndKeepsTheEarlierFiles)
     EXPECT_GT(failed, 0);
 }
 
-
 // A prepare started as the test's child, its standard output and error in
 // the file, with the environment setting given ("" none).
 pid_t start_prepare(const std::string &output, const std::string &setting)
@@ -451,8 +448,7 @@ TEST(PrepareProject, TwoPreparesAtOnceLeaveOneWholeSet)
         int second_status = -1;
         if (first_locked)
             EXPECT_TRUE(wait_for_output(folder, "second.txt", WAITING_LINE, second)) << folder.read_file("second.txt");
-        else
-            wait_for_exit(&second, HUNG_PROGRAM_SECONDS, &second_status);
+        else wait_for_exit(&second, HUNG_PROGRAM_SECONDS, &second_status);
         kill(first, SIGCONT);
         int first_status = -1;
         wait_for_exit(&first, HUNG_PROGRAM_SECONDS, &first_status);
@@ -525,10 +521,8 @@ TEST(PrepareProject, FilesThatCannotBeWrittenAreSaidSoAndNotCalledCompileErrors)
         ASSERT_EQ(0, chmod(project.c_str(), 0555));
     }
     int status = run_prepare(folder, "zentha", &errors);
-    if (mounted)
-        umount2(project.c_str(), MNT_DETACH);
-    else
-        chmod(project.c_str(), 0755);
+    if (mounted) umount2(project.c_str(), MNT_DETACH);
+    else chmod(project.c_str(), 0755);
     EXPECT_EQ(1, status) << errors;
     EXPECT_NE(std::string::npos, errors.find("arcade_prepare: preparing 'zentha' failed: could not write ")) << errors;
     EXPECT_NE(std::string::npos, errors.find(" file(s), the first: zentha/")) << errors;
@@ -600,11 +594,12 @@ TEST(PrepareProject, PutsTheShippedDefaultsInPlaceOnlyWhereMissing)
     // A default that cannot be put in place fails the prepare before it
     // prepares anything: the run would start without the state it ships.
     const std::string program = folder.read_file("zentha/scriptfile.tsl");
-    ASSERT_TRUE(tool_succeeds("rm zentha/PROGRESS.SAV && mkdir zentha/PROGRESS.SAV.new && touch zentha/scripts/PLAYER.TXT"));
+    ASSERT_TRUE(
+        tool_succeeds("rm zentha/PROGRESS.SAV && mkdir zentha/PROGRESS.SAV.new && touch zentha/scripts/PLAYER.TXT"));
     EXPECT_EQ(1, run_prepare(folder, "zentha", &errors)) << errors;
     EXPECT_NE(std::string::npos, errors.find("could not be copied to 'zentha/PROGRESS.SAV'")) << errors;
     EXPECT_NE(std::string::npos, errors.find("nothing was prepared")) << errors;
     EXPECT_EQ(program, folder.read_file("zentha/scriptfile.tsl"));
 }
 
-} // namespace
+}  // namespace

@@ -35,7 +35,7 @@ TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFil
     EXPECT_TRUE(tool_succeeds("test -f '" + clone + "/game/zentha/scriptfile.tsl'")) << said;
     const std::string log = folder.read_file("clone/game/logfile.txt");
     EXPECT_NE(std::string::npos, log.find("Generating AI node lookup tables...")) << "the game did not load in game/\n"
-                                                                                   << log << said;
+                                                                                  << log << said;
     // The hiscore table is untracked: the run put the shipped one in place.
     EXPECT_TRUE(tool_succeeds("cmp '" + clone + "/game/zentha/defaults/hiscores.txt' '" + clone +
                               "/game/zentha/hiscores.txt'"));
@@ -43,7 +43,8 @@ TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFil
         << "the ignore file misses what a run wrote into game/";
 
     // What a user then changes there never reaches the tests.
-    ASSERT_TRUE(tool_succeeds("cd '" + clone + "/game/zentha' && echo '// painted' >>tilemaps/LEVEL.TXT && "
+    ASSERT_TRUE(tool_succeeds("cd '" + clone +
+                              "/game/zentha' && echo '// painted' >>tilemaps/LEVEL.TXT && "
                               "echo 'USER' >>hiscores.txt && mkdir -p ../mine/scripts"));
     ASSERT_TRUE(tool_succeeds("sh '" + clone + "/tools/copy_game.sh' '" + root + "/after'"));
     EXPECT_TRUE(tool_succeeds("diff -r '" + root + "/before' '" + root + "/after'"));
@@ -64,8 +65,8 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
                               "mkdir work/second && echo second >work/second.prj && echo ../escape >work/out.prj"));
     std::string escape_before;
     ASSERT_TRUE(tool_succeeds("ls -lR --time-style=full-iso escape", &escape_before));
-    ToolRun run = run_tool("DISPLAY=:nowhere sh '" ARCADE_SOURCE_DIR "/tools/run_editor.sh' --binaries '" ARCADE_BINARY_DIR
-                           "' --folder work");
+    ToolRun run = run_tool("DISPLAY=:nowhere sh '" ARCADE_SOURCE_DIR
+                           "/tools/run_editor.sh' --binaries '" ARCADE_BINARY_DIR "' --folder work");
     const std::string said = describe_tool_run(run);
     EXPECT_NE(0, run.status) << said;
     const char *lines[] = {
@@ -89,4 +90,4 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
     EXPECT_FALSE(tool_succeeds("test -e escape/scriptfile.tsl"));
 }
 
-} // namespace
+}  // namespace

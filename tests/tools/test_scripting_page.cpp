@@ -99,11 +99,13 @@ int step_and_count_yellow_around(int x, int y)
     const std::string ball = block_after(page, "`scripts/BALL.TXT`:");
     const std::string sprite_commands = block_after(page, "a yellow ball of 16 by 16");
     *page_text = settings + startup + ball + sprite_commands;
-    if (settings.find("#SYSTEM_FONT = ") == std::string::npos || startup.find("CREATE_CHILD BALL") == std::string::npos ||
+    if (settings.find("#SYSTEM_FONT = ") == std::string::npos ||
+        startup.find("CREATE_CHILD BALL") == std::string::npos ||
         ball.find("IF_KEY_HELD KEY_RIGHT") == std::string::npos || sprite_commands.find("convert") == std::string::npos)
         return ::testing::AssertionFailure() << "the page's blocks are not where they were:\n" << *page_text;
     // The page's paths start at the repository: the game is a copy in game/.
-    ::testing::AssertionResult commands = tool_succeeds("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && " + sprite_commands);
+    ::testing::AssertionResult commands =
+        tool_succeeds("sh '" ARCADE_SOURCE_DIR "/tools/copy_game.sh' game && " + sprite_commands);
     if (!commands) return ::testing::AssertionFailure() << "the page's commands failed: " << commands.message();
     auto write = [](const std::string &path, const std::string &text) {
         std::ofstream out(path, std::ios::binary);

@@ -39,10 +39,7 @@ const char *USER_HISCORES = "#HI-SCORE TABLE SIZE = 8\n"
                             "\t[NOVA][500][yxQuIt8q]\n"
                             "#END OF FILE\n";
 
-std::string script_command(const char *script)
-{
-    return std::string(ARCADE_SOURCE_DIR) + "/tools/" + script;
-}
+std::string script_command(const char *script) { return std::string(ARCADE_SOURCE_DIR) + "/tools/" + script; }
 
 // Loads the packed level (what the direct start plays); false when it does
 // not load whole.
@@ -71,8 +68,8 @@ TEST(UserProjectWholeRun, WhatTheEditorSavedIsWhatTheRunCommandPlaysAndKeeps)
 
     {
         ProgramDriver editor;
-        ASSERT_TRUE(editor.start_command({"sh", script_command("run_editor.sh"), "--binaries", binaries,
-                                          "--folder", folder.path()}));
+        ASSERT_TRUE(editor.start_command(
+            {"sh", script_command("run_editor.sh"), "--binaries", binaries, "--folder", folder.path()}));
         // The command prepares the projects before the menu shows.
         ASSERT_TRUE(editor.wait_for_window(320, 240, 120)) << failure();
         std::string why;
@@ -95,8 +92,8 @@ TEST(UserProjectWholeRun, WhatTheEditorSavedIsWhatTheRunCommandPlaysAndKeeps)
 
     {
         ProgramDriver game;
-        ASSERT_TRUE(game.start_command({"sh", script_command("run_game.sh"), "--binaries", binaries, "--folder",
-                                        folder.path()}));
+        ASSERT_TRUE(game.start_command(
+            {"sh", script_command("run_game.sh"), "--binaries", binaries, "--folder", folder.path()}));
         ASSERT_TRUE(game.wait_for_window(640, 480, 120)) << failure();
         game.wait_frames(120);
         game.screenshot("user_project_run_command.png");

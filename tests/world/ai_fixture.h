@@ -50,7 +50,6 @@ protected:
         clear_parameter_lists();
     }
 
-
     // An empty map of the size; with_tileset gives it tileset 0.
     static int add_map(int width, int height, int layers = 1, bool with_tileset = true)
     {

@@ -20,7 +20,6 @@ protected:
     }
     void TearDown() override { reset_world_state(); }
 
-
     // A path of the type with nodes at the offsets (default fields).
     static int make_path(int type, std::initializer_list<std::pair<int, int>> offsets, bool looped = false,
                          int looping_type = LOOP_TO_START)

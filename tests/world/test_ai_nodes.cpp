@@ -13,10 +13,7 @@ static void link_all(int map, std::initializer_list<std::pair<int, int>> pairs)
     for (const auto &p : pairs) link_ai_nodes(map, p.first, p.second);
 }
 
-static void build_tables(int map)
-{
-    build_ai_node_family_tables(map, prepare_ai_node_families(map));
-}
+static void build_tables(int map) { build_ai_node_family_tables(map, prepare_ai_node_families(map)); }
 
 TEST_F(AiNodes, NewNodesCopiesAndUids)
 {
@@ -352,11 +349,9 @@ TEST_F(AiNodes, MovesSnapTheReferenceNodeToTheGrid)
         bool snap;
         int x0, y0, x1;
     } cases[] = {
-        {10, 3, 16, false, 15, 10, 35},
-        {10, 3, 16, true, 0, 0, 20},
-        {-20, 0, 16, true, 0, 0, 20},     // C remainder: -15, so still on 0
-        {-30, 0, 16, true, -16, 0, 4},
-        {3, 1, 0, true, 8, 8, 28},        // no grid, no snap
+        {10, 3, 16, false, 15, 10, 35}, {10, 3, 16, true, 0, 0, 20},
+        {-20, 0, 16, true, 0, 0, 20},                               // C remainder: -15, so still on 0
+        {-30, 0, 16, true, -16, 0, 4},  {3, 1, 0, true, 8, 8, 28},  // no grid, no snap
     };
     for (const Case &c : cases) {
         move_selected_ai_nodes(map, c.dx, c.dy, 0, c.grid, c.snap);
@@ -407,7 +402,7 @@ TEST_F(AiNodes, IndexesOutOfRangeDoNothing)
 TEST_F(AiNodes, LinksToNothingAreLeftOutOfFamiliesAndTables)
 {
     int map = add_map(4, 4);
-    add_nodes(map, 4);  // uids 0 to 3
+    add_nodes(map, 4);                     // uids 0 to 3
     set_connection_uids(map, 0, {-1, 1});  // -1 is kept, naming no node
     set_connection_uids(map, 1, {0});
     // A one-way link (a file can hold one) from node 2 out to node 1, first
@@ -435,12 +430,9 @@ TEST_F(AiNodes, ALongChainSpreadsWithoutRecursion)
     m.ai_node_count = count;
     for (int k = 0; k < count; k++) {
         m.ai_nodes[k].uid = count - k;  // in reverse, so resolving must look them up
-        if (k == 0)
-            set_connection_uids(map, k, {count - 1});
-        else if (k == count - 1)
-            set_connection_uids(map, k, {count - (k - 1)});
-        else
-            set_connection_uids(map, k, {count - (k + 1), count - (k - 1)});
+        if (k == 0) set_connection_uids(map, k, {count - 1});
+        else if (k == count - 1) set_connection_uids(map, k, {count - (k - 1)});
+        else set_connection_uids(map, k, {count - (k + 1), count - (k - 1)});
     }
     generate_ai_node_lookup_tables();
     ASSERT_EQ(1, m.ai_node_family_count);

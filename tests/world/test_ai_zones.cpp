@@ -21,10 +21,7 @@ static std::string rects_of(int map)
     return text;
 }
 
-static const AiZoneGate &gate(int map, int k)
-{
-    return tilemaps[map].ai_zone_gates[k];
-}
+static const AiZoneGate &gate(int map, int k) { return tilemaps[map].ai_zone_gates[k]; }
 
 TEST_F(AiZones, AMapWithoutATilesetHasNoZones)
 {
@@ -46,8 +43,7 @@ TEST_F(AiZones, OpenMapsSolidColumnsAndSmallRegions)
     compute_ai_zones(open, 0, false, false);
     EXPECT_EQ("0,0,10,6:0 ", rects_of(open));
 
-    int split = add_drawn_map({"....#.....", "....#.....", "....#.....", "....#.....", "....#.....",
-                               "....#....."});
+    int split = add_drawn_map({"....#.....", "....#.....", "....#.....", "....#.....", "....#.....", "....#....."});
     compute_ai_zones(split, 0, false, false);
     EXPECT_EQ("0,0,4,6:0 5,0,5,6:1 ", rects_of(split));
     compute_ai_zones(split, 0, true, false);  // joined through the side edges
@@ -102,8 +98,8 @@ TEST_F(AiZones, EachGateFlagOnItsOwnGate)
 {
     // Zones 0 (columns 0-3), 1 (4-7) and 2 (8-11, in three rectangles
     // around the solid tile at (11, 3)).
-    int map = add_drawn_map({"............", "............", "............", "...........#", "............",
-                             "............"});
+    int map =
+        add_drawn_map({"............", "............", "............", "...........#", "............", "............"});
     add_ai_zone_gate(map, 0, 3, 2, 3);  // in zone 0, with a way round it
     add_ai_zone_gate(map, 4, 0, 4, 3);  // two gates between zones 0 and 1
     add_ai_zone_gate(map, 4, 3, 4, 6);
@@ -187,11 +183,11 @@ TEST_F(AiZones, StepsBlockedByGates)
         int x1, y1, x2, y2;
         bool blocked;
     } cases[] = {
-        {2, 1, 3, 1, true},  {2, 3, 3, 3, true},  {2, 4, 3, 4, false}, {2, 0, 3, 0, false},
-        {3, 1, 2, 1, false},  // decreasing order is no step
-        {1, 1, 1, 2, true},  {3, 1, 3, 2, true},  {4, 1, 4, 2, false}, {0, 1, 0, 2, false},
-        {5, 6, 6, 6, false}, {6, 5, 6, 6, false}, {4, 2, 5, 2, false}, {2, 1, 3, 2, false},
-        {INT_MAX, 0, INT_MIN, 0, false},
+        {2, 1, 3, 1, true},  {2, 3, 3, 3, true},  {2, 4, 3, 4, false},
+        {2, 0, 3, 0, false}, {3, 1, 2, 1, false},  // decreasing order is no step
+        {1, 1, 1, 2, true},  {3, 1, 3, 2, true},  {4, 1, 4, 2, false},
+        {0, 1, 0, 2, false}, {5, 6, 6, 6, false}, {6, 5, 6, 6, false},
+        {4, 2, 5, 2, false}, {2, 1, 3, 2, false}, {INT_MAX, 0, INT_MIN, 0, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.blocked, is_move_blocked_by_gate(map, c.x1, c.y1, c.x2, c.y2))
@@ -304,11 +300,9 @@ static bool literal_blocked(const Tilemap &m, int x1, int y1, int x2, int y2)
 {
     for (int i = 0; i < m.ai_zone_gate_count; i++) {
         const AiZoneGate &g = m.ai_zone_gates[i];
-        if (y1 == y2 && x2 == x1 + 1 && g.start_x == g.end_x && g.start_x == x2 && y1 >= g.start_y &&
-            y1 < g.end_y)
+        if (y1 == y2 && x2 == x1 + 1 && g.start_x == g.end_x && g.start_x == x2 && y1 >= g.start_y && y1 < g.end_y)
             return true;
-        if (x1 == x2 && y2 == y1 + 1 && g.start_y == g.end_y && g.start_y == y2 && x1 >= g.start_x &&
-            x1 < g.end_x)
+        if (x1 == x2 && y2 == y1 + 1 && g.start_y == g.end_y && g.start_y == y2 && x1 >= g.start_x && x1 < g.end_x)
             return true;
     }
     return false;
@@ -421,10 +415,8 @@ TEST_F(AiZones, RandomLayoutsGiveTheLiteralAlgorithmsRectangles)
                     if (random_below(100) < density) set_cell(map, x, y, 1 + random_below(3), l);
         for (int g = random_below(30); g > 0; g--) {
             int x = random_below(w + 3) - 1, y = random_below(h + 3) - 1, length = random_below(12) - 2;
-            if (random_below(2))
-                add_ai_zone_gate(map, x, y, x, y + length);
-            else
-                add_ai_zone_gate(map, x, y, x + length, y);
+            if (random_below(2)) add_ai_zone_gate(map, x, y, x, y + length);
+            else add_ai_zone_gate(map, x, y, x + length, y);
         }
         for (int r = random_below(6); r > 0; r--) {
             add_ai_zone_remote(map, random_below(w + 2) - 1, random_below(h));
@@ -454,8 +446,7 @@ TEST_F(AiZones, RandomLayoutsGiveTheLiteralAlgorithmsRectangles)
                 const Tilemap &m = tilemaps[map];
                 for (int i = 0; i < m.ai_zone_rect_count; i++)
                     for (int j = m.ai_zone_rects[i].y; j < m.ai_zone_rects[i].y + m.ai_zone_rects[i].height; j++)
-                        for (int k = m.ai_zone_rects[i].x; k < m.ai_zone_rects[i].x + m.ai_zone_rects[i].width;
-                             k++)
+                        for (int k = m.ai_zone_rects[i].x; k < m.ai_zone_rects[i].x + m.ai_zone_rects[i].width; k++)
                             claimed[(size_t)(k + w * j)] = 1;
             }
         ASSERT_EQ(want, rects_of(map)) << "round " << round << ", zone by zone";

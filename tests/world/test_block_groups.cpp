@@ -22,8 +22,8 @@ TEST_F(BlockGroups, MarksBecomeLinksToTheirMarkedNeighbours)
         set_block_group(map, 1, c.first, c.second, BLOCK_GROUP_MARK);
     set_block_group(map, 0, 0, 0, BLOCK_GROUP_MARK);
     connect_block_groups(map, 1);
-    EXPECT_EQ((std::vector<int>{2, 8, 0, 0,  //
-                                0, 0, 6, 12, //
+    EXPECT_EQ((std::vector<int>{2, 8, 0, 0,   //
+                                0, 0, 6, 12,  //
                                 0, 0, 3, 9}),
               layer_values(map, 1));
     EXPECT_EQ(BLOCK_GROUP_MARK, get_block_group(map, 0, 0, 0));  // other layers untouched

@@ -79,9 +79,10 @@ TEST_F(FlagSections, SectionsAreFoundAnywhereAndBadLinesAreReportedAndSkipped)
                       "#START_OF_SPAWN_POINT_FLAG_DATA\n"
                       "\t#SPAWN_POINT_MAP_UID = 10 SPAWN_POINT_UID = 2 SPAWN_POINT_FLAG_VALUE = 3\n"
                       "\t#SPAWN_POINT_MAP_UID = 10 SPAWN_POINT_FLAG_VALUE = 3\n"
-                      "\t#SPAWN_POINT_MAP_UID = 11 SPAWN_POINT_UID = 1 " + std::string(600, ' ') +
+                      "\t#SPAWN_POINT_MAP_UID = 11 SPAWN_POINT_UID = 1 " +
+                          std::string(600, ' ') +
                           "SPAWN_POINT_FLAG_VALUE = 1\n"
-                      "\t#SPAWN_POINT_MAP_UID = 11 SPAWN_POINT_UID = 2 SPAWN_POINT_FLAG_VALUE = 12\n");
+                          "\t#SPAWN_POINT_MAP_UID = 11 SPAWN_POINT_UID = 2 SPAWN_POINT_FLAG_VALUE = 12\n");
     read_spawn_point_flags("SAVE.TXT");
     read_zone_flags("SAVE.TXT");
     // The section after the zones is found; both points of uid 2 take the
@@ -93,8 +94,7 @@ TEST_F(FlagSections, SectionsAreFoundAnywhereAndBadLinesAreReportedAndSkipped)
     EXPECT_EQ(12, tilemaps[1].spawn_points[1].flag);
     EXPECT_EQ(0, tilemaps[0].zones[0].flag);
     EXPECT_EQ(6, tilemaps[1].zones[1].flag);
-    EXPECT_EQ((std::vector<std::string>{"No uid for flag!", "No value for flag!", "No index for flag!"}),
-              messages());
+    EXPECT_EQ((std::vector<std::string>{"No uid for flag!", "No value for flag!", "No index for flag!"}), messages());
 }
 
 TEST_F(FlagSections, AFileThatCannotBeOpenedSaysSoAndChangesNothing)

@@ -82,10 +82,8 @@ TEST_F(PathBaking, BezierWithoutHandlesLiesOnTheLines)
     for (int k = 0; k < 9; k++) {
         SCOPED_TRACE(k);
         const PathPoint &pt = point(path, k);
-        if (k <= 4)
-            EXPECT_NEAR(pt.x, 2 * pt.y, 2);  // on (0, 0)-(80, 40)
-        else
-            EXPECT_EQ(80, pt.x);
+        if (k <= 4) EXPECT_NEAR(pt.x, 2 * pt.y, 2);  // on (0, 0)-(80, 40)
+        else EXPECT_EQ(80, pt.x);
     }
     EXPECT_EQ(80, point(path, 8).x);
     EXPECT_EQ(120, point(path, 8).y);

@@ -155,9 +155,9 @@ TEST_F(PathFiles, LinearPathsKeepHandlesTheFileGives)
     EXPECT_STREQ("UNSET", p.nodes[1].flag_name);
 
     folder.write_file("proj/paths/handles.txt", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) +
-                                                   "#NODE DATA = 1\n\t#NODE NUMBER = 0\n\t#PRE X POS = -3\n"
-                                                   "\t#PRE Y POS = 4\n\t#AFT X POS = 8\n\t#AFT Y POS = 9\n"
-                                                   "#END OF NODE DATA\n");
+                                                    "#NODE DATA = 1\n\t#NODE NUMBER = 0\n\t#PRE X POS = -3\n"
+                                                    "\t#PRE Y POS = 4\n\t#AFT X POS = 8\n\t#AFT Y POS = 9\n"
+                                                    "#END OF NODE DATA\n");
     int handles = add_path(false);
     ASSERT_TRUE(read_path_text_file("handles.txt", handles));
     EXPECT_EQ(-3, paths[handles].nodes[0].pre_handle_x);
@@ -244,7 +244,7 @@ TEST_F(PathFiles, AFailedSaveKeepsTheOldFile)
     write_paths_list({"OLD"});
     load_all_paths();
     rename_paths_named("OLD", "NEW/ER");  // not a file name of the folder
-    int unnamed = add_path(false);         // a path whose file could not be read has no name
+    int unnamed = add_path(false);        // a path whose file could not be read has no name
     add_path_node(unnamed, 1, 1);
     save_all_paths();
     ASSERT_EQ(2u, get_recorded_messages().size() + get_recorded_kind_repeats().size()) << messages();
@@ -280,37 +280,40 @@ TEST_F(PathFiles, BadFiles)
         int node0_x, node1_x;
         bool message;
     } cases[] = {
-        {"negative count", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) +
-                               "#NODE DATA = -5\n\t#NODE NUMBER = 0\n\t#X POS = 9\n#END OF NODE DATA\n",
+        {"negative count",
+         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) +
+             "#NODE DATA = -5\n\t#NODE NUMBER = 0\n\t#X POS = 9\n#END OF NODE DATA\n",
          LINEAR, NO_LOOP, 0, 0, 0, false},
         {"node numbers outside the array",
          head("LINEAR", "NO_LOOP", "FALSE", 0, 0) +
              "#NODE DATA = 2\n\t#NODE NUMBER = 5\n\t#X POS = 9\n\t#NODE NUMBER = -1\n\t#X POS = 8\n"
              "\t#NODE NUMBER = 1\n\t#X POS = 7\n#END OF NODE DATA\n",
          LINEAR, NO_LOOP, 2, 0, 7, false},
-        {"unknown names keep the loaded values", head("CURVY", "FOREVER", "YES", 0, 0) + "#NODE DATA = 1\n",
-         CATMULL, LOOP_TO_START, 1, 0, 0, false},
+        {"unknown names keep the loaded values", head("CURVY", "FOREVER", "YES", 0, 0) + "#NODE DATA = 1\n", CATMULL,
+         LOOP_TO_START, 1, 0, 0, false},
         {"head keys missing or on the wrong line",
-         "#LOOPING TYPE = NO_LOOP\n#PATH TYPE = LINEAR\n\n\n\n#NODE DATA = 1\n\t#X POS = 3\n", CATMULL,
-         LOOP_TO_START, 1, 3, 0, false},
+         "#LOOPING TYPE = NO_LOOP\n#PATH TYPE = LINEAR\n\n\n\n#NODE DATA = 1\n\t#X POS = 3\n", CATMULL, LOOP_TO_START,
+         1, 3, 0, false},
         {"no node data key", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "\t#NODE NUMBER = 0\n\t#X POS = 3\n", LINEAR,
          NO_LOOP, 0, 0, 0, false},
         {"cut off in the head", "#PATH TYPE = SIMPLE\n#LOOPING", SIMPLE, LOOP_TO_START, 0, 0, 0, false},
         {"cut off in the nodes, no end key",
-         head("SIMPLE", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2\n\t#NODE NUMBER = 1\n\t#X POS = 4", SIMPLE,
-         NO_LOOP, 2, 0, 4, false},
+         head("SIMPLE", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2\n\t#NODE NUMBER = 1\n\t#X POS = 4", SIMPLE, NO_LOOP,
+         2, 0, 4, false},
         {"numbers out of range",
          head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2\n\t#X POS = 99999999999\n\t#NODE NUMBER = "
                                                     "4294967297\n\t#X POS = 5\n#END OF NODE DATA\n",
          LINEAR, NO_LOOP, 2, 0x7FFFFFFF, 0, false},
-        {"over-long line", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 1\n\t#FLAG = " +
-                               std::string(5000, 'F') + "\n\t#X POS = 2\n#END OF NODE DATA\n",
+        {"over-long line",
+         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 1\n\t#FLAG = " + std::string(5000, 'F') +
+             "\n\t#X POS = 2\n#END OF NODE DATA\n",
          LINEAR, NO_LOOP, 1, 2, 0, true},
         {"too many nodes", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2000000000\n#END OF NODE DATA\n",
          LINEAR, NO_LOOP, PATH_NODE_LIMIT, 0, 0, true},
-        {"carriage returns", "#PATH TYPE = BEZIER\r\n#LOOPING TYPE = PING_PONG\r\n#LOOPED = TRUE\r\n"
-                             "#INITIAL X POSITION = 1\r\n#INITIAL Y POSITION = 2\r\n#NODE DATA = 1\r\n"
-                             "\t#X POS = 6\r\n#END OF NODE DATA\r\n",
+        {"carriage returns",
+         "#PATH TYPE = BEZIER\r\n#LOOPING TYPE = PING_PONG\r\n#LOOPED = TRUE\r\n"
+         "#INITIAL X POSITION = 1\r\n#INITIAL Y POSITION = 2\r\n#NODE DATA = 1\r\n"
+         "\t#X POS = 6\r\n#END OF NODE DATA\r\n",
          BEZIER, PING_PONG, 1, 6, 0, false},
         {"empty file", "", CATMULL, LOOP_TO_START, 0, 0, 0, false},
     };

@@ -20,9 +20,9 @@ TEST_F(PathFollowing, LoopTypesFoldADistance)
     struct Case {
         int looping_type, distance, folded, laps;
     } cases[] = {
-        {NO_LOOP, 60, 60, 0},        {NO_LOOP, 400, 150, 2},       {LOOP_TO_START, 400, 100, 2},
-        {LOOP_ON_END, 400, 100, 2},  {PING_PONG, 400, 100, 2},     {PING_PONG, 170, 130, 1},
-        {PING_PONG, 450, 150, 3},    {LOOP_TO_START, 150, 0, 1},   {LOOP_TO_START, -20, -20, 0},
+        {NO_LOOP, 60, 60, 0},       {NO_LOOP, 400, 150, 2},     {LOOP_TO_START, 400, 100, 2},
+        {LOOP_ON_END, 400, 100, 2}, {PING_PONG, 400, 100, 2},   {PING_PONG, 170, 130, 1},
+        {PING_PONG, 450, 150, 3},   {LOOP_TO_START, 150, 0, 1}, {LOOP_TO_START, -20, -20, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << "looping " << c.looping_type << " distance " << c.distance);
@@ -59,10 +59,15 @@ TEST_F(PathFollowing, PositionsAtADistance)
         float x, y;
         int segment;
     } cases[] = {
-        {NO_LOOP, 0, 0, 0, 0},           {NO_LOOP, 25, 50, 0, 0},       {NO_LOOP, 120, 200, 40, 1},
-        {NO_LOOP, 500, 200, 100, 2},     {NO_LOOP, -30, 0, 0, 0},       {LOOP_TO_START, 170, 40, 0, 0},
+        {NO_LOOP, 0, 0, 0, 0},
+        {NO_LOOP, 25, 50, 0, 0},
+        {NO_LOOP, 120, 200, 40, 1},
+        {NO_LOOP, 500, 200, 100, 2},
+        {NO_LOOP, -30, 0, 0, 0},
+        {LOOP_TO_START, 170, 40, 0, 0},
         // Each lap of LOOP_ON_END goes on from where the last one ended.
-        {LOOP_ON_END, 170, 240, 100, 0}, {LOOP_ON_END, 430, 600, 260, 1},
+        {LOOP_ON_END, 170, 240, 100, 0},
+        {LOOP_ON_END, 430, 600, 260, 1},
         {PING_PONG, 170, 200, 60, 1},
     };
     for (const Case &c : cases) {

@@ -88,7 +88,7 @@ TEST_F(SpawnPoints, LinkingAndRepairBreakLostAndTwoPointLinks)
     for (int i = 0; i < 6; i++) create_spawn_point(map, 0, 0, "P", 16);
     point(map, 0).parent_uid = 1;  // 0 and 1 name each other as parent
     point(map, 1).parent_uid = 0;
-    point(map, 2).parent_uid = 77;  // names no point
+    point(map, 2).parent_uid = 77;                               // names no point
     for (int p : {3, 4, 5}) point(map, p).next_sibling_uid = 0;  // three share a next sibling
     resolve_all_spawn_points();
     EXPECT_EQ(1, point(map, 0).parent_uid);  // repaired first, it keeps its parent

@@ -72,8 +72,8 @@ TEST_F(TilemapStore, CellsOutsideTheMapReadZeroAndTakeNothing)
     struct Cell {
         int map, layer, x, y;
     };
-    for (Cell c : {Cell{map, -1, 0, 0}, Cell{map, 2, 0, 0}, Cell{map, 0, 4, 0}, Cell{map, 0, -1, 0},
-                   Cell{map, 0, 0, 3}, Cell{map, 0, 0, -1}, Cell{-1, 0, 0, 0}, Cell{1, 0, 0, 0}}) {
+    for (Cell c : {Cell{map, -1, 0, 0}, Cell{map, 2, 0, 0}, Cell{map, 0, 4, 0}, Cell{map, 0, -1, 0}, Cell{map, 0, 0, 3},
+                   Cell{map, 0, 0, -1}, Cell{-1, 0, 0, 0}, Cell{1, 0, 0, 0}}) {
         set_tile(c.map, c.layer, c.x, c.y, 9);
         EXPECT_EQ(0, get_tile(c.map, c.layer, c.x, c.y));
     }
@@ -193,10 +193,11 @@ TEST_F(TilemapStore, SwappingExchangesWholeMapsAndClearingEmptiesEveryName)
     add_zone(b, 0, 0, 1, 1, -1);
     clear_tilemap_names(b);
     const Tilemap &m = tilemaps[b];
-    for (const char *name : std::initializer_list<const char *>{m.name, m.load_name, m.default_tileset_name, m.spawn_points[0].name,
-                             m.spawn_points[0].type_name, m.spawn_points[0].script_name,
-                             m.spawn_points[0].parameters[0].variable_name, m.spawn_points[0].parameters[0].list_name,
-                             m.spawn_points[0].parameters[0].value_name, m.zones[0].name, m.zones[0].type_name})
+    for (const char *name : std::initializer_list<const char *>{
+             m.name, m.load_name, m.default_tileset_name, m.spawn_points[0].name, m.spawn_points[0].type_name,
+             m.spawn_points[0].script_name, m.spawn_points[0].parameters[0].variable_name,
+             m.spawn_points[0].parameters[0].list_name, m.spawn_points[0].parameters[0].value_name, m.zones[0].name,
+             m.zones[0].type_name})
         for (int k = 0; k < WORLD_NAME_SIZE; k++) ASSERT_EQ(0, name[k]);
     EXPECT_EQ(5, get_tile(b, 0, 1, 1));
     EXPECT_STREQ("TILEMAP_#001", tilemaps[a].name);
@@ -209,10 +210,10 @@ TEST_F(TilemapStore, BrushesAreCutToTheMapAndNeverEmpty)
         for (int y = 0; y < 2; y++)
             for (int x = 0; x < 3; x++) set_tile(map, l, x, y, 100 * l + 10 * y + x + 1);
     struct Case {
-        int x, y, w, h, d;                   // asked for
+        int x, y, w, h, d;                  // asked for
         int want_w, want_h, want_d, first;  // the brush made and its element 0
     };
-    for (Case c : {Case{2, 0, 2, 2, 1, 1, 2, 1, 3}, Case{3, 0, 2, 2, 1, 1, 2, 1, 1},  // x = width: as beyond
+    for (Case c : {Case{2, 0, 2, 2, 1, 1, 2, 1, 3}, Case{3, 0, 2, 2, 1, 1, 2, 1, 1},   // x = width: as beyond
                    Case{4, 1, 2, 1, 1, 1, 1, 1, 11}, Case{0, 2, 1, 2, 1, 1, 1, 1, 1},  // y = height
                    Case{1, 0, 0, -3, 0, 1, 1, 1, 2}, Case{0, 0, 9, 9, 9, 3, 2, 2, 1}}) {
         int w = c.w, h = c.h, d = c.d;
@@ -227,9 +228,9 @@ TEST_F(TilemapStore, BrushesAreCutToTheMapAndNeverEmpty)
     // Column by column within a layer.
     int w = 3, h = 2, d = 2;
     int16_t *brush = copy_tile_block(map, 0, 0, 0, &w, &h, &d, nullptr);
-    EXPECT_EQ(11, brush[1]);       // column 0, row 1
-    EXPECT_EQ(2, brush[2]);        // column 1, row 0
-    EXPECT_EQ(101, brush[6]);      // layer 1
+    EXPECT_EQ(11, brush[1]);                                   // column 0, row 1
+    EXPECT_EQ(2, brush[2]);                                    // column 1, row 0
+    EXPECT_EQ(101, brush[6]);                                  // layer 1
     brush = copy_tile_block(map, 0, 0, 0, &w, &h, &d, brush);  // the old brush is released
     free(brush);
 }

@@ -254,22 +254,28 @@ TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
 {
     struct Case {
         const char *what, *text;
-        int cells;       // layers x width x height after reading
+        int cells;  // layers x width x height after reading
         int mode;
-        int tile_1;      // tile 1 after reading
+        int tile_1;  // tile 1 after reading
     } cases[] = {
         {"no planes at all", "#MAP WIDTH = 2\n#MAP HEIGHT = 2\n#MAP LAYERS = 1\n#VERTEX_MODE_COMPLEX_TILE_VALUES\n", 4,
          3, 0},
-        {"short planes", "#MAP WIDTH = 3\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#VERTEX_MODE_SIMPLE_TILE_VALUES\n"
-                         "#MAP TILE DATA\n5,6\n", 3, 2, 6},
-        {"a size changed after the planes", "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n4,9\n\n"
-                                            "#MAP WIDTH = 4\n", 4, 0, 0},
+        {"short planes",
+         "#MAP WIDTH = 3\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#VERTEX_MODE_SIMPLE_TILE_VALUES\n"
+         "#MAP TILE DATA\n5,6\n",
+         3, 2, 6},
+        {"a size changed after the planes",
+         "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n4,9\n\n"
+         "#MAP WIDTH = 4\n",
+         4, 0, 0},
         {"a negative size", "#MAP WIDTH = -2\n#MAP HEIGHT = 3\n#MAP LAYERS = 1\n#MAP TILE DATA\n1,2\n", 0, 0, -1},
         {"too many cells", "#MAP WIDTH = 100000\n#MAP HEIGHT = 100000\n#MAP LAYERS = 100000\n#MAP TILE DATA\n1,2\n", 0,
          0, -1},
         {"a width past 32 bits", "#MAP WIDTH = 99999999999\n#MAP HEIGHT = 0\n#MAP LAYERS = 0\n", 0, 0, -1},
-        {"layer colours without a plane", "#MAP WIDTH = 0\n#MAP HEIGHT = 0\n#MAP LAYERS = 3\n"
-                                          "#VERTEX_MODE_SINGLE_MAP_VALUE\n", 0, 1, -1},
+        {"layer colours without a plane",
+         "#MAP WIDTH = 0\n#MAP HEIGHT = 0\n#MAP LAYERS = 3\n"
+         "#VERTEX_MODE_SINGLE_MAP_VALUE\n",
+         0, 1, -1},
     };
     for (const Case &c : cases) {
         destroy_all_tilemaps();
@@ -311,15 +317,16 @@ TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
 
 TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
 {
-    int t = load("sections.txt",
-                 "#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
-                 "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
-                 "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
-                 "\t\t#NAME = " + std::string(100, 'N') + "\n"
-                 "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
-                 "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
-                 "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
-                 "#END OF FILE\n");
+    int t = load("sections.txt", "#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
+                                 "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
+                                 "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
+                                 "\t\t#NAME = " +
+                                     std::string(100, 'N') +
+                                     "\n"
+                                     "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
+                                     "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
+                                     "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
+                                     "#END OF FILE\n");
     const Tilemap &map = tilemaps[t];
     ASSERT_EQ(1u, messages().size());
     EXPECT_NE(std::string::npos, messages()[0].find("only the first 65536 are kept")) << messages()[0];
@@ -376,7 +383,8 @@ TEST_F(TilemapText, PlaneLinesLongerThanTheBufferAreReadWhole)
     ASSERT_EQ(1499u, tiles.size());
     // A group line of 3000 characters: two values too many, and a value
     // too long for any number, which stays one cell.
-    for (int n = 0; n < 300; n++) groups += (n ? "," : "") + std::string(n == 150 ? 90 : 8, '0') + std::to_string(n % 7);
+    for (int n = 0; n < 300; n++)
+        groups += (n ? "," : "") + std::string(n == 150 ? 90 : 8, '0') + std::to_string(n % 7);
     groups += ",5,6";
     ASSERT_GT(groups.size(), 3000u);
     int t = load("wide.txt", "#MAP WIDTH = 20\n#MAP HEIGHT = 15\n#MAP LAYERS = 1\n#MAP TILE DATA\n" + tiles +
@@ -423,12 +431,9 @@ TEST_F(TilemapText, TheCellLimitWeighsEachVertexModesColourFloats)
         int width, height;
         bool loads;
     } cases[] = {
-        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 4096, 4096, false},
-        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 1365, 1365, true},
-        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 1366, 1366, false},
-        {"#VERTEX_MODE_SIMPLE_TILE_VALUES", 4096, 4096, false},
-        {"#VERTEX_MODE_SIMPLE_TILE_VALUES", 2048, 2730, true},
-        {"#VERTEX_MODE_SINGLE_MAP_VALUE", 4096, 4096, true},
+        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 4096, 4096, false}, {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 1365, 1365, true},
+        {"#VERTEX_MODE_COMPLEX_TILE_VALUES", 1366, 1366, false}, {"#VERTEX_MODE_SIMPLE_TILE_VALUES", 4096, 4096, false},
+        {"#VERTEX_MODE_SIMPLE_TILE_VALUES", 2048, 2730, true},   {"#VERTEX_MODE_SINGLE_MAP_VALUE", 4096, 4096, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.width) + " x " + std::to_string(c.height));

@@ -132,12 +132,13 @@ TEST_F(TilemapsDat, ASmallMapIsLaidOutFieldByFieldAtItsOffsets)
     EXPECT_FLOAT_EQ(0.75f, float_at(bytes, c + 14));
     size_t z = c + 18;  // the zone
     EXPECT_STREQ("HALL", bytes.c_str() + z);
-    const int32_t zone_ints[][2] = {{64, 9}, {68, 1}, {72, 2}, {76, 3}, {80, 4}, {84, 11}, {152, 1}, {156, 12},
-                                    {160, 16}, {164, 32}, {168, 48}, {172, 64}, {176, 0}, {184, 0}};
+    const int32_t zone_ints[][2] = {{64, 9},   {68, 1},   {72, 2},   {76, 3},   {80, 4},   {84, 11}, {152, 1},
+                                    {156, 12}, {160, 16}, {164, 32}, {168, 48}, {172, 64}, {176, 0}, {184, 0}};
     for (auto &f : zone_ints) EXPECT_EQ(f[1], le32_at(bytes, z + (size_t)f[0])) << "zone " << f[0];
     EXPECT_STREQ("BONUS", bytes.c_str() + z + 88);
     size_t g = z + 192;  // the gate
-    const int32_t gate_ints[][2] = {{0, 1}, {4, 2}, {8, 3}, {12, 4}, {20, 5}, {24, 6}, {28, 7}, {32, 8}, {36, 9}, {40, 10}};
+    const int32_t gate_ints[][2] = {{0, 1},  {4, 2},  {8, 3},  {12, 4}, {20, 5},
+                                    {24, 6}, {28, 7}, {32, 8}, {36, 9}, {40, 10}};
     for (auto &f : gate_ints) EXPECT_EQ(f[1], le32_at(bytes, g + (size_t)f[0])) << "gate " << f[0];
     EXPECT_EQ(1, bytes[g + 16]);
     EXPECT_EQ(0, bytes[g + 17]);
@@ -146,7 +147,7 @@ TEST_F(TilemapsDat, ASmallMapIsLaidOutFieldByFieldAtItsOffsets)
     const int32_t remote_ints[][2] = {{0, 1}, {4, 2}, {8, 3}, {12, 4}, {16, -1}, {20, -1}, {24, 2}};
     for (auto &f : remote_ints) EXPECT_EQ(f[1], le32_at(bytes, r + (size_t)f[0])) << "remote " << f[0];
     size_t n = r + 28;  // the node, then its connections
-    const int32_t node_ints[][2] = {{0, 100}, {4, 200}, {8, 3}, {76, 0}, {144, 0}, {160, 2},
+    const int32_t node_ints[][2] = {{0, 100}, {4, 200}, {8, 3},   {76, 0},  {144, 0}, {160, 2},
                                     {164, 1}, {168, 2}, {172, 3}, {176, 4}, {180, 5}};
     for (auto &f : node_ints) EXPECT_EQ(f[1], le32_at(bytes, n + (size_t)f[0])) << "node " << f[0];
     EXPECT_STREQ("PATROL", bytes.c_str() + n + 12);
@@ -154,9 +155,9 @@ TEST_F(TilemapsDat, ASmallMapIsLaidOutFieldByFieldAtItsOffsets)
     const int32_t connections[6] = {20, 21, 30, 31, 40, 41};
     for (int j = 0; j < 6; j++) EXPECT_EQ(connections[j], le32_at(bytes, n + 184 + 4 * (size_t)j)) << j;
     size_t s = n + 184 + 24;  // the spawn point, then its parameter
-    const int32_t point_ints[][2] = {{64, 8}, {68, 9}, {72, 10}, {76, 0}, {80, 11}, {148, 0}, {152, 1},
-                                     {156, 2}, {160, 3}, {164, -2}, {232, 12}, {236, 13}, {240, 14},
-                                     {244, 15}, {248, 16}, {252, 17}, {256, 1}, {272, 18}, {276, 19}};
+    const int32_t point_ints[][2] = {{64, 8},   {68, 9},   {72, 10},  {76, 0},   {80, 11},  {148, 0},  {152, 1},
+                                     {156, 2},  {160, 3},  {164, -2}, {232, 12}, {236, 13}, {240, 14}, {244, 15},
+                                     {248, 16}, {252, 17}, {256, 1},  {272, 18}, {276, 19}};
     for (auto &f : point_ints) EXPECT_EQ(f[1], le32_at(bytes, s + (size_t)f[0])) << "spawn point " << f[0];
     EXPECT_STREQ("DOOR000", bytes.c_str() + s);
     EXPECT_STREQ("ENEMY_START", bytes.c_str() + s + 84);
@@ -227,10 +228,17 @@ TEST_F(TilemapsDat, DamagedFilesAreRefusedWholeAndLeaveNoMaps)
         size_t at;
         int32_t value;
     } changes[] = {
-        {0, 3},                {0, -1},             {0, 0x7FFFFFFF},        // the map count
-        {m + 212, 100000},     {m + 216, -1},       {m + 220, 0x40000000},  // sizes
-        {m + 224, 0x7FFFFFFF}, {m + 228, 2},        {m + 232, 1 << 30},     // record counts
-        {m + 240, 0x10000000}, {m + 244, 0x1000000},
+        {0, 3},
+        {0, -1},
+        {0, 0x7FFFFFFF},  // the map count
+        {m + 212, 100000},
+        {m + 216, -1},
+        {m + 220, 0x40000000},  // sizes
+        {m + 224, 0x7FFFFFFF},
+        {m + 228, 2},
+        {m + 232, 1 << 30},  // record counts
+        {m + 240, 0x10000000},
+        {m + 244, 0x1000000},
         {node + 160, 0x20000000},  // a node's connections
         {point + 256, 1 << 28},    // a spawn point's parameters
     };

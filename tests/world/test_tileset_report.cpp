@@ -26,10 +26,10 @@ protected:
 TEST_F(TilesetReport, NoTilesetsGiveTheWholeReportWithItsHeadings)
 {
     EXPECT_TRUE(cross_reference_resources());
-    std::vector<std::string> expected = {"TILESET REPORTS\n", "---------------\n", "\n",
-                                         "NO TILESETS TO PROCESS...\n", "\n\n\n", "TILEMAP REPORTS\n",
-                                         "---------------\n", "\n", "NO TILEMAPS TO PROCESS...\n",
-                                         "\n\n\n", "END OF REPORT\n"};
+    std::vector<std::string> expected = {
+        "TILESET REPORTS\n", "---------------\n", "\n", "NO TILESETS TO PROCESS...\n", "\n\n\n",
+        "TILEMAP REPORTS\n", "---------------\n", "\n", "NO TILEMAPS TO PROCESS...\n", "\n\n\n",
+        "END OF REPORT\n"};
     EXPECT_EQ(expected, report_lines());
     EXPECT_EQ(11, report_lines_to_write);
     folder.write_file("proj/report.txt", "an older report");
@@ -71,11 +71,15 @@ TEST_F(TilesetReport, ImagesResolveToTheirSpriteSetAndTileSize)
     EXPECT_EQ(-1, tilesets[unset].image_sprite);
     EXPECT_EQ(24, tilesets[unset].tile_size);  // kept
     EXPECT_EQ(-2, tilesets[missing].image_sprite);
-    std::vector<std::string> expected = {
-        "TILESET 'FOUND' REPORT:\n",     "    EVERYTHING IS PEACHY!\n",
-        "TILESET 'UNSET_ONE' REPORT:\n", "    STILL NEEDS SPRITE ASSIGNED!\n", "    EVERYTHING IS PEACHY!\n",
-        "TILESET 'MISSING' REPORT:\n",   "    CANNOT FIND SPRITE 'NO_SUCH_IMAGE'.\n",
-        "TILESET 'DELETED' REPORT:\n",   "    MISSING PRESUMED DELETED!\n"};
+    std::vector<std::string> expected = {"TILESET 'FOUND' REPORT:\n",
+                                         "    EVERYTHING IS PEACHY!\n",
+                                         "TILESET 'UNSET_ONE' REPORT:\n",
+                                         "    STILL NEEDS SPRITE ASSIGNED!\n",
+                                         "    EVERYTHING IS PEACHY!\n",
+                                         "TILESET 'MISSING' REPORT:\n",
+                                         "    CANNOT FIND SPRITE 'NO_SUCH_IMAGE'.\n",
+                                         "TILESET 'DELETED' REPORT:\n",
+                                         "    MISSING PRESUMED DELETED!\n"};
     EXPECT_EQ(expected, report_lines());
     EXPECT_EQ(-1, tilesets[deleted].image_sprite);  // nothing else is checked
     EXPECT_TRUE(report_tileset(deleted, false));    // without report lines a deleted tileset passes

@@ -47,9 +47,9 @@ TEST_F(TilesetSaves, OldFilesStayWhereTheyAreStillSomeTilesetsFile)
         bool changed;
         const char *old_file;
     } cases[] = {
-        {"A", "A", true, "A.TXT"},          // the same name: the new file replaces the old one
+        {"A", "A", true, "A.TXT"},              // the same name: the new file replaces the old one
         {"BRICK", "brick", true, "brick.txt"},  // names differing in case are one file
-        {"B", "A", false, "A.TXT"},         // not marked changed
+        {"B", "A", false, "A.TXT"},             // not marked changed
         {"B", "UNSET", true, "UNSET.TXT"},
     };
     for (const Case &c : cases) {

@@ -8,69 +8,68 @@ namespace {
 
 // Tile 0 sets every key to a value other than its default; tile 1 is a
 // default tile.
-const char *FULL_TILESET =
-    "#TILESET IMAGE = TILES[SET][16][16][0][0]\n\n"
-    "#TILE DATA = 2\n\n"
-    "\t#TILE NUMBER = 0\n"
-    "\t\t#TILE SHAPE = 26\n"
-    "\t\t#SOLID SIDES = 17\n"
-    "\t\t#VULNERABLE = TRUE\n"
-    "\t\t#DEFAULT ENERGY = 8\n"
-    "\t\t#NEXT OF KIN = 3\n"
-    "\t\t#VULNERABILITY (TOP) = 5\n"
-    "\\ A C             \n"
-    "\t\t#VULNERABILITY (RIGHT) = 32768\n"
-    "\\                P\n"
-    "\t\t#VULNERABILITY (BOTTOM) = 0\n"
-    "\t\t#VULNERABILITY (LEFT) = -4\n"
-    "\t\t#COLLISION MASK =  200\n"
-    "\t\t#BOOLEAN PROPERTIES = 1114113\n"
-    "\t\t#X CONVEY = -513\n"
-    "\t\t#Y CONVEY = 256\n"
-    "\t\t#X ACCELL = 12\n"
-    "\t\t#Y ACCELL = -13\n"
-    "\t\t#FRICTION = 95\n"
-    "\t\t#PRIORITY = 3\n"
-    "\t\t#DEAD SCRIPT = EXPLOSION\n"
-    "\t\t#PARAMETERS = 2\n"
-    "\t\t\t#PARAMETER SCORE=NUMBER:50\n"
-    "\t\t\t#PARAMETER X=CONSTANT:TRUE\n"
-    "\t\t#GROUP LINKS = 2\n"
-    "\t\t#FAMILY LINKS = 9\n"
-    "\t\t#FAMILY ID = 4\n"
-    "\t\t#ENERGY = 41\n"
-    "\t\t#BOUNCE = 61\n"
-    "\t\t#ONE VULNERABILITY ROW = 0\n"
-    "\n"
-    "\t#TILE NUMBER = 1\n"
-    "\t\t#TILE SHAPE = 0\n"
-    "\t\t#SOLID SIDES = 0\n"
-    "\t\t#VULNERABLE = FALSE\n"
-    "\t\t#DEFAULT ENERGY = 1\n"
-    "\t\t#NEXT OF KIN = -1\n"
-    "\t\t#VULNERABILITY (TOP) = 0\n"
-    "\t\t#VULNERABILITY (RIGHT) = 0\n"
-    "\t\t#VULNERABILITY (BOTTOM) = 0\n"
-    "\t\t#VULNERABILITY (LEFT) = 0\n"
-    "\t\t#COLLISION MASK =  0\n"
-    "\t\t#BOOLEAN PROPERTIES = 0\n"
-    "\t\t#X CONVEY = 0\n"
-    "\t\t#Y CONVEY = 0\n"
-    "\t\t#X ACCELL = 0\n"
-    "\t\t#Y ACCELL = 0\n"
-    "\t\t#FRICTION = 0\n"
-    "\t\t#PRIORITY = 0\n"
-    "\t\t#DEAD SCRIPT = UNSET\n"
-    "\t\t#PARAMETERS = 0\n"
-    "\t\t#GROUP LINKS = 0\n"
-    "\t\t#FAMILY LINKS = 0\n"
-    "\t\t#FAMILY ID = -1\n"
-    "\t\t#ENERGY = 0\n"
-    "\t\t#BOUNCE = 0\n"
-    "\t\t#ONE VULNERABILITY ROW = 1\n"
-    "\n"
-    "#END OF TILE DATA\n\n"
-    "#END OF FILE\n";
+const char *FULL_TILESET = "#TILESET IMAGE = TILES[SET][16][16][0][0]\n\n"
+                           "#TILE DATA = 2\n\n"
+                           "\t#TILE NUMBER = 0\n"
+                           "\t\t#TILE SHAPE = 26\n"
+                           "\t\t#SOLID SIDES = 17\n"
+                           "\t\t#VULNERABLE = TRUE\n"
+                           "\t\t#DEFAULT ENERGY = 8\n"
+                           "\t\t#NEXT OF KIN = 3\n"
+                           "\t\t#VULNERABILITY (TOP) = 5\n"
+                           "\\ A C             \n"
+                           "\t\t#VULNERABILITY (RIGHT) = 32768\n"
+                           "\\                P\n"
+                           "\t\t#VULNERABILITY (BOTTOM) = 0\n"
+                           "\t\t#VULNERABILITY (LEFT) = -4\n"
+                           "\t\t#COLLISION MASK =  200\n"
+                           "\t\t#BOOLEAN PROPERTIES = 1114113\n"
+                           "\t\t#X CONVEY = -513\n"
+                           "\t\t#Y CONVEY = 256\n"
+                           "\t\t#X ACCELL = 12\n"
+                           "\t\t#Y ACCELL = -13\n"
+                           "\t\t#FRICTION = 95\n"
+                           "\t\t#PRIORITY = 3\n"
+                           "\t\t#DEAD SCRIPT = EXPLOSION\n"
+                           "\t\t#PARAMETERS = 2\n"
+                           "\t\t\t#PARAMETER SCORE=NUMBER:50\n"
+                           "\t\t\t#PARAMETER X=CONSTANT:TRUE\n"
+                           "\t\t#GROUP LINKS = 2\n"
+                           "\t\t#FAMILY LINKS = 9\n"
+                           "\t\t#FAMILY ID = 4\n"
+                           "\t\t#ENERGY = 41\n"
+                           "\t\t#BOUNCE = 61\n"
+                           "\t\t#ONE VULNERABILITY ROW = 0\n"
+                           "\n"
+                           "\t#TILE NUMBER = 1\n"
+                           "\t\t#TILE SHAPE = 0\n"
+                           "\t\t#SOLID SIDES = 0\n"
+                           "\t\t#VULNERABLE = FALSE\n"
+                           "\t\t#DEFAULT ENERGY = 1\n"
+                           "\t\t#NEXT OF KIN = -1\n"
+                           "\t\t#VULNERABILITY (TOP) = 0\n"
+                           "\t\t#VULNERABILITY (RIGHT) = 0\n"
+                           "\t\t#VULNERABILITY (BOTTOM) = 0\n"
+                           "\t\t#VULNERABILITY (LEFT) = 0\n"
+                           "\t\t#COLLISION MASK =  0\n"
+                           "\t\t#BOOLEAN PROPERTIES = 0\n"
+                           "\t\t#X CONVEY = 0\n"
+                           "\t\t#Y CONVEY = 0\n"
+                           "\t\t#X ACCELL = 0\n"
+                           "\t\t#Y ACCELL = 0\n"
+                           "\t\t#FRICTION = 0\n"
+                           "\t\t#PRIORITY = 0\n"
+                           "\t\t#DEAD SCRIPT = UNSET\n"
+                           "\t\t#PARAMETERS = 0\n"
+                           "\t\t#GROUP LINKS = 0\n"
+                           "\t\t#FAMILY LINKS = 0\n"
+                           "\t\t#FAMILY ID = -1\n"
+                           "\t\t#ENERGY = 0\n"
+                           "\t\t#BOUNCE = 0\n"
+                           "\t\t#ONE VULNERABILITY ROW = 1\n"
+                           "\n"
+                           "#END OF TILE DATA\n\n"
+                           "#END OF FILE\n";
 
 // The lines of a file without the extra keys (as older files are).
 std::string without_extra_keys(const std::string &text)
@@ -82,8 +81,8 @@ std::string without_extra_keys(const std::string &text)
         std::string line = text.substr(at, end - at + 1);
         at = end + 1;
         bool extra = false;
-        for (const char *key : {"#GROUP LINKS", "#FAMILY LINKS", "#FAMILY ID", "\t#ENERGY", "#BOUNCE",
-                                "#ONE VULNERABILITY ROW"})
+        for (const char *key :
+             {"#GROUP LINKS", "#FAMILY LINKS", "#FAMILY ID", "\t#ENERGY", "#BOUNCE", "#ONE VULNERABILITY ROW"})
             extra = extra || line.find(key) != std::string::npos;
         if (!extra) out += line;
     }
@@ -176,7 +175,7 @@ TEST_F(TilesetText, SingleKeysReadAsTheFormatSays)
     } cases[] = {
         {"\t\t#VULNERABLE = TRUE\n", 0, 1},
         {"\t\t#VULNERABLE = YES\n", 0, 0},
-        {"\t\t#PRIORITY = 3\n", 1, 1},           // has_stats from the priority alone
+        {"\t\t#PRIORITY = 3\n", 1, 1},  // has_stats from the priority alone
         {"\t\t#FRICTION = 0\n", 1, 0},
         {"\t\t#COLLISION MASK = 300\n", 2, 44},  // stored into the byte
         {"\t\t#TILE SHAPE = 99\n", 3, 99},       // kept; it counts as 0 where used
@@ -185,8 +184,8 @@ TEST_F(TilesetText, SingleKeysReadAsTheFormatSays)
     };
     for (const Case &c : cases) {
         destroy_all_tilesets();
-        int t = load("ONE.TXT", std::string("#TILESET IMAGE = X\n#TILE DATA = 1\n\t#TILE NUMBER = 0\n") +
-                                    c.tile_lines + "#END OF TILE DATA\n#END OF FILE\n");
+        int t = load("ONE.TXT", std::string("#TILESET IMAGE = X\n#TILE DATA = 1\n\t#TILE NUMBER = 0\n") + c.tile_lines +
+                                    "#END OF TILE DATA\n#END OF FILE\n");
         const Tile &tile = tilesets[t].tiles[0];
         int got[] = {tile.vulnerable, tile.has_stats, tile.collision_mask, tile.shape, tile.solid_sides};
         EXPECT_EQ(c.expected, got[c.field]) << c.tile_lines;
@@ -196,7 +195,8 @@ TEST_F(TilesetText, SingleKeysReadAsTheFormatSays)
     set_tile_count(t, 1);
     tilesets[t].tiles[0].vulnerability[0] = 5;
     std::string text = format_tileset_text(t);
-    EXPECT_NE(std::string::npos, text.find("#VULNERABILITY (TOP) = 5\n\\ A C             \n\t\t#VULNERABILITY (RIGHT)"));
+    EXPECT_NE(std::string::npos,
+              text.find("#VULNERABILITY (TOP) = 5\n\\ A C             \n\t\t#VULNERABILITY (RIGHT)"));
     EXPECT_NE(std::string::npos, text.find("#VULNERABILITY (RIGHT) = 0\n\t\t#VULNERABILITY (BOTTOM)"));
 }
 
@@ -211,34 +211,55 @@ TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
         int parameters0;
     } cases[] = {
         {"negative count", head + "#TILE DATA = -5\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n", 0, 0, 0, 0},
-        {"lines before the first number", head + "#TILE DATA = 2\n\t\t#TILE SHAPE = 3\n\t#TILE NUMBER = 1\n"
-                                                 "\t\t#TILE SHAPE = 4\n#END OF TILE DATA\n", 2, 0, 4, 0},
-        {"numbers outside the tiles", head + "#TILE DATA = 2\n\t#TILE NUMBER = 2\n\t\t#TILE SHAPE = 3\n"
-                                             "\t#TILE NUMBER = -1\n\t\t#TILE SHAPE = 3\n", 2, 0, 0, 0},
-        {"tile lines before the tile data", head + "\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n#TILE DATA = 1\n", 1,
-         0, -1, 0},
-        {"lines after the end of the tile data", head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n#END OF TILE DATA\n"
-                                                        "\t\t#TILE SHAPE = 3\n", 1, 0, -1, 0},
+        {"lines before the first number",
+         head + "#TILE DATA = 2\n\t\t#TILE SHAPE = 3\n\t#TILE NUMBER = 1\n"
+                "\t\t#TILE SHAPE = 4\n#END OF TILE DATA\n",
+         2, 0, 4, 0},
+        {"numbers outside the tiles",
+         head + "#TILE DATA = 2\n\t#TILE NUMBER = 2\n\t\t#TILE SHAPE = 3\n"
+                "\t#TILE NUMBER = -1\n\t\t#TILE SHAPE = 3\n",
+         2, 0, 0, 0},
+        {"tile lines before the tile data", head + "\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n#TILE DATA = 1\n", 1, 0,
+         -1, 0},
+        {"lines after the end of the tile data",
+         head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n#END OF TILE DATA\n"
+                "\t\t#TILE SHAPE = 3\n",
+         1, 0, -1, 0},
         {"no end of tile data", head + "#TILE DATA = 2\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 5", 2, 0, 5, 0},
-        {"lines after the end of the file", head + "#TILE DATA = 1\n#END OF FILE\n\t#TILE NUMBER = 0\n"
-                                                   "\t\t#TILE SHAPE = 3\n", 1, 0, -1, 0},
-        {"parameter count beyond the file", head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 2000000000\n"
-                                                   "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 1},
-        {"parameter count above its lines", head + "#TILE DATA = 2\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 5\n"
-                                                   "\t\t\t#PARAMETER SCORE=NUMBER:1\n\n\t#TILE NUMBER = 1\n"
-                                                   "\t\t#TILE SHAPE = 6\n#END OF TILE DATA\n", 2, 0, 6, 1},
-        {"negative parameter count", head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = -2\n"
-                                            "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 0},
-        {"parameters of a tile outside", head + "#TILE DATA = 1\n\t#TILE NUMBER = 4\n\t\t#PARAMETERS = 1\n"
-                                                "\t\t\t#PARAMETER SCORE=NUMBER:1\n", 1, 0, -1, 0},
-        {"tile data given twice", head + "#TILE DATA = 3\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n"
-                                         "#TILE DATA = 2\n", 2, 0, 0, 0},
-        {"tile data given again after parameters", head + "#TILE DATA = 3\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 3\n"
-                                                         "\t\t#PARAMETERS = 1\n\t\t\t#PARAMETER SCORE=NUMBER:1\n"
-                                                         "#TILE DATA = 2\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 4\n",
+        {"lines after the end of the file",
+         head + "#TILE DATA = 1\n#END OF FILE\n\t#TILE NUMBER = 0\n"
+                "\t\t#TILE SHAPE = 3\n",
+         1, 0, -1, 0},
+        {"parameter count beyond the file",
+         head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 2000000000\n"
+                "\t\t\t#PARAMETER SCORE=NUMBER:1\n",
+         1, 0, -1, 1},
+        {"parameter count above its lines",
+         head + "#TILE DATA = 2\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 5\n"
+                "\t\t\t#PARAMETER SCORE=NUMBER:1\n\n\t#TILE NUMBER = 1\n"
+                "\t\t#TILE SHAPE = 6\n#END OF TILE DATA\n",
+         2, 0, 6, 1},
+        {"negative parameter count",
+         head + "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = -2\n"
+                "\t\t\t#PARAMETER SCORE=NUMBER:1\n",
+         1, 0, -1, 0},
+        {"parameters of a tile outside",
+         head + "#TILE DATA = 1\n\t#TILE NUMBER = 4\n\t\t#PARAMETERS = 1\n"
+                "\t\t\t#PARAMETER SCORE=NUMBER:1\n",
+         1, 0, -1, 0},
+        {"tile data given twice",
+         head + "#TILE DATA = 3\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n"
+                "#TILE DATA = 2\n",
+         2, 0, 0, 0},
+        {"tile data given again after parameters",
+         head + "#TILE DATA = 3\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 3\n"
+                "\t\t#PARAMETERS = 1\n\t\t\t#PARAMETER SCORE=NUMBER:1\n"
+                "#TILE DATA = 2\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 4\n",
          2, 4, 0, 0},
-        {"tile data shrunk then grown", head + "#TILE DATA = 4\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 3\n"
-                                               "#TILE DATA = 1\n#TILE DATA = 3\n", 3, 0, 0, 0},
+        {"tile data shrunk then grown",
+         head + "#TILE DATA = 4\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 3\n"
+                "#TILE DATA = 1\n#TILE DATA = 3\n",
+         3, 0, 0, 0},
         {"empty file", "", 0, 0, 0, 0},
     };
     for (const Case &c : cases) {
@@ -277,10 +298,14 @@ TEST_F(TilesetText, ManyTileDataLinesEndWithTheLastCountAndFreshTiles)
 TEST_F(TilesetText, ParameterLinesWithoutTheirSeparatorsAndLongTextAreCut)
 {
     std::string long_name(100, 'Q');
-    int t = load("PARAMS.TXT", "#TILESET IMAGE = " + long_name + "\n#TILE DATA = 1\n\t#TILE NUMBER = 0\n"
-                               "\t\t#DEAD SCRIPT = " + long_name + "\n\t\t#PARAMETERS = 3\n"
-                               "\t\t\t#PARAMETER SCORE\n\t\t\t#PARAMETER SCORE=NUMBER\n"
-                               "\t\t\t#PARAMETER " + long_name + "=" + long_name + ":" + long_name + "\n");
+    int t = load("PARAMS.TXT", "#TILESET IMAGE = " + long_name +
+                                   "\n#TILE DATA = 1\n\t#TILE NUMBER = 0\n"
+                                   "\t\t#DEAD SCRIPT = " +
+                                   long_name +
+                                   "\n\t\t#PARAMETERS = 3\n"
+                                   "\t\t\t#PARAMETER SCORE\n\t\t\t#PARAMETER SCORE=NUMBER\n"
+                                   "\t\t\t#PARAMETER " +
+                                   long_name + "=" + long_name + ":" + long_name + "\n");
     const Tileset &set = tilesets[t];
     EXPECT_EQ(std::string(63, 'Q'), set.image_name);
     const Tile &tile = set.tiles[0];

@@ -137,15 +137,16 @@ TEST_F(TilesetsDat, BytesLieAtTheirOffsets)
     EXPECT_STREQ("TILES", bytes.c_str() + s + 128);
     EXPECT_EQ(16, le32_at(bytes, s + 192));
     EXPECT_EQ(1, le32_at(bytes, s + 196));
-    EXPECT_EQ(0, bytes[s + 200]);  // deleted
+    EXPECT_EQ(0, bytes[s + 200]);           // deleted
     EXPECT_EQ(0, le32_at(bytes, s + 204));  // no address in the file
     EXPECT_EQ(-2, le32_at(bytes, s + 208));
     EXPECT_EQ(1, bytes[s + 212]);  // changed
     const size_t b = s + 216;
-    const int32_t slots[][2] = {{0, 1}, {1, 8}, {2, 3}, {3, 26}, {4, 16}, {5, 7}, {6, 2}, {8, 5}, {9, 6},
-                                {10, 7}, {11, 8}, {12, TILE_PROPERTY_SLOPE_RIGHT | TILE_PROPERTY_WATER | 1},
-                                {13, 40}, {32, -1}, {33, 3}, {34, -512}, {35, 256}, {36, 12}, {37, -13},
-                                {38, 95}, {39, 60}, {40, 0}, {42, 77}, {43, 0}};
+    const int32_t slots[][2] = {
+        {0, 1},    {1, 8},   {2, 3},   {3, 26},    {4, 16},   {5, 7},
+        {6, 2},    {8, 5},   {9, 6},   {10, 7},    {11, 8},   {12, TILE_PROPERTY_SLOPE_RIGHT | TILE_PROPERTY_WATER | 1},
+        {13, 40},  {32, -1}, {33, 3},  {34, -512}, {35, 256}, {36, 12},
+        {37, -13}, {38, 95}, {39, 60}, {40, 0},    {42, 77},  {43, 0}};
     for (const auto &slot : slots) EXPECT_EQ(slot[1], le32_at(bytes, b + 4 * (size_t)slot[0])) << slot[0];
     EXPECT_EQ(1, bytes[b + 28]);  // has_stats
     EXPECT_EQ(1, bytes[b + 29]);  // vulnerable
@@ -178,8 +179,14 @@ TEST_F(TilesetsDat, ADamagedFileIsRefusedWholeAtEveryLength)
     struct Case {
         size_t at;
         int32_t value;
-    } cases[] = {{0, 3}, {0, 0x7FFFFFFF}, {0, -1}, {4 + 196, 4}, {4 + 196, -1}, {4 + 196, 0x40000000},
-                 {4 + 216 + 3 * 180 + 196, 1}, {0, 1}};
+    } cases[] = {{0, 3},
+                 {0, 0x7FFFFFFF},
+                 {0, -1},
+                 {4 + 196, 4},
+                 {4 + 196, -1},
+                 {4 + 196, 0x40000000},
+                 {4 + 216 + 3 * 180 + 196, 1},
+                 {0, 1}};
     for (const Case &c : cases) {
         std::string bad = good;
         put_le32_at(&bad, c.at, c.value);

@@ -36,9 +36,9 @@ TEST_F(Zones, FillLaysWholeZonesColumnByColumnThenTheCutOffEdge)
 
     fill_tilemap_with_zones(map, true, true, 2, 0, 8, 10, 2, 2, -1);
     std::vector<Rect> gaps = zone_rects(map);
-    std::vector<Rect> want = {{2, 0, 8, 10},  {2, 12, 8, 10}, {12, 0, 8, 10}, {12, 12, 8, 10},
+    std::vector<Rect> want = {{2, 0, 8, 10},  {2, 12, 8, 10},  {12, 0, 8, 10}, {12, 12, 8, 10},
                               {22, 0, 8, 10}, {22, 12, 8, 10}, {32, 0, 8, 10}, {32, 12, 8, 10},
-                              {2, 24, 8, 6},  {12, 24, 8, 6}, {22, 24, 8, 6}, {32, 24, 8, 6}};
+                              {2, 24, 8, 6},  {12, 24, 8, 6},  {22, 24, 8, 6}, {32, 24, 8, 6}};
     EXPECT_EQ(want, gaps);
 
     // Without erase the zones are added to those there; the uids go on.
@@ -109,9 +109,9 @@ TEST_F(Zones, TheGridListsEveryZoneOverlappingACellItsEdgesIncluded)
 {
     int map = make_map(125, 10);  // 1000 pixels wide in tiles of 8
     give_tileset(map, 8);
-    add_zone(map, 0, 0, 64, 1, -1);    // pixels 0 .. 512: columns 0 and 1
-    add_zone(map, 70, 0, 10, 1, -1);   // 560 .. 640: column 1 only
-    add_zone(map, 0, 5, 1, 1, -1);     // row 0 only
+    add_zone(map, 0, 0, 64, 1, -1);   // pixels 0 .. 512: columns 0 and 1
+    add_zone(map, 70, 0, 10, 1, -1);  // 560 .. 640: column 1 only
+    add_zone(map, 0, 5, 1, 1, -1);    // row 0 only
     compute_zone_pixel_rects();
     build_zone_grids();
     const Tilemap &m = tilemaps[map];

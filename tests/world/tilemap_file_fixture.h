@@ -54,7 +54,6 @@ protected:
     {
         reset_world_state();
         clear_parameter_lists();
-
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
     // Replaces a file of a folder that exists, quickly (for loops over many
@@ -68,8 +67,7 @@ protected:
     }
 };
 
-template <typename Record>
-inline Record *grow_records(Record **array, int32_t *count, int more)
+template <typename Record> inline Record *grow_records(Record **array, int32_t *count, int more)
 {
     *array = (Record *)realloc(*array, (size_t)(*count + more) * sizeof(Record));
     memset(*array + *count, 0, (size_t)more * sizeof(Record));

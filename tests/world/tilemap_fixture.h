@@ -68,8 +68,8 @@ protected:
                 body += entries.substr(at, comma - at) + " = " + std::to_string(count++) + "\n";
                 at = comma + 1;
             }
-            text += "#PARAMETER LIST NAME = " + list.substr(0, colon) + "\n#PARAMETER LIST SIZE = " +
-                    std::to_string(count) + "\n" + body + "\n";
+            text += "#PARAMETER LIST NAME = " + list.substr(0, colon) +
+                    "\n#PARAMETER LIST SIZE = " + std::to_string(count) + "\n" + body + "\n";
             total += count;
             start = end + 1;
         }

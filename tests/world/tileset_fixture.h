@@ -27,10 +27,7 @@ inline int fake_frame_count(int set)
 {
     return set < (int)fake_frames().size() ? (int)fake_frames()[(size_t)set].size() : -1;
 }
-inline int fake_frame_width(int set, int frame)
-{
-    return fake_frames()[(size_t)set][(size_t)frame];
-}
+inline int fake_frame_width(int set, int frame) { return fake_frames()[(size_t)set][(size_t)frame]; }
 
 // SPRITES: 0 TILES (4 frames of 16), 1 EMPTY (no frames), 2 FLAT (width 0),
 // 3 GONE (no set). SCRIPTS, VARIABLE, CONSTANT and TILESETS as below.
@@ -66,7 +63,6 @@ protected:
     {
         reset_world_state();
         clear_parameter_lists();
-
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
 };
