@@ -8,7 +8,7 @@ RUN_PACKAGES="g++ cmake make pkg-config \
 liballegro4-dev liballeggl4-dev libgl1-mesa-dev libglu1-mesa-dev libgl1-mesa-dri \
 libvorbis-dev x11-utils xvfb xauth imagemagick"
 TEST_PACKAGES="googletest libgtest-dev libbenchmark-dev vorbis-tools xdotool python3 \
-clang libclang-rt-14-dev llvm lld"
+clang libclang-rt-14-dev llvm lld clang-format"
 case "${1:-all}" in
     run) PACKAGES="$RUN_PACKAGES" ;;
     all) PACKAGES="$RUN_PACKAGES $TEST_PACKAGES" ;;
