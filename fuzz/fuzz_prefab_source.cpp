@@ -15,9 +15,9 @@ FUZZ_TARGET
     fuzz_write_input("zentha/prefabs/FUZZ.TXT", data, size);
     static Prefab prefab;
     parse_prefab_source("zentha/prefabs/FUZZ.TXT", "FUZZ", &prefab);
+    // Any slot may stand in a pair (-1 for a word in no list); applying must
+    // still write nothing outside the record, which the sanitizers watch.
     if (prefab.count < 0 || prefab.count > PREFAB_PAIR_LIMIT) abort();
-    for (int i = 0; i < prefab.count; i++)
-        if (prefab.slots[i] < 0 || prefab.slots[i] >= ENTITY_SLOT_COUNT) abort();
     prefabs = &prefab;
     prefab_count = 1;
     apply_prefab_to_entity(0, 0);

@@ -23,6 +23,9 @@ def main():
     top = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     files = tracked_sources(top)
     faults = []
+    # Without it clang-format would quietly measure against its own default.
+    if not (top / ".clang-format").is_file():
+        faults.append(f"{top}/.clang-format is missing: the layout has nothing to be checked against")
     for name in files:
         text = (top / name).read_text(errors="replace")
         for number, line in enumerate(text.split("\n"), 1):
