@@ -34,27 +34,6 @@ int spawn_message_timer = 0;
 char spawn_name_edit[WORLD_NAME_SIZE] = "";
 int spawn_name_edit_mode = 3;
 
-void reset_spawn_point_mode_state()
-{
-    spawn_tool = SPAWN_TOOL_SELECT;
-    selected_spawn_point = -1;
-    spawn_busy = 0;
-    spawn_edit_target = SPAWN_EDIT_NONE;
-    spawn_edit_row = 0;
-    spawn_edit_point = -1;
-    spawn_link_kind = -1;
-    spawn_handle_kind = -1;
-    spawn_handle_point = -1;
-    std::memset(spawn_drag_ref, 0, sizeof spawn_drag_ref);
-    spawn_band_mode = 0;
-    std::memset(spawn_band_start, 0, sizeof spawn_band_start);
-    std::memset(spawn_band_end, 0, sizeof spawn_band_end);
-    spawn_band_age = 0;
-    spawn_message_timer = 0;
-    std::memset(spawn_name_edit, 0, sizeof spawn_name_edit);
-    spawn_name_edit_mode = 3;
-}
-
 static int spawn_point_count(int map)
 {
     const Tilemap *m = get_tilemap(map);
@@ -81,6 +60,18 @@ static void reset_spawn_point_mode()
     copy_world_name(spawn_script_list, "SCRIPTS");
     copy_world_name(spawn_variable_list, "VARIABLE");
     copy_world_name(spawn_type_list, "SPAWN_POINT_TYPES");
+}
+
+// The mode's start, and what only a drag, a band or a name edit leaves.
+void reset_spawn_point_mode_state()
+{
+    reset_spawn_point_mode();
+    std::memset(spawn_drag_ref, 0, sizeof spawn_drag_ref);
+    spawn_band_mode = 0;
+    std::memset(spawn_band_start, 0, sizeof spawn_band_start);
+    std::memset(spawn_band_end, 0, sizeof spawn_band_end);
+    spawn_band_age = 0;
+    std::memset(spawn_name_edit, 0, sizeof spawn_name_edit);
 }
 
 // While a picker or the name field is open the mode's own buttons (the tool
