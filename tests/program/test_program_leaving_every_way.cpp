@@ -88,6 +88,27 @@ SavedFiles read_saved_files(Moment moment)
 }
 
 // The game's save is removed first, so that the one compared is this run's.
+// The runs of each case (ARCADE_LEAVING_REPEAT, at least one).
+int leaving_repeat()
+{
+    const char *repeat_text = getenv("ARCADE_LEAVING_REPEAT");
+    int repeat = repeat_text ? atoi(repeat_text) : 1;
+    return repeat < 1 ? 1 : repeat;
+}
+
+// A case's line of figures, appended to the file ARCADE_LEAVING_FIGURES
+// names; the moment's column is width characters wide.
+void write_leaving_figures(int width, const char *moment, const char *way, const char *what, int good, int repeat,
+                           double slowest)
+{
+    const char *figures = getenv("ARCADE_LEAVING_FIGURES");
+    if (!figures) return;
+    FILE *file = fopen(figures, "a");
+    if (!file) return;
+    fprintf(file, "%-*s %-16s %s %2d of %2d, slowest end %.2f s\n", width, moment, way, what, good, repeat, slowest);
+    fclose(file);
+}
+
 void remove_saved_files(Moment moment)
 {
     if (moment == EDITOR_PAINTED) return;
@@ -338,9 +359,7 @@ TEST_P(LeavingEveryWay, EndsThroughTheShutdownAndSavesAsANormalExit)
     const SavedFiles *reference = &normal_exit_files(test.moment, &failure);
     ASSERT_FALSE(reference->empty()) << "no normal exit to compare with: " << failure;
     for (const auto &file : *reference) ASSERT_FALSE(file.second.empty()) << file.first << " of the normal exit";
-    const char *repeat_text = getenv("ARCADE_LEAVING_REPEAT");
-    int repeat = repeat_text ? atoi(repeat_text) : 1;
-    if (repeat < 1) repeat = 1;
+    int repeat = leaving_repeat();
     int saved = 0;
     double slowest = 0;
     for (int run = 0; run < repeat; run++) {
@@ -349,14 +368,7 @@ TEST_P(LeavingEveryWay, EndsThroughTheShutdownAndSavesAsANormalExit)
         if (outcome.saved) saved++;
         if (outcome.seconds > slowest) slowest = outcome.seconds;
     }
-    if (const char *figures = getenv("ARCADE_LEAVING_FIGURES")) {
-        FILE *file = fopen(figures, "a");
-        if (file) {
-            fprintf(file, "%-14s %-16s saved %2d of %2d, slowest end %.2f s\n", MOMENT_NAMES[test.moment],
-                    WAY_NAMES[test.way], saved, repeat, slowest);
-            fclose(file);
-        }
-    }
+    write_leaving_figures(14, MOMENT_NAMES[test.moment], WAY_NAMES[test.way], "saved", saved, repeat, slowest);
 }
 
 std::vector<LeavingCase> all_cases()
@@ -518,9 +530,7 @@ TEST_P(MessageBoxGone, ClosesTheBoxAloneAndTheRunGoesOn)
 {
     if (!has_xvfb_and_xdotool()) GTEST_SKIP() << "needs Xvfb and xdotool (tools/install_packages.sh)";
     const BoxCase test = GetParam();
-    const char *repeat_text = getenv("ARCADE_LEAVING_REPEAT");
-    int repeat = repeat_text ? atoi(repeat_text) : 1;
-    if (repeat < 1) repeat = 1;
+    int repeat = leaving_repeat();
     int went_on = 0;
     double slowest = 0;
     for (int run = 0; run < repeat; run++) {
@@ -529,14 +539,8 @@ TEST_P(MessageBoxGone, ClosesTheBoxAloneAndTheRunGoesOn)
         if (outcome.went_on) went_on++;
         if (outcome.seconds > slowest) slowest = outcome.seconds;
     }
-    if (const char *figures = getenv("ARCADE_LEAVING_FIGURES")) {
-        FILE *file = fopen(figures, "a");
-        if (file) {
-            fprintf(file, "%-15s %-16s went on %2d of %2d, slowest end %.2f s\n", BOX_MOMENT_NAMES[test.moment],
-                    BOX_WAY_NAMES[test.way], went_on, repeat, slowest);
-            fclose(file);
-        }
-    }
+    write_leaving_figures(15, BOX_MOMENT_NAMES[test.moment], BOX_WAY_NAMES[test.way], "went on", went_on, repeat,
+                          slowest);
 }
 
 std::vector<BoxCase> all_box_cases()
