@@ -5,8 +5,6 @@
 // that makes a whole game compile in that game.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
@@ -18,6 +16,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/whole_file.h"
+#include "tests/tools/docs_pages.h"
 #include "tests/tools/making_a_game_page.h"
 
 namespace {
@@ -111,20 +110,6 @@ std::vector<ExampleScript> example_scripts(const std::string &page_name, const s
         }
     }
     return examples;
-}
-
-std::vector<std::string> docs_pages()
-{
-    std::vector<std::string> pages;
-    if (DIR *folder = opendir(source_path("docs").c_str())) {
-        while (dirent *entry = readdir(folder)) {
-            std::string name = entry->d_name;
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0) pages.push_back(name);
-        }
-        closedir(folder);
-    }
-    std::sort(pages.begin(), pages.end());
-    return pages;
 }
 
 TEST(CommandsPage, EveryScriptExampleOfTheDocsCompilesWithTheShippedLanguage)

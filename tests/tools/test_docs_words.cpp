@@ -4,8 +4,6 @@
 // A word added to the language without a word in the docs fails here.
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <regex>
 #include <set>
@@ -15,6 +13,7 @@
 
 #include "tests/support/temp_folder.h"
 #include "tests/support/whole_file.h"
+#include "tests/tools/docs_pages.h"
 
 namespace {
 
@@ -45,17 +44,8 @@ std::vector<std::string> language_list(const std::string &language, const std::s
 
 std::string all_docs_pages()
 {
-    std::vector<std::string> names;
-    if (DIR *folder = opendir(source_path("docs").c_str())) {
-        while (dirent *entry = readdir(folder)) {
-            std::string name = entry->d_name;
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".md") == 0) names.push_back(name);
-        }
-        closedir(folder);
-    }
-    std::sort(names.begin(), names.end());
     std::string text;
-    for (const std::string &name : names) text += read_whole_file(source_path("docs/" + name)) + "\n";
+    for (const std::string &name : docs_pages()) text += read_whole_file(source_path("docs/" + name)) + "\n";
     return text;
 }
 
