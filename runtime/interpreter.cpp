@@ -217,7 +217,9 @@ static bool command_table_ready()
 static void report_line_outside(int line) { show_error_format("Script line %d is outside of the program!", line); }
 
 // Names the script that holds the line and the line's place in it, as the
-// listing numbers them.
+// listing numbers them. The line is the one the call would have run next,
+// which lies inside the loop that ran away wherever the budget ran out (the
+// line before it may be the line above the loop, after a jump back).
 static void report_line_budget_spent(int line)
 {
     int script = 0;
@@ -417,7 +419,7 @@ int run_entity_script(int entity, int start_line)
         call.line = (int)next;
         if (call.stop || next >= line_count) break;
         if (__builtin_expect(executed == budget, 0)) {
-            report_line_budget_spent((int)next - 1);
+            report_line_budget_spent((int)next);
             break;
         }
     }

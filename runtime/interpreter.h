@@ -76,7 +76,7 @@ void free_decoded_program();
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
 // a collision handler's call (starts there, leaves a wait pending). Returns
 // the number of lines executed. A call that runs script_line_budget lines
-// ends there, with a message.
+// ends there, with a message naming the line it would have run next.
 int run_entity_script(int entity, int start_line);
 
 // Comparison by the value of a COMPARE_OPERATION word (COMPARE_LESS to
@@ -124,8 +124,11 @@ inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, i
     loop.step = step;
 }
 // NEXT with a loop open: the test is made before the step is added; the
-// body runs again, or the loop's entry is popped. A step of 0 neither
-// repeats nor ends the loop.
+// body runs again, or the loop's entry is popped. A step that would carry
+// the variable past the 32-bit range ends the loop too, the variable
+// keeping its last value: the loop's next value does not exist, and a wrap
+// would pass the test again for ever. A step of 0 neither repeats nor ends
+// the loop.
 inline void step_for_loop(ScriptCall &call)
 {
     ForLoop &loop = call.for_stack[call.for_depth - 1];
@@ -134,9 +137,10 @@ inline void step_for_loop(ScriptCall &call)
     if (loop.step > 0) again = variable < loop.end;
     else if (loop.step < 0) again = variable > loop.end;
     else return;
-    if (again) {
+    const int64_t stepped = (int64_t)variable + loop.step;
+    if (again && stepped >= INT32_MIN && stepped <= INT32_MAX) {
         continue_at_line(call, loop.first_body_line);
-        variable = (int32_t)((uint32_t)variable + (uint32_t)loop.step);
+        variable = (int32_t)stepped;
     } else {
         call.for_depth--;
     }

@@ -180,6 +180,49 @@ TEST_F(Flow, ForWritesItsStartBeforeReadingEndAndStep)
     EXPECT_TRUE(messages().empty());
 }
 
+// A step that would carry the variable past the 32-bit range ends the loop
+// there, in either direction: NEXT pops it and goes on after it, the
+// variable keeping its last value (the guard of 40 passes stops a loop that
+// wraps round instead).
+TEST_F(Flow, ForEndsWhereItsStepWouldLeaveThe32BitRange)
+{
+    compile("SET_RESUME_LINE\n"
+            "LET COUNTER = 0\n"
+            "LET RESULT = 0\n"
+            "FOR LOOP_I = TEMP_A TO TEMP_B STEP TEMP_D\n"
+            "  LET COUNTER = COUNTER + 1\n"
+            "  IF COUNTER >= 40 THEN\n"
+            "    END_FRAME\n"
+            "  END_IF\n"
+            "NEXT\n"
+            "LET RESULT = 1\n"
+            "END_FRAME\n");
+    struct Case {
+        int32_t start, end, step;
+        int passes;
+        int32_t last;
+    } cases[] = {
+        // The next value would be 2147483650, -2147483650 and -2147483649.
+        {2147483640, INT32_MAX, 5, 2, 2147483645},
+        {-2147483640, INT32_MIN, -5, 2, -2147483645},
+        {INT32_MAX, INT32_MIN, INT32_MIN, 2, -1},
+        // A step that lands on the range's own end still counts.
+        {2147483640, INT32_MAX, 7, 2, INT32_MAX},
+        {-2147483640, INT32_MIN, -8, 2, INT32_MIN},
+    };
+    for (const Case &c : cases) {
+        restart();
+        slot(TEMP_A) = c.start;
+        slot(TEMP_B) = c.end;
+        slot(TEMP_D) = c.step;
+        frame();
+        EXPECT_EQ(c.passes, slot(COUNTER)) << c.start << " to " << c.end << " step " << c.step;
+        EXPECT_EQ(c.last, slot(variable_slot("LOOP_I"))) << c.start << " to " << c.end << " step " << c.step;
+        EXPECT_EQ(1, slot(RESULT)) << c.start << " to " << c.end << " step " << c.step;  // went on after NEXT
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
 TEST_F(Flow, NestedForLoopsKeepTheirOwnEntries)
 {
     compile("LET COUNTER = 0\n"
@@ -271,6 +314,38 @@ TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared)
     EXPECT_EQ(202, slot(RESULT));
 }
 
+// The remembered case is resumed, but the case lines after it still compare
+// against the switch's value: a later persistent case that matches runs too,
+// and is the one remembered from then on.
+TEST_F(Flow, ALaterMatchingPersistentCaseTakesOverTheRememberedOne)
+{
+    compile("LET SWITCH_LINE = NONE\n"
+            "SET_RESUME_LINE\n"
+            "PERSISTENT_SWITCH TEMP_A\n"
+            "PERSISTENT_CASE 1\n"
+            "  LET RESULT = RESULT + 1\n"
+            "END_CASE\n"
+            "PERSISTENT_CASE 2\n"
+            "  LET RESULT = RESULT + 100\n"
+            "END_CASE\n"
+            "END_SWITCH\n"
+            "END_FRAME\n");
+    const int first_line = scr_lookup[script_number("FLOWTEST")];
+    slot(TEMP_A) = 1;
+    frame();
+    EXPECT_EQ(1, slot(RESULT));
+    EXPECT_EQ(first_line + 3, slot(SWITCH_LINE));
+    slot(TEMP_A) = 2;  // case 1 is resumed, then case 2 matches and takes over
+    frame();
+    EXPECT_EQ(1 + 1 + 100, slot(RESULT));
+    EXPECT_EQ(first_line + 6, slot(SWITCH_LINE));
+    slot(TEMP_A) = 1;  // case 2 is resumed now; case 1 lies above it
+    frame();
+    EXPECT_EQ(102 + 100, slot(RESULT));
+    EXPECT_EQ(first_line + 6, slot(SWITCH_LINE));
+    EXPECT_TRUE(messages().empty());
+}
+
 // A new entity's SWITCH_LINE is the template's 0, which is no line a
 // persistent case ever stored: the switch must not jump to just after line 0.
 TEST_F(Flow, PersistentSwitchOfAFreshEntityHasNoStoredLine)
@@ -293,21 +368,58 @@ TEST_F(Flow, PersistentSwitchOfAFreshEntityHasNoStoredLine)
     EXPECT_TRUE(messages().empty());
 }
 
+const char *const RUNAWAY_LOOP = "SET_RESUME_LINE\n"
+                                 "WHILE\n"
+                                 "  LET COUNTER = COUNTER + 1\n"
+                                 "LOOP\n"
+                                 "END_FRAME\n";
+
+// The runaway message for FLOWTEST stopped with its line given next.
+std::string runaway_message(int budget, int line)
+{
+    const int program_line = scr_lookup[script_number("FLOWTEST")] + line;
+    return "Script 'FLOWTEST' ran " + std::to_string(budget) +
+           " lines without ending its frame! It was stopped at its line " + std::to_string(line) + " (program line " +
+           std::to_string(program_line) + ").";
+}
+
 // A loop that never ends its frame stops at the line budget, with one
-// message naming the script and the line, however many frames it repeats.
+// message naming the script and the line it would have run next, however
+// many frames it repeats. The shipped budget runs out after the LOOP line,
+// and the line named is the WHILE it jumped back to.
 TEST_F(Flow, AFrameThatNeverEndsStopsAtTheLineBudget)
 {
-    compile("SET_RESUME_LINE\n"
-            "WHILE\n"
-            "  LET COUNTER = COUNTER + 1\n"
-            "LOOP\n"
-            "END_FRAME\n");
+    compile(RUNAWAY_LOOP);
     EXPECT_EQ(SCRIPT_LINE_BUDGET, frame());
     EXPECT_EQ(SCRIPT_LINE_BUDGET, frame());
     EXPECT_GT(slot(COUNTER), SCRIPT_LINE_BUDGET / 2);
     ASSERT_EQ(1u, messages().size());
-    EXPECT_NE(std::string::npos, messages()[0].find("'FLOWTEST'")) << messages()[0];
-    EXPECT_NE(std::string::npos, messages()[0].find("line")) << messages()[0];
+    static_assert(SCRIPT_LINE_BUDGET % 3 == 1, "the budget runs out after the LOOP line");
+    EXPECT_EQ(runaway_message(SCRIPT_LINE_BUDGET, 1), messages()[0]);
+}
+
+// Wherever in the loop the budget runs out, the line named is inside it: the
+// line the call would have run next.
+TEST_F(Flow, TheRunawayMessageNamesTheLineThatWouldHaveRunNext)
+{
+    compile(RUNAWAY_LOOP);
+    struct Case {
+        int budget;
+        int named;  // the script's line
+    } cases[] = {
+        {7, 1},  // line 0, then 1 2 3 twice: the LOOP ran last and jumped back to the WHILE
+        {8, 2},  // the WHILE ran last
+        {9, 3},  // the LET ran last
+    };
+    for (const Case &c : cases) {
+        restart();
+        script_line_budget = c.budget;
+        const int executed = frame();
+        script_line_budget = SCRIPT_LINE_BUDGET;
+        EXPECT_EQ(c.budget, executed);
+        ASSERT_EQ(1u, messages().size()) << c.budget;
+        EXPECT_EQ(runaway_message(c.budget, c.named), messages()[0]);
+    }
 }
 
 TEST_F(Flow, WhileAndLoopForms)
