@@ -215,6 +215,28 @@ TEST_F(EditorGuide, F5PlacesWithThePanelsPlaceToolThenTheSelectToolMakesThePoint
     EXPECT_EQ(1, tilemaps[map].spawn_point_count);
 }
 
+// Two points on one spot: a press seen down in fewer than 5 frames makes
+// the first current; from the 5th frame the band takes both, and neither is.
+TEST_F(EditorGuide, F5AClickOfUnderFiveFramesMakesOneOfTwoPointsOnASpotCurrent)
+{
+    press_key(KEYCODE_F5);
+    double_click_middle(100, 100);
+    click(GUIDE_SIDE_PANEL_X + 80 + 16, 32 + 16);  // the place tool
+    click(37, 50);
+    click(37, 50);
+    ASSERT_EQ(2, tilemaps[map].spawn_point_count);
+    click(200, 200, GUIDE_RIGHT);  // back to the select tool
+    const struct {
+        int frames_held, current;
+    } presses[] = {{4, 0}, {5, -2}};
+    for (const auto &p : presses) {
+        click(300, 300, GUIDE_RIGHT);  // clears the selection
+        for (int f = 0; f < p.frames_held; f++) frame(32, 48, GUIDE_LEFT);
+        frame(32, 48);
+        EXPECT_EQ(p.current, selected_spawn_point) << "held for " << p.frames_held << " frames";
+    }
+}
+
 TEST_F(EditorGuide, F6CreatesAPathWithThePanelsCreateToolAndAddsNodesByClicks)
 {
     press_key(KEYCODE_F6);
