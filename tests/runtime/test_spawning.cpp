@@ -12,6 +12,7 @@
 #include "runtime/collision.h"
 #include "runtime/entities.h"
 #include "runtime/interpreter.h"
+#include "runtime/logic_frame.h"
 #include "runtime/runtime_state.h"
 #include "runtime/script_loader.h"
 #include "runtime/spawning.h"
@@ -183,6 +184,27 @@ TEST_F(SpawningTest, AFamilyOfLinkedPointsSpawnsOnceAFrameAroundItsFirst)
     EXPECT_EQ(slots(entity_of(0))[PARENT], -1);
     EXPECT_EQ(slots(entity_of(1))[NEXT_SIBLING], -1);
     EXPECT_EQ(slots(entity_of(0))[NEXT_SIBLING], entity_of(1));
+}
+
+// A spawn writes the pixel place alone: the fixed-point place stays the
+// template's, and the first move puts the entity there unless its script
+// converted its place first.
+TEST_F(SpawningTest, ASpawnLeavesTheFixedPointPlaceToTheTemplate)
+{
+    int spawner = start_test_entity(script_number("SPAWNER"));
+    entity_template.slots[FIXED_SHIFT] = 8;
+    entity_template.slots[FIXED_X] = 7 << 8;
+    entity_template.slots[FIXED_Y] = 0;
+    run_entity_script(spawner, -1);
+    int b = entity_of(1);
+    ASSERT_TRUE(is_entity_index(b));
+    EXPECT_EQ(slots(b)[X], 120);
+    EXPECT_EQ(slots(b)[Y], 50);
+    EXPECT_EQ(slots(b)[FIXED_X], 7 << 8) << "the spawn must not set the fixed-point place";
+    EXPECT_EQ(slots(b)[FIXED_Y], 0);
+    move_entity(b);
+    EXPECT_EQ(slots(b)[X], 7) << "the first move puts it at the template's place";
+    EXPECT_EQ(slots(b)[Y], 0);
 }
 
 TEST_F(SpawningTest, ZoneQueriesAndFlagsActOnTheCurrentMap)
