@@ -156,6 +156,37 @@ TEST_F(DebugOutputs, EntityDumpListsEveryVariableOfEveryEntityAndTheFlags)
     EXPECT_NE(text.find("\n\nFlag List:\n\n\tHISCORE_BEATEN = -1\n\tWAVES_CLEARED = 12\n"), std::string::npos);
 }
 
+// A script that takes 0 for "not set yet" would misread a new game's flags,
+// and a game carries its level and score to the next one in flags.
+TEST(FlagCommands, EveryFlagStartsAtMinusOneAndARestartKeepsThem)
+{
+    TempFolder folder;
+    compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
+                                  {"RESTARTER", "SET_FLAG WAVES_CLEARED 12\n"
+                                                "RESTART_GAME READER\n"
+                                                "END_FRAME\n"},
+                                  {"READER", "LET TEMP_A = GET_FLAG WAVES_CLEARED\n"
+                                             "LET TEMP_B = GET_FLAG SOUND_ON\n"
+                                             "END_FRAME\n"}});
+    init_command_table();
+    clear_recorded_messages();
+    reset_entities_for_new_game();
+    ASSERT_GT(flag_value_count, 1);
+    for (int f = 0; f < flag_value_count; f++) flag_values[f] = 3;  // left by a game before
+    reset_entities_for_new_game();
+    for (int f = 0; f < flag_value_count; f++)
+        EXPECT_EQ(flag_values[f], -1) << "flag " << get_parameter_entry_name_at("FLAG", f) << " at a new game";
+
+    run_entity_script(create_boot_entity("RESTARTER", 0, 0, 1, 2, 0), -1);
+    int reader = first_used_entity;
+    ASSERT_EQ(entity_table[reader].slots[variable_slot("SCRIPT")], script_number("READER"));
+    run_entity_script(reader, -1);
+    EXPECT_EQ(entity_table[reader].slots[variable_slot("TEMP_A")], 12) << "the restart lost a flag's value";
+    EXPECT_EQ(entity_table[reader].slots[variable_slot("TEMP_B")], -1);
+    EXPECT_TRUE(get_recorded_messages().empty());
+    reset_runtime_state();
+}
+
 TEST_F(DebugOutputs, WatchListReportsEachChangeOncePerEntry)
 {
     folder.write_file("watch_list.txt", "#watch = victim speed\n"
