@@ -59,6 +59,7 @@ void reset_core_state()
     if (config_file) std::fclose(config_file);
     config_file = nullptr;
     unload_datafiles();
+    set_pack_folder_parent(nullptr);
     drop_output_set();
     reset_csv_reader();
     reset_csv_writer();

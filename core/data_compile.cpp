@@ -94,6 +94,21 @@ static std::string first_refused_image;
 static int copy_failed_count = 0;
 static std::string first_copy_failed;
 
+// The first fault of the pack folder itself (its making, or a folder or
+// file made in it), by its errno, 0 for none. Once the folder has failed,
+// every later copy would fail for the same cause: it is said once, for the
+// folder, and no image is taken for unreadable because of it.
+static int pack_folder_error = 0;
+// The folder as its message names it: the one made, or the one that could
+// not be made.
+static std::string pack_folder_path;
+static bool pack_folder_made = false;
+
+static const char *DEFAULT_PACK_FOLDER_PARENT = "/tmp";
+static std::string pack_folder_parent = DEFAULT_PACK_FOLDER_PARENT;
+
+void set_pack_folder_parent(const char *folder) { pack_folder_parent = folder ? folder : DEFAULT_PACK_FOLDER_PARENT; }
+
 // One name per working folder and project, and a folder of that name and a
 // process id for each prepare, so that two prepares never share one and the
 // next prepare finds the folder of one that was stopped.
@@ -104,14 +119,15 @@ void get_pack_folder_stem(char *out, int size)
     uint64_t hash = 1469598103934665603ull;  // FNV-1a
     for (const char *text : {(const char *)working, "/", (const char *)project_name})
         for (const char *c = text; *c; c++) hash = (hash ^ (unsigned char)*c) * 1099511628211ull;
-    snprintf(out, size, "/tmp/arcade_pack_%u_%016llx", (unsigned)getuid(), (unsigned long long)hash);
+    snprintf(out, size, "%s/arcade_pack_%u_%016llx", pack_folder_parent.c_str(), (unsigned)getuid(),
+             (unsigned long long)hash);
 }
 
 void get_pack_folder_name(char *out, int size)
 {
-    char stem[128];
+    char stem[RESOLVED_PATH_SIZE];
     get_pack_folder_stem(stem, sizeof stem);
-    snprintf(out, size, "%s.%ld", stem, (long)getpid());
+    snprintf(out, size, "%s", (std::string(stem) + "." + std::to_string((long)getpid())).c_str());
 }
 
 static int remove_tree_entry(const char *path, const struct stat *, int, struct FTW *)
@@ -132,12 +148,12 @@ static void remove_pack_folder(const char *folder)
 // prepare that still lives keeps its own.
 static void remove_dead_pack_folders()
 {
-    char stem[128];
+    char stem[RESOLVED_PATH_SIZE];
     get_pack_folder_stem(stem, sizeof stem);
     const char *name_start = strrchr(stem, '/') + 1;
     size_t name_length = strlen(name_start);
     std::vector<std::string> dead;
-    if (DIR *folder = opendir("/tmp")) {
+    if (DIR *folder = opendir(pack_folder_parent.c_str())) {
         while (dirent *entry = readdir(folder)) {
             const char *name = entry->d_name;
             if (strncmp(name, name_start, name_length) != 0 || name[name_length] != '.') continue;
@@ -147,7 +163,7 @@ static void remove_dead_pack_folders()
             // A folder of this process's id before it made its own is
             // left by an earlier process of the same id.
             bool gone = pid == (long)getpid() || (kill((pid_t)pid, 0) != 0 && errno == ESRCH);
-            if (gone) dead.push_back(std::string("/tmp/") + name);
+            if (gone) dead.push_back(pack_folder_parent + "/" + name);
         }
         closedir(folder);
     }
@@ -165,16 +181,31 @@ void clear_stopped_data_compile()
     remove_dead_pack_folders();
 }
 
+static void note_pack_folder_fault(int error)
+{
+    if (pack_folder_error == 0) pack_folder_error = error != 0 ? error : EIO;
+}
+
 static bool begin_image_staging()
 {
-    char folder[160];
+    pack_folder_error = 0;
+    pack_folder_made = false;
+    char folder[RESOLVED_PATH_SIZE];
     get_pack_folder_name(folder, sizeof folder);
+    pack_folder_path = folder;
     remove_pack_folder(folder);
     if (mkdir(folder, 0700) != 0) {
         // Someone else's entry holds the name: a folder of a name of its own.
-        snprintf(folder, sizeof folder, "/tmp/arcade_pack_XXXXXX");
-        if (!mkdtemp(folder)) return false;
+        int error = errno;
+        snprintf(folder, sizeof folder, "%s/arcade_pack_XXXXXX", pack_folder_parent.c_str());
+        if (error == EEXIST) pack_folder_path = folder;
+        if (!mkdtemp(folder)) {
+            note_pack_folder_fault(error == EEXIST ? errno : error);
+            return false;
+        }
     }
+    pack_folder_made = true;
+    pack_folder_path = folder;
     staging_folder = folder;
     staged_paths.clear();
     return true;
@@ -188,54 +219,144 @@ static void end_image_staging()
     staging_folder.clear();
 }
 
-// The staged copy of an image, or "" when the image is refused (reported).
+// A folder of its own in the pack folder for the next copy, so that the
+// copy keeps its source's name; "" when it cannot be made (noted).
+static std::string make_copy_folder()
+{
+    std::string folder = staging_folder + "/" + std::to_string(staged_paths.size());
+    if (mkdir(folder.c_str(), 0700) != 0) {
+        note_pack_folder_fault(errno);
+        return "";
+    }
+    staged_paths.push_back(folder);
+    return folder;
+}
+
+// Allegro's savers write a copy into our own FILE, as Allegro's own file
+// writing leaves no errno that tells why a write failed.
+struct CopyWriting {
+    FILE *file;
+    int error;
+};
+
+static int copy_close(void *) { return 0; }
+static int copy_getc(void *) { return EOF; }
+static int copy_ungetc(int, void *) { return EOF; }
+static long copy_read(void *, long, void *) { return 0; }
+static int copy_seek(void *, int) { return -1; }
+static int copy_end(void *) { return 1; }
+
+static int copy_putc(int c, void *data)
+{
+    CopyWriting *writing = (CopyWriting *)data;
+    if (writing->error == 0 && fputc(c, writing->file) != EOF) return c;
+    if (writing->error == 0) writing->error = errno != 0 ? errno : EIO;
+    return EOF;
+}
+
+static long copy_write(const void *bytes, long count, void *data)
+{
+    CopyWriting *writing = (CopyWriting *)data;
+    if (writing->error == 0 && fwrite(bytes, 1, (size_t)count, writing->file) == (size_t)count) return count;
+    if (writing->error == 0) writing->error = errno != 0 ? errno : EIO;
+    return 0;
+}
+
+static int copy_failed(void *data) { return ((CopyWriting *)data)->error != 0; }
+
+static const PACKFILE_VTABLE COPY_VTABLE = {copy_close, copy_getc, copy_ungetc, copy_read,  copy_putc,
+                                            copy_write, copy_seek, copy_end,    copy_failed};
+
+// Closes a file written in the pack folder; false (noted) when it was not
+// written whole.
+static bool close_copy(FILE *file, int write_error)
+{
+    errno = 0;
+    if (fclose(file) != 0 && write_error == 0) write_error = errno != 0 ? errno : EIO;
+    if (write_error == 0) return true;
+    note_pack_folder_fault(write_error);
+    return false;
+}
+
+// The image in the format its extension names, as save_bitmap would write
+// it to the path.
+static bool save_image_copy(BITMAP *image, const std::string &path)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file) {
+        note_pack_folder_fault(errno);
+        return false;
+    }
+    CopyWriting writing = {file, 0};
+    PACKFILE *packfile = pack_fopen_vtable(&COPY_VTABLE, &writing);
+    if (!packfile) {
+        fclose(file);
+        return false;
+    }
+    const char *extension = strrchr(path.c_str(), '.');
+    int saved = -1;
+    if (!strcasecmp(extension, ".pcx")) saved = save_pcx_pf(packfile, image, nullptr);
+    else if (!strcasecmp(extension, ".tga")) saved = save_tga_pf(packfile, image, nullptr);
+    else saved = save_bmp_pf(packfile, image, nullptr);
+    pack_fclose(packfile);
+    return close_copy(file, writing.error) && saved == 0;
+}
+
+// The staged copy of an image, or "" when the image is refused (reported)
+// or the pack folder failed (reported for the folder).
 static std::string stage_image(const std::string &source)
 {
     char reason[IMAGE_REASON_SIZE] = "";
     BITMAP *image = load_image_file(source.c_str(), reason, sizeof reason);
-    BITMAP *copy = image ? create_bitmap_ex(24, image->w, image->h) : nullptr;
-    std::string folder = staging_folder + "/" + std::to_string(staged_paths.size());
+    BITMAP *copy = image && pack_folder_error == 0 ? create_bitmap_ex(24, image->w, image->h) : nullptr;
     std::string name = source.substr(source.find_last_of('/') + 1);
-    std::string staged = folder + "/" + name;
+    std::string staged;
     bool saved = false;
-    if (copy && mkdir(folder.c_str(), 0700) == 0) {
-        staged_paths.push_back(folder);
-        blit(image, copy, 0, 0, 0, 0, image->w, image->h);
-        saved = save_bitmap(staged.c_str(), copy, nullptr) == 0;
-        staged_paths.push_back(staged);
+    if (copy) {
+        std::string folder = make_copy_folder();
+        if (!folder.empty()) {
+            staged = folder + "/" + name;
+            blit(image, copy, 0, 0, 0, 0, image->w, image->h);
+            saved = save_image_copy(copy, staged);
+            staged_paths.push_back(staged);
+        }
     }
     if (copy) destroy_bitmap(copy);
+    bool was_read = image != nullptr;
     if (image) destroy_bitmap(image);
     if (saved) return staged;
+    if (was_read && pack_folder_error != 0) return "";
     if (refused_image_count++ == 0)
         first_refused_image = source + " (" + (reason[0] ? reason : "it could not be copied") + ")";
     return "";
 }
 
 // A file written by this run but not yet in its place is packed from a copy
-// under its own name, which its object keeps; "" when it cannot be copied
-// (reported).
+// under its own name, which its object keeps; "" when it cannot be read or
+// the pack folder failed (reported).
 static std::string stage_prepared_file(const std::string &source)
 {
-    std::string folder = staging_folder + "/" + std::to_string(staged_paths.size());
+    std::string bytes;
+    FILE *in = fopen(source.c_str(), "rb");
+    bool read = in && read_rest_of_file(in, &bytes);
+    if (in) fclose(in);
+    if (!read) {
+        if (copy_failed_count++ == 0) first_copy_failed = source;
+        return "";
+    }
+    std::string folder = pack_folder_error == 0 ? make_copy_folder() : "";
+    if (folder.empty()) return "";
     std::string name = source.substr(source.find_last_of('/') + 1);
     name.resize(name.size() - strlen(STAGED_SUFFIX));
-    std::string staged = folder + "/" + name, bytes;
-    FILE *in = fopen(source.c_str(), "rb");
-    bool ok = in && read_rest_of_file(in, &bytes);
-    if (in) fclose(in);
-    if (ok && mkdir(folder.c_str(), 0700) == 0) {
-        staged_paths.push_back(folder);
-        FILE *out = fopen(staged.c_str(), "wb");
-        ok = out && fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-        if (out && fclose(out) != 0) ok = false;
-        staged_paths.push_back(staged);
-    } else {
-        ok = false;
+    std::string staged = folder + "/" + name;
+    staged_paths.push_back(staged);
+    FILE *out = fopen(staged.c_str(), "wb");
+    if (!out) {
+        note_pack_folder_fault(errno);
+        return "";
     }
-    if (ok) return staged;
-    if (copy_failed_count++ == 0) first_copy_failed = source;
-    return "";
+    int error = fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size() ? 0 : (errno != 0 ? errno : EIO);
+    return close_copy(out, error) ? staged : "";
 }
 
 static bool ends_with(const std::string &text, const char *end)
@@ -359,8 +480,8 @@ static void write_batch_lines(FILE *batch, const std::string &report_file)
 // and a guard process that waits on a pipe only this process writes kills
 // the group (the dat sh runs) when the pipe closes without the word that
 // the batch ended. -1 when the batch did not end by itself. With an output
-// file, what the batch prints goes there instead.
-static int run_shell_file(const char *path, const char *output_path)
+// descriptor (-1 for none), what the batch prints goes there instead.
+static int run_shell_file(const char *path, int output)
 {
     std::string file = path;
     if (!file.empty() && file[0] == '-') file = "./" + file;
@@ -374,11 +495,7 @@ static int run_shell_file(const char *path, const char *output_path)
         setpgid(0, 0);
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
-        if (output_path) {
-            int output = open(output_path, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (output < 0 || dup2(output, 1) < 0 || dup2(output, 2) < 0) _exit(127);
-            close(output);
-        }
+        if (output >= 0 && (dup2(output, 1) < 0 || dup2(output, 2) < 0)) _exit(127);
         execvp("sh", argv);
         _exit(127);
     }
@@ -419,6 +536,27 @@ static void show_count_message(const char *format, int count, const std::string 
     char message[RESOLVED_PATH_SIZE + 256];
     snprintf(message, sizeof message, format, count, first.c_str());
     show_error_message(message);
+}
+
+static void show_left_out_files()
+{
+    if (missing_file_count > 0)
+        show_count_message("Data compile: %d file(s) not found and left out of the datafiles, the first: %.300s",
+                           missing_file_count, first_missing_file);
+    if (refused_image_count > 0)
+        show_count_message(
+            "Data compile: %d image(s) cannot be read and were left out of the datafiles, the first: %.500s",
+            refused_image_count, first_refused_image);
+    if (copy_failed_count > 0)
+        show_count_message(
+            "Data compile: %d file(s) could not be copied for packing and were left out, the first: %.500s",
+            copy_failed_count, first_copy_failed);
+}
+
+static void get_pack_folder_message(char *out, int size)
+{
+    snprintf(out, size, "Data compile: the folder to pack in, '%.500s', could not be %s (%s); no datafile was built.",
+             pack_folder_path.c_str(), pack_folder_made ? "written" : "made", strerror(pack_folder_error));
 }
 
 // Leaves before the batch ran: nothing was built.
@@ -473,11 +611,12 @@ static int pack_under_lock()
     first_refused_image.clear();
     copy_failed_count = 0;
     first_copy_failed.clear();
+    char folder_message[RESOLVED_PATH_SIZE + 256];
     if (!begin_image_staging()) {
         fclose(batch);
         remove_file(batch_name);
-        return give_up_before_batch(
-            own_set, "Data compile: no folder for the images' copies could be made; no datafile was built.");
+        get_pack_folder_message(folder_message, sizeof folder_message);
+        return give_up_before_batch(own_set, folder_message);
     }
     std::string report_file = working_file((std::string(batch_name) + ".replaced").c_str());
     write_batch_lines(batch, report_file);
@@ -490,10 +629,25 @@ static int pack_under_lock()
         return give_up_before_batch(own_set,
                                     "Data compile: the batch file could not be written; no datafile was built.");
     }
-
     std::string packer_output = staging_folder + "/packer_lines.txt";
-    int result = run_shell_file(batch_name, packer_lines_shown ? nullptr : packer_output.c_str());
-    if (!packer_lines_shown) {
+    int packer_lines = -1;
+    if (!packer_lines_shown && pack_folder_error == 0) {
+        packer_lines = open(packer_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        if (packer_lines < 0) note_pack_folder_fault(errno);
+    }
+    // The files a failed pack folder left out would be missing from the
+    // packed game: nothing is built.
+    if (pack_folder_error != 0) {
+        remove_file(batch_name);
+        end_image_staging();
+        show_left_out_files();
+        get_pack_folder_message(folder_message, sizeof folder_message);
+        return give_up_before_batch(own_set, folder_message);
+    }
+
+    int result = run_shell_file(batch_name, packer_lines);
+    if (packer_lines >= 0) {
+        close(packer_lines);
         // What dat said is what tells why a packing failed.
         if (result != 0) {
             std::string lines;
@@ -507,17 +661,7 @@ static int pack_under_lock()
     end_image_staging();
     remove_file(report_file.c_str());
 
-    if (missing_file_count > 0)
-        show_count_message("Data compile: %d file(s) not found and left out of the datafiles, the first: %.300s",
-                           missing_file_count, first_missing_file);
-    if (refused_image_count > 0)
-        show_count_message(
-            "Data compile: %d image(s) cannot be read and were left out of the datafiles, the first: %.500s",
-            refused_image_count, first_refused_image);
-    if (copy_failed_count > 0)
-        show_count_message(
-            "Data compile: %d file(s) could not be copied for packing and were left out, the first: %.500s",
-            copy_failed_count, first_copy_failed);
+    show_left_out_files();
     if (result != 0) {
         if (own_set) drop_output_set();
         show_error_message("Data compile failed: the datafiles were left as they were.");

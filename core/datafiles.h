@@ -94,6 +94,11 @@ void clear_stopped_data_compile();
 // process id.
 void get_pack_folder_name(char *out, int size);
 void get_pack_folder_stem(char *out, int size);
+// The folder the pack folders are made in: "/tmp", which a test may point
+// elsewhere (null: "/tmp" again). A pack folder that cannot be made, or a
+// folder or file in it that cannot be made or written, fails the packing
+// before dat runs, with one message naming the folder and why.
+void set_pack_folder_parent(const char *folder);
 // Writes the dat lines of one word list's entries into the batch file.
 // Without the descriptor flag one line per entry adds the entry's file (the
 // list's folder, the entry's name and the list's extension) to the datafile
