@@ -2,7 +2,9 @@
 
 #include <allegro.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -429,6 +431,135 @@ TEST_F(DataCompile, ThePackingWaitsForAnotherPrepareOfTheProject)
     EXPECT_FALSE(holds_project_lock());
     close(ready[0]);
     close(ready[1]);
+}
+
+// Where the pack folders are made, as the packing meets it: a folder that
+// is not there, or a small file system of its own, read-only, with no room
+// for one more folder, or with no room for a byte.
+struct PackFolderParent {
+    const char *name;
+    const char *mount_options;  // null: no file system of its own
+    unsigned long mount_flags;
+    bool filled;
+    bool in_prepare_set;  // packed inside a prepare's output set
+    bool folder_made;     // the pack folder was made, and a file in it failed
+    int error;
+};
+
+static const PackFolderParent PACK_FOLDER_PARENTS[] = {
+    {"missing", nullptr, 0, false, false, false, ENOENT},
+    {"read-only", "size=64k", MS_RDONLY, false, false, false, EROFS},
+    {"no room for a folder", "nr_inodes=1", 0, false, false, false, ENOSPC},
+    {"full", "size=64k", 0, true, false, true, ENOSPC},
+    {"full, a prepared file first", "size=64k", 0, true, true, true, ENOSPC},
+};
+
+// Mounts of this process's own, which go with the process, so a mount
+// never outlives a test: in a user namespace, which needs no privilege, or
+// else (where user namespaces are shut) in a mount namespace alone, which
+// needs root.
+static bool enter_own_mounts(std::string *why)
+{
+    uid_t uid = geteuid();
+    gid_t gid = getegid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) == 0) {
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << uid << " " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << gid << " " << gid << " 1";
+    } else if (unshare(CLONE_NEWNS) != 0) {
+        *why = std::string("no mount namespace of its own: ") + strerror(errno);
+        return false;
+    }
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        *why = std::string("no mounts of its own: ") + strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+// The pack folder that cannot be made or written is named once, with its
+// cause, in place of an unreadable image for every copy that failed; an
+// image that cannot be read keeps its own message, and nothing is built.
+// Each case packs in a child, which can mount what it needs for itself.
+TEST_F(DataCompile, APackFolderThatCannotBeMadeOrWrittenIsNamedWithItsCause)
+{
+    ASSERT_EQ(1, write_data_compile_batch());
+    std::map<std::string, std::string> before;
+    for (const char *name : {"data.dat", "gfx.dat", "sfx.dat", "stream.dat"})
+        before[name] = folder.read_file(project_file(name));
+    put_file(project_file("sprites/hero.bmp"), "not a bitmap");
+    put_file(project_file("gpl_list_size.txt"), "99\n");
+    const std::string said = folder.path() + "/packing_said.txt";
+    std::vector<std::string> skipped;
+    for (const PackFolderParent &parent : PACK_FOLDER_PARENTS) {
+        SCOPED_TRACE(parent.name);
+        std::string parent_folder = folder.path() + "/" + parent.name;
+        if (parent.mount_options) {
+            ASSERT_EQ(0, mkdir(parent_folder.c_str(), 0700)) << parent_folder;
+        }
+        pid_t child = fork();
+        if (child == 0) {
+            std::ofstream out(said);
+            std::string why;
+            if (parent.mount_options &&
+                (!enter_own_mounts(&why) ||
+                 mount("tmpfs", parent_folder.c_str(), "tmpfs", parent.mount_flags, parent.mount_options) != 0)) {
+                out << (why.empty() ? std::string("no tmpfs: ") + strerror(errno) : why);
+                out.close();
+                _exit(77);
+            }
+            if (parent.filled) {
+                FILE *filler = fopen((parent_folder + "/filler").c_str(), "wb");
+                static const char BLOCK[4096] = {};
+                while (filler && fwrite(BLOCK, 1, sizeof BLOCK, filler) == sizeof BLOCK) {}
+                if (filler) fclose(filler);
+            }
+            set_pack_folder_parent(parent_folder.c_str());
+            if (parent.in_prepare_set) {
+                open_output_set(PROJECT);
+                FILE *cptf = open_file(project_file("cptf.txt").c_str(), "w");
+                fputs("1\n5\nPREPARED\n", cptf);
+                fclose(cptf);
+            }
+            out << write_data_compile_batch() << "\n";
+            drop_output_set();
+            for (const std::string &message : get_recorded_messages()) out << message << "\n";
+            char pack_folder[RESOLVED_PATH_SIZE];
+            get_pack_folder_name(pack_folder, sizeof pack_folder);
+            if (entry_exists(pack_folder)) out << "left: " << pack_folder << "\n";
+            out.close();
+            _exit(0);
+        }
+        ASSERT_GT(child, 0);
+        int status = -1;
+        waitpid(child, &status, 0);
+        std::string text = folder.read_file("packing_said.txt");
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) {
+            skipped.push_back(std::string(parent.name) + " (" + text + ")");
+            continue;
+        }
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the packing did not end: " << text;
+
+        set_pack_folder_parent(parent_folder.c_str());
+        char stem[RESOLVED_PATH_SIZE];
+        get_pack_folder_stem(stem, sizeof stem);
+        set_pack_folder_parent(nullptr);
+        std::string expected = "0\n";
+        // The images are read only once the pack folder is there.
+        if (parent.folder_made)
+            expected += "Data compile: 1 image(s) cannot be read and were left out of the datafiles, the first: " +
+                        project_file("sprites/hero.bmp") + " (it is not a BMP file)\n";
+        expected += std::string("Data compile: the folder to pack in, '") + stem + "." + std::to_string(child) +
+                    "', could not be " + (parent.folder_made ? "written" : "made") + " (" + strerror(parent.error) +
+                    "); no datafile was built.\n";
+        EXPECT_EQ(expected, text);
+        for (const auto &file : before)
+            EXPECT_EQ(file.second, folder.read_file(project_file(file.first))) << file.first;
+        EXPECT_FALSE(entry_exists((std::string("data_compile_") + PROJECT + ".BAT").c_str()));
+        EXPECT_FALSE(entry_exists(project_file("cptf.txt" STAGED_SUFFIX).c_str()));
+        EXPECT_FALSE(entry_exists(project_file("data.dat.new").c_str()));
+    }
+    if (!skipped.empty()) GTEST_SKIP() << "not shown here: " << ::testing::PrintToString(skipped);
 }
 
 TEST_F(Datafiles, ProjectNameWithHashIsRefused)
