@@ -1,10 +1,12 @@
 // The interpreter's commands, each written once: its opcode (the value the
 // language file's command list gives its word, and the index of its handler
 // in the interpreter's table) and its name. The compiler, the runtime, the
-// editor's script reading, the tests and the benchmarks all take their
-// command numbers from here, so the numbers are the language file's, copied
-// and never renumbered; the opcodes below OPCODE_COUNT that no line names
-// have no command and do nothing. The operator codes of an assignment and
+// tests and the benchmarks take their command numbers from here, and so,
+// through compiler/program_argument.h, does the editor's one reading of a
+// compiled script (the spawn point preview looks for the assignments before
+// SET_RESUME_LINE). The numbers are the language file's, copied and never
+// renumbered; the opcodes below OPCODE_COUNT that no line names have no
+// command and do nothing. The operator codes of an assignment and
 // the comparison codes of IF and its kin follow, tabled the same way.
 #pragma once
 #include <cstdint>

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Says which C++ files of the tree depart from its written style: the
-layout .clang-format gives, and casts written (T)x rather than with the
-named casts. Exits 1 when one does, naming each file and what differs."""
+"""Says which C++ files of the tree depart from its written style, the
+layout .clang-format gives with casts written (T)x: a file departs when
+clang-format would change it or when it holds a named cast (static_cast<T>
+and its kin). Exits 1 when one does, naming each file and what differs."""
 import pathlib
 import re
 import subprocess
