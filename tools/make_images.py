@@ -239,7 +239,7 @@ ROCKS_TILES = [
     (25, SIDES_ALL, 255, DEADLY, (230, 230, 230), {}),       # 13 spikes
     (1, SIDES_ALL, 255, 0, (200, 70, 40),                    # 14 breakable brick
      {"VULNERABLE": 1, "VULNERABILITY TOP": 5, "NEXT OF KIN": 0, "DEAD SCRIPT": "EXPLOSION",
-      "PARAMETER": ("SCORE", "NUMBER", "50")}),
+      "PARAMETER": ("SCORE", "NUMBER", "50"), "ENERGY": 1}),
     (2, SIDES_ALL, 255, 0, ROCK, {}),                        # 15 ceiling slope
 ]
 
@@ -316,7 +316,7 @@ def write_rocks_tileset(path):
         lines.append("\t\t#GROUP LINKS = 0\n")
         lines.append("\t\t#FAMILY LINKS = 0\n")
         lines.append("\t\t#FAMILY ID = -1\n")
-        lines.append("\t\t#ENERGY = 0\n")
+        lines.append("\t\t#ENERGY = %d\n" % extra.get("ENERGY", 0))
         lines.append("\t\t#BOUNCE = 0\n")
         lines.append("\t\t#ONE VULNERABILITY ROW = 1\n")
         lines.append("\n")

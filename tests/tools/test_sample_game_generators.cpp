@@ -1,7 +1,10 @@
-// tools/make_tilemap.py writes the sample game's level as the program saves
-// it: a field added to a map's records reaches the committed LEVEL.TXT
-// through a save in the editor, and the generator, left behind, would write
-// the old layout the next time the level is made again.
+// The sample game's generators write the committed files byte for byte.
+// tools/make_tilemap.py writes the level as the program saves it: a field
+// added to a map's records reaches the committed LEVEL.TXT through a save in
+// the editor, and the generator, left behind, would write the old layout the
+// next time the level is made again. tools/make_images.py writes the sprite
+// sheets and the ROCKS tileset, whose committed text is also what the
+// tileset editor saves.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,6 +51,28 @@ TEST(TilemapGenerator, WritesTheCommittedLevelByteForByte)
     const std::string committed = read_whole_file(committed_game_path("zentha/tilemaps/LEVEL.TXT"));
     ASSERT_FALSE(committed.empty());
     EXPECT_TRUE(generated == committed) << first_parting(committed, generated) << "\n" << output;
+}
+
+TEST(ImageGenerator, WritesTheCommittedSpritesAndTilesetByteForByte)
+{
+    TempFolder folder;
+    std::string output;
+    ASSERT_TRUE(tool_succeeds("python3 '" + source_path("tools/make_images.py") + "' sprites tilesets", &output));
+
+    const std::string generated = folder.read_file("tilesets/ROCKS.TXT");
+    const std::string committed = read_whole_file(committed_game_path("zentha/tilesets/ROCKS.TXT"));
+    ASSERT_FALSE(committed.empty());
+    EXPECT_TRUE(generated == committed) << first_parting(committed, generated) << "\n" << output;
+    for (const char *sheet :
+         {"FONT[SET][6][8][0][0].BMP", "SHIP[SET][32][32][16][16].BMP", "SAUCER[SET][32][24][16][12].BMP",
+          "BULLET[SET][8][16][4][8].BMP", "BLAST[SET][32][32][16][16].BMP", "STARS[ARB].BMP", "STARS[ARB].TXT",
+          "LOADING[SET][256][128][128][64].BMP", "TILES[SET][16][16][0][0].BMP"}) {
+        const std::string sprite = read_whole_file(committed_game_path(std::string("zentha/sprites/") + sheet));
+        ASSERT_FALSE(sprite.empty()) << sheet;
+        EXPECT_TRUE(folder.read_file(std::string("sprites/") + sheet) == sprite)
+            << sheet << " differs from the committed one\n"
+            << output;
+    }
 }
 
 }  // namespace
