@@ -81,6 +81,20 @@ static void read_tile_keys(const char *line, int tileset, int tile, int *paramet
     }
 }
 
+// Whether the line holds any key a tileset's file has.
+static bool holds_tileset_key(const char *line)
+{
+    static const char *const KEYS[] = {TILE_DATA_KEY, TILE_NUMBER_KEY, TILE_DATA_END_KEY, PARAMETER_LINE_KEY,
+                                       END_OF_FILE_KEY};
+    for (const char *key : KEYS)
+        if (strstr(line, key)) return true;
+    for (const TextField &field : TILESET_TEXT_FIELDS)
+        if (strstr(line, field.key)) return true;
+    for (const TextField &field : TILE_TEXT_FIELDS)
+        if (strstr(line, field.key)) return true;
+    return false;
+}
+
 static void take_name_from_file(const char *file_name, int tileset)
 {
     char name[WORLD_NAME_SIZE];
@@ -98,6 +112,7 @@ void load_tileset_text(const char *file_name, int tileset)
     if (!open_loose_text(&source, make_project_path(relative.c_str()))) return;
     Tileset &set = tilesets[tileset];
     set.changed = 0;
+    set.file_damaged = 0;
     if (!set.image_name[0]) copy_world_name(set.image_name, "UNSET");
 
     char line[TILESET_LINE_SIZE];
@@ -112,12 +127,14 @@ void load_tileset_text(const char *file_name, int tileset)
     // last is applied at the end.
     int declared = -1, kept = 0;
     std::vector<int> touched;
+    bool key_met = false, end_met = false;
     while (read_text_line(&source, line, sizeof line, &cut)) {
         if (cut && !warned) {
             show_error_format("A line of 'tilesets/%s' is too long: its end was ignored.", file_name);
             warned = true;
         }
         cut_at_line_end(line);
+        if (!key_met) key_met = holds_tileset_key(line);
         bool valid_tile = in_tile_data && tile >= 0 && tile < declared;
         if (parameter_lines_left > 0) {
             // A line that is not a parameter ends the parameters early, so a
@@ -168,11 +185,28 @@ void load_tileset_text(const char *file_name, int tileset)
                 tile = -1;
             }
         }
-        if (strstr(line, END_OF_FILE_KEY)) break;
+        if (strstr(line, END_OF_FILE_KEY)) {
+            end_met = true;
+            break;
+        }
     }
     close_text(&source);
     if (declared >= 0 && declared != set.tile_count) set_tile_count(tileset, declared);
     take_name_from_file(file_name, tileset);
+    // Not what the program writes: saved, the tileset would replace the
+    // file's whole with what could be read of it.
+    const char *fault = nullptr;
+    if (!key_met)
+        fault =
+            "it holds none of a tileset's keys ('#TILESET IMAGE', '#TILE DATA', ...): it may not be a tileset, or be empty";
+    else if (!end_met)
+        fault = "it has no '" END_OF_FILE_KEY "' line: it may be cut short; if it is whole, add '" END_OF_FILE_KEY
+                "' as its last line";
+    if (!fault) return;
+    set.file_damaged = 1;
+    show_error_format(
+        "Tileset 'tilesets/%s' is damaged: %s. It was read as far as it goes, and its file is left as it is.",
+        file_name, fault);
 }
 
 void load_all_tilesets()
@@ -237,8 +271,17 @@ static bool is_name_of_a_tileset(const char *name)
 
 void save_all_tilesets()
 {
+    // A tileset whose file is damaged holds only what could be read: its
+    // file stays, and so does any file under its old name.
     std::vector<bool> saved((size_t)tileset_count, false);
-    for (int t = 0; t < tileset_count; t++) saved[(size_t)t] = save_tileset_text(t);
+    int damaged = -1;
+    for (int t = 0; t < tileset_count; t++) {
+        if (tilesets[t].file_damaged) {
+            if (damaged < 0) damaged = t;
+            continue;
+        }
+        saved[(size_t)t] = save_tileset_text(t);
+    }
     // A renamed tileset's old file goes only once its new file is in place,
     // and never when another tileset now bears the old name (the file under
     // it is that tileset's; names differing only in case are one file here).
@@ -247,6 +290,13 @@ void save_all_tilesets()
         if (!saved[(size_t)t] || set.changed != 1 || strcmp(set.load_name, "UNSET") == 0 || !set.load_name[0]) continue;
         if (is_name_of_a_tileset(set.load_name)) continue;
         remove_file(make_project_path(tileset_text_path(set.load_name).c_str()));
+    }
+    // Packed, the damaged tileset would lose there what its file lost.
+    if (damaged >= 0) {
+        show_error_format(
+            "tilesets.dat was left as it was: the tileset '%s' was not read whole from its file, and packed it would lose what the file lost.",
+            tilesets[damaged].load_name);
+        return;
     }
     save_tilesets_dat();
 }

@@ -15,7 +15,9 @@
 void load_all_tilesets();
 // Reads "tilesets/<file_name>" of the project into the record; a file that
 // cannot be opened leaves the record as it is, silently. The name and load
-// name become the file name upper-cased and cut at its first '.'.
+// name become the file name upper-cased and cut at its first '.'. A file the
+// program could not have written is read as far as it goes, marked damaged
+// and named in a message.
 void load_tileset_text(const char *file_name, int tileset);
 // The text file's content, and the file written from it ("%s.TXT" from the
 // name, through a temporary file). False, with a message, when it could not
@@ -37,5 +39,7 @@ void append_tileset_dat(std::string *bytes, int tileset);
 bool save_tilesets_dat();
 
 // At exit when the editor ran: every tileset's text file, then the text file
-// of each renamed tileset's old name removed, then "tilesets.dat".
+// of each renamed tileset's old name removed, then "tilesets.dat". A
+// damaged tileset writes neither its file nor "tilesets.dat", and a message
+// says so.
 void save_all_tilesets();

@@ -73,6 +73,7 @@ int create_tileset(bool with_image)
     tileset.image_sprite = -1;
     tileset.changed = 1;
     tileset.sides_inverted = 0;
+    tileset.file_damaged = 0;
     return tileset_count++;
 }
 

@@ -264,6 +264,7 @@ TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
     };
     for (const Case &c : cases) {
         destroy_all_tilesets();
+        clear_recorded_messages();
         int t = load("BAD.TXT", c.text);
         const Tileset &set = tilesets[t];
         ASSERT_EQ(c.tiles, set.tile_count) << c.name;
@@ -274,7 +275,13 @@ TEST_F(TilesetText, MiscountedAndDamagedFilesKeepToTheirTiles)
         if (c.tiles > 1) {
             EXPECT_EQ(c.shape1, set.tiles[1].shape) << c.name;
         }
-        EXPECT_TRUE(messages().empty()) << c.name;
+        // Only a file that reaches its end line is one the program could
+        // have written; every other is named as damaged.
+        bool whole = c.text.find("#END OF FILE") != std::string::npos;
+        ASSERT_EQ(whole ? 0u : 1u, messages().size()) << c.name;
+        if (!whole) {
+            EXPECT_EQ(0u, messages()[0].find("Tileset 'tilesets/BAD.TXT' is damaged: ")) << messages()[0];
+        }
     }
 }
 
@@ -292,7 +299,9 @@ TEST_F(TilesetText, ManyTileDataLinesEndWithTheLastCountAndFreshTiles)
     ASSERT_EQ(5, set.tile_count);
     for (int n = 0; n < 4; n++) EXPECT_EQ(0, set.tiles[n].shape) << n;
     EXPECT_EQ(9, set.tiles[4].shape);
-    EXPECT_TRUE(messages().empty());
+    // It has no end line.
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_NE(std::string::npos, messages()[0].find("is damaged")) << messages()[0];
 }
 
 TEST_F(TilesetText, ParameterLinesWithoutTheirSeparatorsAndLongTextAreCut)
@@ -326,7 +335,7 @@ TEST_F(TilesetText, OverLongLinesAndHugeCountsAreSaidOnce)
     int t = load("LONG.TXT", "#TILE DATA = 1\n\t#TILE NUMBER = 0\n" + long_line + long_line);
     EXPECT_EQ(7, tilesets[t].tiles[0].shape);
     EXPECT_EQ(0, tilesets[t].tiles[0].solid_sides);  // the end of the line was dropped
-    ASSERT_EQ(1u, messages().size());
+    ASSERT_EQ(2u, messages().size());                // and it has no end line
     EXPECT_EQ("A line of 'tilesets/LONG.TXT' is too long: its end was ignored.", messages()[0]);
 
     clear_recorded_messages();
