@@ -247,6 +247,12 @@ unsigned char run_editor_menu(unsigned char first_call)
             show_error_format(
                 "Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. Mend the file and start the editor again.",
                 tilemaps[map].load_name);
+        } else if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_damaged) {
+            // It holds only what could be read of its file, which is kept:
+            // edits of it could never be saved.
+            show_error_format(
+                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was damaged when it was loaded and is left as it is. Mend the file and start the editor again.",
+                tilemaps[map].load_name);
         } else if (map_row != -1 && is_tilemap_index(map)) {
             tilemaps[map].changed = 1;
             hide_button_group(MENU_GROUP);

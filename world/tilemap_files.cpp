@@ -6,6 +6,7 @@
 #include "world/tilemap_files.h"
 
 #include <cctype>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,29 @@ static constexpr TextField TILEMAP_HEAD_FIELDS[] = {
 
 // --- reading ----------------------------------------------------------------
 
+// A map's file holds at least one of these; nothing else it could be does.
+static const char *const TILEMAP_SIZE_KEYS[] = {"#MAP WIDTH = ", "#MAP HEIGHT = ", "#MAP LAYERS = "};
+#define RLE_MAP_KEY "#RLE MAP = "
+
+void note_tilemap_damage(TilemapDamage *damage, const char *format, ...)
+{
+    if (!damage->fault.empty()) return;
+    va_list args;
+    va_start(args, format);
+    damage->fault = format_text_list(format, args);
+    va_end(args);
+}
+
+const char *find_tilemap_main_key(const char *upper_line)
+{
+    for (const TextField &field : TILEMAP_HEAD_FIELDS)
+        if (strstr(upper_line, field.key)) return field.key;
+    for (const char *key : VERTEX_MODE_KEYS)
+        if (strstr(upper_line, key)) return key;
+    if (strstr(upper_line, RLE_MAP_KEY)) return RLE_MAP_KEY;
+    return find_tilemap_plane_key(upper_line);
+}
+
 // Empties what a file gives a map, so that reading starts from nothing.
 static void clear_for_reading(Tilemap &map)
 {
@@ -73,6 +97,7 @@ static void clear_for_reading(Tilemap &map)
     map.empty_runs = nullptr;
     map.changed = 0;
     map.file_refused = 0;
+    map.file_damaged = 0;
     map.has_empty_runs = 0;
     copy_world_name(map.default_tileset_name, "UNSET");
     map.vertex_mode = VERTEX_MODE_NONE;
@@ -98,18 +123,21 @@ void load_tilemap_text(const char *file_name, int tilemap)
     take_name_from_file(file_name, map);
 
     TilemapPlaneSizes sizes = TilemapPlaneSizes();
+    TilemapDamage damage = {std::string(), false};
+    bool sized = false;
     char line[TILEMAP_LINE_SIZE];
     bool warned = false;
-    bool ended = false;
-    while (!ended && read_tilemap_line(&source, line, file_name, &warned)) {
+    while (!damage.end_met && read_tilemap_line(&source, line, file_name, &warned)) {
         for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
-        if (strstr(line, END_OF_FILE_KEY)) ended = true;
+        if (strstr(line, END_OF_FILE_KEY)) damage.end_met = true;
         for (const TextField &field : TILEMAP_HEAD_FIELDS) read_text_field(field, &map, line);
+        for (const char *key : TILEMAP_SIZE_KEYS)
+            if (strstr(line, key)) sized = true;
         for (int mode = 0; mode < 4; mode++)
             if (strstr(line, VERTEX_MODE_KEYS[mode])) map.vertex_mode = mode;
         // "#RLE MAP = " names a packing the maps never use: its value is ignored.
-        read_tilemap_planes(line, source.file, map, &sizes);
-        read_tilemap_sections(line, &source, map, file_name, &warned);
+        read_tilemap_planes(line, source.file, map, &sizes, &damage);
+        read_tilemap_sections(line, &source, map, file_name, &warned, &damage);
     }
     close_text(&source);
     int width = map.width, height = map.height, layers = map.layers;
@@ -119,7 +147,22 @@ void load_tilemap_text(const char *file_name, int tilemap)
         show_error_format(
             "Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, and its file is left as it is.",
             file_name, width, height, layers);
+        return;
     }
+    // Not what the program writes: saved, the map would replace the file's
+    // whole with what could be read of it.
+    if (!sized) {
+        damage.fault =
+            "it holds none of a map's size lines ('#MAP WIDTH', '#MAP HEIGHT', '#MAP LAYERS'): it may not be a map, or its head may be lost";
+    } else if (damage.fault.empty() && !damage.end_met) {
+        damage.fault = "it has no '" END_OF_FILE_KEY
+                       "' line: it may be cut short; if it is whole, add '" END_OF_FILE_KEY "' as its last line";
+    }
+    if (damage.fault.empty()) return;
+    map.file_damaged = 1;
+    show_error_format(
+        "Tilemap 'tilemaps/%s' is damaged: %s. It was read as far as it goes, and its file is left as it is.",
+        file_name, damage.fault.c_str());
 }
 
 void load_all_tilemaps()
@@ -175,13 +218,23 @@ static bool is_name_of_a_tilemap(const char *name)
     return false;
 }
 
+// A map not read whole from its file; -1 when every map was.
+static int find_map_not_read_whole()
+{
+    for (int t = 0; t < tilemap_count; t++)
+        if (tilemaps[t].file_refused || tilemaps[t].file_damaged) return t;
+    return -1;
+}
+
 void save_all_tilemaps()
 {
     std::vector<bool> saved((size_t)tilemap_count, false);
-    // A map whose file was refused at load is empty here: its file stays,
-    // and so does any file under its old name.
+    // A map whose file was refused at load is empty here, and one whose
+    // file is damaged holds only what could be read: their files stay, and
+    // so does any file under their old names.
     for (int t = 0; t < tilemap_count; t++)
-        if (tilemaps[t].changed == 1 && !tilemaps[t].file_refused) saved[(size_t)t] = save_tilemap_text(t);
+        if (tilemaps[t].changed == 1 && !tilemaps[t].file_refused && !tilemaps[t].file_damaged)
+            saved[(size_t)t] = save_tilemap_text(t);
     // A renamed map's old file goes only once its new file is in place, and
     // never when a map now bears the old name (the file is that map's; names
     // differing only in case are one file here).
@@ -191,6 +244,14 @@ void save_all_tilemaps()
         if (is_name_of_a_tilemap(map.load_name)) continue;
         std::string old_file = std::string("tilemaps/") + map.load_name + ".txt";
         remove_file(make_project_path(old_file.c_str()));
+    }
+    // Packed, such a map would lose there what its file lost.
+    int partial = find_map_not_read_whole();
+    if (partial >= 0) {
+        show_error_format(
+            "tilemaps.dat was left as it was: the map '%s' was not read whole from its file, and packed it would lose what the file lost.",
+            tilemaps[partial].load_name);
+        return;
     }
     save_tilemaps_dat();
 }

@@ -28,7 +28,9 @@ void load_all_tilemaps();
 // cannot be opened leaves the record as it is, silently. The name and load
 // name become the file name upper-cased and cut at its first '.'. After
 // reading, every cell plane holds exactly layers x width x height elements
-// and the vertex mode's colour plane its own size.
+// and the vertex mode's colour plane its own size. A file the program could
+// not have written is read as far as it goes, marked damaged and named in
+// a message.
 void load_tilemap_text(const char *file_name, int tilemap);
 // "tilemaps/<name>.txt" written through a temporary file; false, with
 // "Could not save map!", when it could not be written (the old file stays).
@@ -50,5 +52,7 @@ bool save_tilemaps_dat();
 
 // At exit when the editor ran: the text file of every changed map, then the
 // file of each renamed map's old name removed (once its new file is in
-// place), then "tilemaps.dat" with every map.
+// place), then "tilemaps.dat" with every map. A map not read whole from its
+// file (refused or damaged) writes neither its file nor "tilemaps.dat",
+// and a message says so.
 void save_all_tilemaps();

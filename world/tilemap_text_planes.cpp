@@ -32,6 +32,7 @@ struct PlaneReader {
     char *at;
     bool ended;
     bool line_open;  // the current line goes on past what the buffer holds
+    bool missed;     // a cell took the file's end or a token that is no number
 };
 
 // No number needs more characters than this; a longer token keeps its
@@ -45,6 +46,7 @@ static void start_plane(PlaneReader *reader, FILE *file)
     reader->at = nullptr;
     reader->ended = false;
     reader->line_open = false;
+    reader->missed = false;
 }
 
 static bool is_plane_separator(int c) { return c == ',' || c == '\r' || c == '\t' || c == '\n'; }
@@ -124,50 +126,124 @@ static void finish_plane(PlaneReader *reader)
     reader->line_open = false;
 }
 
+// A token is a number when the number reader finds one at its start, as
+// it always does in what the program writes; a key the plane ran into, or
+// bytes that are no text, are not.
 static int read_plane_int(PlaneReader *reader)
 {
     char *token = next_plane_token(reader);
-    return token ? read_text_number(token) : 0;
+    if (!token) {
+        reader->missed = true;
+        return 0;
+    }
+    char *end;
+    strtol(token, &end, 10);
+    if (end == token) reader->missed = true;
+    return read_text_number(token);
 }
 
 static float read_plane_float(PlaneReader *reader, float missing)
 {
     char *token = next_plane_token(reader);
-    return token ? (float)atof(token) : missing;
+    if (!token) {
+        reader->missed = true;
+        return missing;
+    }
+    char *end;
+    strtod(token, &end);
+    if (end == token) reader->missed = true;
+    return (float)atof(token);
 }
 
-void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlaneSizes *sizes)
+// whole of the plane's units (cells, or layers) were read before the first
+// that took a missing value.
+static void note_short_plane(TilemapDamage *damage, const char *plane, size_t whole, size_t units, const char *unit)
 {
-    // Each plane begins on the line after its key.
+    if (whole < units) note_tilemap_damage(damage, "its %s plane ends after %zu of %zu %s", plane, whole, units, unit);
+}
+
+const char *find_tilemap_plane_key(const char *upper_line)
+{
+    static const char *const PLANE_KEYS[] = {TILE_PLANE_KEY,         GROUP_PLANE_KEY,       HELPER_TAG_PLANE_KEY,
+                                             LAYER_COLOUR_PLANE_KEY, TILE_COLOUR_PLANE_KEY, CORNER_COLOUR_PLANE_KEY};
+    for (const char *key : PLANE_KEYS)
+        if (strstr(upper_line, key)) return key;
+    return nullptr;
+}
+
+void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlaneSizes *sizes, TilemapDamage *damage)
+{
+    // Each plane begins on the line after its key. A plane's first missing
+    // value marks the unit (cell or layer) it ends in: whole counts those
+    // before it.
     PlaneReader planes;
     start_plane(&planes, file);
     int64_t cells = count_tilemap_cells(map);
     bool sized = cells >= 0;
     if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY) && sized) {
         size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
-        if (resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f))
-            for (size_t n = 0; n < floats; n++) map.layer_colours[n] = read_plane_float(&planes, 1.0f);
+        if (resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) {
+            size_t whole = floats;
+            for (size_t n = 0; n < floats; n++) {
+                map.layer_colours[n] = read_plane_float(&planes, 1.0f);
+                if (planes.missed && whole == floats) whole = n;
+            }
+            note_short_plane(damage, "layer colour", whole / 3, floats / 3, "layers");
+            planes.missed = false;
+        }
     }
     size_t k = sized ? (size_t)cells : 0;
-    if (strstr(line, TILE_PLANE_KEY) && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
-        for (size_t n = 0; n < k; n++) map.tiles[n] = (int16_t)read_plane_int(&planes);
-    if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
-        for (size_t n = 0; n < k; n++) map.block_groups[n] = (uint8_t)read_plane_int(&planes);
+    if (strstr(line, TILE_PLANE_KEY) && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k)) {
+        size_t whole = k;
+        for (size_t n = 0; n < k; n++) {
+            map.tiles[n] = (int16_t)read_plane_int(&planes);
+            if (planes.missed && whole == k) whole = n;
+        }
+        note_short_plane(damage, "tile", whole, k, "cells");
+        planes.missed = false;
+    }
+    if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k)) {
+        size_t whole = k;
+        for (size_t n = 0; n < k; n++) {
+            map.block_groups[n] = (uint8_t)read_plane_int(&planes);
+            if (planes.missed && whole == k) whole = n;
+        }
+        note_short_plane(damage, "block group", whole, k, "cells");
+        planes.missed = false;
+    }
     if (strstr(line, HELPER_TAG_PLANE_KEY) && sized && resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
+        size_t whole = k;
         for (size_t n = 0; n < k; n++) {
             map.helper_tags[n] = (uint8_t)read_plane_int(&planes);
             map.helper_dx[n] = (int8_t)read_plane_int(&planes);
             map.helper_dy[n] = (int8_t)read_plane_int(&planes);
+            if (planes.missed && whole == k) whole = n;
         }
+        note_short_plane(damage, "helper tag", whole, k, "cells");
+        planes.missed = false;
     }
     if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f))
-        for (size_t n = 0; n < 3 * k; n++) map.tile_colours[n] = read_plane_float(&planes, 1.0f);
+        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f)) {
+        size_t whole = 3 * k;
+        for (size_t n = 0; n < 3 * k; n++) {
+            map.tile_colours[n] = read_plane_float(&planes, 1.0f);
+            if (planes.missed && whole == 3 * k) whole = n;
+        }
+        note_short_plane(damage, "vertex colour", whole / 3, k, "cells");
+        planes.missed = false;
+    }
     if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f))
-        for (size_t n = 0; n < 12 * k; n++) map.corner_colours[n] = read_plane_float(&planes, 1.0f);
+        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f)) {
+        size_t whole = 12 * k;
+        for (size_t n = 0; n < 12 * k; n++) {
+            map.corner_colours[n] = read_plane_float(&planes, 1.0f);
+            if (planes.missed && whole == 12 * k) whole = n;
+        }
+        note_short_plane(damage, "detailed vertex colour", whole / 12, k, "cells");
+        planes.missed = false;
+    }
     finish_plane(&planes);
 }
 

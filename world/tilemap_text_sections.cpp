@@ -2,9 +2,11 @@
 // gates, AI zone remote connections and AI nodes. Each section is one entry
 // of TILEMAP_SECTIONS with its record's field table; one loop reads every
 // section and one writes it.
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -20,6 +22,7 @@ struct TextSection {
     const char *number_key;  // selects the record the following lines fill
     const char *end_key;
     const char *what;     // the records' name in the limit message
+    const char *one;      // one record's name, naming the section in the damage message
     size_t array, count;  // offsets in Tilemap of the array and its length
     size_t record_size;
     void (*make_record)(void *record);    // a record no line has filled yet
@@ -255,20 +258,21 @@ static void append_ai_node_connections(std::string *out, const void *record)
 // In file order, which is also the order in which a main-level line is
 // tried against their count keys.
 static const TextSection TILEMAP_SECTIONS[] = {
-    {"#ZONE DATA = ", true, true, "#ZONE NUMBER = ", "#END OF ZONE DATA", "zones",
+    {"#ZONE DATA = ", true, true, "#ZONE NUMBER = ", "#END OF ZONE DATA", "zones", "zone",
      SECTION_RECORDS(zones, zone_count, Zone), make_zone, number_zone, SECTION_FIELDS(ZONE_TEXT_FIELDS), nullptr,
      nullptr, nullptr},
     {"#SPAWN POINT DATA = ", false, false, "#SPAWN POINT NUMBER = ", "#END OF SPAWN POINT DATA", "spawn points",
-     SECTION_RECORDS(spawn_points, spawn_point_count, SpawnPoint), make_spawn_point, number_spawn_point,
+     "spawn point", SECTION_RECORDS(spawn_points, spawn_point_count, SpawnPoint), make_spawn_point, number_spawn_point,
      SECTION_FIELDS(SPAWN_POINT_TEXT_FIELDS), clear_spawn_point_list, read_spawn_point_parameter,
      append_spawn_point_parameters},
     {"#AI ZONE GATE DATA = ", false, true, "#GATE NUMBER = ", "#END OF AI ZONE GATE DATA", "AI zone gates",
-     SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate), make_gate, make_gate,
+     "AI zone gate", SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate), make_gate, make_gate,
      SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr},
     {"#AI ZONE REMOTE DATA = ", false, true, "#REMOTE CONNECTION NUMBER = ", "#END OF AI ZONE REMOTE DATA",
-     "AI zone remote connections", SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote), make_remote,
-     number_remote, SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr},
-    {"#AI NODE DATA = ", false, true, "#WAYPOINT NUMBER = ", "#END OF AI NODE DATA", "AI nodes",
+     "AI zone remote connections", "AI zone remote connection",
+     SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote), make_remote, number_remote,
+     SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr},
+    {"#AI NODE DATA = ", false, true, "#WAYPOINT NUMBER = ", "#END OF AI NODE DATA", "AI nodes", "AI node",
      SECTION_RECORDS(ai_nodes, ai_node_count, AiNode), make_ai_node, number_ai_node,
      SECTION_FIELDS(AI_NODE_TEXT_FIELDS), clear_ai_node_list, read_ai_node_connection, append_ai_node_connections},
 };
@@ -350,18 +354,63 @@ static const TextField *find_list_field(const TextSection &section)
     return nullptr;
 }
 
+// The first key of another section, or of the head or the planes, that the
+// (upper-cased) line holds; nullptr when it holds none.
+static const char *find_foreign_key(const char *upper_line, const TextSection &own)
+{
+    for (const TextSection &section : TILEMAP_SECTIONS) {
+        if (&section == &own) continue;
+        const char *keys[3] = {section.count_key, section.number_key, section.end_key};
+        for (const char *key : keys)
+            if (strstr(upper_line, key)) return key;
+    }
+    return find_tilemap_main_key(upper_line);
+}
+
+// A key as the messages name it: without the " = " its value follows.
+static std::string name_key(const char *key)
+{
+    std::string name = key;
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, " = ") == 0) name.resize(name.size() - 3);
+    return name;
+}
+
 static void read_section(TextSource *source, Tilemap &map, const TextSection &section, int count, const char *file_name,
-                         bool *warned)
+                         bool *warned, TilemapDamage *damage)
 {
     SectionState state = {held_count(count, section.what, file_name), 0};
     const TextField *list = find_list_field(section);
     char line[TILEMAP_LINE_SIZE];
+    // A section that runs to the file's end without its end key reads what
+    // follows it as its own lines: harmless while those are its own keys,
+    // blank lines and the file's end line, a loss when they hold another
+    // part of the file. Lines after the file's end line were never the
+    // file's.
+    std::vector<bool> numbered((size_t)state.count, false);
+    int numbered_count = 0;
+    bool ended = false, end_of_file_read = false;
+    const char *foreign = nullptr;
     while (read_tilemap_line(source, line, file_name, warned)) {
-        if (strstr(line, section.end_key)) break;
+        if (strstr(line, section.end_key)) {
+            ended = true;
+            break;
+        }
+        if (!end_of_file_read && !foreign) {
+            char upper[TILEMAP_LINE_SIZE];
+            size_t n = 0;
+            for (; line[n]; n++) upper[n] = (char)toupper((unsigned char)line[n]);
+            upper[n] = '\0';
+            if (strstr(upper, END_OF_FILE_KEY)) end_of_file_read = true;
+            else foreign = find_foreign_key(upper, section);
+        }
         const char *v;
         if ((v = find_after(line, section.number_key))) {
             int n = read_text_number(v);
             state.selected = n >= 0 && n < state.count ? n : -1;
+            if (state.selected >= 0 && !numbered[(size_t)state.selected]) {
+                numbered[(size_t)state.selected] = true;
+                numbered_count++;
+            }
             if (void *record = reach_record(map, section, state)) section.number_record(record);
             continue;
         }
@@ -379,15 +428,26 @@ static void read_section(TextSource *source, Tilemap &map, const TextSection &se
         for (int n = 0; n < section.field_count; n++)
             if (section.fields[n].type != TEXT_LIST) read_text_field(section.fields[n], record, line);
     }
+    if (!ended && end_of_file_read) damage->end_met = true;
+    if (!ended && foreign)
+        note_tilemap_damage(
+            damage, "its %s section has no '%s' line and read a '%s' line as its own: add '%s' after its last %s",
+            section.one, section.end_key, name_key(foreign).c_str(), section.end_key, section.one);
+    if (numbered_count < state.count)
+        note_tilemap_damage(
+            damage, "its %s section has %d of the %d %s that its '%s' line gives: if none is lost, make that count %d",
+            section.one, numbered_count, state.count, section.what, name_key(section.count_key).c_str(),
+            numbered_count);
 }
 
-void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name, bool *warned)
+void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name, bool *warned,
+                           TilemapDamage *damage)
 {
     for (const TextSection &section : TILEMAP_SECTIONS) {
         const char *after = find_after(line, section.count_key);
         if (!after) continue;
         int count = read_text_number(section.count_after_key ? after : line + strlen(section.count_key));
-        read_section(source, map, section, count, file_name, warned);
+        read_section(source, map, section, count, file_name, warned, damage);
     }
 }
 

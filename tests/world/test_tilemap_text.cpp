@@ -305,8 +305,11 @@ TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
             ASSERT_NE(nullptr, map.layer_colours) << c.what;
             EXPECT_FLOAT_EQ(1.0f, map.layer_colours[3 * map.layers - 1]) << c.what;
         }
+        // None reaches an end line: a map not refused is named as damaged.
         bool refused = c.tile_1 == -1 && c.mode == 0;
-        EXPECT_EQ(refused ? 1u : 0u, messages().size()) << c.what;
+        ASSERT_EQ(1u, messages().size()) << c.what;
+        EXPECT_NE(std::string::npos, messages()[0].find(refused ? "which cannot be" : "is damaged"))
+            << c.what << ": " << messages()[0];
         // What was read writes out and reads back the same.
         std::string text = saved_text(t);
         int again = create_tilemap(0);
@@ -328,8 +331,9 @@ TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
                                      "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
                                      "#END OF FILE\n");
     const Tilemap &map = tilemaps[t];
-    ASSERT_EQ(1u, messages().size());
+    ASSERT_EQ(2u, messages().size());
     EXPECT_NE(std::string::npos, messages()[0].find("only the first 65536 are kept")) << messages()[0];
+    EXPECT_NE(std::string::npos, messages()[1].find("is damaged")) << messages()[1];
     ASSERT_EQ(1, map.zone_count);
     EXPECT_EQ(5, map.zones[0].uid);
     // Record 0 takes the lines before the first numbering line; record 7 is
@@ -348,7 +352,10 @@ TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
 TEST_F(TilemapText, AFileCutAtAnyLengthLoadsAsAWholeMap)
 {
     std::string text = HAND_WRITTEN_MAP;
+    // Every cut before the end line is named, once.
+    size_t whole = text.find("#END OF FILE") + strlen("#END OF FILE");
     for (size_t length = 0; length < text.size(); length++) {
+        clear_recorded_messages();
         put_file("proj/tilemaps/CUT.txt", text.substr(0, length));
         int cut = create_tilemap(0);
         load_tilemap_text("CUT.txt", cut);
@@ -366,12 +373,15 @@ TEST_F(TilemapText, AFileCutAtAnyLengthLoadsAsAWholeMap)
             ASSERT_LE(map.spawn_points[s].parameter_count, 2) << length;
         }
         // What was read can be written (one in fifty, as writing is slow).
+        ASSERT_EQ(length < whole ? 1u : 0u, messages().size()) << length;
+        if (length < whole) {
+            ASSERT_EQ(0u, messages()[0].find("Tilemap 'tilemaps/CUT.txt' is damaged: ")) << messages()[0];
+        }
         if (length % 50 == 0) {
             ASSERT_FALSE(saved_text(cut).empty()) << length;
         }
         destroy_all_tilemaps();
     }
-    EXPECT_TRUE(messages().empty());
 }
 
 // The reader's buffer holds 1023 characters; a value it would cut in two
@@ -411,8 +421,10 @@ TEST_F(TilemapText, AMapOf4096By4096CellsLoadsAndALargerOneIsNamedWithItsSize)
     EXPECT_EQ(8, get_tile(t, 0, 1, 0));
     EXPECT_EQ(0, get_tile(t, 0, 4095, 4095));
     EXPECT_EQ(0, tilemaps[t].file_refused);
-    EXPECT_TRUE(messages().empty());
+    ASSERT_EQ(1u, messages().size());  // its tile plane is short
+    EXPECT_NE(std::string::npos, messages()[0].find("is damaged")) << messages()[0];
     destroy_all_tilemaps();
+    clear_recorded_messages();
 
     t = load("bigger.txt", "#MAP WIDTH = 4097\n#MAP HEIGHT = 4096\n#MAP LAYERS = 1\n");
     EXPECT_EQ(0, tilemaps[t].width);
@@ -444,7 +456,9 @@ TEST_F(TilemapText, TheCellLimitWeighsEachVertexModesColourFloats)
         int t = load("weighed.txt", text);
         EXPECT_EQ(c.loads ? 0 : 1, tilemaps[t].file_refused);
         EXPECT_EQ(c.loads ? c.width : 0, tilemaps[t].width);
-        EXPECT_EQ(c.loads ? 0u : 1u, messages().size());
+        // A file read has no end line and is named as damaged.
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_NE(std::string::npos, messages()[0].find(c.loads ? "is damaged" : "which cannot be")) << messages()[0];
     }
     destroy_all_tilemaps();
     // The editor's resize counts the same.
