@@ -250,23 +250,31 @@ TEST_F(EditorMenuColumns, ARowOpensTheRecordItsEntryNamesNotTheRecordAtItsPositi
     EXPECT_EQ(0, tilemaps[0].changed);
 }
 
-// A map whose file was refused at load is empty here and its file is kept:
-// edits could never be saved, so it is not opened, and the box says why.
-TEST_F(EditorMenuColumns, AMapRefusedAtLoadIsNotOpenedAndTheBoxSaysWhy)
+// A map whose file was refused at load is empty here, and one whose file
+// is damaged holds only what could be read; either file is kept: edits
+// could never be saved, so the map is not opened, and the box says why.
+TEST_F(EditorMenuColumns, AMapNotReadWholeAtLoadIsNotOpenedAndTheBoxSaysWhy)
 {
     int big = create_tilemap(true);
     strcpy(tilemaps[big].name, "BIG");
     strcpy(tilemaps[big].load_name, "BIG");
-    tilemaps[big].file_refused = 1;
-    tilemaps[big].changed = 0;  // as read from its file
     insert_parameter_entry_sorted("TILEMAPS", "BIG", big);
-    click(100, row_y(0));
-    EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
-    EXPECT_EQ(0, tilemaps[big].changed) << "nothing of it is saved at exit";
-    ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("Tilemap 'BIG' cannot be edited"))
-        << get_recorded_messages()[0];
-    tilemaps[big].file_refused = 0;
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "damaged");
+        clear_recorded_messages();
+        tilemaps[big].file_refused = refused ? 1 : 0;
+        tilemaps[big].file_damaged = refused ? 0 : 1;
+        tilemaps[big].changed = 0;  // as read from its file
+        click(100, row_y(0));
+        EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
+        EXPECT_EQ(0, tilemaps[big].changed) << "nothing of it is saved at exit";
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        EXPECT_EQ(0u, get_recorded_messages()[0].find(
+                          refused ? "Tilemap 'BIG' cannot be edited: its file in 'tilemaps' was refused"
+                                  : "Tilemap 'BIG' cannot be edited: its file in 'tilemaps' was damaged"))
+            << get_recorded_messages()[0];
+    }
+    tilemaps[big].file_damaged = 0;
     click(100, row_y(0));
     EXPECT_EQ(PROGRAM_MODE_TILEMAP_EDITOR, program_mode);
 }

@@ -148,27 +148,50 @@ TEST_F(TilemapSaves, UnchangedMapsKeepTheirTextFilesButAreAllPacked)
     EXPECT_EQ(4u + 2 * (356 + 6), folder.read_file("proj/tilemaps.dat").size());
 }
 
-// A map refused at load is empty in memory: opened in the editor (which
-// marks it changed) and saved at exit, it must leave its file as it was.
-TEST_F(TilemapSaves, AMapRefusedAtLoadNeverWritesOverItsFile)
+// A map refused at load is empty in memory, and a map whose file is damaged
+// holds only what could be read of it: opened in the editor (which marks it
+// changed) and saved at exit, either must leave its file as it was, and
+// tilemaps.dat too, which would lose the same.
+TEST_F(TilemapSaves, AMapNotReadWholeNeverWritesOverItsFileNorTilemapsDat)
 {
-    std::string level = "#MAP WIDTH = 20\n#MAP HEIGHT = 10\n#MAP LAYERS = 1\n#MAP TILE DATA\n";
-    for (int n = 0; n < 200; n++) level += std::to_string(n % 9) + ",";
-    level += "\n\n#END OF FILE\n";
-    folder.write_file("proj/tilemaps/LEVEL.TXT", level);
-    tilemap_cell_limit = 100;  // so that 200 cells are past it
-    load_all_tilemaps();
-    tilemap_cell_limit = TILEMAP_CELL_LIMIT;
-    ASSERT_EQ(2, tilemap_count);
-    ASSERT_EQ(1u, messages().size());
-    EXPECT_NE(std::string::npos, messages()[0].find("20 x 10 x 1")) << messages()[0];
-    EXPECT_EQ(1, tilemaps[1].file_refused);
-    for (int t = 0; t < tilemap_count; t++) tilemaps[t].changed = 1;
-    strcpy(tilemaps[1].name, "RENAMED");  // not even under another name
-    save_all_tilemaps();
-    EXPECT_EQ(level, folder.read_file("proj/tilemaps/LEVEL.TXT"));
-    EXPECT_FALSE(file_exists("proj/tilemaps/RENAMED.txt"));
-    EXPECT_TRUE(file_exists("proj/tilemaps/TILEMAP_#000.txt"));  // CAVE had no file: written as made
+    std::string refused = "#MAP WIDTH = 20\n#MAP HEIGHT = 10\n#MAP LAYERS = 1\n#MAP TILE DATA\n";
+    for (int n = 0; n < 200; n++) refused += std::to_string(n % 9) + ",";
+    refused += "\n\n#END OF FILE\n";
+    struct Case {
+        const char *what;
+        std::string level;
+        int cell_limit;
+        const char *says;  // the load's message
+    } cases[] = {
+        {"refused", refused, 100, "20 x 10 x 1"},  // 200 cells are past the limit
+        {"damaged", refused.substr(0, refused.size() / 2), TILEMAP_CELL_LIMIT, "its tile plane ends after"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroy_all_tilemaps();
+        clear_recorded_messages();
+        remove_file((folder.path() + "/proj/tilemaps/TILEMAP_#000.txt").c_str());
+        folder.write_file("proj/tilemaps/LEVEL.TXT", c.level);
+        folder.write_file("proj/tilemaps.dat", "old dat");
+        tilemap_cell_limit = c.cell_limit;
+        load_all_tilemaps();
+        tilemap_cell_limit = TILEMAP_CELL_LIMIT;
+        ASSERT_EQ(2, tilemap_count);
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_NE(std::string::npos, messages()[0].find(c.says)) << messages()[0];
+        EXPECT_EQ(1, tilemaps[1].file_refused + tilemaps[1].file_damaged);
+        clear_recorded_messages();
+        for (int t = 0; t < tilemap_count; t++) tilemaps[t].changed = 1;
+        strcpy(tilemaps[1].name, "RENAMED");  // not even under another name
+        save_all_tilemaps();
+        EXPECT_EQ(c.level, folder.read_file("proj/tilemaps/LEVEL.TXT"));
+        EXPECT_FALSE(file_exists("proj/tilemaps/RENAMED.txt"));
+        EXPECT_TRUE(file_exists("proj/tilemaps/TILEMAP_#000.txt"));  // CAVE had no file: written as made
+        EXPECT_EQ("old dat", folder.read_file("proj/tilemaps.dat"));
+        EXPECT_EQ((std::vector<std::string>{"tilemaps.dat was left as it was: the map 'LEVEL' was not read whole "
+                                            "from its file, and packed it would lose what the file lost."}),
+                  messages());
+    }
 }
 
 }  // namespace

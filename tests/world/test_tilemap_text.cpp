@@ -482,4 +482,119 @@ TEST_F(TilemapText, ANulByteInAPlaneLineEndsThatLineOnly)
     EXPECT_EQ(4, get_tile(t, 0, 1, 1));
 }
 
+// The text with the last value of the plane after key left out: the plane
+// then takes what follows it as its last value.
+std::string without_last_plane_value(std::string text, const char *key)
+{
+    size_t end = text.find("\n\n", text.find(key));
+    size_t comma = text.rfind(',', end);
+    return text.erase(comma, end - comma);
+}
+
+std::string without(std::string text, const std::string &part)
+{
+    size_t at = text.find(part);
+    return at == std::string::npos ? text : text.erase(at, part.size());
+}
+
+std::string replaced(std::string text, const std::string &part, const std::string &by)
+{
+    size_t at = text.find(part);
+    return at == std::string::npos ? text : text.replace(at, part.size(), by);
+}
+
+// A file the program could not have written is named once and marked, so
+// that it is never saved over; what the format allows stays silent, and so
+// does every file the program writes.
+TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
+{
+    std::string written[4];
+    for (int mode = 0; mode < 4; mode++) {
+        destroy_all_tilemaps();
+        written[mode] = saved_text(make_full_tilemap(mode));
+    }
+    destroy_all_tilemaps();
+    const std::string &base = written[0];
+    // 3 x 2 x 2 cells; the helper tag plane cut after three cells and one value.
+    size_t cut = base.find("#MAP HELPER TAG DATA\n");
+    for (int commas = 0; commas < 10; commas++) cut = base.find(',', cut + 1);
+    std::string random_bytes;
+    for (int n = 0; n < 3000; n++) random_bytes += (char)((n * 7919 + 13) % 251 + 1);
+    std::string gates = base.substr(base.find("#AI ZONE GATE DATA"),
+                                    base.find("#AI ZONE REMOTE DATA") - base.find("#AI ZONE GATE DATA"));
+    std::string crlf;
+    for (char c : replaced(base, "#ZONE DATA", "\n\n\n#ZONE DATA"))
+        crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *says;  // what the message says, nullptr for none
+    } cases[] = {
+        {"written in mode 0", written[0], nullptr},
+        {"written in mode 1", written[1], nullptr},
+        {"written in mode 2", written[2], nullptr},
+        {"written in mode 3", written[3], nullptr},
+        {"an empty file", "", "it holds none of a map's size lines ('#MAP WIDTH', '#MAP HEIGHT', '#MAP LAYERS')"},
+        {"random bytes", random_bytes, "it holds none of a map's size lines"},
+        {"no size lines", "#ZONE DATA = 0\n#END OF ZONE DATA\n#END OF FILE\n", "it holds none of a map's size lines"},
+        {"the tile plane short", without_last_plane_value(base, "#MAP TILE DATA"),
+         "its tile plane ends after 11 of 12 cells"},
+        {"the block group plane short", without_last_plane_value(base, "#MAP GROUP DATA"),
+         "its block group plane ends after 11 of 12 cells"},
+        {"the helper tag plane short", without_last_plane_value(base, "#MAP HELPER TAG DATA"),
+         "its helper tag plane ends after 11 of 12 cells"},
+        {"the layer colours short", without_last_plane_value(written[1], "#MAP DEFAULT VERTEX COLOUR"),
+         "its layer colour plane ends after 1 of 2 layers"},
+        {"the vertex colours short", without_last_plane_value(written[2], "#MAP VERTEX DATA"),
+         "its vertex colour plane ends after 11 of 12 cells"},
+        {"the detailed vertex colours short", without_last_plane_value(written[3], "#MAP DETAILED VERTEX DATA"),
+         "its detailed vertex colour plane ends after 11 of 12 cells"},
+        {"cut in the helper tag plane", base.substr(0, cut), "its helper tag plane ends after 3 of 12 cells"},
+        {"cut in the head", base.substr(0, 60),
+         "it has no '#END OF FILE' line: it may be cut short; if it is whole, add '#END OF FILE' as its last line"},
+        {"a zone count above its zones", replaced(base, "#ZONE DATA = 2", "#ZONE DATA = 3"),
+         "its zone section has 2 of the 3 zones that its '#ZONE DATA' line gives: if none is lost, make that count 2"},
+        {"a zone numbered twice", replaced(base, "#ZONE NUMBER = 1", "#ZONE NUMBER = 0"),
+         "its zone section has 1 of the 2 zones"},
+        {"an AI node count above its nodes", replaced(base, "#AI NODE DATA = 3", "#AI NODE DATA = 5"),
+         "its AI node section has 3 of the 5 AI nodes"},
+        {"no end of the zones", without(base, "#END OF ZONE DATA\n"),
+         "its zone section has no '#END OF ZONE DATA' line and read a '#SPAWN POINT DATA' line as its own: add "
+         "'#END OF ZONE DATA' after its last zone"},
+        {"no end line", without(base, "#END OF FILE\n"), "it has no '#END OF FILE' line"},
+        {"a head alone",
+         "#DEFAULT TILE SET = BRICKS\n\n#MAP WIDTH = 20\n#MAP HEIGHT = 15\n#MAP LAYERS = 1\n#MAP UID = 0\n"
+         "#MAP SPAWN POINT NEXT UID = 0\n#MAP WAYPOINT NEXT UID = 0\n#MAP ZONE NEXT UID = 0\n#RLE MAP = FALSE\n\n"
+         "#END OF FILE\n",
+         nullptr},
+        {"keys out of order and repeated",
+         replaced(replaced(without(without(base, gates), "#MAP UID = 41\n"), "#ZONE DATA", gates + "#ZONE DATA"),
+                  "#END OF FILE", "#MAP UID = 41\n#MAP WIDTH = 3\n#END OF FILE"),
+         nullptr},
+        {"extra plane values", replaced(base, "\n\n#MAP GROUP DATA", ",7,8\n9,9\n\n#MAP GROUP DATA"), nullptr},
+        {"no end of the last section", without(base, "#END OF AI NODE DATA\n"), nullptr},
+        {"blank lines and line ends of two bytes", crlf, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (strncmp(c.what, "written", 7) != 0) {
+            ASSERT_NE(base, c.text) << "the case changes nothing";
+        }
+        destroy_all_tilemaps();
+        clear_recorded_messages();
+        int t = load("DAMAGED.TXT", c.text);
+        EXPECT_EQ(c.says ? 1 : 0, tilemaps[t].file_damaged);
+        if (!c.says) {
+            EXPECT_TRUE(messages().empty()) << messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_EQ(0u, messages()[0].find(std::string("Tilemap 'tilemaps/DAMAGED.TXT' is damaged: ") + c.says))
+            << messages()[0];
+        EXPECT_NE(std::string::npos,
+                  messages()[0].find(". It was read as far as it goes, and its file is left as it is."))
+            << messages()[0];
+    }
+}
+
 }  // namespace

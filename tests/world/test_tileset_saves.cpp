@@ -110,4 +110,29 @@ TEST_F(TilesetSaves, TextFilesLoadBackAsTheyWereSaved)
     EXPECT_EQ(60 + 2, tilesets[again].tiles[1].bounce);
 }
 
+// A damaged file holds only what could be read of it: saved, it would lose
+// the rest. It stays as it was, and so does tilesets.dat; the others are
+// written as ever.
+TEST_F(TilesetSaves, ADamagedTilesetWritesNeitherItsFileNorTilesetsDat)
+{
+    const std::string damaged = "#TILESET IMAGE = X\n\n#TILE DATA = 2\n\n\t#TILE NUMBER = 0\n\t\t#TILE SHAPE = 3\n";
+    folder.write_file("proj/tilesets/GRASS.TXT", damaged);
+    folder.write_file("proj/tilesets.dat", "old dat");
+    load_all_tilesets();  // BRICK has no file
+    ASSERT_EQ(2, tileset_count);
+    EXPECT_EQ(1, tilesets[1].file_damaged);
+    ASSERT_EQ(1u, messages().size());
+    clear_recorded_messages();
+    for (int t = 0; t < tileset_count; t++) tilesets[t].changed = 1;
+    strcpy(tilesets[1].name, "MEADOW");  // not even under another name
+    save_all_tilesets();
+    EXPECT_EQ(damaged, folder.read_file("proj/tilesets/GRASS.TXT"));
+    EXPECT_FALSE(file_exists("proj/tilesets/MEADOW.TXT"));
+    EXPECT_EQ(format_tileset_text(0), folder.read_file("proj/tilesets/TILESET_#000.TXT"));
+    EXPECT_EQ("old dat", folder.read_file("proj/tilesets.dat"));
+    EXPECT_EQ((std::vector<std::string>{"tilesets.dat was left as it was: the tileset 'GRASS' was not read whole from "
+                                        "its file, and packed it would lose what the file lost."}),
+              messages());
+}
+
 }  // namespace

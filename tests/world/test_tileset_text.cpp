@@ -374,4 +374,60 @@ TEST_F(TilesetText, EveryTilesetsEntryLoadsInListOrderShowingTheLoadingScreen)
     EXPECT_EQ((std::vector<std::string>{"LOADING TILEMAP : BRICK 20", "LOADING TILEMAP : GRASS 20"}), captions);
 }
 
+// A file the program could not have written is named once and marked, so
+// that it is never saved over; what the format allows stays silent.
+TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
+{
+    const std::string full = FULL_TILESET;
+    const std::string no_end = full.substr(0, full.find("#END OF FILE"));
+    std::string crlf;
+    for (char c : full) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    std::string random_bytes;
+    for (int n = 0; n < 3000; n++) random_bytes += (char)((n * 7919 + 13) % 251 + 1);
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *says;  // what the message says, nullptr for none
+    } cases[] = {
+        {"as written", full, nullptr},
+        {"an empty file", "", "it holds none of a tileset's keys"},
+        {"random bytes", random_bytes, "it holds none of a tileset's keys"},
+        {"cut inside a tile", full.substr(0, full.size() / 3), "it has no '#END OF FILE' line: it may be cut short"},
+        {"no end line", no_end, "it has no '#END OF FILE' line"},
+        {"left-out tiles", "#TILE DATA = 5\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 2\n#END OF FILE\n", nullptr},
+        {"keys out of order and repeated",
+         "#TILE DATA = 1\n\t\t#TILE SHAPE = 2\n#TILESET IMAGE = A\n#TILESET IMAGE = B\n#END OF TILE DATA\n"
+         "#TILE DATA = 1\n#END OF FILE\n",
+         nullptr},
+        {"fewer parameters than their count",
+         "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 4\n\t\t\t#PARAMETER A=B:C\n#END OF FILE\n", nullptr},
+        {"blank lines, line ends of two bytes and lines after the end", crlf + "\n\n#TILE DATA = 9\n", nullptr},
+        {"only the end line", "#END OF FILE\n", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        destroy_all_tilesets();
+        clear_recorded_messages();
+        int t = load("ROCKS.TXT", c.text);
+        EXPECT_EQ(c.says ? 1 : 0, tilesets[t].file_damaged);
+        if (!c.says) {
+            EXPECT_TRUE(messages().empty()) << messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, messages().size());
+        EXPECT_EQ(0u, messages()[0].find(std::string("Tileset 'tilesets/ROCKS.TXT' is damaged: ") + c.says))
+            << messages()[0];
+        EXPECT_NE(std::string::npos,
+                  messages()[0].find(". It was read as far as it goes, and its file is left as it is."))
+            << messages()[0];
+    }
+    // A second damaged file says so in the log, not in a box of its own.
+    clear_recorded_messages();
+    load("ROCKS.TXT", "");
+    load("BRICK.TXT", "");
+    EXPECT_EQ(1u, messages().size());
+    ASSERT_EQ(1u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("'tilesets/BRICK.TXT' is damaged"));
+}
+
 }  // namespace
