@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -153,7 +154,7 @@ struct Fault {
     const char *name;
     void (*make)(const TempFolder &folder);
     const char *settings;  // for the prepare's environment
-    const char *says;      // in its standard error
+    const char *says;      // in its standard error (each of its lines)
     bool also_unprepared;  // tried on a project never prepared as well
 };
 
@@ -161,6 +162,15 @@ void break_a_map(const TempFolder &folder)
 {
     folder.write_file("zentha/tilemaps/HUGE.TXT",
                       "#DEFAULT TILE SET = ROCKS\n#MAP WIDTH = 100000\n#MAP HEIGHT = 100000\n#MAP LAYERS = 100\n");
+}
+
+// LEVEL.TXT cut to half its bytes (in its helper tag plane), ROCKS.TXT
+// emptied: both are read as far as they go, and neither may be packed.
+void damage_a_map_and_a_tileset(const TempFolder &folder)
+{
+    std::string level = folder.read_file("zentha/tilemaps/LEVEL.TXT");
+    folder.write_file("zentha/tilemaps/LEVEL.TXT", level.substr(0, level.size() / 2));
+    folder.write_file("zentha/tilesets/ROCKS.TXT", "");
 }
 
 const Fault FAULTS[] = {
@@ -172,6 +182,10 @@ const Fault FAULTS[] = {
      },
      "", "Could not save tilemaps.dat!", false},
     {"a tilemap refused at load", break_a_map, "", "Tilemap 'tilemaps/HUGE.TXT'", false},
+    {"a damaged tilemap and tileset", damage_a_map_and_a_tileset, "",
+     "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
+     "Tileset 'tilesets/ROCKS.TXT' is damaged: it holds none of a tileset's keys",
+     false},
     {"no project_settings.txt", [](const TempFolder &) { remove("zentha/project_settings.txt"); }, "",
      "has no 'project_settings.txt'", false},
     {"no scripts folder", [](const TempFolder &) { rename("zentha/scripts", "zentha/scripts.gone"); }, "",
@@ -206,7 +220,11 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
             Tree before = snapshot(folder);
 
             EXPECT_EQ(1, run_prepare(folder, "zentha", &errors, fault.settings)) << errors;
-            EXPECT_NE(std::string::npos, errors.find(fault.says)) << errors;
+            std::string says = fault.says;
+            for (size_t at = 0, end; at < says.size(); at = end + 1) {
+                end = std::min(says.find('\n', at), says.size());
+                EXPECT_NE(std::string::npos, errors.find(says.substr(at, end - at))) << errors;
+            }
             EXPECT_NE(std::string::npos, errors.find("arcade_prepare: ")) << errors;
             // Nothing was changed, so nothing had to be put back.
             EXPECT_EQ(std::string::npos, errors.find("put back")) << errors;
