@@ -247,10 +247,15 @@ void save_all_tilemaps()
     }
     // Packed, such a map would lose there what its file lost.
     int partial = find_map_not_read_whole();
+    // Its file's box was shown at load: the shutdown is not held up by
+    // another, and the log says why the packed file is the old one.
     if (partial >= 0) {
-        show_error_format(
+        char line[WORLD_NAME_SIZE + 160];
+        snprintf(
+            line, sizeof line,
             "tilemaps.dat was left as it was: the map '%s' was not read whole from its file, and packed it would lose what the file lost.",
             tilemaps[partial].load_name);
+        log_error_message(line);
         return;
     }
     save_tilemaps_dat();

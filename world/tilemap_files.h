@@ -54,5 +54,5 @@ bool save_tilemaps_dat();
 // file of each renamed map's old name removed (once its new file is in
 // place), then "tilemaps.dat" with every map. A map not read whole from its
 // file (refused or damaged) writes neither its file nor "tilemaps.dat",
-// and a message says so.
+// and the log says so.
 void save_all_tilemaps();

@@ -292,10 +292,15 @@ void save_all_tilesets()
         remove_file(make_project_path(tileset_text_path(set.load_name).c_str()));
     }
     // Packed, the damaged tileset would lose there what its file lost.
+    // Its file's box was shown at load: the shutdown is not held up by
+    // another, and the log says why the packed file is the old one.
     if (damaged >= 0) {
-        show_error_format(
+        char line[WORLD_NAME_SIZE + 160];
+        snprintf(
+            line, sizeof line,
             "tilesets.dat was left as it was: the tileset '%s' was not read whole from its file, and packed it would lose what the file lost.",
             tilesets[damaged].load_name);
+        log_error_message(line);
         return;
     }
     save_tilesets_dat();

@@ -40,6 +40,6 @@ bool save_tilesets_dat();
 
 // At exit when the editor ran: every tileset's text file, then the text file
 // of each renamed tileset's old name removed, then "tilesets.dat". A
-// damaged tileset writes neither its file nor "tilesets.dat", and a message
+// damaged tileset writes neither its file nor "tilesets.dat", and the log
 // says so.
 void save_all_tilesets();

@@ -183,14 +183,19 @@ TEST_F(TilemapSaves, AMapNotReadWholeNeverWritesOverItsFileNorTilemapsDat)
         clear_recorded_messages();
         for (int t = 0; t < tilemap_count; t++) tilemaps[t].changed = 1;
         strcpy(tilemaps[1].name, "RENAMED");  // not even under another name
+        debug_mode = 1;                       // the log is written
+        remove_file("logfile.txt");
         save_all_tilemaps();
+        debug_mode = 0;
         EXPECT_EQ(c.level, folder.read_file("proj/tilemaps/LEVEL.TXT"));
         EXPECT_FALSE(file_exists("proj/tilemaps/RENAMED.txt"));
         EXPECT_TRUE(file_exists("proj/tilemaps/TILEMAP_#000.txt"));  // CAVE had no file: written as made
         EXPECT_EQ("old dat", folder.read_file("proj/tilemaps.dat"));
-        EXPECT_EQ((std::vector<std::string>{"tilemaps.dat was left as it was: the map 'LEVEL' was not read whole "
-                                            "from its file, and packed it would lose what the file lost."}),
-                  messages());
+        // No box holds the shutdown up: the log says why.
+        EXPECT_TRUE(messages().empty()) << messages()[0];
+        EXPECT_EQ("tilemaps.dat was left as it was: the map 'LEVEL' was not read whole from its file, and packed it "
+                  "would lose what the file lost.\n",
+                  folder.read_file("logfile.txt"));
     }
 }
 

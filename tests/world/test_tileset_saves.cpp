@@ -125,14 +125,19 @@ TEST_F(TilesetSaves, ADamagedTilesetWritesNeitherItsFileNorTilesetsDat)
     clear_recorded_messages();
     for (int t = 0; t < tileset_count; t++) tilesets[t].changed = 1;
     strcpy(tilesets[1].name, "MEADOW");  // not even under another name
+    debug_mode = 1;                      // the log is written
+    remove_file("logfile.txt");
     save_all_tilesets();
+    debug_mode = 0;
     EXPECT_EQ(damaged, folder.read_file("proj/tilesets/GRASS.TXT"));
     EXPECT_FALSE(file_exists("proj/tilesets/MEADOW.TXT"));
     EXPECT_EQ(format_tileset_text(0), folder.read_file("proj/tilesets/TILESET_#000.TXT"));
     EXPECT_EQ("old dat", folder.read_file("proj/tilesets.dat"));
-    EXPECT_EQ((std::vector<std::string>{"tilesets.dat was left as it was: the tileset 'GRASS' was not read whole from "
-                                        "its file, and packed it would lose what the file lost."}),
-              messages());
+    // No box holds the shutdown up: the log says why.
+    EXPECT_TRUE(messages().empty()) << messages()[0];
+    EXPECT_EQ("tilesets.dat was left as it was: the tileset 'GRASS' was not read whole from its file, and packed it "
+              "would lose what the file lost.\n",
+              folder.read_file("logfile.txt"));
 }
 
 }  // namespace
