@@ -41,7 +41,7 @@ static constexpr TextField TILEMAP_HEAD_FIELDS[] = {
 
 // --- reading ----------------------------------------------------------------
 
-// A map's file holds at least one of these; nothing else it could be does.
+// Every map's file holds one of these at least: a file without any is no map.
 static const char *const TILEMAP_SIZE_KEYS[] = {"#MAP WIDTH = ", "#MAP HEIGHT = ", "#MAP LAYERS = "};
 #define RLE_MAP_KEY "#RLE MAP = "
 
@@ -245,10 +245,10 @@ void save_all_tilemaps()
         std::string old_file = std::string("tilemaps/") + map.load_name + ".txt";
         remove_file(make_project_path(old_file.c_str()));
     }
-    // Packed, such a map would lose there what its file lost.
+    // Packed, such a map would lose there what its file lost. Its file had
+    // its box at load: no other holds the shutdown up, and the log says why
+    // the packed file is the old one.
     int partial = find_map_not_read_whole();
-    // Its file's box was shown at load: the shutdown is not held up by
-    // another, and the log says why the packed file is the old one.
     if (partial >= 0) {
         char line[WORLD_NAME_SIZE + 160];
         snprintf(

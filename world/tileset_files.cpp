@@ -291,9 +291,9 @@ void save_all_tilesets()
         if (is_name_of_a_tileset(set.load_name)) continue;
         remove_file(make_project_path(tileset_text_path(set.load_name).c_str()));
     }
-    // Packed, the damaged tileset would lose there what its file lost.
-    // Its file's box was shown at load: the shutdown is not held up by
-    // another, and the log says why the packed file is the old one.
+    // Packed, the damaged tileset would lose there what its file lost. Its
+    // file had its box at load: no other holds the shutdown up, and the log
+    // says why the packed file is the old one.
     if (damaged >= 0) {
         char line[WORLD_NAME_SIZE + 160];
         snprintf(
