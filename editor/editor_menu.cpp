@@ -258,6 +258,12 @@ unsigned char run_editor_menu(unsigned char first_call)
             hide_button_group(MENU_GROUP);
             result = run_map_editor(1, map);
             program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
+        } else if (set_row != -1 && get_tileset(set) && get_tileset(set)->file_damaged) {
+            // Its file is never written over at exit, so edits of it would
+            // be lost without a word.
+            show_error_format(
+                "Tileset '%s' cannot be edited: its file in 'tilesets' was damaged when it was loaded and is left as it is. Mend the file and start the editor again.",
+                get_tileset(set)->load_name);
         } else if (set_row != -1 && get_tileset(set)) {
             get_tileset(set)->changed = 1;
             hide_button_group(MENU_GROUP);
