@@ -250,12 +250,10 @@ void save_all_tilemaps()
     // the packed file is the old one.
     int partial = find_map_not_read_whole();
     if (partial >= 0) {
-        char line[WORLD_NAME_SIZE + 160];
-        snprintf(
-            line, sizeof line,
+        show_error_format_unless_reported(
+            true,
             "tilemaps.dat was left as it was: the map '%s' was not read whole from its file, and packed it would lose what the file lost.",
             tilemaps[partial].load_name);
-        log_error_message(line);
         return;
     }
     save_tilemaps_dat();

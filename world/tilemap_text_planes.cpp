@@ -171,11 +171,35 @@ const char *find_tilemap_plane_key(const char *upper_line)
     return nullptr;
 }
 
+// A run of a plane's values read into the array; the count of those read
+// before the first missing one (all of them when none is missing).
+template <typename T> static size_t read_int_run(PlaneReader *reader, T *values, size_t count)
+{
+    size_t whole = count;
+    for (size_t n = 0; n < count; n++) {
+        values[n] = (T)read_plane_int(reader);
+        if (reader->missed && whole == count) whole = n;
+    }
+    reader->missed = false;
+    return whole;
+}
+
+static size_t read_float_run(PlaneReader *reader, float *values, size_t count)
+{
+    size_t whole = count;
+    for (size_t n = 0; n < count; n++) {
+        values[n] = read_plane_float(reader, 1.0f);
+        if (reader->missed && whole == count) whole = n;
+    }
+    reader->missed = false;
+    return whole;
+}
+
 void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlaneSizes *sizes, TilemapDamage *damage)
 {
     // Each plane begins on the line after its key. A plane's first missing
-    // value marks the unit (cell or layer) it ends in: whole counts those
-    // before it.
+    // value marks the unit (cell or layer) it ends in: the damage names the
+    // units before it.
     PlaneReader planes;
     start_plane(&planes, file);
     int64_t cells = count_tilemap_cells(map);
@@ -183,34 +207,15 @@ void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlan
     if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY) && sized) {
         size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
         if (resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) {
-            size_t whole = floats;
-            for (size_t n = 0; n < floats; n++) {
-                map.layer_colours[n] = read_plane_float(&planes, 1.0f);
-                if (planes.missed && whole == floats) whole = n;
-            }
+            size_t whole = read_float_run(&planes, map.layer_colours, floats);
             note_short_plane(damage, "layer colour", whole / 3, floats / 3, "layers");
-            planes.missed = false;
         }
     }
     size_t k = sized ? (size_t)cells : 0;
-    if (strstr(line, TILE_PLANE_KEY) && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k)) {
-        size_t whole = k;
-        for (size_t n = 0; n < k; n++) {
-            map.tiles[n] = (int16_t)read_plane_int(&planes);
-            if (planes.missed && whole == k) whole = n;
-        }
-        note_short_plane(damage, "tile", whole, k, "cells");
-        planes.missed = false;
-    }
-    if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k)) {
-        size_t whole = k;
-        for (size_t n = 0; n < k; n++) {
-            map.block_groups[n] = (uint8_t)read_plane_int(&planes);
-            if (planes.missed && whole == k) whole = n;
-        }
-        note_short_plane(damage, "block group", whole, k, "cells");
-        planes.missed = false;
-    }
+    if (strstr(line, TILE_PLANE_KEY) && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
+        note_short_plane(damage, "tile", read_int_run(&planes, map.tiles, k), k, "cells");
+    if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
+        note_short_plane(damage, "block group", read_int_run(&planes, map.block_groups, k), k, "cells");
     if (strstr(line, HELPER_TAG_PLANE_KEY) && sized && resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
@@ -225,25 +230,12 @@ void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlan
         planes.missed = false;
     }
     if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f)) {
-        size_t whole = 3 * k;
-        for (size_t n = 0; n < 3 * k; n++) {
-            map.tile_colours[n] = read_plane_float(&planes, 1.0f);
-            if (planes.missed && whole == 3 * k) whole = n;
-        }
-        note_short_plane(damage, "vertex colour", whole / 3, k, "cells");
-        planes.missed = false;
-    }
+        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f))
+        note_short_plane(damage, "vertex colour", read_float_run(&planes, map.tile_colours, 3 * k) / 3, k, "cells");
     if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f)) {
-        size_t whole = 12 * k;
-        for (size_t n = 0; n < 12 * k; n++) {
-            map.corner_colours[n] = read_plane_float(&planes, 1.0f);
-            if (planes.missed && whole == 12 * k) whole = n;
-        }
-        note_short_plane(damage, "detailed vertex colour", whole / 12, k, "cells");
-        planes.missed = false;
-    }
+        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f))
+        note_short_plane(damage, "detailed vertex colour", read_float_run(&planes, map.corner_colours, 12 * k) / 12, k,
+                         "cells");
     finish_plane(&planes);
 }
 

@@ -295,12 +295,10 @@ void save_all_tilesets()
     // file had its box at load: no other holds the shutdown up, and the log
     // says why the packed file is the old one.
     if (damaged >= 0) {
-        char line[WORLD_NAME_SIZE + 160];
-        snprintf(
-            line, sizeof line,
+        show_error_format_unless_reported(
+            true,
             "tilesets.dat was left as it was: the tileset '%s' was not read whole from its file, and packed it would lose what the file lost.",
             tilesets[damaged].load_name);
-        log_error_message(line);
         return;
     }
     save_tilesets_dat();
