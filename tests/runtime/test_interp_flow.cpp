@@ -288,19 +288,22 @@ TEST_F(Flow, SwitchAndCaseFallThroughToTheNextCaseTest)
     }
 }
 
+// Case 1 adds 1 to RESULT, case 2 adds 100.
+const char *const TWO_PERSISTENT_CASES = "LET SWITCH_LINE = NONE\n"
+                                         "SET_RESUME_LINE\n"
+                                         "PERSISTENT_SWITCH TEMP_A\n"
+                                         "PERSISTENT_CASE 1\n"
+                                         "  LET RESULT = RESULT + 1\n"
+                                         "END_CASE\n"
+                                         "PERSISTENT_CASE 2\n"
+                                         "  LET RESULT = RESULT + 100\n"
+                                         "END_CASE\n"
+                                         "END_SWITCH\n"
+                                         "END_FRAME\n";
+
 TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared)
 {
-    compile("LET SWITCH_LINE = NONE\n"
-            "SET_RESUME_LINE\n"
-            "PERSISTENT_SWITCH TEMP_A\n"
-            "PERSISTENT_CASE 1\n"
-            "  LET RESULT = RESULT + 1\n"
-            "END_CASE\n"
-            "PERSISTENT_CASE 2\n"
-            "  LET RESULT = RESULT + 100\n"
-            "END_CASE\n"
-            "END_SWITCH\n"
-            "END_FRAME\n");
+    compile(TWO_PERSISTENT_CASES);
     slot(TEMP_A) = 2;
     frame();
     EXPECT_EQ(100, slot(RESULT));
@@ -319,17 +322,7 @@ TEST_F(Flow, PersistentCaseIsResumedInLaterFramesUntilCleared)
 // and is the one remembered from then on.
 TEST_F(Flow, ALaterMatchingPersistentCaseTakesOverTheRememberedOne)
 {
-    compile("LET SWITCH_LINE = NONE\n"
-            "SET_RESUME_LINE\n"
-            "PERSISTENT_SWITCH TEMP_A\n"
-            "PERSISTENT_CASE 1\n"
-            "  LET RESULT = RESULT + 1\n"
-            "END_CASE\n"
-            "PERSISTENT_CASE 2\n"
-            "  LET RESULT = RESULT + 100\n"
-            "END_CASE\n"
-            "END_SWITCH\n"
-            "END_FRAME\n");
+    compile(TWO_PERSISTENT_CASES);
     const int first_line = scr_lookup[script_number("FLOWTEST")];
     slot(TEMP_A) = 1;
     frame();
