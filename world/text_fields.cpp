@@ -10,12 +10,20 @@
 
 #include "core/text_helpers.h"
 
-int read_text_number(const char *text)
+int read_text_number_found(const char *text, bool *found)
 {
-    long value = strtol(text, nullptr, 10);
+    char *end;
+    long value = strtol(text, &end, 10);
+    *found = end != text;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return (int)value;
+}
+
+int read_text_number(const char *text)
+{
+    bool found;
+    return read_text_number_found(text, &found);
 }
 
 const char *read_text_field(const TextField &field, void *record, const char *line)

@@ -57,6 +57,8 @@ struct TextField {
 // The usual decimal reading (leading blanks and a sign, stopping at the
 // first character that is not a digit; 0 when there is none), held to 32 bits.
 int read_text_number(const char *text);
+// The same, *found set to whether the text starts with a number at all.
+int read_text_number_found(const char *text, bool *found);
 
 // The field's value taken from the line when its key stands in it; the
 // value text (right after the key), or nullptr when the key is not there.

@@ -136,10 +136,10 @@ static int read_plane_int(PlaneReader *reader)
         reader->missed = true;
         return 0;
     }
-    char *end;
-    strtol(token, &end, 10);
-    if (end == token) reader->missed = true;
-    return read_text_number(token);
+    bool found;
+    int value = read_text_number_found(token, &found);
+    if (!found) reader->missed = true;
+    return value;
 }
 
 static float read_plane_float(PlaneReader *reader, float missing)
@@ -150,9 +150,9 @@ static float read_plane_float(PlaneReader *reader, float missing)
         return missing;
     }
     char *end;
-    strtod(token, &end);
+    double value = strtod(token, &end);
     if (end == token) reader->missed = true;
-    return (float)atof(token);
+    return (float)value;
 }
 
 // whole of the plane's units (cells, or layers) were read before the first
