@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,8 +42,14 @@ static constexpr TextField TILEMAP_HEAD_FIELDS[] = {
 
 // --- reading ----------------------------------------------------------------
 
-// Every map's file holds one of these at least: a file without any is no map.
-static const char *const TILEMAP_SIZE_KEYS[] = {"#MAP WIDTH = ", "#MAP HEIGHT = ", "#MAP LAYERS = "};
+// Every map's file holds one of the size lines at least: a file without any
+// is no map.
+static bool is_size_field(const TextField &field)
+{
+    return field.offset == offsetof(Tilemap, width) || field.offset == offsetof(Tilemap, height) ||
+           field.offset == offsetof(Tilemap, layers);
+}
+
 #define RLE_MAP_KEY "#RLE MAP = "
 
 void note_tilemap_damage(TilemapDamage *damage, const char *format, ...)
@@ -130,9 +137,8 @@ void load_tilemap_text(const char *file_name, int tilemap)
     while (!damage.end_met && read_tilemap_line(&source, line, file_name, &warned)) {
         for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
         if (strstr(line, END_OF_FILE_KEY)) damage.end_met = true;
-        for (const TextField &field : TILEMAP_HEAD_FIELDS) read_text_field(field, &map, line);
-        for (const char *key : TILEMAP_SIZE_KEYS)
-            if (strstr(line, key)) sized = true;
+        for (const TextField &field : TILEMAP_HEAD_FIELDS)
+            if (read_text_field(field, &map, line) && is_size_field(field)) sized = true;
         for (int mode = 0; mode < 4; mode++)
             if (strstr(line, VERTEX_MODE_KEYS[mode])) map.vertex_mode = mode;
         // "#RLE MAP = " names a packing the maps never use: its value is ignored.
