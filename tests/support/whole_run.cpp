@@ -212,9 +212,15 @@ void stop_own_display(OwnDisplay &own)
     if (own.pid <= 0) return;
     pid_t pid = own.pid;
     own.pid = -1;
-    if (!has_ended(pid)) kill(pid, SIGTERM);
-    int status;
-    waitpid(pid, &status, 0);
+    // A server has been seen to live on after its SIGTERM, waiting for
+    // clients that never came, and the test waited on it for ever: the
+    // signal is sent again, and a server that still lives then is ended by
+    // force.
+    for (int tries = 0; tries < 3 && !has_ended(pid); tries++) {
+        kill(pid, SIGTERM);
+        for (int n = 0; n < 200 && !has_ended(pid); n++) usleep(10000);
+    }
+    wait_for_exit(&pid, 5, nullptr);
 }
 
 bool run_xdotool(const std::string &display, const std::string &arguments)
