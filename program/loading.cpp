@@ -106,6 +106,33 @@ void load_resources()
     load_project_data();
 }
 
+// The world data's steps after its files are read, in load order. Those
+// that fill the records (the links, the report's resolutions, the zone
+// lists and grids, the AI node tables) decide what the packed files hold of
+// them; the others write the run's outputs or reset the editor's buttons.
+struct WorldStep {
+    const char *caption;  // on the loading screen; nullptr for none
+    int percent;
+    const char *text;  // logged
+    void (*run)();
+    bool fills_records;
+};
+
+static const WorldStep WORLD_STEPS[] = {
+    {"LINKING ZONE TYPE INDEXES", 30, "Linking zone type indexes to names...", resolve_zone_types, true},
+    {"LINKING WAYPOINT INDEXES", 40, "Linking waypoint indexes to names...", link_waypoint_indexes_to_names, true},
+    {"LINKING SPAWN POINTS", 50, "Linking spawn points together...", resolve_all_spawn_points, true},
+    {"LOADING PATHS", 60, "Loading paths...", load_all_paths, false},
+    {"CROSS-REFERENCING RESOURCES", 70, "Cross referencing resources...", cross_reference_step, true},
+    {nullptr, 0, "Outputting report...", write_report, false},
+    {nullptr, 0, "Setting up Simple GUI code...", delete_all_buttons, false},
+    {"SETTING UP ZONE SHORTCUT LISTS", 80, "Setting up zone shortcut lists...", zone_shortcut_step, true},
+    {"SETTING UP LOCALISED ZONE LISTS", 90, "Setting up localised zone lists...", build_zone_grids, true},
+    {"GENERATING AI NODE LOOKUP TABLES", 100, "Generating AI node lookup tables...", generate_ai_node_lookup_tables,
+     true},
+    {nullptr, 0, "Outputting AI node lookup tables...", write_waypoint_lookup_tables, false},
+};
+
 void load_project_data()
 {
     install_world_hooks();
@@ -119,25 +146,32 @@ void load_project_data()
         loading_step("Loading tilemaps from verbose files...", load_all_tilemaps);
     }
     raise_next_map_uid_past_loaded_maps();
-    draw_loading_screen("LINKING ZONE TYPE INDEXES", 30);
-    loading_step("Linking zone type indexes to names...", resolve_zone_types);
-    draw_loading_screen("LINKING WAYPOINT INDEXES", 40);
-    loading_step("Linking waypoint indexes to names...", link_waypoint_indexes_to_names);
-    draw_loading_screen("LINKING SPAWN POINTS", 50);
-    loading_step("Linking spawn points together...", resolve_all_spawn_points);
-    draw_loading_screen("LOADING PATHS", 60);
-    loading_step("Loading paths...", load_all_paths);
-    draw_loading_screen("CROSS-REFERENCING RESOURCES", 70);
-    loading_step("Cross referencing resources...", cross_reference_step);
-    loading_step("Outputting report...", write_report);
-    loading_step("Setting up Simple GUI code...", delete_all_buttons);
-    draw_loading_screen("SETTING UP ZONE SHORTCUT LISTS", 80);
-    loading_step("Setting up zone shortcut lists...", zone_shortcut_step);
-    draw_loading_screen("SETTING UP LOCALISED ZONE LISTS", 90);
-    loading_step("Setting up localised zone lists...", build_zone_grids);
-    draw_loading_screen("GENERATING AI NODE LOOKUP TABLES", 100);
-    loading_step("Generating AI node lookup tables...", generate_ai_node_lookup_tables);
-    loading_step("Outputting AI node lookup tables...", write_waypoint_lookup_tables);
+    for (const WorldStep &step : WORLD_STEPS) {
+        if (step.caption) draw_loading_screen(step.caption, step.percent);
+        loading_step(step.text, step.run);
+    }
+}
+
+void load_world_data_to_pack()
+{
+    install_world_hooks();
+    world_hooks.draw_loading_screen = nullptr;  // a tool has no screen
+    load_script_step();
+    load_sprites_from_parameter_list();
+    load_all_tilesets();
+    load_all_tilemaps();
+    for (const WorldStep &step : WORLD_STEPS)
+        if (step.fills_records) step.run();
+}
+
+void free_world_data_to_pack()
+{
+    destroy_all_tilemaps();
+    destroy_all_tilesets();
+    free_report_lines();
+    reset_sprite_sets();
+    free_script_data();
+    world_hooks = WorldHooks();
 }
 
 static int clamp_to_int(long long value) { return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : (int)value; }

@@ -11,6 +11,16 @@ extern int loading_screen_sprite;
 void set_up_command_table();
 void load_resources();
 void load_project_data();
+// The world records as the source configuration's loading leaves them, for
+// a tool that packs them without running the program (arcade_prepare): the
+// program and the sprite sets that the links look up, the tilesets and
+// tilemaps from their text files, and every step of load_project_data that
+// fills their records (nothing drawn, logged or written). So a prepare packs
+// what an editor's exit packs from the same files. The images need the
+// platform installed and its colour depth set.
+void load_world_data_to_pack();
+// Frees what load_world_data_to_pack loaded.
+void free_world_data_to_pack();
 void load_game_descriptor();
 void draw_loading_screen(const char *caption, int percent);
 // Closes the bar towards its centre, one drawn frame per pass.

@@ -2,10 +2,10 @@
 // program's own code: the scripts are compiled as in a source run (the
 // tokenised script file, the word-list files and "DATATABLE.DAT"), the
 // tileset and tilemap text files are written as "tilesets.dat" and
-// "tilemaps.dat", the prefab sources as "prefabs.dat" (an editor run's
-// shutdown writes them so), and the loose files are then packed into the
-// datafiles by the same batch file a source run with output_datfiles
-// writes at exit.
+// "tilemaps.dat" and the prefab sources as "prefabs.dat" (each as an editor
+// run's exit writes it from the same files), and the loose files are then
+// packed into the datafiles by the same batch file a source run with
+// output_datfiles writes at exit.
 //
 // A prepare is all or nothing, even when it is stopped dead: every prepared
 // file is written beside its place (an output set, core/files.h) and the
@@ -52,6 +52,7 @@
 #include "core/terminal_text.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
+#include "program/loading.h"
 #include "runtime/prefabs.h"
 #include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
@@ -237,20 +238,13 @@ int main(int argc, char **argv)
     say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
     load_text_files();
     write_compiled_texts();
-    // The packed configuration reads its tilesets from "tilesets.dat".
-    load_all_tilesets();
-    save_tilesets_dat();
-    destroy_all_tilesets();
-    // And its prefabs from "prefabs.dat".
+    // The packed configuration reads its prefabs from "prefabs.dat".
     load_prefab_sources();
     write_prefabs_dat();
     free_prefabs();
-    // And its tilemaps from "tilemaps.dat".
-    load_all_tilemaps();
-    save_tilemaps_dat();
-    destroy_all_tilemaps();
-    // The images are checked and staged as Allegro bitmaps before they are
-    // packed, which needs Allegro's system driver (no screen).
+    // The images are read (for the tile sizes below), checked and staged as
+    // Allegro bitmaps before they are packed, which needs Allegro's system
+    // driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
         free_text_table();
         free_parameter_lists();
@@ -258,6 +252,13 @@ int main(int argc, char **argv)
         return fail_prepare("Allegro could not be started");
     }
     set_color_depth(32);
+    // And its tilesets and tilemaps from "tilesets.dat" and "tilemaps.dat",
+    // as the loading leaves them: the names linked, each tileset's tile size
+    // from its image, the zone lists and grids and the AI node tables.
+    load_world_data_to_pack();
+    save_tilesets_dat();
+    save_tilemaps_dat();
+    free_world_data_to_pack();
     show_packer_lines(verbose);
     int packed = write_data_compile_batch();
     if (packed) say_step("packed '%s': %d file(s) into its datafiles", project_name, count_packed_files());

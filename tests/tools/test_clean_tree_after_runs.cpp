@@ -3,7 +3,10 @@
 // leaves without editing, then a game of zentha is played to its end; git
 // then sees no change and no new file. The shipped maps, tilesets and paths
 // must be what the editor writes back for them, and everything a run keeps
-// (progress save, editor counters, demo, hiscores) must be ignored.
+// (progress save, editor counters, demo, hiscores) must be ignored. And the
+// editor's exit packs "tilemaps.dat" and "tilesets.dat" as the editor
+// command's prepare packed them from the same files, but for the mark the
+// menu sets on the map it opened.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +16,19 @@
 #include "tests/support/tool_runs.h"
 
 namespace {
+
+// Where two files first differ, or "" when they are the same.
+std::string first_differing_byte(const std::string &expected, const std::string &got)
+{
+    if (expected == got) return "";
+    size_t at = 0;
+    while (at < expected.size() && at < got.size() && expected[at] == got[at]) at++;
+    return "first differs at byte " + std::to_string(at) + " of " + std::to_string(expected.size()) + " and " +
+           std::to_string(got.size());
+}
+
+// The `changed` byte of the first map's record, after the file's count.
+const size_t FIRST_MAP_CHANGED_BYTE = 4 + 344;
 
 TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
 {
@@ -33,6 +49,7 @@ TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
         return folder.read_file("repo/game/logfile.txt") + folder.read_file("repo/game/stderr.txt");
     };
 
+    std::string prepared_maps, prepared_sets;
     {
         ProgramDriver editor;
         ASSERT_TRUE(editor.start_command(
@@ -40,6 +57,8 @@ TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
         ASSERT_TRUE(editor.wait_for_window(320, 240)) << failure();
         std::string why;
         ASSERT_TRUE(editor.open_editor_menu("zentha.prj", &why)) << why << "\n" << failure();
+        prepared_maps = folder.read_file("repo/game/zentha/tilemaps.dat");
+        prepared_sets = folder.read_file("repo/game/zentha/tilesets.dat");
         ASSERT_TRUE(editor.click(40, 76)) << "the LEVEL row of the TILEMAPS column";
         editor.wait_frames(20);
         ASSERT_TRUE(editor.press_key("Escape")) << "back to the editor menu";
@@ -48,6 +67,14 @@ TEST(CleanTree, AnEditorRunAndAGamePlayedToItsEndLeaveGitStatusEmpty)
         ASSERT_TRUE(editor.ends_cleanly()) << failure();
     }
     EXPECT_EQ("", git_status()) << "after the editor run";
+    ASSERT_GT(prepared_maps.size(), FIRST_MAP_CHANGED_BYTE);
+    EXPECT_EQ(0, prepared_maps[FIRST_MAP_CHANGED_BYTE]) << "LEVEL as read from its file";
+    prepared_maps[FIRST_MAP_CHANGED_BYTE] = 1;
+    EXPECT_EQ("", first_differing_byte(prepared_maps, folder.read_file("repo/game/zentha/tilemaps.dat")))
+        << "tilemaps.dat";
+    ASSERT_FALSE(prepared_sets.empty());
+    EXPECT_EQ("", first_differing_byte(prepared_sets, folder.read_file("repo/game/zentha/tilesets.dat")))
+        << "tilesets.dat";
 
     {
         ProgramDriver player(true);
