@@ -5,7 +5,8 @@
 // "tilemaps.dat" and the prefab sources as "prefabs.dat" (each as an editor
 // run's exit writes it from the same files), and the loose files are then
 // packed into the datafiles by the same batch file a source run with
-// output_datfiles writes at exit.
+// output_datfiles writes at exit. A project without a STARTUP script is
+// refused: its game could not start.
 //
 // A prepare is all or nothing, even when it is stopped dead: every prepared
 // file is written beside its place (an output set, core/files.h) and the
@@ -235,6 +236,16 @@ int main(int argc, char **argv)
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
     load_parameter_lists();
+    // The compiler takes a project without it, but its game would stop at
+    // its first frame.
+    if (get_parameter_value("SCRIPTS", "STARTUP") == -1) {
+        free_parameter_lists();
+        free_script_listing();
+        snprintf(reason, sizeof reason,
+                 "the game cannot start: there is no script \"STARTUP\" (it belongs in '%s/scripts/STARTUP.TXT')",
+                 project_name);
+        return fail_prepare(reason);
+    }
     say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
     load_text_files();
     write_compiled_texts();

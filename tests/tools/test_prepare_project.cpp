@@ -190,6 +190,11 @@ const Fault FAULTS[] = {
      "has no 'project_settings.txt'", false},
     {"no scripts folder", [](const TempFolder &) { rename("zentha/scripts", "zentha/scripts.gone"); }, "",
      "has no 'scripts' folder", false},
+    // The rest compiles, but the game would stop at its first frame.
+    {"no STARTUP script", [](const TempFolder &) { remove("zentha/scripts/STARTUP.TXT"); }, "",
+     "preparing 'zentha' failed: the game cannot start: there is no script \"STARTUP\" (it belongs in "
+     "'zentha/scripts/STARTUP.TXT')",
+     false},
     {"an image that cannot be read",
      [](const TempFolder &folder) { folder.write_file("zentha/sprites/BULLET[SET][8][16][4][8].BMP", "no image"); }, "",
      "image(s) cannot be read", false},
