@@ -152,3 +152,62 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
     ASSERT_EQ(8, program_line_count);
     free_script_data();
 }
+
+// Scripts that cannot run as written: each is named once, with its script
+// and the line it stands on in the file (comments and blank lines count).
+TEST(CompilerBackErrors, ScriptsThatCannotRunAsWrittenAreNamedWithTheirLine)
+{
+    const struct {
+        const char *text;
+        const char *message;
+    } cases[] = {
+        {"FOR X = 0 TO 3\nLET Y = 1\nEND_FRAME\n",
+         "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3' ON LINE 1 IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"// loops\n\nFOR X = 0 TO 3 STEP 2\nLET Y = 1\n",
+         "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3 STEP 2' ON LINE 3 IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"SWITCH X\nCASE 1\nEND_CASE\nEND_FRAME\n",
+         "COULD NOT FIND THE END OF THE BLOCK OF 'SWITCH X' ON LINE 1 IN SCRIPT 'SCRIPTS/S.TXT'"},
+        // A head whose jump finds no target is named by that search alone.
+        {"IF X = 1 THEN\nEND_FRAME\n", "COULD NOT FIND MATCHING INDENTATION IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {".HERE\nEND_FRAME\n\n.HERE // again\nGOTO HERE\n",
+         "LABEL 'HERE' ON LINE 4 IS WRITTEN TWICE (FIRST ON LINE 1) IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"END_FRAME\nLET X = 99999999999\n",
+         "NUMBER '99999999999' ON LINE 2 IS OUTSIDE THE 32-BIT RANGE IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"LET X = 2147483648\n", "NUMBER '2147483648' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"LET X = -2147483649\n",
+         "NUMBER '-2147483649' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"LET X = !2147483648\n",
+         "NUMBER '!2147483648' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE IN SCRIPT 'SCRIPTS/S.TXT'"},
+        // The word as the define made it.
+        {"#DEFINE BIG 4294967296\nLET X = BIG\n",
+         "NUMBER '4294967296' ON LINE 2 IS OUTSIDE THE 32-BIT RANGE IN SCRIPT 'SCRIPTS/S.TXT'"},
+        {"END_FRAME\nLET X = 1<NUL> LET Y = 2\n", "NUL BYTE ON LINE 2 IN SCRIPT 'SCRIPTS/S.TXT'"},
+    };
+    TempFolder folder;
+    for (const auto &c : cases) {
+        std::string text = c.text;
+        size_t nul = text.find("<NUL>");
+        if (nul != std::string::npos) text.replace(nul, 5, std::string(1, '\0'));
+        compile_back_project(folder, {{"S", text}});
+        ASSERT_EQ(1u, get_recorded_messages().size()) << c.text << "\n" << recorded_messages_text();
+        EXPECT_EQ(c.message, get_recorded_messages()[0]);
+    }
+    free_script_data();
+}
+
+// What runs as written compiles without a word: numbers at the 32-bit ends,
+// closers that match nothing (they close nothing; only the depth drops),
+// one label name in two scripts, and blocks closed in order.
+TEST(CompilerBackErrors, EdgesThatRunAsWrittenCompileSilently)
+{
+    TempFolder folder;
+    compile_back_project(folder, {{"A", "LET X = -2147483648\nLET Y = 2147483647\nLET X = !-2147483648\n.HERE\n"
+                                        "NEXT\nEND_IF\nEND_CASE\nEND_SWITCH\nGOTO HERE\n"},
+                                  {"B", ".HERE\nFOR X = 0 TO 3\nSWITCH X\nCASE 1\nEND_CASE\nEND_SWITCH\nNEXT\nGOTO HERE\n"}});
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_EQ(INT32_MIN, scr[0].arguments[3].V);
+    EXPECT_EQ(INT32_MAX, scr[1].arguments[3].V);
+    EXPECT_EQ(INT32_MAX, scr[2].arguments[3].V);
+    free_script_data();
+}
