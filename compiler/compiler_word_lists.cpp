@@ -158,8 +158,7 @@ static void copy_field(char *field, int field_size, const char *text, const char
 {
     if ((int)strlen(text) >= field_size) {
         show_error_format("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what,
-                          escape_line_text(text).c_str(), field_size - 1,
-                          current_script_name);
+                          escape_line_text(text).c_str(), field_size - 1, current_script_name);
     }
     snprintf(field, field_size, "%s", text);
 }

@@ -56,8 +56,8 @@ std::vector<std::string> compile_with_mark_on(const TempFolder &folder, const ch
 {
     reset_back_end();
     for (const MarkFile &file : MARK_FILES)
-        folder.write_file(file.path, (marked && strcmp(marked, file.path) == 0 ? BYTE_ORDER_MARK : "") +
-                                         std::string(file.text));
+        folder.write_file(file.path,
+                          (marked && strcmp(marked, file.path) == 0 ? BYTE_ORDER_MARK : "") + std::string(file.text));
     compile_scripts("scriptlanguage.txt");
     std::vector<std::string> outputs;
     for (const char *output : MARK_OUTPUTS) outputs.push_back(folder.read_file(output));

@@ -87,8 +87,8 @@ TEST(ByteOrderMark, EveryCoreTextFileReadsAsWithoutIt)
             folder.write_file("proj/project_settings.txt", "#END OF FILE\n");
             folder.write_file(c.file, (marked ? BYTE_ORDER_MARK : "") + std::string(c.text));
             read[marked] = c.read();
-            EXPECT_TRUE(get_recorded_messages().empty()) << c.file << " " << marked << ": "
-                                                         << get_recorded_messages()[0];
+            EXPECT_TRUE(get_recorded_messages().empty())
+                << c.file << " " << marked << ": " << get_recorded_messages()[0];
             free_text_table();
             reset_core_state();
         }
@@ -107,7 +107,7 @@ TEST(ByteOrderMark, OnlyAWholeMarkAtTheStartIsSkipped)
         {BYTE_ORDER_MARK "A\n", "A\n"},
         {BYTE_ORDER_MARK BYTE_ORDER_MARK "A", BYTE_ORDER_MARK "A"},
         {BYTE_ORDER_MARK, ""},
-        {"\xEF\xBB" "A", "\xEF\xBB" "A"},
+        {"\xEF\xBB\x41", "\xEF\xBB\x41"},
         {"\xEF", "\xEF"},
         {"A" BYTE_ORDER_MARK, "A" BYTE_ORDER_MARK},
         {"", ""},

@@ -118,7 +118,7 @@ TEST_F(Datafiles, TextSourcesBeginAfterAByteOrderMark)
         std::vector<std::string> lines;
     } cases[] = {
         {"MARKED.TXT", BYTE_ORDER_MARK "#KEY\nB\n", {"#KEY", "B"}},
-        {"HALF.TXT", "\xEF\xBB" "A\n", {"\xEF\xBB" "A"}},
+        {"HALF.TXT", "\xEF\xBB\x41\n", {"\xEF\xBB\x41"}},
         {"BYTE.TXT", "\xEF\n", {"\xEF"}},
         {"PLAIN.TXT", "A\n", {"A"}},
         {"ONLY.TXT", BYTE_ORDER_MARK, {}},
