@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "compiler/compiler_word_lists.h"
 #include "compiler/script_source.h"
@@ -18,10 +20,11 @@ static int32_t compiled_line_capacity = 0;
 
 #define MESSAGE_SIZE 2048
 
+// Both texts come from the files read, and are escaped to be shown.
 static void show_compiler_message(const char *format, const char *a, const char *b)
 {
     char text[MESSAGE_SIZE];
-    snprintf(text, sizeof text, format, a, b);
+    snprintf(text, sizeof text, format, escape_line_text(a).c_str(), escape_line_text(b).c_str());
     show_error_message(text);
 }
 
@@ -160,13 +163,13 @@ int find_line_syntax(int source_line)
     int used = snprintf(text, sizeof text, "ERROR = '");
     const SourceLine &line = source_lines[source_line];
     for (int w = 0; w < line.word_count && used < (int)sizeof text; w++)
-        used += snprintf(text + used, sizeof text - used, "%s ", line.words[w].text);
+        used += snprintf(text + used, sizeof text - used, "%s ", escape_line_text(line.words[w].text).c_str());
     if (used < (int)sizeof text) snprintf(text + used, sizeof text - used, "'\nIN SCRIPT '%s'", current_script_name);
     show_error_message(text);
     return -1;
 }
 
-void encode_script_argument(int list, const char *word, CompiledArgument *out)
+bool encode_script_argument(int list, const char *word, CompiledArgument *out)
 {
     out->B = 0;
     out->word_2_index = -1;
@@ -176,13 +179,15 @@ void encode_script_argument(int list, const char *word, CompiledArgument *out)
         out->T = -1;
         out->V = 0;
         out->word_index = -1;
-        return;
+        return true;
     }
     if (is_number_list(list)) {
-        out->V = word[0] == '!' ? ~read_decimal_value(word + 1) : read_decimal_value(word);
+        bool in_range = true;
+        int32_t value = read_decimal_value_checked(word[0] == '!' ? word + 1 : word, &in_range);
+        out->V = word[0] == '!' ? ~value : value;
         out->T = word_lists[list].number;
         out->word_index = out->V;
-        return;
+        return in_range;
     }
     WordParts parts;
     split_word(list, word, &parts);
@@ -197,12 +202,13 @@ void encode_script_argument(int list, const char *word, CompiledArgument *out)
         out->V = index_2 >= 0 ? words.values[index_2] : 0;
         out->word_index = index_1;
         out->word_2_index = index_2;
-        return;
+        return true;
     }
     int index = find_word_fast(list, parts.word_1);
     out->T = index >= 0 ? words.number : -1;
     out->V = index >= 0 ? words.values[index] : 0;
     out->word_index = index;
+    return true;
 }
 
 static CompiledLine *append_empty_line(int syntax, int block_flags, int block_character)
@@ -225,28 +231,29 @@ static CompiledLine *append_empty_line(int syntax, int block_flags, int block_ch
     return line;
 }
 
-void append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
+bool append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
                               int define_index_2)
 {
     int index = line < 0 ? compiled_line_count - 1 : line;
-    if (index < 0 || index >= compiled_line_count) return;
+    if (index < 0 || index >= compiled_line_count) return true;
     CompiledLine &target = compiled_lines[index];
     if (target.argument_count == target.argument_capacity) {
         int capacity = target.argument_capacity ? target.argument_capacity * 2 : 8;
         CompiledArgument *grown = (CompiledArgument *)realloc(target.arguments, sizeof(CompiledArgument) * capacity);
         if (!grown) {
             show_error_message("Could not allocate memory for a compiled script line.");
-            return;
+            return true;
         }
         target.arguments = grown;
         target.argument_capacity = capacity;
     }
     CompiledArgument &argument = target.arguments[target.argument_count++];
-    encode_script_argument(list, word, &argument);
+    bool in_range = encode_script_argument(list, word, &argument);
     argument.alternative = alternative;
     argument.list = list;
     argument.define_index_1 = define_index_1;
     argument.define_index_2 = define_index_2;
+    return in_range;
 }
 
 void compile_line(int source_line, int syntax, int block_flags, int block_character)
@@ -264,8 +271,12 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
     for (int i = 0; i < form.position_count && i < line.word_count; i++) {
         int alternative = syntax_match_buffer[i];
         int list = form.positions[i].alternatives[alternative].list;
-        append_compiled_argument(list, line.words[i].text, alternative, -1, line.words[i].define_index_1,
-                                 line.words[i].define_index_2);
+        // The run time holds 32 bits: a wider number would run as some
+        // other number.
+        if (!append_compiled_argument(list, line.words[i].text, alternative, -1, line.words[i].define_index_1,
+                                      line.words[i].define_index_2))
+            show_error_format("NUMBER '%s' ON LINE %d IS OUTSIDE THE 32-BIT RANGE IN SCRIPT '%s'",
+                              escape_line_text(line.words[i].text).c_str(), line.file_line, current_script_name);
     }
 }
 
@@ -278,9 +289,17 @@ void free_compiled_lines()
     compiled_line_capacity = 0;
 }
 
+// The lines of the current script whose blocks no later line closes: each
+// line's index, in the order opened.
+static std::vector<int> unclosed_block_lines;
+
 static void assign_block_depths()
 {
-    int stack[BLOCK_STACK_SIZE];
+    struct OpenBlock {
+        int character;
+        int line;
+    };
+    OpenBlock stack[BLOCK_STACK_SIZE];
     int open_count = 0;  // may pass BLOCK_STACK_SIZE; the blocks beyond are not kept
     bool overflow_reported = false;
     int depth = 0;
@@ -288,13 +307,13 @@ static void assign_block_depths()
         CompiledLine &line = compiled_lines[i];
         if (line.block_flags & SYNTAX_CLOSES_BLOCK) {
             if (open_count > BLOCK_STACK_SIZE) open_count--;  // an unkept block is taken to be the one closed
-            else if (open_count > 0 && stack[open_count - 1] == line.block_character) open_count--;
+            else if (open_count > 0 && stack[open_count - 1].character == line.block_character) open_count--;
             depth -= 1;
         }
         line.depth = depth;
         if (line.block_flags & SYNTAX_OPENS_BLOCK) {
             if (open_count < BLOCK_STACK_SIZE) {
-                stack[open_count] = line.block_character;
+                stack[open_count] = {line.block_character, i};
             } else if (!overflow_reported) {
                 show_compiler_message("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s'%s", current_script_name, "");
                 overflow_reported = true;
@@ -303,10 +322,15 @@ static void assign_block_depths()
             depth += 1;
         }
     }
+    unclosed_block_lines.clear();
+    for (int b = 0; b < open_count && b < BLOCK_STACK_SIZE; b++) unclosed_block_lines.push_back(stack[b].line);
 }
 
-static int find_jump_target(int i)
+// The target of jumping line i; after a message, when there is none, the
+// line after it, and *found false.
+static int find_jump_target(int i, bool *found)
 {
+    *found = true;
     const CompiledLine &line = compiled_lines[i];
     if (line.block_flags & SYNTAX_JUMP_SAME_DEPTH) {
         for (int j = i + 1; j < compiled_line_count; j++)
@@ -321,20 +345,46 @@ static int find_jump_target(int i)
             if (compiled_lines[j].depth == line.depth) return j;
         show_compiler_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
     }
+    *found = false;
     // The line after the jumping one: whichever way the command reads its
     // target, a broken block then falls through (or skips one line) rather
     // than jumping onto itself for ever.
     return i + 1;
 }
 
-static void append_jump_targets()
+// Every jumping line gets its target; the lines whose search failed (and
+// were named) are marked in target_missing.
+static void append_jump_targets(std::vector<bool> *target_missing)
 {
     const int jumps = SYNTAX_JUMP_SAME_DEPTH | SYNTAX_JUMP_OUT | SYNTAX_JUMP_BACK;
+    target_missing->assign(compiled_line_count, false);
     for (int i = 0; i < compiled_line_count; i++) {
         if ((compiled_lines[i].block_flags & jumps) == 0) continue;
+        bool found = true;
         char target[16];
-        snprintf(target, sizeof target, "%d", find_jump_target(i));
+        snprintf(target, sizeof target, "%d", find_jump_target(i, &found));
+        (*target_missing)[i] = !found;
         append_compiled_argument(offset_list_index, target, -1, i, -1, -1);
+    }
+}
+
+// A block that no line closes cannot run as written. A head whose own jump
+// found no target was named for that already; every other one is named
+// here: a head that does not jump (a FOR, which its NEXT jumps back to), or
+// one whose jump found a line of its depth behind a closer of another
+// block. Closers that match nothing stay silent: they close nothing, only
+// the depth drops.
+static void report_unclosed_blocks(const std::vector<bool> &target_missing)
+{
+    for (int i : unclosed_block_lines) {
+        if (i >= source_line_count || target_missing[i]) continue;
+        std::string words;
+        for (int w = 0; w < source_lines[i].word_count; w++) {
+            if (w > 0) words += ' ';
+            words += source_lines[i].words[w].text;
+        }
+        show_error_format("COULD NOT FIND THE END OF THE BLOCK OF '%s' ON LINE %d IN SCRIPT '%s'",
+                          escape_line_text(words.c_str()).c_str(), source_lines[i].file_line, current_script_name);
     }
 }
 
@@ -355,6 +405,8 @@ int compile_script_structure()
         compile_line(i, syntax, command_syntaxes[syntax].block_flags, command_syntaxes[syntax].block_character);
     }
     assign_block_depths();
-    append_jump_targets();
+    std::vector<bool> target_missing;
+    append_jump_targets(&target_missing);
+    report_unclosed_blocks(target_missing);
     return 0;
 }

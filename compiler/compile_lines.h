@@ -36,8 +36,11 @@ int find_line_syntax(int source_line);
 bool match_line_to_syntax(int source_line, int syntax);
 int match_syntax_position(int syntax, int position, const char *word);
 bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2);
-void encode_script_argument(int list, const char *word, CompiledArgument *out);
+// False for a number word whose value lies past the 32-bit range (encoded
+// held at the nearest end).
+bool encode_script_argument(int list, const char *word, CompiledArgument *out);
 void compile_line(int source_line, int syntax, int block_flags, int block_character);
-void append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
+// False as encode_script_argument is.
+bool append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
                               int define_index_2);
 void free_compiled_lines();

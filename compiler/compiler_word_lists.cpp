@@ -40,15 +40,17 @@ static int pending_list_index = -1;
 // Lines of word-list text files are read with this buffer.
 #define LIST_FILE_LINE_SIZE 65536
 
+// Both texts come from the files read, and are escaped to be shown.
 static void show_formatted_message(const char *format, const char *a, const char *b = "")
 {
     char message[2048];
-    snprintf(message, sizeof message, format, a, b);
+    snprintf(message, sizeof message, format, escape_line_text(a).c_str(), escape_line_text(b).c_str());
     show_error_message(message);
 }
 
-int read_decimal_value(const char *text)
+int read_decimal_value_checked(const char *text, bool *in_range)
 {
+    *in_range = true;
     if (text == nullptr) return 0;
     while (*text == ' ' || *text == '\t' || *text == '\n' || *text == '\r' || *text == '\v' || *text == '\f') text++;
     bool negative = false;
@@ -62,9 +64,16 @@ int read_decimal_value(const char *text)
         text++;
     }
     if (negative) value = -value;
+    *in_range = value >= INT_MIN && value <= INT_MAX;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
     return (int)value;
+}
+
+int read_decimal_value(const char *text)
+{
+    bool in_range;
+    return read_decimal_value_checked(text, &in_range);
 }
 
 static bool is_valid_list(int list_index)
@@ -148,8 +157,8 @@ void register_special_word_list(const char *name, int index)
 static void copy_field(char *field, int field_size, const char *text, const char *what)
 {
     if ((int)strlen(text) >= field_size) {
-        show_error_format("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what, text, field_size - 1,
-                          current_script_name);
+        show_error_format("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN '%s'", what,
+                          escape_line_text(text).c_str(), field_size - 1, current_script_name);
     }
     snprintf(field, field_size, "%s", text);
 }
@@ -211,6 +220,7 @@ template <typename TakeLine> static bool read_list_file(const char *relative_pat
         say_list_file_missing(relative_path);
         return false;
     }
+    skip_byte_order_mark(file);
     // One buffer for every read: a language file may list thousands of
     // files, and making and clearing 64 KB for each was most of its time.
     // No reader's line handler reads another list file.

@@ -50,6 +50,8 @@ extern bool label_list_exists;
 // Leading blanks, an optional sign and the digits up to the first other
 // character; 0 when there are none. Values beyond 32 bits saturate.
 int read_decimal_value(const char *text);
+// The same, and *in_range false when the digits lay past the 32-bit range.
+int read_decimal_value_checked(const char *text, bool *in_range);
 
 int find_word_list(const char *name);
 // Exact, case-sensitive; -1 for a missing word or a list index out of range.

@@ -23,10 +23,11 @@
 Datatable *datatables = nullptr;
 int32_t datatable_count = 0;
 
+// Both texts come from the files read, and are escaped to be shown.
 static void show_text(const char *format, const char *a, const char *b)
 {
-    char text[DATATABLE_LINE_SIZE * 2 + 256];
-    snprintf(text, sizeof text, format, a, b);
+    char text[DATATABLE_LINE_SIZE * 8 + 256];
+    snprintf(text, sizeof text, format, escape_line_text(a).c_str(), escape_line_text(b).c_str());
     show_error_message(text);
 }
 
@@ -124,6 +125,7 @@ static void read_datatable_source(Datatable &table, const char *path)
         make_table_empty(table);
         return;
     }
+    skip_byte_order_mark(file);
     int32_t counted_rows = table.rows;
     int32_t row = 0;
     int32_t label = 0;

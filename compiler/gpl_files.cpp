@@ -8,6 +8,7 @@
 #include "compiler/script_source.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 
 #define GPL_LIST_FILE "global_parameter_list.txt"
 #define GPL_SIZE_FILE "gpl_list_size.txt"
@@ -28,7 +29,8 @@ void add_to_global_parameter_list(int line_index)
     const char *name = get_source_word(line_index, 1);
     int list_index = find_word_list(name);
     if (list_index < 0) {
-        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!", name);
+        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!",
+                          escape_line_text(name).c_str());
         return;
     }
     const WordList &list = word_lists[list_index];
@@ -48,7 +50,8 @@ void add_to_global_parameter_list(int line_index)
         fprintf(file, "%s = %d\n", list.words[i].text, list.values[i]);
         if (strlen(list.words[i].text) > GPL_NAME_LIMIT) {
             show_error_format("WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
-                              list.words[i].text, name, GPL_NAME_LIMIT);
+                              escape_line_text(list.words[i].text).c_str(), escape_line_text(name).c_str(),
+                              GPL_NAME_LIMIT);
         }
     }
     fprintf(file, "\n");

@@ -107,7 +107,8 @@ static int read_header_directive(int directive_line, std::string &prefix, bool &
 
 static void report_missing_list(int directive_line)
 {
-    show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!", get_source_word(directive_line, 1));
+    show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
+                      escape_line_text(get_source_word(directive_line, 1)).c_str());
 }
 
 void write_enums_header(int directive_line, int group_size)
@@ -184,6 +185,6 @@ void write_command_syntax_list(int directive_line)
         out += '\n';
     }
     if (!write_whole_text(name, "w", out)) {
-        show_error_format("CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", name);
+        show_error_format("CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", escape_line_text(name).c_str());
     }
 }

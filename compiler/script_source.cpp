@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 #include "compiler/compiler_word_lists.h"
 #include "core/files.h"
@@ -20,6 +21,9 @@ static char define_values[MAX_DEFINES][DEFINE_TEXT_SIZE];
 int define_count = 0;
 
 char current_script_name[SCRIPT_NAME_SIZE] = "LANGUAGE FILE";
+
+// The labels of the file being read, each with the file line it stands on.
+static std::unordered_map<std::string, int> file_labels;
 
 // Room for a prefix and the longest word a source line can hold.
 #define SUBSTITUTED_WORD_SIZE (SOURCE_LINE_BUFFER_SIZE + DEFINE_TEXT_SIZE + 2)
@@ -92,17 +96,18 @@ void parse_define(const char *line)
         return;
     }
     if (token_count < 3) {
-        show_error_format("#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s'", line, current_script_name);
+        show_error_format("#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s'", escape_line_text(line).c_str(),
+                          current_script_name);
         return;
     }
     if (define_count >= MAX_DEFINES) {
-        show_error_format("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s'", MAX_DEFINES, tokens[1],
-                          current_script_name);
+        show_error_format("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s'", MAX_DEFINES,
+                          escape_line_text(tokens[1]).c_str(), current_script_name);
         return;
     }
     if (strlen(tokens[1]) >= DEFINE_TEXT_SIZE || strlen(tokens[2]) >= DEFINE_TEXT_SIZE) {
         show_error_format("#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED IN SCRIPT '%s'",
-                          DEFINE_TEXT_SIZE - 1, line, current_script_name);
+                          DEFINE_TEXT_SIZE - 1, escape_line_text(line).c_str(), current_script_name);
         return;
     }
     // Both fit their fields, as checked above.
@@ -160,12 +165,14 @@ static SourceLine &append_source_line()
     SourceLine &line = source_lines[source_line_count++];
     line.words = nullptr;
     line.word_count = 0;
+    line.file_line = 0;
     return line;
 }
 
-static void store_line(char *text, int scripts_mode)
+static void store_line(char *text, int scripts_mode, int file_line)
 {
     SourceLine &line = append_source_line();
+    line.file_line = file_line;
     int capacity = 0;
     const char *separators = "\t ";
     for (char *p = text + strspn(text, separators); *p != '\0'; p += strspn(p, separators)) {
@@ -185,12 +192,21 @@ static void store_line(char *text, int scripts_mode)
     }
 }
 
-static void store_label(const char *name)
+static void store_label(const char *name, int file_line)
 {
     if (!label_list_exists) {
         // Without a LABEL list the label has nowhere to go; it must not land
         // in whichever list happens to be first.
-        show_error_format("LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s'", name, current_script_name);
+        show_error_format("LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s'", escape_line_text(name).c_str(),
+                          current_script_name);
+        return;
+    }
+    // A jump finds the first of two labels of one name, so the second could
+    // never be reached as written.
+    auto first = file_labels.emplace(name, file_line);
+    if (!first.second) {
+        show_error_format("LABEL '%s' ON LINE %d IS WRITTEN TWICE (FIRST ON LINE %d) IN SCRIPT '%s'",
+                          escape_line_text(name).c_str(), file_line, first.first->second, current_script_name);
         return;
     }
     add_word_to_list(label_list_index, name, source_line_count > 0 ? source_line_count - 1 : 0);
@@ -200,6 +216,7 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
 {
     define_count = 0;
     free_source_lines();
+    file_labels.clear();
     if (label_list_exists) clear_word_list(label_list_index);
 
     FILE *file = open_file(path, "r");
@@ -207,8 +224,18 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
         show_error_format("ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", path);
         return;
     }
+    skip_byte_order_mark(file);
     char buffer[SOURCE_LINE_BUFFER_SIZE];
-    while (fgets(buffer, sizeof buffer, file) != nullptr) {
+    int file_line = 1;
+    bool line_ended = false;
+    // A line longer than the buffer is read as several lines, each of the
+    // same file line.
+    for (int length; (length = read_line_part(file, buffer, sizeof buffer, &line_ended)) >= 0;
+         file_line += line_ended ? 1 : 0) {
+        // The text ends at a NUL byte, so whatever followed it on the line
+        // would be lost without a word.
+        if (scripts_mode && strlen(buffer) < (size_t)length)
+            show_error_format("NUL BYTE ON LINE %d IN SCRIPT '%s'", file_line, current_script_name);
         for (char *p = buffer; *p; p++) {
             *p = (char)toupper((unsigned char)*p);
             if (split_punctuation && (*p == ',' || *p == '(' || *p == ')')) *p = ' ';
@@ -217,9 +244,9 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
         if (comment != nullptr) *comment = '\0';
         trim_whitespace(buffer);
         if (buffer[0] == '\0') continue;
-        if (buffer[0] == '.') store_label(buffer + 1);
+        if (buffer[0] == '.') store_label(buffer + 1, file_line);
         else if (buffer[0] == '#' && scripts_mode) parse_define(buffer);
-        else store_line(buffer, scripts_mode);
+        else store_line(buffer, scripts_mode, file_line);
     }
     fclose(file);
 }

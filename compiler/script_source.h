@@ -17,6 +17,7 @@ struct SourceWord {
 struct SourceLine {
     SourceWord *words;
     int word_count;
+    int file_line;  // where it stands in its file, from 1, for the messages
 };
 
 // The lines of the current file only.

@@ -8,6 +8,7 @@
 #include "compiler/compiler_word_lists.h"
 #include "compiler/script_source.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 
 CommandSyntax *command_syntaxes = nullptr;
 int command_syntax_count = 0;
@@ -101,7 +102,7 @@ static void read_position(SyntaxPosition &position, const std::string &word)
             text.substr(parenthesis + 1, close == std::string::npos ? std::string::npos : close - parenthesis - 1);
         if (name.size() >= sizeof position.name) {
             show_error_format("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
-                              name.c_str(), (int)sizeof position.name - 1);
+                              escape_line_text(name.c_str()).c_str(), (int)sizeof position.name - 1);
         }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
         text.resize(parenthesis);

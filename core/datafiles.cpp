@@ -133,6 +133,7 @@ bool open_loose_text(TextSource *source, const char *path)
 {
     source->file = open_file(path, "r");
     source->pack = nullptr;
+    skip_byte_order_mark(source->file);
     return source->file != nullptr;
 }
 
@@ -148,6 +149,19 @@ static bool is_known_whole(const char *path)
     if (!is_whole_datafile(path)) return false;
     if (whole_datafiles.size() < 64) whole_datafiles.push_back(key);
     return true;
+}
+
+// True when the object's start is ready to be read: the byte order mark
+// read away (as skip_byte_order_mark does for a loose file), or a first
+// byte that is none put back; false when more than one byte was taken.
+static bool skip_packed_byte_order_mark(PACKFILE *pack)
+{
+    int c = pack_getc(pack);
+    if (c != (unsigned char)BYTE_ORDER_MARK[0]) {
+        if (c != EOF) pack_ungetc(c, pack);
+        return true;
+    }
+    return pack_getc(pack) == (unsigned char)BYTE_ORDER_MARK[1] && pack_getc(pack) == (unsigned char)BYTE_ORDER_MARK[2];
 }
 
 bool open_packed_text(TextSource *source, const char *datafile_name, const char *object_name)
@@ -173,6 +187,11 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
     fixed.push_back('\0');
     fix_filename_slashes(fixed.data());
     source->pack = pack_fopen(fixed.data(), F_READ);
+    if (source->pack && !skip_packed_byte_order_mark(source->pack)) {
+        // A packed file goes forward only: its start is read again.
+        pack_fclose(source->pack);
+        source->pack = pack_fopen(fixed.data(), F_READ);
+    }
     return source->pack != nullptr;
 }
 

@@ -445,6 +445,21 @@ void abandon_replacement_file(ReplacementFile *replacement)
     if (found >= 0) staged_files.erase(staged_files.begin() + found);
 }
 
+void skip_byte_order_mark(FILE *file)
+{
+    if (!file) return;
+    long start = ftell(file);
+    int c = getc(file);
+    if (c != (unsigned char)BYTE_ORDER_MARK[0]) {
+        if (c != EOF) ungetc(c, file);
+        return;
+    }
+    if (getc(file) == (unsigned char)BYTE_ORDER_MARK[1] && getc(file) == (unsigned char)BYTE_ORDER_MARK[2]) return;
+    // Readers open regular files only, which seek.
+    clearerr(file);
+    if (start >= 0) fseek(file, start, SEEK_SET);
+}
+
 bool read_rest_of_file(FILE *file, std::string *bytes)
 {
     char chunk[65536];

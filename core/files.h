@@ -90,6 +90,12 @@ void drop_output_set();
 // Forgets the set, leaving the files as they are.
 void close_output_set();
 
+// Editors of other systems begin a text file with the UTF-8 byte order
+// mark (EF BB BF), which is no part of its first line: called right after
+// the open, it reads the mark away, and leaves any other start unread.
+#define BYTE_ORDER_MARK "\xEF\xBB\xBF"
+void skip_byte_order_mark(FILE *file);
+
 // Appends everything from the file's position to its end; false on a read
 // error.
 bool read_rest_of_file(FILE *file, std::string *bytes);

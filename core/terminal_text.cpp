@@ -5,22 +5,7 @@
 
 static bool is_control_byte(unsigned char c) { return (c < 0x20 && c != '\n' && c != '\t') || c == 0x7f; }
 
-std::string escape_control_bytes(const char *text)
-{
-    static const char HEX[] = "0123456789ABCDEF";
-    std::string out;
-    if (!text) return out;
-    for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
-        if (!is_control_byte(*c)) {
-            out += (char)*c;
-            continue;
-        }
-        out += "\\x";
-        out += HEX[*c >> 4];
-        out += HEX[*c & 15];
-    }
-    return out;
-}
+std::string escape_control_bytes(const char *text) { return escape_bytes(text, is_control_byte); }
 
 void print_to_terminal(const char *format, ...)
 {

@@ -131,6 +131,27 @@ std::string format_text_list(const char *format, va_list args)
     return text;
 }
 
+std::string escape_bytes(const char *text, bool (*needs_escape)(unsigned char c))
+{
+    static const char HEX[] = "0123456789ABCDEF";
+    std::string out;
+    if (!text) return out;
+    for (const unsigned char *c = (const unsigned char *)text; *c; c++) {
+        if (!needs_escape(*c)) {
+            out += (char)*c;
+            continue;
+        }
+        out += "\\x";
+        out += HEX[*c >> 4];
+        out += HEX[*c & 15];
+    }
+    return out;
+}
+
+static bool is_unshowable_line_byte(unsigned char c) { return (c < 0x20 && c != '\t') || c >= 0x7f; }
+
+std::string escape_line_text(const char *text) { return escape_bytes(text, is_unshowable_line_byte); }
+
 void reverse_text(char *text)
 {
     if (text == nullptr) return;

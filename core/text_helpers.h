@@ -30,6 +30,13 @@ const char *format_padded_int(int value, int width, bool zeros);
 // The whole of a printf-style text, however long; empty when the format
 // cannot be expanded.
 std::string format_text_list(const char *format, va_list args);
+// The text with every byte for which needs_escape holds written as "\x" and
+// two upper-case hex digits.
+std::string escape_bytes(const char *text, bool (*needs_escape)(unsigned char c));
+// A line of a file (or a word of one) fit to be quoted in a message: a byte
+// below 0x20 but TAB, or of 0x7F and above, would show as nothing, or as
+// something else, or upset the box; each is escaped as "\xEF" is.
+std::string escape_line_text(const char *text);
 // Eight letters and digits from the text, changing when any character of it
 // changes: the tamper codes of hiscore entries and save files.
 #define CHECK_CODE_SIZE 8

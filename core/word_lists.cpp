@@ -74,7 +74,7 @@ static void store_name(char *dest, const char *name)
 {
     if (strlen(name) >= PARAMETER_NAME_SIZE) {
         show_error_format("Global Parameter List name too long (cut to %d characters): %.100s", PARAMETER_NAME_SIZE - 1,
-                          name);
+                          escape_line_text(name).c_str());
     }
     snprintf(dest, PARAMETER_NAME_SIZE, "%s", name);
 }

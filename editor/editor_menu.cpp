@@ -95,6 +95,7 @@ void load_editor_settings()
 {
     FILE *file = fopen(make_project_path("editor_settings.txt"), "r");
     if (!file) return;
+    skip_byte_order_mark(file);
     char line[EDITOR_SETTINGS_LINE_SIZE + 2];
     while (fgets(line, sizeof line, file)) {
         cut_at_line_end(line);

@@ -112,7 +112,7 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
 
     if (prefab->count >= PREFAB_PAIR_LIMIT) {
         show_error_format("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", name,
-                          PREFAB_PAIR_LIMIT, word);
+                          PREFAB_PAIR_LIMIT, escape_line_text(word).c_str());
         return;
     }
     int slot = -1;
@@ -121,7 +121,7 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
     } else if (std::find(unknown->begin(), unknown->end(), word) == unknown->end()) {
         unknown->push_back(word);
         show_error_format("Prefab '%s': '%s' is no entity variable; its value is kept with slot -1 and not applied.",
-                          name, word);
+                          name, escape_line_text(word).c_str());
     }
     prefab->slots[prefab->count] = slot;
     prefab->values[prefab->count] = value;
@@ -133,6 +133,7 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
     prefab->count = 0;
     FILE *file = open_file(path, "rb");
     if (file == nullptr) return;
+    skip_byte_order_mark(file);
     char line[PREFAB_LINE_SIZE];
     bool started = false;
     std::vector<std::string> unknown;

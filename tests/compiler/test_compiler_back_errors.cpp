@@ -2,6 +2,7 @@
 // message, and a program that still holds every line in its place.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "compiler/compile_lines.h"
@@ -137,11 +138,12 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
     TempFolder folder;
     compile_back_project(folder,
                          {{"A", "LET X = 1\nGOTO_SCRIPT B\n"},
-                          {"B", "GOTO_SCRIPT 99\nIF X = 1 THEN\nELSE\nEND_IF\nGOTO_SCRIPT 1\nEND_FRAME\n"}},
+                          {"B", "// jumps\nGOTO_SCRIPT 99\nIF X = 1 THEN\nELSE\nEND_IF\nGOTO_SCRIPT 1\nEND_FRAME\n"}},
                          language);
-    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP ON LINE 1 IN SCRIPT 'SCRIPTS/B.TXT'"))
+    // Lines as counted in the file.
+    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP ON LINE 2 IN SCRIPT 'SCRIPTS/B.TXT'"))
         << recorded_messages_text();
-    EXPECT_TRUE(has_message_containing("LINE 3 JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT'"))
+    EXPECT_TRUE(has_message_containing("LINE 4 JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT'"))
         << recorded_messages_text();
     EXPECT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
 
@@ -150,5 +152,69 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
     EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
     ASSERT_EQ(2, program_script_count);
     ASSERT_EQ(8, program_line_count);
+    free_script_data();
+}
+
+// Scripts that cannot run as written: each is named once, with its script
+// and the line it stands on in the file (comments and blank lines count).
+TEST(CompilerBackErrors, ScriptsThatCannotRunAsWrittenAreNamedWithTheirLine)
+{
+    const struct {
+        const char *text;
+        const char *message;  // the script's name follows
+    } cases[] = {
+        {"FOR X = 0 TO 3\nLET Y = 1\nEND_FRAME\n", "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3' ON LINE 1"},
+        {"// loops\n\nFOR X = 0 TO 3 STEP 2\nLET Y = 1\n",
+         "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3 STEP 2' ON LINE 3"},
+        {"SWITCH X\nCASE 1\nEND_CASE\nEND_FRAME\n", "COULD NOT FIND THE END OF THE BLOCK OF 'SWITCH X' ON LINE 1"},
+        // A head whose jump finds no target is named by that search alone.
+        {"IF X = 1 THEN\nEND_FRAME\n", "COULD NOT FIND MATCHING INDENTATION"},
+        {".HERE\nEND_FRAME\n\n.HERE // again\nGOTO HERE\n",
+         "LABEL 'HERE' ON LINE 4 IS WRITTEN TWICE (FIRST ON LINE 1)"},
+        {"END_FRAME\nLET X = 99999999999\n", "NUMBER '99999999999' ON LINE 2 IS OUTSIDE THE 32-BIT RANGE"},
+        {"LET X = 2147483648\n", "NUMBER '2147483648' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE"},
+        {"LET X = -2147483649\n", "NUMBER '-2147483649' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE"},
+        {"LET X = !2147483648\n", "NUMBER '!2147483648' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE"},
+        // The word as the define made it.
+        {"#DEFINE BIG 4294967296\nLET X = BIG\n", "NUMBER '4294967296' ON LINE 2 IS OUTSIDE THE 32-BIT RANGE"},
+        {"END_FRAME\nLET X = 1<NUL> LET Y = 2\n", "NUL BYTE ON LINE 2"},
+    };
+    // One script a case: each names its own fault once, in a box or, for a
+    // kind already shown, in the log.
+    std::vector<std::pair<std::string, std::string>> scripts;
+    std::vector<std::string> expected;
+    for (const auto &c : cases) {
+        std::string name = "S" + std::to_string(10 + scripts.size());
+        std::string text = c.text;
+        size_t nul = text.find("<NUL>");
+        if (nul != std::string::npos) text.replace(nul, 5, std::string(1, '\0'));
+        scripts.push_back({name, text});
+        expected.push_back(std::string(c.message) + " IN SCRIPT 'SCRIPTS/" + name + ".TXT'");
+    }
+    TempFolder folder;
+    compile_back_project(folder, scripts);
+    std::vector<std::string> said = get_recorded_messages();
+    said.insert(said.end(), get_recorded_kind_repeats().begin(), get_recorded_kind_repeats().end());
+    std::sort(said.begin(), said.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(expected, said);
+    free_script_data();
+}
+
+// What runs as written compiles without a word: numbers at the 32-bit ends,
+// closers that match nothing (they close nothing; only the depth drops),
+// one label name in two scripts, and blocks closed in order.
+TEST(CompilerBackErrors, EdgesThatRunAsWrittenCompileSilently)
+{
+    TempFolder folder;
+    compile_back_project(folder,
+                         {{"A", "LET X = -2147483648\nLET Y = 2147483647\nLET X = !-2147483648\n.HERE\n"
+                                "NEXT\nEND_IF\nEND_CASE\nEND_SWITCH\nGOTO HERE\n"},
+                          {"B", ".HERE\nFOR X = 0 TO 3\nSWITCH X\nCASE 1\nEND_CASE\nEND_SWITCH\nNEXT\nGOTO HERE\n"}});
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    EXPECT_EQ(INT32_MIN, scr[0].arguments[3].V);
+    EXPECT_EQ(INT32_MAX, scr[1].arguments[3].V);
+    EXPECT_EQ(INT32_MAX, scr[2].arguments[3].V);
     free_script_data();
 }

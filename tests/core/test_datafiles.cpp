@@ -107,6 +107,44 @@ TEST_F(Datafiles, AllegroObjectNamesAndOurLookupsIgnoreCase)
     EXPECT_FALSE(open_packed_text(&source, "paths.dat", "MY_FILE.TXT"));
 }
 
+// A text read from a loose file or from a datafile's object begins after a
+// byte order mark; any other start is kept, though the packed file cannot
+// seek back over what was looked at.
+TEST_F(Datafiles, TextSourcesBeginAfterAByteOrderMark)
+{
+    const struct {
+        const char *name;
+        std::string text;
+        std::vector<std::string> lines;
+    } cases[] = {
+        {"MARKED.TXT", BYTE_ORDER_MARK "#KEY\nB\n", {"#KEY", "B"}},
+        {"HALF.TXT", "\xEF\xBB\x41\n", {"\xEF\xBB\x41"}},
+        {"BYTE.TXT", "\xEF\n", {"\xEF"}},
+        {"PLAIN.TXT", "A\n", {"A"}},
+        {"ONLY.TXT", BYTE_ORDER_MARK, {}},
+    };
+    strcpy(project_name, "p");
+    std::string names;
+    for (const auto &c : cases) {
+        folder.write_file(std::string("p/") + c.name, c.text);
+        names += std::string(" ") + c.name;
+    }
+    ASSERT_TRUE(tool_succeeds("cd p && dat data.dat -a" + names + " -k -t DATA -c0"));
+    for (const auto &c : cases) {
+        for (int packed = 0; packed < 2; packed++) {
+            TextSource source;
+            ASSERT_TRUE(packed ? open_packed_text(&source, "data.dat", c.name)
+                               : open_loose_text(&source, (std::string("p/") + c.name).c_str()))
+                << c.name;
+            std::vector<std::string> lines;
+            char line[64];
+            while (read_text_line(&source, line, sizeof line, nullptr)) lines.push_back(line);
+            close_text(&source);
+            EXPECT_EQ(c.lines, lines) << c.name << (packed ? " packed" : " loose");
+        }
+    }
+}
+
 TEST_F(Datafiles, MissingDatafilesAnswerAsMissingObjects)
 {
     strcpy(project_name, "p");
