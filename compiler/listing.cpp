@@ -297,8 +297,6 @@ static bool constant_argument_value(const CompiledArgument &argument, int32_t *v
 // when it runs, and every other line of the program still runs.
 static void check_flow_line(const CompiledLine &line, int index)
 {
-    // Named by its line in the file, as every compiler message names one.
-    int file_line = index < source_line_count ? source_lines[index].file_line : index + 1;
     int command = -1;
     for (int a = 0; a < line.argument_count; a++)
         if (line.arguments[a].T == LIST_COMMAND) command = a;
@@ -307,7 +305,7 @@ static void check_flow_line(const CompiledLine &line, int index)
     int target = flow_target_argument(opcode, line.argument_count);
     if (target < 0) return;
     if (target >= line.argument_count) {
-        show_error_format("LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", file_line,
+        show_error_format("LINE %d JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT '%s'", index + 1,
                           current_script_name);
         return;
     }
@@ -315,7 +313,7 @@ static void check_flow_line(const CompiledLine &line, int index)
     int script_count = scripts_list_index >= 0 ? word_lists[scripts_list_index].count : 0;
     if ((opcode == OPCODE_GOTO_SCRIPT || opcode == OPCODE_GOSUB_SCRIPT) &&
         constant_argument_value(line.arguments[target], &script) && (script < 0 || script >= script_count)) {
-        show_error_format("SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", (int)script, file_line,
+        show_error_format("SCRIPT %d DOES NOT EXIST: SCRIPT JUMP ON LINE %d IN SCRIPT '%s'", (int)script, index + 1,
                           current_script_name);
     }
 }
