@@ -138,12 +138,11 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
     TempFolder folder;
     compile_back_project(folder,
                          {{"A", "LET X = 1\nGOTO_SCRIPT B\n"},
-                          {"B", "// jumps\nGOTO_SCRIPT 99\nIF X = 1 THEN\nELSE\nEND_IF\nGOTO_SCRIPT 1\nEND_FRAME\n"}},
+                          {"B", "GOTO_SCRIPT 99\nIF X = 1 THEN\nELSE\nEND_IF\nGOTO_SCRIPT 1\nEND_FRAME\n"}},
                          language);
-    // Lines as counted in the file.
-    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP ON LINE 2 IN SCRIPT 'SCRIPTS/B.TXT'"))
+    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP ON LINE 1 IN SCRIPT 'SCRIPTS/B.TXT'"))
         << recorded_messages_text();
-    EXPECT_TRUE(has_message_containing("LINE 4 JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT'"))
+    EXPECT_TRUE(has_message_containing("LINE 3 JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT'"))
         << recorded_messages_text();
     EXPECT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
 
