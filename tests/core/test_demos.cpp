@@ -199,6 +199,21 @@ TEST_F(Demos, PlaybackPositionCountsPastTheLastFrame)
     EXPECT_EQ(-1, get_demo_playback_answer(0, 3, DEMO_BIT_HELD));
 }
 
+// Playing after a load of a missing file plays the empty slot: the status
+// says so from the next step on, and the live inputs answer.
+TEST_F(Demos, PlayingAMissingDemoPlaysNothingButSaysItPlays)
+{
+    assign_player_control_key(1, 3, KEYCODE_UP);
+    load_demo(1, "no_such_demo");
+    request_demo_playback(1);
+    EXPECT_EQ(0, get_demo_status(1)) << "not yet in the step of the request";
+    devices.key_down[KEYCODE_UP] = 1;
+    steps(1);
+    EXPECT_EQ(2, get_demo_status(1));
+    EXPECT_TRUE(is_control_pressed(1, 3));
+    EXPECT_TRUE(get_recorded_messages().empty());
+}
+
 // A game that ends while players 0 and 3 record saves both.
 TEST_F(Demos, SaveAllDemosSavesEverySlotThatRecords)
 {

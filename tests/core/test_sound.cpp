@@ -239,7 +239,10 @@ TEST_F(ProjectSounds, WithoutADeviceSoundsPlayOnChannelsAndEndAsIfHeard)
     int looped = play_sound_effect(0, 255, 44100, 128, 1, 0);
     ASSERT_GE(once, 0);
     ASSERT_GE(looped, 0);
-    EXPECT_NE(once, looped);
+    // A number is the count of sounds its channel has carried times 32,
+    // plus the channel: the first free channels are taken in order.
+    EXPECT_EQ(0, once % SOUND_CHANNEL_COUNT);
+    EXPECT_EQ(once + 1, looped);
     EXPECT_EQ(200, get_sound_channel_volume(once));
     frames_mixed = 2204;
     EXPECT_TRUE(is_sound_channel_playing(once));
@@ -250,8 +253,7 @@ TEST_F(ProjectSounds, WithoutADeviceSoundsPlayOnChannelsAndEndAsIfHeard)
     // Its slot is free again, under a number of its own; at twice the
     // frequency the sound ends in half the frames.
     int fast = play_sound_effect(0, 255, 88200, 128, 0, 0);
-    EXPECT_GE(fast, 0);
-    EXPECT_NE(once, fast);
+    EXPECT_EQ(once + SOUND_CHANNEL_COUNT, fast);
     frames_mixed = 2205 + 1102;
     EXPECT_TRUE(is_sound_channel_playing(fast));
     frames_mixed = 2205 + 1103;

@@ -107,6 +107,22 @@ TEST_F(GameZoneMode, TheBodyMovesTheZoneByWholeCells)
     expect_zone(tilemaps[map].zones[0], 0, 0, 1, 1);
 }
 
+// The left edge holds a zone at 0 while the mouse goes on: dragged 4 cells
+// past it and back, the zone rests 4 cells right of its start, cut by 4.
+TEST_F(GameZoneMode, AZoneDraggedPastTheLeftEdgeAndBackRestsFurtherRight)
+{
+    add_zone(map, 2, 10, 6, 3, -1);
+    scroll_x = -5;  // the map's left edge in the view
+    select_zone(0);
+    for (int cell : {3, 1, -1, -3, 0, 3}) {
+        mouse(at(cell - scroll_x), at(11), true);
+        frame(MAP_MODE_GAME_ZONE);
+    }
+    mouse(at(3 - scroll_x), at(11), false);
+    frame(MAP_MODE_GAME_ZONE);
+    expect_zone(tilemaps[map].zones[0], 6, 10, 2, 3);
+}
+
 TEST_F(GameZoneMode, EachHandleMovesItsEdgesAndNeverLeavesLessThanACell)
 {
     struct Case {

@@ -371,6 +371,24 @@ TEST_F(WindowModes, LayersDrawInOrderAndAreEmptied)
     for (int layer = 0; layer < windows[0].layer_count; layer++) EXPECT_EQ(-1, windows[0].layer_first[layer]);
 }
 
+// Windows are drawn in number order, so where two overlap the higher
+// number's entities cover the lower's.
+TEST_F(WindowModes, HigherWindowsAreDrawnOverLowerOnes)
+{
+    set_up_test_window(1, 0, 0, 640, 480);
+    activate_window(0);
+    activate_window(1);
+    apply_window_activation();
+    for (int over : {0, 1}) {
+        SCOPED_TRACE(over);
+        begin_frame();
+        queue(1 - over, 0, sprite_entity(1 - over, 100, 100, 1, DRAW_MODE_SPRITE, 0));  // yellow
+        queue(over, 0, sprite_entity(over, 100, 100, 0, DRAW_MODE_SPRITE, 0));
+        EXPECT_EQ(2, draw_all_windows());
+        expect_pixel(97, 97, over == 1 ? RED : YELLOW);
+    }
+}
+
 TEST_F(WindowModes, BadEntitiesAreReportedAndDrawNothingAfterwardsIsRight)
 {
     struct Case {

@@ -14,6 +14,7 @@
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
 #include "runtime/interpreter.h"
+#include "runtime/logic_frame.h"
 #include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 
@@ -157,16 +158,28 @@ TEST_F(DebugOutputs, EntityDumpListsEveryVariableOfEveryEntityAndTheFlags)
 }
 
 // A script that takes 0 for "not set yet" would misread a new game's flags,
-// and a game carries its level and score to the next one in flags.
-TEST(FlagCommands, EveryFlagStartsAtMinusOneAndARestartKeepsThem)
+// and a game carries its level and score to the next one in flags. Not its
+// position: the restarted entity takes the caller's X and Y but the
+// template's fixed-point position, and it is moved before its first line.
+TEST(FlagCommands, EveryFlagStartsAtMinusOneAndARestartKeepsThemButNotThePosition)
 {
     TempFolder folder;
     compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
                                   {"RESTARTER", "SET_FLAG WAVES_CLEARED 12\n"
+                                                "LET X = 33\n"
+                                                "LET Y = 44\n"
+                                                "LET LAYER = 3\n"
+                                                "PIXELS_TO_FIXED\n"
                                                 "RESTART_GAME READER\n"
                                                 "END_FRAME\n"},
                                   {"READER", "LET TEMP_A = GET_FLAG WAVES_CLEARED\n"
                                              "LET TEMP_B = GET_FLAG SOUND_ON\n"
+                                             "LET TEMP_C = X\n"
+                                             "LET TEMP_D = Y\n"
+                                             "LET DX = FIXED_X\n"
+                                             "LET DY = FIXED_Y\n"
+                                             "LET HEALTH = LAYER\n"
+                                             "LET SCORE = BOOT_PARAM_1\n"
                                              "END_FRAME\n"}});
     init_command_table();
     clear_recorded_messages();
@@ -177,12 +190,24 @@ TEST(FlagCommands, EveryFlagStartsAtMinusOneAndARestartKeepsThem)
     for (int f = 0; f < flag_value_count; f++)
         EXPECT_EQ(flag_values[f], -1) << "flag " << get_parameter_entry_name_at("FLAG", f) << " at a new game";
 
-    run_entity_script(create_boot_entity("RESTARTER", 0, 0, 1, 2, 0), -1);
+    entity_template.slots[FIXED_X] = 7;
+    entity_template.slots[FIXED_Y] = 9;
+    entity_template.slots[LAYER] = 2;
+    ASSERT_NE(create_boot_entity("RESTARTER", 0, 0, 1, 2, 0), -1);
+    update_all_entities();
     int reader = first_used_entity;
     ASSERT_EQ(entity_table[reader].slots[variable_slot("SCRIPT")], script_number("READER"));
-    run_entity_script(reader, -1);
-    EXPECT_EQ(entity_table[reader].slots[variable_slot("TEMP_A")], 12) << "the restart lost a flag's value";
-    EXPECT_EQ(entity_table[reader].slots[variable_slot("TEMP_B")], -1);
+    EXPECT_EQ(entity_table[reader].slots[X], 33) << "made at the caller's place";
+    update_all_entities();
+    const int32_t *s = entity_table[reader].slots;
+    EXPECT_EQ(s[variable_slot("TEMP_A")], 12) << "the restart lost a flag's value";
+    EXPECT_EQ(s[variable_slot("TEMP_B")], -1);
+    EXPECT_EQ(s[variable_slot("TEMP_C")], 7) << "moved to the template's fixed position before its first line";
+    EXPECT_EQ(s[variable_slot("TEMP_D")], 9);
+    EXPECT_EQ(s[variable_slot("DX")], 7);
+    EXPECT_EQ(s[variable_slot("DY")], 9);
+    EXPECT_EQ(s[variable_slot("HEALTH")], 0) << "layer 0, whatever the caller's or the template's";
+    EXPECT_EQ(s[variable_slot("SCORE")], 0) << "the start parameters are 0 after a restart";
     EXPECT_TRUE(get_recorded_messages().empty());
     reset_runtime_state();
 }

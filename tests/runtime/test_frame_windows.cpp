@@ -137,6 +137,26 @@ TEST_F(WindowsTest, InactiveOrMissingWindowQueuesNothing)
     EXPECT_EQ(windows[0].row_first[0], -1);
 }
 
+// Two windows over the same world: an entity is queued in its WINDOW only,
+// so a split screen needs an entity for each window.
+TEST_F(WindowsTest, AnEntityIsQueuedInItsOwnWindowOnly)
+{
+    set_up_window(1, 200, 0, 200, 100, 16, 3, 4);
+    request_window_scroll(1, 100, 200);
+    activate_window(1);
+    apply_window_activation();
+    update_windows();
+    int in_0 = make_entity(150, 190);
+    int in_1 = make_entity(150, 190);
+    entity_table[in_1].slots[WINDOW] = 1;
+    add_entity_to_window(in_0);
+    add_entity_to_window(in_1);
+    sort_window_layers(0);
+    sort_window_layers(1);
+    EXPECT_EQ(window_layer_list(0, 0), std::vector<int>{in_0});
+    EXPECT_EQ(window_layer_list(1, 0), std::vector<int>{in_1});
+}
+
 TEST_F(WindowsTest, RowsBeyondTheBucketsAreNeverWritten)
 {
     // A taller requested height than the buckets were made for.
