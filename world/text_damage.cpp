@@ -2,7 +2,6 @@
 // reader notes one, and the message that names a damaged file.
 #include "world/text_damage.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdarg>
 #include <cstdlib>
@@ -190,13 +189,10 @@ bool is_blank_text_line(const char *line)
 
 bool read_whole_number(const char *text, long long min, long long max, int *value)
 {
-    char *end;
-    errno = 0;
-    long long number = strtoll(text, &end, 10);
-    bool found = end != text;
-    bool held = errno != ERANGE && number >= min && number <= max;
+    const char *end;
+    long long number = parse_decimal(text, &end);
     *value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : (int)number;
-    if (!found || !held) return false;
+    if (end == text || number < min || number > max) return false;
     while (*end == ' ' || *end == '\t' || *end == '\r') end++;
     return *end == '\0' || *end == '#';
 }

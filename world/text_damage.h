@@ -83,6 +83,22 @@ const char *skip_byte_order_mark(const char *line);
 std::string name_text_key(const char *key);
 // A value as a message shows it: its start, bytes that are no text as '?'.
 std::string show_damaged_value(const char *value);
+// The usual decimal reading (blanks, a sign, digits) in one pass, as the
+// readers make it for every number of a file: the number, held far past 32
+// bits, and where it ends (text itself when there is no digit).
+inline long long parse_decimal(const char *text, const char **end)
+{
+    const char *at = text;
+    while (*at == ' ' || (*at >= '\t' && *at <= '\r')) at++;
+    bool negative = *at == '-';
+    if (*at == '-' || *at == '+') at++;
+    const char *digits = at;
+    unsigned long long magnitude = 0;
+    for (; *at >= '0' && *at <= '9'; at++)
+        if (magnitude < 100000000000000ULL) magnitude = magnitude * 10 + (unsigned long long)(*at - '0');
+    *end = at == digits ? text : at;
+    return negative ? -(long long)magnitude : (long long)magnitude;
+}
 // Reads a whole number: digits after optional blanks and a sign, within
 // min..max, followed by nothing but blanks or another key ('#'). The value
 // is what the usual decimal reading gives, held to 32 bits.

@@ -154,6 +154,12 @@ static bool ends_token(const char *end)
     return *end == '\0';
 }
 
+static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
+{
+    note_text_damage(reader->damage, DAMAGE_BAD_VALUE, reader->line, reader->plane, show_damaged_value(token).c_str(),
+                     values);
+}
+
 // A token is a number when the number reader finds one at its start, as
 // it always does in what the program writes; a key the plane ran into, or
 // bytes that are no text, are not. A number that does not read whole, or
@@ -166,15 +172,13 @@ static int read_plane_int(PlaneReader *reader, long min, long max, const char *v
         reader->missed = true;
         return 0;
     }
-    char *end;
-    long number = strtol(token, &end, 10);
+    const char *end;
+    long long number = parse_decimal(token, &end);
     if (end == token) {
         reader->missed = true;
         return 0;
     }
-    if (number < min || number > max || !ends_token(end) || reader->token_cut)
-        note_text_damage(reader->damage, DAMAGE_BAD_VALUE, reader->line, reader->plane,
-                         show_damaged_value(token).c_str(), values);
+    if (number < min || number > max || !ends_token(end) || reader->token_cut) note_plane_value(reader, token, values);
     return number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : (int)number;
 }
 
@@ -192,8 +196,7 @@ static float read_plane_float(PlaneReader *reader, float missing)
         return (float)value;
     }
     if (!std::isfinite((float)value) || !ends_token(end) || reader->token_cut)
-        note_text_damage(reader->damage, DAMAGE_BAD_VALUE, reader->line, reader->plane,
-                         show_damaged_value(token).c_str(), "a finite number");
+        note_plane_value(reader, token, "a finite number");
     return (float)value;
 }
 

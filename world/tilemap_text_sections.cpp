@@ -451,20 +451,19 @@ static void check_unkeyed_section_line(TilemapReading *reading, const TextSectio
 
 // A record's numbering line: its number read whole, inside the count, and
 // naming a record not read yet.
-static void check_record_number(TilemapReading *reading, const TextSection &section, const char *value, int count,
-                                const std::vector<bool> &numbered, const char *line)
+static void check_record_number(TilemapReading *reading, const TextSection &section, const char *value, bool whole,
+                                int n, int count, const std::vector<bool> &numbered, const char *line)
 {
-    int n;
-    std::string part = "its " + name_section(section);
-    if (!read_whole_number(value, INT32_MIN, INT32_MAX, &n))
-        note_text_damage(&reading->damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(section.number_key) + "'").c_str(),
-                         show_damaged_value(value).c_str(), INT_VALUES);
+    if (!whole)
+        note_text_damage(&reading->damage, DAMAGE_BAD_VALUE, line,
+                         ("'" + name_text_key(section.number_key) + "'").c_str(), show_damaged_value(value).c_str(),
+                         INT_VALUES);
     else if (n < 0 || n >= count)
-        note_text_damage(&reading->damage, DAMAGE_RECORD_OUTSIDE, line, part.c_str(), section.one, n, count,
-                         name_text_key(section.count_key).c_str());
+        note_text_damage(&reading->damage, DAMAGE_RECORD_OUTSIDE, line, ("its " + name_section(section)).c_str(),
+                         section.one, n, count, name_text_key(section.count_key).c_str());
     else if (n < (int)numbered.size() && numbered[(size_t)n])
-        note_text_damage(&reading->damage, DAMAGE_RECORD_REPEATED, line, part.c_str(), section.one, n, section.one,
-                         section.one);
+        note_text_damage(&reading->damage, DAMAGE_RECORD_REPEATED, line, ("its " + name_section(section)).c_str(),
+                         section.one, n, section.one, section.one);
 }
 
 static void read_section(TilemapReading *reading, Tilemap &map, const TextSection &section, int count)
@@ -488,8 +487,9 @@ static void read_section(TilemapReading *reading, Tilemap &map, const TextSectio
         bool checked = !reading->past_end && !has_text_damage(*damage);
         const char *v;
         if ((v = find_after(line, section.number_key))) {
-            if (checked) check_record_number(reading, section, v, count, numbered, line);
-            int n = read_text_number(v);
+            int n;
+            bool whole = read_whole_number(v, INT32_MIN, INT32_MAX, &n);
+            if (checked) check_record_number(reading, section, v, whole, n, count, numbered, line);
             state.selected = n >= 0 && n < state.count ? n : -1;
             if (state.selected >= 0 && !numbered[(size_t)state.selected]) {
                 numbered[(size_t)state.selected] = true;
@@ -500,9 +500,9 @@ static void read_section(TilemapReading *reading, Tilemap &map, const TextSectio
         }
         void *record = reach_record(map, section, state);
         if (list && (v = find_after(line, list->key))) {
-            int lines = read_text_number(v);
-            int whole_count;
-            if (checked && !read_whole_number(v, 0, INT32_MAX, &whole_count))
+            int lines;
+            bool whole = read_whole_number(v, 0, INT32_MAX, &lines);
+            if (checked && !whole)
                 note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(list->key) + "'").c_str(),
                                  show_damaged_value(v).c_str(), COUNT_VALUES);
             if (record) section.clear_list(record);
