@@ -128,11 +128,12 @@ static void replace_text_damage(TextDamage *damage, TextDamageKind kind, ...)
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend)
 {
     // A file without any of its keys is not such a file at all, whatever
-    // its lines held; a file without its end line whose last line is at
-    // fault was cut in that line.
+    // its lines held; a file without its end line whose last line holds no
+    // key or a value cut short was cut in that line.
+    bool cut_line = (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) &&
+                    damage->line == damage->lines_read;
     if (!keyed) replace_text_damage(damage, DAMAGE_NO_KEYS, no_keys_what, no_keys_mend);
-    else if (!damage->end_met && (!has_text_damage(*damage) || damage->line == damage->lines_read))
-        replace_text_damage(damage, DAMAGE_NO_END_LINE);
+    else if (!damage->end_met && (!has_text_damage(*damage) || cut_line)) replace_text_damage(damage, DAMAGE_NO_END_LINE);
     return has_text_damage(*damage);
 }
 

@@ -34,8 +34,8 @@ enum TextDamageKind {
 // What one reading of a file met. The first fault met is told, as the one
 // that explains those after it, with two exceptions settled when reading
 // ends (finish_text_damage): a file that holds none of its keys is told as
-// that, and a fault in the last line of a file without its end line is told
-// as the file being cut short.
+// that, and a last line that holds no key or a value cut short, in a file
+// without its end line, is told as the file being cut short.
 struct TextDamage {
     int kind;             // a TextDamageKind; -1 while nothing is wrong
     std::string fault;    // the kind's text, filled in

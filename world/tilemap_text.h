@@ -30,8 +30,10 @@ const char *find_tilemap_main_key(const char *upper_line);
 // that holds none of the keys of where it stands; false when it holds no
 // key of the map at all.
 bool find_tilemap_key_owner(const char *upper_line, const char **key, const char **owner);
-// The map's own text for the part that the head and the planes make.
-#define TILEMAP_MAIN_PART "the map's head and planes"
+// The main level (the head, the planes and the sections' count lines) as
+// the damage names it where it stands, and as the part a key belongs to.
+#define TILEMAP_MAIN_PART "its main level"
+#define TILEMAP_MAIN_OWNER "the map's main level"
 
 // The next line of the file, cut at its first carriage return or line
 // feed; a line too long for the buffer, or cut by a NUL byte, is damage.

@@ -249,12 +249,13 @@ static size_t read_float_run(PlaneReader *reader, float *values, size_t count)
 // not read, and its values are left to the lines after it.
 static void check_colour_plane_mode(const char *line, const Tilemap &map, TextDamage *damage)
 {
-    static const char *const MODE_NAMES[4] = {"", "#VERTEX_MODE_SINGLE_MAP_VALUE", "#VERTEX_MODE_SIMPLE_TILE_VALUES",
-                                              "#VERTEX_MODE_COMPLEX_TILE_VALUES"};
+    static const char *const MODE_NAMES[4] = {"", "the vertex mode '#VERTEX_MODE_SINGLE_MAP_VALUE'",
+                                              "the vertex mode '#VERTEX_MODE_SIMPLE_TILE_VALUES'",
+                                              "the vertex mode '#VERTEX_MODE_COMPLEX_TILE_VALUES'"};
     const char *const keys[4] = {nullptr, LAYER_COLOUR_PLANE_KEY, TILE_COLOUR_PLANE_KEY, CORNER_COLOUR_PLANE_KEY};
     for (int mode = 1; mode < 4; mode++)
         if (map.vertex_mode != mode && strstr(line, keys[mode]))
-            note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, "its " TILEMAP_MAIN_PART, keys[mode],
+            note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, keys[mode],
                              MODE_NAMES[mode]);
 }
 

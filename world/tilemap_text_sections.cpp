@@ -376,7 +376,7 @@ bool find_tilemap_key_owner(const char *upper_line, const char **key, const char
         for (const char *k : keys)
             if (strstr(upper_line, k)) {
                 *key = k;
-                *owner = k == section.count_key ? TILEMAP_MAIN_PART : owners[s].c_str();
+                *owner = k == section.count_key ? TILEMAP_MAIN_OWNER : owners[s].c_str();
                 return true;
             }
         for (int n = 0; n < section.field_count; n++)
@@ -387,12 +387,12 @@ bool find_tilemap_key_owner(const char *upper_line, const char **key, const char
             }
     }
     if ((*key = find_tilemap_main_key(upper_line))) {
-        *owner = TILEMAP_MAIN_PART;
+        *owner = TILEMAP_MAIN_OWNER;
         return true;
     }
     if (strstr(upper_line, END_OF_FILE_KEY)) {
         *key = END_OF_FILE_KEY;
-        *owner = TILEMAP_MAIN_PART;
+        *owner = TILEMAP_MAIN_OWNER;
         return true;
     }
     return false;
