@@ -33,7 +33,8 @@ static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
      "mend the number or the count: that record's lines were ignored"},
     {"%s names %s %d a second time, and the lines after it fill that %s again", "give each %s its own number"},
     {"%s sets a %s before any '%s' line, and that setting was ignored", "put the line under the number of its %s"},
-    {"its '%s' line comes a second time, over the %s read before it", "keep one '%s' line, with the count of all its %s"},
+    {"its '%s' line comes a second time, over the %s read before it",
+     "keep one '%s' line, with the count of all its %s"},
     {"its '%s' line comes after a plane that it shapes, with another value",
      "keep one value for it, in the head above the planes"},
     {"its %s %d has a '%s' count of %d, and that list took a '%s' line as one of its %s",
@@ -82,10 +83,7 @@ std::string name_text_key(const char *key)
     return name;
 }
 
-const char *skip_byte_order_mark(const char *line)
-{
-    return strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line;
-}
+const char *skip_byte_order_mark(const char *line) { return strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line; }
 
 static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int line_number, const char *line,
                                   va_list args)
@@ -130,10 +128,11 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
     // A file without any of its keys is not such a file at all, whatever
     // its lines held; a file without its end line whose last line holds no
     // key or a value cut short was cut in that line.
-    bool cut_line = (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) &&
-                    damage->line == damage->lines_read;
+    bool cut_line =
+        (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) && damage->line == damage->lines_read;
     if (!keyed) replace_text_damage(damage, DAMAGE_NO_KEYS, no_keys_what, no_keys_mend);
-    else if (!damage->end_met && (!has_text_damage(*damage) || cut_line)) replace_text_damage(damage, DAMAGE_NO_END_LINE);
+    else if (!damage->end_met && (!has_text_damage(*damage) || cut_line))
+        replace_text_damage(damage, DAMAGE_NO_END_LINE);
     return has_text_damage(*damage);
 }
 
@@ -150,7 +149,8 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
 void log_packed_file_kept(const char *packed_file, const char *what, const char *name)
 {
     show_error_format_unless_reported(
-        true, "%s was left as it was: the %s '%s' was not read whole from its file, and packed it would lose what the file lost.",
+        true,
+        "%s was left as it was: the %s '%s' was not read whole from its file, and packed it would lose what the file lost.",
         packed_file, what, name);
 }
 

@@ -37,12 +37,12 @@ enum TextDamageKind {
 // that, and a last line that holds no key or a value cut short, in a file
 // without its end line, is told as the file being cut short.
 struct TextDamage {
-    int kind;             // a TextDamageKind; -1 while nothing is wrong
-    std::string fault;    // the kind's text, filled in
-    int line;             // the line at fault, counted from 1; 0 for none
-    std::string start;    // that line's start, as the message shows it
-    int lines_read;       // lines the reading has read so far
-    bool end_met;         // a line holding "#END OF FILE" was read as the file's own
+    int kind;           // a TextDamageKind; -1 while nothing is wrong
+    std::string fault;  // the kind's text, filled in
+    int line;           // the line at fault, counted from 1; 0 for none
+    std::string start;  // that line's start, as the message shows it
+    int lines_read;     // lines the reading has read so far
+    bool end_met;       // a line holding "#END OF FILE" was read as the file's own
 };
 void start_text_damage(TextDamage *damage);
 // Notes a fault of the kind, its text filled from the arguments as the

@@ -73,10 +73,9 @@ static void check_unkeyed_main_line(TilemapReading *reading, const char *line)
     if (is_blank_text_line(line) || is_number_line(line)) return;
     const char *key, *owner;
     if (find_tilemap_key_owner(line, &key, &owner))
-        note_text_damage(&reading->damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART,
-                         name_text_key(key).c_str(), owner);
-    else
-        note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, TILEMAP_MAIN_PART);
+        note_text_damage(&reading->damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, name_text_key(key).c_str(),
+                         owner);
+    else note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, TILEMAP_MAIN_PART);
 }
 
 // Empties what a file gives a map, so that reading starts from nothing.

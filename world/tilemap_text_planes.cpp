@@ -33,9 +33,9 @@ struct PlaneReader {
     char line[CSV_LINE_SIZE];
     char *at;
     bool ended;
-    bool line_open;  // the current line goes on past what the buffer holds
-    bool missed;     // a cell took the file's end or a token that is no number
-    bool token_cut;  // the last token was longer than any number, and cut
+    bool line_open;     // the current line goes on past what the buffer holds
+    bool missed;        // a cell took the file's end or a token that is no number
+    bool token_cut;     // the last token was longer than any number, and cut
     const char *plane;  // the plane being read, as the damage names it
     TextDamage *damage;
 };
@@ -255,8 +255,7 @@ static void check_colour_plane_mode(const char *line, const Tilemap &map, TextDa
     const char *const keys[4] = {nullptr, LAYER_COLOUR_PLANE_KEY, TILE_COLOUR_PLANE_KEY, CORNER_COLOUR_PLANE_KEY};
     for (int mode = 1; mode < 4; mode++)
         if (map.vertex_mode != mode && strstr(line, keys[mode]))
-            note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, keys[mode],
-                             MODE_NAMES[mode]);
+            note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, keys[mode], MODE_NAMES[mode]);
 }
 
 bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map, TilemapPlaneSizes *sizes)
@@ -297,8 +296,8 @@ bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map
         keyed = true;
         planes.plane = "block group plane";
         if (sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
-            note_short_plane(damage, "block group",
-                             read_int_run(&planes, map.block_groups, k, -128, 255, BYTE_VALUES), k, "cells");
+            note_short_plane(damage, "block group", read_int_run(&planes, map.block_groups, k, -128, 255, BYTE_VALUES),
+                             k, "cells");
     }
     if (strstr(line, HELPER_TAG_PLANE_KEY)) {
         keyed = true;
@@ -327,8 +326,8 @@ bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map
         resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f)) {
         planes.plane = "detailed vertex colour plane";
         coloured = true;
-        note_short_plane(damage, "detailed vertex colour", read_float_run(&planes, map.corner_colours, 12 * k) / 12,
-                         k, "cells");
+        note_short_plane(damage, "detailed vertex colour", read_float_run(&planes, map.corner_colours, 12 * k) / 12, k,
+                         "cells");
     }
     finish_plane(&planes);
     if (keyed) reading->plane_read = true;

@@ -442,11 +442,10 @@ static void check_unkeyed_section_line(TilemapReading *reading, const TextSectio
     const char *key, *owner;
     if (section.list_line_key && strstr(line, section.list_line_key))
         note_text_damage(&reading->damage, DAMAGE_STRAY_LIST_LINE, line, part.c_str(),
-                         name_text_key(section.list_line_key).c_str(), name_text_key(find_list_field(section)->key).c_str());
-    else if (find_tilemap_key_owner(upper, &key, &owner))
-        *foreign = {reading->damage.lines_read, line, key, owner};
-    else
-        note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, part.c_str());
+                         name_text_key(section.list_line_key).c_str(),
+                         name_text_key(find_list_field(section)->key).c_str());
+    else if (find_tilemap_key_owner(upper, &key, &owner)) *foreign = {reading->damage.lines_read, line, key, owner};
+    else note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, part.c_str());
 }
 
 // A record's numbering line: its number read whole, inside the count, and
@@ -537,7 +536,8 @@ static void read_section(TilemapReading *reading, Tilemap &map, const TextSectio
                             section.end_key, name_text_key(foreign.key).c_str(), section.end_key, section.one);
     else if (foreign.line)
         note_text_damage_at(damage, DAMAGE_FOREIGN_KEY, foreign.line, foreign.text.c_str(),
-                            ("its " + name_section(section)).c_str(), name_text_key(foreign.key).c_str(), foreign.owner);
+                            ("its " + name_section(section)).c_str(), name_text_key(foreign.key).c_str(),
+                            foreign.owner);
     if (numbered_count < state.count)
         note_text_damage(damage, DAMAGE_MISSING_RECORDS, nullptr, section.one, numbered_count, count, section.what,
                          name_text_key(section.count_key).c_str(), numbered_count);

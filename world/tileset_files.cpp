@@ -139,8 +139,7 @@ static void check_unkeyed_tileset_line(const char *line, bool in_tile_data, bool
         note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, part, name_text_key(key).c_str(), TILE_PART);
     else if (key && !numbered_yet)
         note_text_damage(damage, DAMAGE_RECORD_UNNUMBERED, line, part, "tile", TILE_NUMBER_NAME, "tile");
-    else if (!key)
-        note_text_damage(damage, DAMAGE_UNKNOWN_LINE, line, in_tile_data ? TILE_PART : part);
+    else if (!key) note_text_damage(damage, DAMAGE_UNKNOWN_LINE, line, in_tile_data ? TILE_PART : part);
 }
 
 static void take_name_from_file(const char *file_name, int tileset)

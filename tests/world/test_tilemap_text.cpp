@@ -320,23 +320,25 @@ TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
 
 TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
 {
-    int t = load("sections.txt", "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
-                                 "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
-                                 "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
-                                 "\t\t#NAME = " +
-                                     std::string(100, 'N') +
-                                     "\n"
-                                     "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
-                                     "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
-                                     "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
-                                     "#END OF FILE\n");
+    int t = load(
+        "sections.txt",
+        "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
+        "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
+        "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
+        "\t\t#NAME = " +
+            std::string(100, 'N') +
+            "\n"
+            "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
+            "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
+            "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
+            "#END OF FILE\n");
     const Tilemap &map = tilemaps[t];
     ASSERT_EQ(2u, messages().size());
     EXPECT_NE(std::string::npos, messages()[0].find("only the first 65536 are kept")) << messages()[0];
     // The damage names the count the file gives, not the one kept.
     EXPECT_EQ(0u, messages()[1].find("Tilemap 'tilemaps/sections.txt' is damaged: its zone section has 1 of the "
-                                      "2000000000 zones that its '#ZONE DATA' line gives: if none is lost, make that "
-                                      "count 1."))
+                                     "2000000000 zones that its '#ZONE DATA' line gives: if none is lost, make that "
+                                     "count 1."))
         << messages()[1];
     ASSERT_EQ(1, map.zone_count);
     EXPECT_EQ(5, map.zones[0].uid);
@@ -512,9 +514,9 @@ std::string replaced(std::string text, const std::string &part, const std::strin
     return at == std::string::npos ? text : text.replace(at, part.size(), by);
 }
 
-// A file the program could not have written is named once and marked, so
-// that it is never saved over; what the format allows stays silent, and so
-// does every file the program writes.
+// A file whose reading dropped or bent what it holds is named once and
+// marked, so that it is never saved over; what the format allows stays
+// silent, and so does every file the program writes.
 TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
 {
     std::string written[4];
@@ -643,7 +645,8 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
          nullptr},
         {"extra plane values", replaced(base, "\n\n#MAP GROUP DATA", ",7,8\n9,9\n\n#MAP GROUP DATA"), nullptr},
         {"head keys repeated in the head",
-         replaced(base, "#RLE MAP", "#MAP WIDTH = 3\n#DEFAULT TILE SET = ROCKS\n#MAP UID = 7\n#RLE MAP = TRUE\n#RLE MAP"),
+         replaced(base, "#RLE MAP",
+                  "#MAP WIDTH = 3\n#DEFAULT TILE SET = ROCKS\n#MAP UID = 7\n#RLE MAP = TRUE\n#RLE MAP"),
          nullptr},
         {"a byte order mark and blanks around numbers",
          "\xEF\xBB\xBF\n" + replaced(base, "1000,-3,1002", " 1000 ,-3,\t1002"), nullptr},

@@ -378,14 +378,15 @@ TEST_F(TilesetText, EveryTilesetsEntryLoadsInListOrderShowingTheLoadingScreen)
     EXPECT_EQ((std::vector<std::string>{"LOADING TILEMAP : BRICK 20", "LOADING TILEMAP : GRASS 20"}), captions);
 }
 
-// A file the program could not have written is named once and marked, so
-// that it is never saved over; what the format allows stays silent.
 std::string replaced(std::string text, const std::string &part, const std::string &by)
 {
     size_t at = text.find(part);
     return at == std::string::npos ? text : text.replace(at, part.size(), by);
 }
 
+// A file whose reading dropped or bent what it holds is named once and
+// marked, so that it is never saved over; what the format allows stays
+// silent.
 TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
 {
     const std::string full = FULL_TILESET;
