@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/text_helpers.h"
+#include "world/text_damage.h"
 
 int read_text_number_found(const char *text, bool *found)
 {
@@ -26,26 +27,48 @@ int read_text_number(const char *text)
     return read_text_number_found(text, &found);
 }
 
-const char *read_text_field(const TextField &field, void *record, const char *line)
+const char *read_text_field(const TextField &field, void *record, const char *line, bool *whole)
 {
     const char *value = find_after(line, field.key);
     if (!value) return nullptr;
     char *at = (char *)record + field.offset;
+    bool read_whole = true;
     switch (field.type) {
     case TEXT_INT:
     case TEXT_STATISTIC:
     case TEXT_DAMAGE_BITS: {
-        int32_t number = read_text_number(value);
+        int32_t number;
+        read_whole = read_whole_number(value, INT32_MIN, INT32_MAX, &number);
         memcpy(at, &number, 4);
         break;
     }
     case TEXT_NAME: copy_world_name(at, value); break;
     case TEXT_BYTE:
-    case TEXT_SPACED_BYTE: *(uint8_t *)at = (uint8_t)read_text_number(value); break;
-    case TEXT_TRUE_FALSE: *(uint8_t *)at = strstr(value, "TRUE") ? 1 : 0; break;
-    case TEXT_LIST: break;
+    case TEXT_SPACED_BYTE: {
+        int number;
+        read_whole = read_whole_number(value, 0, 255, &number);
+        *(uint8_t *)at = (uint8_t)number;
+        break;
     }
+    case TEXT_TRUE_FALSE: *(uint8_t *)at = strstr(value, "TRUE") ? 1 : 0; break;
+    case TEXT_LIST: {
+        int count;
+        read_whole = read_whole_number(value, 0, INT32_MAX, &count);
+        break;
+    }
+    }
+    if (whole) *whole = read_whole;
     return value;
+}
+
+const char *describe_text_field_values(const TextField &field)
+{
+    switch (field.type) {
+    case TEXT_BYTE:
+    case TEXT_SPACED_BYTE: return "a number from 0 to 255";
+    case TEXT_LIST: return COUNT_VALUES;
+    default: return INT_VALUES;
+    }
 }
 
 static int32_t get_int_field(const void *record, size_t offset)

@@ -62,8 +62,13 @@ int read_text_number_found(const char *text, bool *found);
 
 // The field's value taken from the line when its key stands in it; the
 // value text (right after the key), or nullptr when the key is not there.
-// A TEXT_LIST field is only found, never taken.
-const char *read_text_field(const TextField &field, void *record, const char *line);
+// A TEXT_LIST field is only found, never taken. *whole (when given) tells
+// whether a number read whole within its field's values
+// (describe_text_field_values); names and TRUE/FALSE take any text.
+const char *read_text_field(const TextField &field, void *record, const char *line, bool *whole = nullptr);
+const char *describe_text_field_values(const TextField &field);
+#define INT_VALUES "a number from -2147483648 to 2147483647"
+#define COUNT_VALUES "a count from 0 to 2147483647"
 // The count a TEXT_LIST field writes.
 int count_text_list(const TextField &field, const void *record);
 

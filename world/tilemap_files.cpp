@@ -52,15 +52,6 @@ static bool is_size_field(const TextField &field)
 
 #define RLE_MAP_KEY "#RLE MAP = "
 
-void note_tilemap_damage(TilemapDamage *damage, const char *format, ...)
-{
-    if (!damage->fault.empty()) return;
-    va_list args;
-    va_start(args, format);
-    damage->fault = format_text_list(format, args);
-    va_end(args);
-}
-
 const char *find_tilemap_main_key(const char *upper_line)
 {
     for (const TextField &field : TILEMAP_HEAD_FIELDS)
@@ -69,6 +60,22 @@ const char *find_tilemap_main_key(const char *upper_line)
         if (strstr(upper_line, key)) return key;
     if (strstr(upper_line, RLE_MAP_KEY)) return RLE_MAP_KEY;
     return find_tilemap_plane_key(upper_line);
+}
+
+static std::string quote_key(const char *key) { return "'" + name_text_key(key) + "'"; }
+
+// A main-level line that holds none of the main level's keys: silent when
+// blank or a line of numbers (values a plane did not take), else damage.
+static void check_unkeyed_main_line(TilemapReading *reading, const char *line)
+{
+    if (has_text_damage(reading->damage)) return;
+    if (reading->damage.lines_read == 1) line = skip_byte_order_mark(line);
+    if (is_blank_text_line(line) || is_number_line(line)) return;
+    const char *key, *owner;
+    if (find_tilemap_key_owner(line, &key, &owner))
+        note_text_damage(&reading->damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, name_text_key(key).c_str(),
+                         owner);
+    else note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, TILEMAP_MAIN_PART);
 }
 
 // Empties what a file gives a map, so that reading starts from nothing.
@@ -130,20 +137,43 @@ void load_tilemap_text(const char *file_name, int tilemap)
     take_name_from_file(file_name, map);
 
     TilemapPlaneSizes sizes = TilemapPlaneSizes();
-    TilemapDamage damage = {std::string(), false};
+    TilemapReading reading = {&source, file_name, TextDamage(), {}, false, false, false};
+    start_text_damage(&reading.damage);
     bool sized = false;
     char line[TILEMAP_LINE_SIZE];
-    bool warned = false;
-    while (!damage.end_met && read_tilemap_line(&source, line, file_name, &warned)) {
+    while (!reading.damage.end_met && read_tilemap_line(&reading, line)) {
         for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
-        if (strstr(line, END_OF_FILE_KEY)) damage.end_met = true;
-        for (const TextField &field : TILEMAP_HEAD_FIELDS)
-            if (read_text_field(field, &map, line) && is_size_field(field)) sized = true;
-        for (int mode = 0; mode < 4; mode++)
-            if (strstr(line, VERTEX_MODE_KEYS[mode])) map.vertex_mode = mode;
+        bool keyed = false;
+        if (strstr(line, END_OF_FILE_KEY)) keyed = reading.damage.end_met = true;
+        for (const TextField &field : TILEMAP_HEAD_FIELDS) {
+            int32_t before;
+            memcpy(&before, (const char *)&map + field.offset, sizeof before);
+            bool whole;
+            const char *value = read_text_field(field, &map, line, &whole);
+            if (!value) continue;
+            keyed = true;
+            if (!whole)
+                note_text_damage(&reading.damage, DAMAGE_BAD_VALUE, line, quote_key(field.key).c_str(),
+                                 show_damaged_value(value).c_str(), describe_text_field_values(field));
+            if (!is_size_field(field)) continue;
+            sized = true;
+            int32_t after;
+            memcpy(&after, (const char *)&map + field.offset, sizeof after);
+            if (reading.plane_read && after != before)
+                note_text_damage(&reading.damage, DAMAGE_SHAPE_AFTER_PLANE, line, name_text_key(field.key).c_str());
+        }
+        for (int mode = 0; mode < 4; mode++) {
+            if (!strstr(line, VERTEX_MODE_KEYS[mode])) continue;
+            keyed = true;
+            if (reading.colour_plane_read && map.vertex_mode != mode)
+                note_text_damage(&reading.damage, DAMAGE_SHAPE_AFTER_PLANE, line, VERTEX_MODE_KEYS[mode]);
+            map.vertex_mode = mode;
+        }
         // "#RLE MAP = " names a packing the maps never use: its value is ignored.
-        read_tilemap_planes(line, source.file, map, &sizes, &damage);
-        read_tilemap_sections(line, &source, map, file_name, &warned, &damage);
+        if (strstr(line, RLE_MAP_KEY)) keyed = true;
+        if (read_tilemap_planes(line, &reading, map, &sizes)) keyed = true;
+        if (read_tilemap_sections(line, &reading, map)) keyed = true;
+        if (!keyed) check_unkeyed_main_line(&reading, line);
     }
     close_text(&source);
     int width = map.width, height = map.height, layers = map.layers;
@@ -155,20 +185,13 @@ void load_tilemap_text(const char *file_name, int tilemap)
             file_name, width, height, layers);
         return;
     }
-    // Not what the program writes: saved, the map would replace the file's
-    // whole with what could be read of it.
-    if (!sized) {
-        damage.fault =
-            "it holds none of a map's size lines ('#MAP WIDTH', '#MAP HEIGHT', '#MAP LAYERS'): it may not be a map, or its head may be lost";
-    } else if (damage.fault.empty() && !damage.end_met) {
-        damage.fault = "it has no '" END_OF_FILE_KEY
-                       "' line: it may be cut short; if it is whole, add '" END_OF_FILE_KEY "' as its last line";
-    }
-    if (damage.fault.empty()) return;
+    // Saved, a damaged map would replace the file's whole with what could
+    // be read of it.
+    if (!finish_text_damage(&reading.damage, sized, "a map's size lines ('#MAP WIDTH', '#MAP HEIGHT', '#MAP LAYERS')",
+                            "a map, or its head may be lost"))
+        return;
     map.file_damaged = 1;
-    show_error_format(
-        "Tilemap 'tilemaps/%s' is damaged: %s. It was read as far as it goes, and its file is left as it is.",
-        file_name, damage.fault.c_str());
+    show_text_damage(reading.damage, "Tilemap", relative.c_str());
 }
 
 void load_all_tilemaps()
@@ -251,15 +274,10 @@ void save_all_tilemaps()
         std::string old_file = std::string("tilemaps/") + map.load_name + ".txt";
         remove_file(make_project_path(old_file.c_str()));
     }
-    // Packed, such a map would lose there what its file lost. Its file had
-    // its box at load: no other holds the shutdown up, and the log says why
-    // the packed file is the old one.
+    // Packed, such a map would lose there what its file lost.
     int partial = find_map_not_read_whole();
     if (partial >= 0) {
-        show_error_format_unless_reported(
-            true,
-            "tilemaps.dat was left as it was: the map '%s' was not read whole from its file, and packed it would lose what the file lost.",
-            tilemaps[partial].load_name);
+        log_packed_file_kept("tilemaps.dat", "map", tilemaps[partial].load_name);
         return;
     }
     save_tilemaps_dat();

@@ -28,9 +28,9 @@ void load_all_tilemaps();
 // cannot be opened leaves the record as it is, silently. The name and load
 // name become the file name upper-cased and cut at its first '.'. After
 // reading, every cell plane holds exactly layers x width x height elements
-// and the vertex mode's colour plane its own size. A file the program could
-// not have written is read as far as it goes, marked damaged and named in
-// a message.
+// and the vertex mode's colour plane its own size. A file whose reading
+// dropped, bent or misplaced something it holds is read as far as it goes,
+// marked damaged and named in a message (world/text_damage.h).
 void load_tilemap_text(const char *file_name, int tilemap);
 // "tilemaps/<name>.txt" written through a temporary file; false, with
 // "Could not save map!", when it could not be written (the old file stays).

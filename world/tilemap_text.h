@@ -7,40 +7,55 @@
 #include <string>
 
 #include "core/datafiles.h"
+#include "world/text_damage.h"
 #include "world/tilemap_planes.h"
 #include "world/tilemaps.h"
 
-// What reading one file met that no file the program writes holds. The
-// file is read as far as it goes all the same; only the first fault met is
-// told, as the one that explains the others.
-struct TilemapDamage {
-    std::string fault;  // what is wrong and how to mend it; empty while nothing is
-    bool end_met;       // a line holding "#END OF FILE" was read as the file's own
+// One reading of a map's file: where it is, and what it met that the damage
+// rule names (world/text_damage.h).
+#define TILEMAP_SECTION_COUNT 5
+struct TilemapReading {
+    TextSource *source;
+    const char *file_name;
+    TextDamage damage;
+    bool counted[TILEMAP_SECTION_COUNT];  // the section's count key was read
+    bool plane_read;                      // a plane was read: the size lines shape it
+    bool colour_plane_read;               // a colour plane was read: the mode line shapes it
+    bool past_end;                        // "#END OF FILE" was read: what follows was never the file's
 };
-void note_tilemap_damage(TilemapDamage *damage, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// The first head or plane key that the line holds, in its upper-case form;
-// nullptr when it holds none.
+// The first head key, vertex mode key or plane key that the (upper-cased)
+// line holds; nullptr when it holds none.
 const char *find_tilemap_main_key(const char *upper_line);
+// The part of the file and the key of the (upper-cased) line, for a line
+// that holds none of the keys of where it stands; false when it holds no
+// key of the map at all.
+bool find_tilemap_key_owner(const char *upper_line, const char **key, const char **owner);
+// The main level (the head, the planes and the sections' count lines) as
+// the damage names it where it stands, and as the part a key belongs to.
+#define TILEMAP_MAIN_PART "its main level"
+#define TILEMAP_MAIN_OWNER "the map's main level"
 
-// The next line of the file, cut at its first carriage return or line feed;
-// the first line too long for the buffer is reported once (*warned).
-bool read_tilemap_line(TextSource *source, char *line, const char *file_name, bool *warned);
+// The next line of the file, cut at its first carriage return or line
+// feed; a line too long for the buffer, or cut by a NUL byte, is damage.
+bool read_tilemap_line(TilemapReading *reading, char *line);
+// A line of numbers alone, such as the values a plane did not take.
+bool is_number_line(const char *line);
 
 // The planes whose keys stand in the (upper-cased) main-level line, each
-// read from the lines after it.
-// A plane that ends before its last cell is damage.
-void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlaneSizes *sizes, TilemapDamage *damage);
+// read from the lines after it; true when the line holds a plane key. A
+// plane that ends before its last cell, or a value it cannot hold, is
+// damage.
+bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map, TilemapPlaneSizes *sizes);
 // The first plane key that the line holds; nullptr when it holds none.
 const char *find_tilemap_plane_key(const char *upper_line);
 // The planes from "#MAP TILE DATA" on, and the colour plane of the mode.
 void write_tilemap_planes(FILE *file, const Tilemap &map, int vertex_mode);
 
 // The sections whose count keys stand in the (upper-cased) main-level line,
-// each read from the lines after it up to its end key. Fewer numbered
-// records than the count, or a section without its end key that read keys
-// of other parts of the file as its own, is damage.
-void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name, bool *warned,
-                           TilemapDamage *damage);
+// each read from the lines after it up to its end key; true when the line
+// holds a count key. What each section's lines do not read as they say is
+// damage (world/text_damage.h).
+bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &map);
 // Every section, zones first.
 void write_tilemap_sections(FILE *file, const Tilemap &map);
 // Releases a node's three connection arrays; its count becomes 0.

@@ -1,8 +1,10 @@
 // The cell planes of a tilemap text file: comma-separated numbers in plane
 // order, each plane beginning on the line after its key.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/files.h"
 #include "core/text_helpers.h"
@@ -31,15 +33,18 @@ struct PlaneReader {
     char line[CSV_LINE_SIZE];
     char *at;
     bool ended;
-    bool line_open;  // the current line goes on past what the buffer holds
-    bool missed;     // a cell took the file's end or a token that is no number
+    bool line_open;     // the current line goes on past what the buffer holds
+    bool missed;        // a cell took the file's end or a token that is no number
+    bool token_cut;     // the last token was longer than any number, and cut
+    const char *plane;  // the plane being read, as the damage names it
+    TextDamage *damage;
 };
 
 // No number needs more characters than this; a longer token keeps its
 // first ones, wherever it lies in the line.
 #define PLANE_TOKEN_SIZE 64
 
-static void start_plane(PlaneReader *reader, FILE *file)
+static void start_plane(PlaneReader *reader, FILE *file, TextDamage *damage)
 {
     reader->file = file;
     reader->line[0] = '\0';
@@ -47,6 +52,9 @@ static void start_plane(PlaneReader *reader, FILE *file)
     reader->ended = false;
     reader->line_open = false;
     reader->missed = false;
+    reader->token_cut = false;
+    reader->plane = "";
+    reader->damage = damage;
 }
 
 static bool is_plane_separator(int c) { return c == ',' || c == '\r' || c == '\t' || c == '\n'; }
@@ -55,15 +63,26 @@ static bool is_plane_separator(int c) { return c == ',' || c == '\r' || c == '\t
 static bool fill_plane_line(PlaneReader *reader, size_t offset)
 {
     bool ended;
-    int length = read_line_part(reader->file, reader->line + offset, (int)(sizeof reader->line - offset), &ended);
+    bool new_line = !reader->line_open;
+    char *text = reader->line + offset;
+    int length = read_line_part(reader->file, text, (int)(sizeof reader->line - offset), &ended);
     if (length < 0) {
         reader->line[offset] = '\0';
         reader->line_open = false;
         return false;
     }
+    if (new_line) reader->damage->lines_read++;
     // A NUL byte ends the line: what follows it on that line is read away,
-    // never joined to a token, and the next line is read whole.
-    if (!ended && strlen(reader->line + offset) < (size_t)length) {
+    // never joined to a token, and the next line is read whole. Text after
+    // it is lost to the plane.
+    size_t before_nul = strlen(text);
+    if (before_nul < (size_t)length) {
+        bool lost = !ended;
+        for (size_t n = before_nul; n < (size_t)length && !lost; n++)
+            lost = text[n] != '\0' && text[n] != '\r' && text[n] != '\n';
+        if (lost) note_text_damage(reader->damage, DAMAGE_NUL_BYTE, text);
+    }
+    if (!ended && before_nul < (size_t)length) {
         int c;
         while ((c = getc(reader->file)) != EOF && c != '\n') {}
         ended = true;
@@ -83,7 +102,8 @@ static char *next_plane_token(PlaneReader *reader)
                 while (*reader->at && !is_plane_separator((unsigned char)*reader->at)) reader->at++;
                 if (*reader->at || !reader->line_open) {
                     if (*reader->at) *reader->at++ = '\0';
-                    if (strlen(token) > PLANE_TOKEN_SIZE) token[PLANE_TOKEN_SIZE] = '\0';
+                    reader->token_cut = strlen(token) > PLANE_TOKEN_SIZE;
+                    if (reader->token_cut) token[PLANE_TOKEN_SIZE] = '\0';
                     return token;
                 }
                 // The buffer ends inside the token: it moves to the front
@@ -96,12 +116,14 @@ static char *next_plane_token(PlaneReader *reader)
                     while ((c = getc(reader->file)) != EOF && !is_plane_separator(c)) {}
                     reader->line_open = c != EOF && c != '\n';
                     reader->at = reader->line + PLANE_TOKEN_SIZE;
+                    reader->token_cut = true;
                     return reader->line;
                 }
                 memmove(reader->line, token, kept + 1);
                 reader->at = reader->line;
                 if (!fill_plane_line(reader, kept)) {
                     reader->at = reader->line + kept;
+                    reader->token_cut = false;
                     return reader->line;
                 }
                 continue;
@@ -126,20 +148,38 @@ static void finish_plane(PlaneReader *reader)
     reader->line_open = false;
 }
 
+static bool ends_token(const char *end)
+{
+    while (*end == ' ') end++;
+    return *end == '\0';
+}
+
+static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
+{
+    note_text_damage(reader->damage, DAMAGE_BAD_VALUE, reader->line, reader->plane, show_damaged_value(token).c_str(),
+                     values);
+}
+
 // A token is a number when the number reader finds one at its start, as
 // it always does in what the program writes; a key the plane ran into, or
-// bytes that are no text, are not.
-static int read_plane_int(PlaneReader *reader)
+// bytes that are no text, are not. A number that does not read whole, or
+// that the plane's values cannot hold, is damage: it reads as it always
+// has, bent to the plane's element.
+static int read_plane_int(PlaneReader *reader, long min, long max, const char *values)
 {
     char *token = next_plane_token(reader);
     if (!token) {
         reader->missed = true;
         return 0;
     }
-    bool found;
-    int value = read_text_number_found(token, &found);
-    if (!found) reader->missed = true;
-    return value;
+    const char *end;
+    long long number = parse_decimal(token, &end);
+    if (end == token) {
+        reader->missed = true;
+        return 0;
+    }
+    if (number < min || number > max || !ends_token(end) || reader->token_cut) note_plane_value(reader, token, values);
+    return number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : (int)number;
 }
 
 static float read_plane_float(PlaneReader *reader, float missing)
@@ -151,15 +191,20 @@ static float read_plane_float(PlaneReader *reader, float missing)
     }
     char *end;
     double value = strtod(token, &end);
-    if (end == token) reader->missed = true;
+    if (end == token) {
+        reader->missed = true;
+        return (float)value;
+    }
+    if (!std::isfinite((float)value) || !ends_token(end) || reader->token_cut)
+        note_plane_value(reader, token, "a finite number");
     return (float)value;
 }
 
 // whole of the plane's units (cells, or layers) were read before the first
 // that took a missing value.
-static void note_short_plane(TilemapDamage *damage, const char *plane, size_t whole, size_t units, const char *unit)
+static void note_short_plane(TextDamage *damage, const char *plane, size_t whole, size_t units, const char *unit)
 {
-    if (whole < units) note_tilemap_damage(damage, "its %s plane ends after %zu of %zu %s", plane, whole, units, unit);
+    if (whole < units) note_text_damage(damage, DAMAGE_SHORT_PLANE, nullptr, plane, whole, units, unit);
 }
 
 const char *find_tilemap_plane_key(const char *upper_line)
@@ -173,11 +218,12 @@ const char *find_tilemap_plane_key(const char *upper_line)
 
 // A run of a plane's values read into the array; the count of those read
 // before the first missing one (all of them when none is missing).
-template <typename T> static size_t read_int_run(PlaneReader *reader, T *values, size_t count)
+template <typename T>
+static size_t read_int_run(PlaneReader *reader, T *values, size_t count, long min, long max, const char *range)
 {
     size_t whole = count;
     for (size_t n = 0; n < count; n++) {
-        values[n] = (T)read_plane_int(reader);
+        values[n] = (T)read_plane_int(reader, min, max, range);
         if (reader->missed && whole == count) whole = n;
     }
     reader->missed = false;
@@ -195,48 +241,114 @@ static size_t read_float_run(PlaneReader *reader, float *values, size_t count)
     return whole;
 }
 
-void read_tilemap_planes(const char *line, FILE *file, Tilemap &map, TilemapPlaneSizes *sizes, TilemapDamage *damage)
+#define TILE_VALUES "a number from -32768 to 32767"
+#define BYTE_VALUES "a number from -128 to 255"
+#define OFFSET_VALUES "a number from -128 to 127"
+
+// A colour plane's key in another vertex mode than the map's: its plane is
+// not read, and its values are left to the lines after it.
+static void check_colour_plane_mode(const char *line, const Tilemap &map, TextDamage *damage)
 {
+    static const char *const MODE_NAMES[4] = {"", "the vertex mode '#VERTEX_MODE_SINGLE_MAP_VALUE'",
+                                              "the vertex mode '#VERTEX_MODE_SIMPLE_TILE_VALUES'",
+                                              "the vertex mode '#VERTEX_MODE_COMPLEX_TILE_VALUES'"};
+    const char *const keys[4] = {nullptr, LAYER_COLOUR_PLANE_KEY, TILE_COLOUR_PLANE_KEY, CORNER_COLOUR_PLANE_KEY};
+    for (int mode = 1; mode < 4; mode++)
+        if (map.vertex_mode != mode && strstr(line, keys[mode]))
+            note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, keys[mode], MODE_NAMES[mode]);
+}
+
+bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map, TilemapPlaneSizes *sizes)
+{
+    if (!strstr(line, "#MAP ")) return false;
     // Each plane begins on the line after its key. A plane's first missing
     // value marks the unit (cell or layer) it ends in: the damage names the
     // units before it.
+    TextDamage *damage = &reading->damage;
     PlaneReader planes;
-    start_plane(&planes, file);
+    start_plane(&planes, reading->source->file, damage);
     int64_t cells = count_tilemap_cells(map);
     bool sized = cells >= 0;
+    bool keyed = false, coloured = false;
+    if (strstr(line, LAYER_COLOUR_PLANE_KEY) || strstr(line, TILE_COLOUR_PLANE_KEY) ||
+        strstr(line, CORNER_COLOUR_PLANE_KEY)) {
+        keyed = true;
+        check_colour_plane_mode(line, map, damage);
+    }
     if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY) && sized) {
         size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
+        planes.plane = "layer colour plane";
+        coloured = true;
         if (resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) {
             size_t whole = read_float_run(&planes, map.layer_colours, floats);
             note_short_plane(damage, "layer colour", whole / 3, floats / 3, "layers");
         }
     }
     size_t k = sized ? (size_t)cells : 0;
-    if (strstr(line, TILE_PLANE_KEY) && sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
-        note_short_plane(damage, "tile", read_int_run(&planes, map.tiles, k), k, "cells");
-    if (strstr(line, GROUP_PLANE_KEY) && sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
-        note_short_plane(damage, "block group", read_int_run(&planes, map.block_groups, k), k, "cells");
+    if (strstr(line, TILE_PLANE_KEY)) {
+        keyed = true;
+        planes.plane = "tile plane";
+        if (sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
+            note_short_plane(damage, "tile", read_int_run(&planes, map.tiles, k, -32768, 32767, TILE_VALUES), k,
+                             "cells");
+    }
+    if (strstr(line, GROUP_PLANE_KEY)) {
+        keyed = true;
+        planes.plane = "block group plane";
+        if (sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
+            note_short_plane(damage, "block group", read_int_run(&planes, map.block_groups, k, -128, 255, BYTE_VALUES),
+                             k, "cells");
+    }
+    if (strstr(line, HELPER_TAG_PLANE_KEY)) {
+        keyed = true;
+        planes.plane = "helper tag plane";
+    }
     if (strstr(line, HELPER_TAG_PLANE_KEY) && sized && resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
         resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
         size_t whole = k;
         for (size_t n = 0; n < k; n++) {
-            map.helper_tags[n] = (uint8_t)read_plane_int(&planes);
-            map.helper_dx[n] = (int8_t)read_plane_int(&planes);
-            map.helper_dy[n] = (int8_t)read_plane_int(&planes);
+            map.helper_tags[n] = (uint8_t)read_plane_int(&planes, -128, 255, BYTE_VALUES);
+            map.helper_dx[n] = (int8_t)read_plane_int(&planes, -128, 127, OFFSET_VALUES);
+            map.helper_dy[n] = (int8_t)read_plane_int(&planes, -128, 127, OFFSET_VALUES);
             if (planes.missed && whole == k) whole = n;
         }
         note_short_plane(damage, "helper tag", whole, k, "cells");
         planes.missed = false;
     }
     if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f))
+        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f)) {
+        planes.plane = "vertex colour plane";
+        coloured = true;
         note_short_plane(damage, "vertex colour", read_float_run(&planes, map.tile_colours, 3 * k) / 3, k, "cells");
+    }
     if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f))
+        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f)) {
+        planes.plane = "detailed vertex colour plane";
+        coloured = true;
         note_short_plane(damage, "detailed vertex colour", read_float_run(&planes, map.corner_colours, 12 * k) / 12, k,
                          "cells");
+    }
     finish_plane(&planes);
+    if (keyed) reading->plane_read = true;
+    if (coloured) reading->colour_plane_read = true;
+    return keyed;
+}
+
+bool is_number_line(const char *line)
+{
+    const char *at = line;
+    while (*at) {
+        while (*at && (is_plane_separator((unsigned char)*at) || *at == ' ')) at++;
+        if (!*at) break;
+        char *end;
+        strtod(at, &end);
+        if (end == at) return false;
+        while (*end == ' ') end++;
+        if (*end && !is_plane_separator((unsigned char)*end)) return false;
+        at = end;
+    }
+    return true;
 }
 
 void write_tilemap_planes(FILE *file, const Tilemap &map, int mode)

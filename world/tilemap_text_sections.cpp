@@ -31,6 +31,8 @@ struct TextSection {
     int field_count;
     // The record's list (a TEXT_LIST field): exactly the count's lines
     // after its count line, whatever they hold.
+    const char *list_line_key;  // what each of the list's lines begins with
+    const char *list_what;      // the list's lines as the damage names them
     void (*clear_list)(void *record);
     void (*read_list_line)(void *record, const char *line);
     void (*append_list)(std::string *out, const void *record);
@@ -229,6 +231,8 @@ static void append_connection(AiNode *node, int uid, int value)
     node->connection_count = n + 1;
 }
 
+#define CONNECTION_LINE_KEY "#CONNECTION ("
+
 // "#CONNECTION (j) = uid(value)": after the first " = ", the uid up to '('
 // and the value up to ')'. A line without them adds no connection.
 static void read_ai_node_connection(void *record, const char *line)
@@ -260,21 +264,22 @@ static void append_ai_node_connections(std::string *out, const void *record)
 static const TextSection TILEMAP_SECTIONS[] = {
     {"#ZONE DATA = ", true, true, "#ZONE NUMBER = ", "#END OF ZONE DATA", "zones", "zone",
      SECTION_RECORDS(zones, zone_count, Zone), make_zone, number_zone, SECTION_FIELDS(ZONE_TEXT_FIELDS), nullptr,
-     nullptr, nullptr},
+     nullptr, nullptr, nullptr, nullptr},
     {"#SPAWN POINT DATA = ", false, false, "#SPAWN POINT NUMBER = ", "#END OF SPAWN POINT DATA", "spawn points",
      "spawn point", SECTION_RECORDS(spawn_points, spawn_point_count, SpawnPoint), make_spawn_point, number_spawn_point,
-     SECTION_FIELDS(SPAWN_POINT_TEXT_FIELDS), clear_spawn_point_list, read_spawn_point_parameter,
-     append_spawn_point_parameters},
+     SECTION_FIELDS(SPAWN_POINT_TEXT_FIELDS), PARAMETER_LINE_KEY, "parameters", clear_spawn_point_list,
+     read_spawn_point_parameter, append_spawn_point_parameters},
     {"#AI ZONE GATE DATA = ", false, true, "#GATE NUMBER = ", "#END OF AI ZONE GATE DATA", "AI zone gates",
      "AI zone gate", SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate), make_gate, make_gate,
-     SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr},
+     SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr, nullptr, nullptr},
     {"#AI ZONE REMOTE DATA = ", false, true, "#REMOTE CONNECTION NUMBER = ", "#END OF AI ZONE REMOTE DATA",
      "AI zone remote connections", "AI zone remote connection",
      SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote), make_remote, number_remote,
-     SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr},
+     SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr, nullptr, nullptr},
     {"#AI NODE DATA = ", false, true, "#WAYPOINT NUMBER = ", "#END OF AI NODE DATA", "AI nodes", "AI node",
      SECTION_RECORDS(ai_nodes, ai_node_count, AiNode), make_ai_node, number_ai_node,
-     SECTION_FIELDS(AI_NODE_TEXT_FIELDS), clear_ai_node_list, read_ai_node_connection, append_ai_node_connections},
+     SECTION_FIELDS(AI_NODE_TEXT_FIELDS), CONNECTION_LINE_KEY, "connections", clear_ai_node_list,
+     read_ai_node_connection, append_ai_node_connections},
 };
 
 static void *get_section_array(const Tilemap &map, const TextSection &section)
@@ -306,15 +311,19 @@ struct SectionState {
                    // fall outside the section's records
 };
 
-bool read_tilemap_line(TextSource *source, char *line, const char *file_name, bool *warned)
+bool read_tilemap_line(TilemapReading *reading, char *line)
 {
-    bool cut = false;
-    if (!read_text_line(source, line, TILEMAP_LINE_SIZE, &cut)) return false;
-    if (cut && !*warned) {
-        show_error_format("A line of 'tilemaps/%s' is too long: its end was ignored.", file_name);
-        *warned = true;
+    bool cut = false, nul_cut = false;
+    if (reading->source->file) {
+        if (!read_world_text_line(reading->source->file, line, TILEMAP_LINE_SIZE, &cut, &nul_cut)) return false;
+    } else {
+        if (!read_text_line(reading->source, line, TILEMAP_LINE_SIZE, &cut)) return false;
+        cut_at_line_end(line);
     }
-    cut_at_line_end(line);
+    reading->damage.lines_read++;
+    if (reading->past_end) return true;
+    if (cut) note_text_damage(&reading->damage, DAMAGE_LINE_TOO_LONG, line, TILEMAP_LINE_SIZE - 1);
+    if (nul_cut) note_text_damage(&reading->damage, DAMAGE_NUL_BYTE, line);
     return true;
 }
 
@@ -354,58 +363,132 @@ static const TextField *find_list_field(const TextSection &section)
     return nullptr;
 }
 
-// The first key of another section, or of the head or the planes, that the
-// (upper-cased) line holds; nullptr when it holds none.
-static const char *find_foreign_key(const char *upper_line, const TextSection &own)
+// The section part as the damage names it.
+static std::string name_section(const TextSection &section) { return std::string(section.one) + " section"; }
+
+bool find_tilemap_key_owner(const char *upper_line, const char **key, const char **owner)
 {
-    for (const TextSection &section : TILEMAP_SECTIONS) {
-        if (&section == &own) continue;
+    static std::string owners[TILEMAP_SECTION_COUNT];
+    for (int s = 0; s < TILEMAP_SECTION_COUNT; s++) {
+        const TextSection &section = TILEMAP_SECTIONS[s];
+        owners[s] = "its " + name_section(section);
         const char *keys[3] = {section.count_key, section.number_key, section.end_key};
-        for (const char *key : keys)
-            if (strstr(upper_line, key)) return key;
+        for (const char *k : keys)
+            if (strstr(upper_line, k)) {
+                *key = k;
+                *owner = k == section.count_key ? TILEMAP_MAIN_OWNER : owners[s].c_str();
+                return true;
+            }
+        for (int n = 0; n < section.field_count; n++)
+            if (strstr(upper_line, section.fields[n].key)) {
+                *key = section.fields[n].key;
+                *owner = owners[s].c_str();
+                return true;
+            }
     }
-    return find_tilemap_main_key(upper_line);
+    if ((*key = find_tilemap_main_key(upper_line))) {
+        *owner = TILEMAP_MAIN_OWNER;
+        return true;
+    }
+    if (strstr(upper_line, END_OF_FILE_KEY)) {
+        *key = END_OF_FILE_KEY;
+        *owner = TILEMAP_MAIN_OWNER;
+        return true;
+    }
+    return false;
 }
 
-// A key as the messages name it: without the " = " its value follows.
-static std::string name_key(const char *key)
+// What a list swallowed that marks it as miscounted: the file's end line,
+// or a line that counts or numbers records. A line of the list's own kind
+// is its own, whatever it holds.
+static const char *find_swallowed_key(const char *line, const TextSection &own)
 {
-    std::string name = key;
-    if (name.size() > 3 && name.compare(name.size() - 3, 3, " = ") == 0) name.resize(name.size() - 3);
-    return name;
+    const char *start = line;
+    while (*start == ' ' || *start == '\t') start++;
+    if (strncmp(start, own.list_line_key, strlen(own.list_line_key)) == 0) return nullptr;
+    if (strstr(line, END_OF_FILE_KEY)) return END_OF_FILE_KEY;
+    for (const TextSection &section : TILEMAP_SECTIONS) {
+        if (strstr(line, section.count_key)) return section.count_key;
+        if (strstr(line, section.number_key)) return section.number_key;
+    }
+    return nullptr;
 }
 
-static void read_section(TextSource *source, Tilemap &map, const TextSection &section, int count, const char *file_name,
-                         bool *warned, TilemapDamage *damage)
+// The first line of a section that held a key of another part of the file:
+// told at the section's end, where it is known whether the section ran past
+// its end key (and so read that part as its own).
+struct ForeignLine {
+    int line;  // 0 while there is none
+    std::string text;
+    const char *key, *owner;
+};
+
+// A line of the section that holds none of its keys: silent when blank or
+// the file's end line (after which nothing is the file's), else damage.
+static void check_unkeyed_section_line(TilemapReading *reading, const TextSection &section, const char *line,
+                                       ForeignLine *foreign)
 {
-    SectionState state = {held_count(count, section.what, file_name), 0};
+    if (is_blank_text_line(line)) return;
+    char upper[TILEMAP_LINE_SIZE];
+    size_t n = 0;
+    for (; line[n]; n++) upper[n] = (char)toupper((unsigned char)line[n]);
+    upper[n] = '\0';
+    if (strstr(upper, END_OF_FILE_KEY)) {
+        reading->past_end = true;
+        return;
+    }
+    if (has_text_damage(reading->damage) || foreign->line) return;
+    std::string part = "its " + name_section(section);
+    const char *key, *owner;
+    if (section.list_line_key && strstr(line, section.list_line_key))
+        note_text_damage(&reading->damage, DAMAGE_STRAY_LIST_LINE, line, part.c_str(),
+                         name_text_key(section.list_line_key).c_str(),
+                         name_text_key(find_list_field(section)->key).c_str());
+    else if (find_tilemap_key_owner(upper, &key, &owner)) *foreign = {reading->damage.lines_read, line, key, owner};
+    else note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, part.c_str());
+}
+
+// A record's numbering line: its number read whole, inside the count, and
+// naming a record not read yet.
+static void check_record_number(TilemapReading *reading, const TextSection &section, const char *value, bool whole,
+                                int n, int count, const std::vector<bool> &numbered, const char *line)
+{
+    if (!whole)
+        note_text_damage(&reading->damage, DAMAGE_BAD_VALUE, line,
+                         ("'" + name_text_key(section.number_key) + "'").c_str(), show_damaged_value(value).c_str(),
+                         INT_VALUES);
+    else if (n < 0 || n >= count)
+        note_text_damage(&reading->damage, DAMAGE_RECORD_OUTSIDE, line, ("its " + name_section(section)).c_str(),
+                         section.one, n, count, name_text_key(section.count_key).c_str());
+    else if (n < (int)numbered.size() && numbered[(size_t)n])
+        note_text_damage(&reading->damage, DAMAGE_RECORD_REPEATED, line, ("its " + name_section(section)).c_str(),
+                         section.one, n, section.one, section.one);
+}
+
+static void read_section(TilemapReading *reading, Tilemap &map, const TextSection &section, int count)
+{
+    TextDamage *damage = &reading->damage;
+    SectionState state = {held_count(count, section.what, reading->file_name), 0};
     const TextField *list = find_list_field(section);
     char line[TILEMAP_LINE_SIZE];
-    // A section that runs to the file's end without its end key reads what
-    // follows it as its own lines: harmless while those are its own keys,
-    // blank lines and the file's end line, a loss when they hold another
-    // part of the file. Lines after the file's end line were never the
-    // file's.
+    // Every line is read as the section's own: what it reads that is not
+    // is damage, once the record it fills (if any) has taken it. Lines
+    // after the file's end line were never the file's.
     std::vector<bool> numbered((size_t)state.count, false);
     int numbered_count = 0;
-    bool ended = false, end_of_file_read = false;
-    const char *foreign = nullptr;
-    while (read_tilemap_line(source, line, file_name, warned)) {
+    bool ended = false;
+    ForeignLine foreign = {0, std::string(), nullptr, nullptr};
+    while (read_tilemap_line(reading, line)) {
         if (strstr(line, section.end_key)) {
             ended = true;
             break;
         }
-        if (!end_of_file_read && !foreign) {
-            char upper[TILEMAP_LINE_SIZE];
-            size_t n = 0;
-            for (; line[n]; n++) upper[n] = (char)toupper((unsigned char)line[n]);
-            upper[n] = '\0';
-            if (strstr(upper, END_OF_FILE_KEY)) end_of_file_read = true;
-            else foreign = find_foreign_key(upper, section);
-        }
+        bool checked = !reading->past_end && !has_text_damage(*damage);
         const char *v;
         if ((v = find_after(line, section.number_key))) {
-            int n = read_text_number(v);
+            int n;
+            bool whole = read_whole_number(v, INT32_MIN, INT32_MAX, &n);
+            if (checked) check_record_number(reading, section, v, whole, n, count, numbered, line);
             state.selected = n >= 0 && n < state.count ? n : -1;
             if (state.selected >= 0 && !numbered[(size_t)state.selected]) {
                 numbered[(size_t)state.selected] = true;
@@ -416,39 +499,71 @@ static void read_section(TextSource *source, Tilemap &map, const TextSection &se
         }
         void *record = reach_record(map, section, state);
         if (list && (v = find_after(line, list->key))) {
-            int lines = read_text_number(v);
+            int lines;
+            bool whole = read_whole_number(v, 0, INT32_MAX, &lines);
+            if (checked && !whole)
+                note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(list->key) + "'").c_str(),
+                                 show_damaged_value(v).c_str(), COUNT_VALUES);
             if (record) section.clear_list(record);
             for (int k = 0; k < lines; k++) {
-                if (!read_tilemap_line(source, line, file_name, warned)) break;
+                if (!read_tilemap_line(reading, line)) break;
+                if (!reading->past_end && !has_text_damage(*damage))
+                    if (const char *swallowed = find_swallowed_key(line, section))
+                        note_text_damage(damage, DAMAGE_LIST_SWALLOWED, line, section.one, state.selected,
+                                         name_text_key(list->key).c_str(), lines, name_text_key(swallowed).c_str(),
+                                         section.list_what);
                 if (record) section.read_list_line(record, line);
             }
             continue;
         }
-        if (!record) continue;
-        for (int n = 0; n < section.field_count; n++)
-            if (section.fields[n].type != TEXT_LIST) read_text_field(section.fields[n], record, line);
+        bool keyed = false;
+        for (int n = 0; n < section.field_count; n++) {
+            const TextField &field = section.fields[n];
+            if (field.type == TEXT_LIST) continue;
+            bool whole = true;
+            if (record ? !read_text_field(field, record, line, &whole) : !strstr(line, field.key)) continue;
+            keyed = true;
+            if (!whole && checked)
+                note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(field.key) + "'").c_str(),
+                                 show_damaged_value(find_after(line, field.key)).c_str(),
+                                 describe_text_field_values(field));
+        }
+        if (!keyed && !reading->past_end) check_unkeyed_section_line(reading, section, line, &foreign);
     }
-    if (!ended && end_of_file_read) damage->end_met = true;
-    if (!ended && foreign)
-        note_tilemap_damage(
-            damage, "its %s section has no '%s' line and read a '%s' line as its own: add '%s' after its last %s",
-            section.one, section.end_key, name_key(foreign).c_str(), section.end_key, section.one);
+    if (!ended && reading->past_end) damage->end_met = true;
+    if (foreign.line && !ended)
+        note_text_damage_at(damage, DAMAGE_SECTION_READ_PAST, foreign.line, foreign.text.c_str(), section.one,
+                            section.end_key, name_text_key(foreign.key).c_str(), section.end_key, section.one);
+    else if (foreign.line)
+        note_text_damage_at(damage, DAMAGE_FOREIGN_KEY, foreign.line, foreign.text.c_str(),
+                            ("its " + name_section(section)).c_str(), name_text_key(foreign.key).c_str(),
+                            foreign.owner);
     if (numbered_count < state.count)
-        note_tilemap_damage(
-            damage, "its %s section has %d of the %d %s that its '%s' line gives: if none is lost, make that count %d",
-            section.one, numbered_count, state.count, section.what, name_key(section.count_key).c_str(),
-            numbered_count);
+        note_text_damage(damage, DAMAGE_MISSING_RECORDS, nullptr, section.one, numbered_count, count, section.what,
+                         name_text_key(section.count_key).c_str(), numbered_count);
 }
 
-void read_tilemap_sections(const char *line, TextSource *source, Tilemap &map, const char *file_name, bool *warned,
-                           TilemapDamage *damage)
+bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &map)
 {
-    for (const TextSection &section : TILEMAP_SECTIONS) {
+    bool keyed = false;
+    for (int s = 0; s < TILEMAP_SECTION_COUNT; s++) {
+        const TextSection &section = TILEMAP_SECTIONS[s];
         const char *after = find_after(line, section.count_key);
         if (!after) continue;
-        int count = read_text_number(section.count_after_key ? after : line + strlen(section.count_key));
-        read_section(source, map, section, count, file_name, warned, damage);
+        keyed = true;
+        const char *value = section.count_after_key ? after : line + strlen(section.count_key);
+        int count;
+        if (!read_whole_number(value, 0, INT32_MAX, &count))
+            note_text_damage(&reading->damage, DAMAGE_BAD_VALUE, line,
+                             ("'" + name_text_key(section.count_key) + "'").c_str(), show_damaged_value(value).c_str(),
+                             COUNT_VALUES);
+        if (reading->counted[s])
+            note_text_damage(&reading->damage, DAMAGE_COUNT_REPEATED, line, name_text_key(section.count_key).c_str(),
+                             section.what, name_text_key(section.count_key).c_str(), section.what);
+        reading->counted[s] = true;
+        read_section(reading, map, section, count);
     }
+    return keyed;
 }
 
 // --- writing ----------------------------------------------------------------

@@ -76,10 +76,9 @@ struct Tilemap {
     // limit, or no memory for it): the map is empty here, and the file is
     // never written over nor removed.
     uint8_t file_refused;
-    // 1 when its text file is not one the program could have written (cut
-    // short, a plane or a section missing records, or no map at all): the
-    // map holds what could be read, and the file is never written over nor
-    // removed.
+    // 1 when reading its text file dropped, bent or misplaced something the
+    // file holds (world/text_damage.h): the map holds what could be read,
+    // and the file is never written over nor removed.
     uint8_t file_damaged;
 };
 

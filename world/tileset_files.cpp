@@ -14,12 +14,16 @@
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "world/program_hooks.h"
+#include "world/text_damage.h"
 #include "world/text_fields.h"
 
 // The tiles: a count, then each tile's number and settings, then the end.
 #define TILE_DATA_KEY "#TILE DATA = "
 #define TILE_NUMBER_KEY "#TILE NUMBER = "
 #define TILE_DATA_END_KEY "#END OF TILE DATA"
+#define TILE_DATA_COUNT_NAME "#TILE DATA"
+#define TILE_NUMBER_NAME "#TILE NUMBER"
+#define PARAMETER_COUNT_KEY "#PARAMETERS = "
 
 // The tileset's own setting, above its tiles.
 static constexpr TextField TILESET_TEXT_FIELDS[] = {
@@ -46,7 +50,7 @@ static constexpr TextField TILE_TEXT_FIELDS[] = {
     TEXT_FIELD(Tile, "#FRICTION = ", "\t\t", TEXT_STATISTIC, friction),
     TEXT_FIELD(Tile, "#PRIORITY = ", "\t\t", TEXT_STATISTIC, priority),
     TEXT_FIELD(Tile, "#DEAD SCRIPT = ", "\t\t", TEXT_NAME, dead_script),
-    TEXT_LIST_FIELD(Tile, "#PARAMETERS = ", "\t\t", parameter_count, parameters),
+    TEXT_LIST_FIELD(Tile, PARAMETER_COUNT_KEY, "\t\t", parameter_count, parameters),
     // The editor's own fields, written after the lines above so that older
     // files (which lack them) still read.
     TEXT_FIELD(Tile, "#GROUP LINKS = ", "\t\t", TEXT_INT, group_links),
@@ -64,12 +68,19 @@ static void read_parameter_line(const char *text, int tileset, int tile)
     add_tile_parameter(tileset, tile, parameter.variable_name, parameter.list_name, parameter.value_name);
 }
 
-static void read_tile_keys(const char *line, int tileset, int tile, int *parameter_lines_left)
+// The tile's settings that the line holds; true when it holds any.
+static bool read_tile_keys(const char *line, int tileset, int tile, int *parameter_lines_left, TextDamage *damage)
 {
     Tile &t = tilesets[tileset].tiles[tile];
+    bool keyed = false;
     for (const TextField &field : TILE_TEXT_FIELDS) {
-        const char *value = read_text_field(field, &t, line);
+        bool whole;
+        const char *value = read_text_field(field, &t, line, &whole);
         if (!value) continue;
+        keyed = true;
+        if (!whole)
+            note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(field.key) + "'").c_str(),
+                             show_damaged_value(value).c_str(), describe_text_field_values(field));
         if (field.type == TEXT_STATISTIC && read_text_number(value) != 0) t.has_stats = 1;
         if (field.type == TEXT_LIST) {
             // Parameters are added as their lines are read, so a count
@@ -79,20 +90,56 @@ static void read_tile_keys(const char *line, int tileset, int tile, int *paramet
             *parameter_lines_left = count > 0 ? count : 0;
         }
     }
+    return keyed;
+}
+
+// The first key of a tile that the line holds; nullptr when it holds none.
+static const char *find_tile_key(const char *line)
+{
+    static const char *const KEYS[] = {TILE_NUMBER_KEY, TILE_DATA_END_KEY};
+    for (const char *key : KEYS)
+        if (strstr(line, key)) return key;
+    for (const TextField &field : TILE_TEXT_FIELDS)
+        if (strstr(line, field.key)) return field.key;
+    return nullptr;
 }
 
 // Whether the line holds any key a tileset's file has.
 static bool holds_tileset_key(const char *line)
 {
-    static const char *const KEYS[] = {TILE_DATA_KEY, TILE_NUMBER_KEY, TILE_DATA_END_KEY, PARAMETER_LINE_KEY,
-                                       END_OF_FILE_KEY};
+    static const char *const KEYS[] = {TILE_DATA_KEY, PARAMETER_LINE_KEY, END_OF_FILE_KEY};
     for (const char *key : KEYS)
         if (strstr(line, key)) return true;
     for (const TextField &field : TILESET_TEXT_FIELDS)
         if (strstr(line, field.key)) return true;
-    for (const TextField &field : TILE_TEXT_FIELDS)
-        if (strstr(line, field.key)) return true;
-    return false;
+    return find_tile_key(line) != nullptr;
+}
+
+#define TILESET_HEAD_PART "the tileset's head"
+#define TILE_PART "a tile"
+
+// A line that holds no key of where it stands: silent when blank or a line
+// of a vulnerability's letters, else damage. A tile's setting before any
+// tile number of the tile data was ignored; one under a number outside the
+// tiles was named at its number.
+static void check_unkeyed_tileset_line(const char *line, bool in_tile_data, bool numbered_yet, TextDamage *damage)
+{
+    if (has_text_damage(*damage)) return;
+    if (damage->lines_read == 1) line = skip_byte_order_mark(line);
+    if (is_blank_text_line(line)) return;
+    const char *start = line;
+    while (*start == ' ' || *start == '\t') start++;
+    if (*start == '\\') return;
+    const char *part = in_tile_data ? "its tile data" : "its head";
+    const char *key = find_tile_key(line);
+    if (strstr(line, PARAMETER_LINE_KEY))
+        note_text_damage(damage, DAMAGE_STRAY_LIST_LINE, line, part, name_text_key(PARAMETER_LINE_KEY).c_str(),
+                         name_text_key(PARAMETER_COUNT_KEY).c_str());
+    else if (key && !in_tile_data)
+        note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, part, name_text_key(key).c_str(), TILE_PART);
+    else if (key && !numbered_yet)
+        note_text_damage(damage, DAMAGE_RECORD_UNNUMBERED, line, part, "tile", TILE_NUMBER_NAME, "tile");
+    else if (!key) note_text_damage(damage, DAMAGE_UNKNOWN_LINE, line, in_tile_data ? TILE_PART : part);
 }
 
 static void take_name_from_file(const char *file_name, int tileset)
@@ -116,7 +163,8 @@ void load_tileset_text(const char *file_name, int tileset)
     if (!set.image_name[0]) copy_world_name(set.image_name, "UNSET");
 
     char line[TILESET_LINE_SIZE];
-    bool cut = false, warned = false;
+    TextDamage damage;
+    start_text_damage(&damage);
     bool in_tile_data = false;
     int tile = -1;  // lines are ignored while it is outside the tiles
     int parameter_lines_left = 0;
@@ -126,14 +174,16 @@ void load_tileset_text(const char *file_name, int tileset)
     // those read since the last such line are reset. The count declared
     // last is applied at the end.
     int declared = -1, kept = 0;
+    int counted = 0;            // the count the last "#TILE DATA" line gave
+    bool numbered_yet = false;  // a tile number was read since it
     std::vector<int> touched;
-    bool key_met = false, end_met = false;
-    while (read_text_line(&source, line, sizeof line, &cut)) {
-        if (cut && !warned) {
-            show_error_format("A line of 'tilesets/%s' is too long: its end was ignored.", file_name);
-            warned = true;
-        }
-        cut_at_line_end(line);
+    std::vector<bool> numbered;
+    bool key_met = false;
+    bool cut, nul_cut;
+    while (read_world_text_line(source.file, line, sizeof line, &cut, &nul_cut)) {
+        damage.lines_read++;
+        if (cut) note_text_damage(&damage, DAMAGE_LINE_TOO_LONG, line, TILESET_LINE_SIZE - 1);
+        if (nul_cut) note_text_damage(&damage, DAMAGE_NUL_BYTE, line);
         if (!key_met) key_met = holds_tileset_key(line);
         bool valid_tile = in_tile_data && tile >= 0 && tile < declared;
         if (parameter_lines_left > 0) {
@@ -147,11 +197,27 @@ void load_tileset_text(const char *file_name, int tileset)
             }
             parameter_lines_left = 0;
         }
-        for (const TextField &field : TILESET_TEXT_FIELDS) read_text_field(field, &set, line);
+        bool keyed = false;
+        for (const TextField &field : TILESET_TEXT_FIELDS) {
+            if (!read_text_field(field, &set, line)) continue;
+            keyed = true;
+            if (in_tile_data)
+                note_text_damage(&damage, DAMAGE_FOREIGN_KEY, line, "its tile data", name_text_key(field.key).c_str(),
+                                 TILESET_HEAD_PART);
+        }
         const char *v;
         if ((v = find_after(line, TILE_DATA_KEY))) {
-            int count = read_text_number(v);
+            keyed = true;
+            int count;
+            if (!read_whole_number(v, 0, INT32_MAX, &count))
+                note_text_damage(&damage, DAMAGE_BAD_VALUE, line, "'" TILE_DATA_COUNT_NAME "'",
+                                 show_damaged_value(v).c_str(), COUNT_VALUES);
+            if (declared >= 0)
+                note_text_damage(&damage, DAMAGE_COUNT_REPEATED, line, TILE_DATA_COUNT_NAME, "tiles",
+                                 TILE_DATA_COUNT_NAME, "tiles");
+            count = read_text_number(v);
             if (count < 0) count = 0;
+            counted = count;
             if (count > tileset_tile_limit) {
                 show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name,
                                   count, tileset_tile_limit);
@@ -171,42 +237,55 @@ void load_tileset_text(const char *file_name, int tileset)
             }
             touched.clear();
             declared = count < kept ? count : kept;
+            numbered.assign((size_t)declared, false);
+            numbered_yet = false;
             in_tile_data = true;
             tile = -1;
         }
         if (in_tile_data) {
             if ((v = find_after(line, TILE_NUMBER_KEY))) {
+                keyed = true;
+                int number;
+                if (!read_whole_number(v, INT32_MIN, INT32_MAX, &number))
+                    note_text_damage(&damage, DAMAGE_BAD_VALUE, line, "'" TILE_NUMBER_NAME "'",
+                                     show_damaged_value(v).c_str(), INT_VALUES);
+                else if (number < 0 || number >= counted)
+                    note_text_damage(&damage, DAMAGE_RECORD_OUTSIDE, line, "its tile data", "tile", number, counted,
+                                     TILE_DATA_COUNT_NAME);
+                else if (number < declared && numbered[(size_t)number])
+                    note_text_damage(&damage, DAMAGE_RECORD_REPEATED, line, "its tile data", "tile", number, "tile",
+                                     "tile");
                 tile = read_text_number(v);
-                if (tile >= 0 && tile < declared) touched.push_back(tile);
+                numbered_yet = true;
+                if (tile >= 0 && tile < declared) {
+                    touched.push_back(tile);
+                    numbered[(size_t)tile] = true;
+                }
             }
-            if (tile >= 0 && tile < declared) read_tile_keys(line, tileset, tile, &parameter_lines_left);
+            if (tile >= 0 && tile < declared && read_tile_keys(line, tileset, tile, &parameter_lines_left, &damage))
+                keyed = true;
             if (strstr(line, TILE_DATA_END_KEY)) {
+                keyed = true;
                 in_tile_data = false;
                 tile = -1;
             }
         }
         if (strstr(line, END_OF_FILE_KEY)) {
-            end_met = true;
+            damage.end_met = true;
             break;
         }
+        if (!keyed) check_unkeyed_tileset_line(line, in_tile_data, numbered_yet, &damage);
     }
     close_text(&source);
     if (declared >= 0 && declared != set.tile_count) set_tile_count(tileset, declared);
     take_name_from_file(file_name, tileset);
-    // Not what the program writes: saved, the tileset would replace the
-    // file's whole with what could be read of it.
-    const char *fault = nullptr;
-    if (!key_met)
-        fault =
-            "it holds none of a tileset's keys ('#TILESET IMAGE', '#TILE DATA', ...): it may not be a tileset, or be empty";
-    else if (!end_met)
-        fault = "it has no '" END_OF_FILE_KEY "' line: it may be cut short; if it is whole, add '" END_OF_FILE_KEY
-                "' as its last line";
-    if (!fault) return;
+    // Saved, a damaged tileset would replace the file's whole with what
+    // could be read of it.
+    if (!finish_text_damage(&damage, key_met, "a tileset's keys ('#TILESET IMAGE', '#TILE DATA', ...)",
+                            "a tileset, or be empty"))
+        return;
     set.file_damaged = 1;
-    show_error_format(
-        "Tileset 'tilesets/%s' is damaged: %s. It was read as far as it goes, and its file is left as it is.",
-        file_name, fault);
+    show_text_damage(damage, "Tileset", relative.c_str());
 }
 
 void load_all_tilesets()
@@ -291,14 +370,9 @@ void save_all_tilesets()
         if (is_name_of_a_tileset(set.load_name)) continue;
         remove_file(make_project_path(tileset_text_path(set.load_name).c_str()));
     }
-    // Packed, the damaged tileset would lose there what its file lost. Its
-    // file had its box at load: no other holds the shutdown up, and the log
-    // says why the packed file is the old one.
+    // Packed, the damaged tileset would lose there what its file lost.
     if (damaged >= 0) {
-        show_error_format_unless_reported(
-            true,
-            "tilesets.dat was left as it was: the tileset '%s' was not read whole from its file, and packed it would lose what the file lost.",
-            tilesets[damaged].load_name);
+        log_packed_file_kept("tilesets.dat", "tileset", tilesets[damaged].load_name);
         return;
     }
     save_tilesets_dat();

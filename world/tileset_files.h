@@ -15,9 +15,10 @@
 void load_all_tilesets();
 // Reads "tilesets/<file_name>" of the project into the record; a file that
 // cannot be opened leaves the record as it is, silently. The name and load
-// name become the file name upper-cased and cut at its first '.'. A file the
-// program could not have written is read as far as it goes, marked damaged
-// and named in a message.
+// name become the file name upper-cased and cut at its first '.'. A file
+// whose reading dropped, bent or misplaced something it holds is read as
+// far as it goes, marked damaged and named in a message
+// (world/text_damage.h).
 void load_tileset_text(const char *file_name, int tileset);
 // The text file's content, and the file written from it ("%s.TXT" from the
 // name, through a temporary file). False, with a message, when it could not

@@ -79,8 +79,9 @@ struct Tileset {
     int32_t image_sprite;    // SPRITES value: -1 none, -2 named but not found
     uint8_t changed;         // 1: its old text file goes when the files are saved
     uint8_t sides_inverted;  // 1: its tiles' SOLID SIDES hold the directions they let pass
-    // 1 when its text file is not one the program could have written: the
-    // tiles hold what could be read, and the file is never written over.
+    // 1 when reading its text file dropped, bent or misplaced something the
+    // file holds (world/text_damage.h): the tiles hold what could be read,
+    // and the file is never written over.
     uint8_t file_damaged;
 };
 

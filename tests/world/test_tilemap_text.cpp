@@ -320,20 +320,26 @@ TEST_F(TilemapText, PlanesAlwaysMatchTheSizeTheFileEndsWith)
 
 TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
 {
-    int t = load("sections.txt", "#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
-                                 "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
-                                 "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
-                                 "\t\t#NAME = " +
-                                     std::string(100, 'N') +
-                                     "\n"
-                                     "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
-                                     "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
-                                     "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
-                                     "#END OF FILE\n");
+    int t = load(
+        "sections.txt",
+        "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#ZONE DATA = 2000000000\n\t#ZONE NUMBER = 0\n\t\t#UID = 5\n#END OF ZONE DATA\n"
+        "#SPAWN POINT DATA = 3\n\t\t#NAME = BeforeTheFirstNumber\n\t#SPAWN POINT NUMBER = 7\n"
+        "\t\t#NAME = Outside\n\t#SPAWN POINT NUMBER = 1\n\t\t#NAME = Second\n"
+        "\t\t#NAME = " +
+            std::string(100, 'N') +
+            "\n"
+            "\t\t#PARAMETERS = 1000000000\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n"
+            "#AI NODE DATA = 0\n\t\t#UNIQUE IDENTIFIER NUMBER = 5\n#END OF AI NODE DATA\n"
+            "#AI ZONE GATE DATA = 1\n#END OF AI ZONE GATE DATA\n"
+            "#END OF FILE\n");
     const Tilemap &map = tilemaps[t];
     ASSERT_EQ(2u, messages().size());
     EXPECT_NE(std::string::npos, messages()[0].find("only the first 65536 are kept")) << messages()[0];
-    EXPECT_NE(std::string::npos, messages()[1].find("is damaged")) << messages()[1];
+    // The damage names the count the file gives, not the one kept.
+    EXPECT_EQ(0u, messages()[1].find("Tilemap 'tilemaps/sections.txt' is damaged: its zone section has 1 of the "
+                                     "2000000000 zones that its '#ZONE DATA' line gives: if none is lost, make that "
+                                     "count 1."))
+        << messages()[1];
     ASSERT_EQ(1, map.zone_count);
     EXPECT_EQ(5, map.zones[0].uid);
     // Record 0 takes the lines before the first numbering line; record 7 is
@@ -404,7 +410,12 @@ TEST_F(TilemapText, PlaneLinesLongerThanTheBufferAreReadWhole)
     for (int n = 0; n < 300; n++) ASSERT_EQ(1000 + n, map.tiles[n]) << n;
     for (int n = 0; n < 300; n++) ASSERT_EQ(n == 150 ? 0 : n % 7, map.block_groups[n]) << n;
     EXPECT_EQ(42, map.uid);  // the line after the long one is a line of its own
-    EXPECT_TRUE(messages().empty());
+    // The value too long for any number reads as its first characters: the
+    // plane took it bent.
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ(0u, messages()[0].find("Tilemap 'tilemaps/wide.txt' is damaged: its block group plane value "
+                                     "'000000000000000000000000...' is not a number from -128 to 255"))
+        << messages()[0];
 
     // A last line without its line feed ends the plane at its last value.
     t = load("open.txt", "#MAP WIDTH = 300\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n" + tiles);
@@ -503,9 +514,9 @@ std::string replaced(std::string text, const std::string &part, const std::strin
     return at == std::string::npos ? text : text.replace(at, part.size(), by);
 }
 
-// A file the program could not have written is named once and marked, so
-// that it is never saved over; what the format allows stays silent, and so
-// does every file the program writes.
+// A file whose reading dropped or bent what it holds is named once and
+// marked, so that it is never saved over; what the format allows stays
+// silent, and so does every file the program writes.
 TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
 {
     std::string written[4];
@@ -555,7 +566,68 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"a zone count above its zones", replaced(base, "#ZONE DATA = 2", "#ZONE DATA = 3"),
          "its zone section has 2 of the 3 zones that its '#ZONE DATA' line gives: if none is lost, make that count 2"},
         {"a zone numbered twice", replaced(base, "#ZONE NUMBER = 1", "#ZONE NUMBER = 0"),
-         "its zone section has 1 of the 2 zones"},
+         "its zone section names zone 0 a second time, and the lines after it fill that zone again: give each zone "
+         "its own number (its line "},
+        {"a zone numbered outside its count", replaced(base, "#ZONE NUMBER = 1", "#ZONE NUMBER = 5"),
+         "its zone section names zone 5, outside the 2 that its '#ZONE DATA' line gives"},
+        {"a misspelt head key", replaced(base, "#MAP UID = 41", "#MAP UxD = 41"),
+         "a line holds no key of its main level: mend its key, or remove the line (its line 6: '#MAP UXD = 41')"},
+        {"a misspelt section key", replaced(base, "#WIDTH = 3", "#WIDTx = 3"),
+         "a line holds no key of its zone section"},
+        {"a line cut by a NUL byte", replaced(base, "#MAP LAYERS = 2", std::string("#MAP LAYERS = \0 2", 17)),
+         "a line holds a NUL byte, and what follows the byte was not read"},
+        {"a word for a count", replaced(base, "#ZONE DATA = 2", "#ZONE DATA = two"),
+         "its '#ZONE DATA' value 'TWO' is not a count from 0 to 2147483647"},
+        {"a negative count", replaced(base, "#ZONE DATA = 2", "#ZONE DATA = -2"),
+         "its '#ZONE DATA' value '-2' is not a count"},
+        {"a count read at the line's start after blanks",
+         replaced(base, "#SPAWN POINT DATA = 2", "  #SPAWN POINT DATA = 2"),
+         "its '#SPAWN POINT DATA' value '= 2' is not a count"},
+        {"a number past 32 bits", replaced(base, "#X POS = 1", "#X POS = 99999999999"),
+         "its '#X POS' value '99999999999' is not a number from -2147483648 to 2147483647"},
+        {"trailing text after a number", replaced(base, "#MAP UID = 41", "#MAP UID = 41 and more"),
+         "its '#MAP UID' value '41 AND MORE' is not a number"},
+        {"a tile past 16 bits", replaced(base, "1000,-3", "70000,-3"),
+         "its tile plane value '70000' is not a number from -32768 to 32767"},
+        {"a block group past a byte", replaced(base, "99,1,2", "300,1,2"),
+         "its block group plane value '300' is not a number from -128 to 255"},
+        {"a helper offset past a signed byte", replaced(base, "-56,0,0", "-56,200,0"),
+         "its helper tag plane value '200' is not a number from -128 to 127"},
+        {"a colour that is no finite number", replaced(written[2], "0.500000,", "inf,"),
+         "its vertex colour plane value 'inf' is not a finite number"},
+        {"an over-long plane token", replaced(base, "1000,-3", std::string(80, '0') + "1000,-3"),
+         "its tile plane value '000000000000000000000000...' is not a number"},
+        {"a key of another section", replaced(base, "\t\t#WIDTH = 3", "\t#GATE NUMBER = 0\n\t\t#WIDTH = 3"),
+         "its zone section holds a '#GATE NUMBER' line, a key of its AI zone gate section: move the line"},
+        {"a head key in a section", replaced(base, "\t\t#WIDTH = 3", "#MAP UID = 41\n\t\t#WIDTH = 3"),
+         "its zone section holds a '#MAP UID' line, a key of the map's main level"},
+        {"a section key on the main level", replaced(base, "#SPAWN POINT DATA", "#END OF ZONE DATA\n#SPAWN POINT DATA"),
+         "its main level holds a '#END OF ZONE DATA' line, a key of its zone section"},
+        {"a colour plane of another vertex mode",
+         replaced(written[2], "#VERTEX_MODE_SIMPLE_TILE_VALUES", "#VERTEX_MODE_NONE"),
+         "its main level holds a '#MAP VERTEX DATA' line, a key of the vertex mode '#VERTEX_MODE_SIMPLE_TILE_VALUES'"},
+        {"a count key twice", replaced(base, "#END OF FILE", "#ZONE DATA = 0\n#END OF ZONE DATA\n#END OF FILE"),
+         "its '#ZONE DATA' line comes a second time, over the zones read before it: keep one '#ZONE DATA' line"},
+        {"a size changed after the planes", replaced(base, "#END OF FILE", "#MAP WIDTH = 4\n#END OF FILE"),
+         "its '#MAP WIDTH' line comes after a plane that it shapes, with another value"},
+        {"a mode changed after its colour plane",
+         replaced(written[1], "#END OF FILE", "#VERTEX_MODE_NONE\n#END OF FILE"),
+         "its '#VERTEX_MODE_NONE' line comes after a plane that it shapes, with another value"},
+        {"a parameter list that swallows a count line", replaced(base, "#PARAMETERS = 2", "#PARAMETERS = 6"),
+         "its spawn point 1 has a '#PARAMETERS' count of 6, and that list took a '#AI ZONE GATE DATA' line as one of "
+         "its parameters: if the list is shorter, make that count the lines it has"},
+        {"a connection list that swallows a numbering line", replaced(base, "#CONNECTIONS = 2", "#CONNECTIONS = 9"),
+         "its AI node 0 has a '#CONNECTIONS' count of 9, and that list took a '#WAYPOINT NUMBER' line"},
+        {"a parameter list that swallows the end line",
+         "#MAP WIDTH = 1\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#SPAWN POINT DATA = 1\n\t#SPAWN POINT NUMBER = 0\n"
+         "\t\t#PARAMETERS = 5\n\t\t\t#PARAMETER A=B:C\n#END OF SPAWN POINT DATA\n#END OF FILE\n",
+         "its spawn point 0 has a '#PARAMETERS' count of 5, and that list took a '#END OF FILE' line"},
+        {"a parameter line no list takes",
+         replaced(base, "#PARAMETER X=NUMBER:-12\n", "#PARAMETER X=NUMBER:-12\n\t\t\t#PARAMETER Y=NUMBER:1\n"),
+         "its spawn point section holds a '#PARAMETER' line that no list takes: count it in its record's "
+         "'#PARAMETERS' line, or remove it"},
+        {"a line too long", replaced(base, "#NAME = Zone0", "#NAME = " + std::string(5000, 'N')),
+         "a line is longer than 1023 characters, and its end was not read"},
         {"an AI node count above its nodes", replaced(base, "#AI NODE DATA = 3", "#AI NODE DATA = 5"),
          "its AI node section has 3 of the 5 AI nodes"},
         {"no end of the zones", without(base, "#END OF ZONE DATA\n"),
@@ -572,6 +644,12 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
                   "#END OF FILE", "#MAP UID = 41\n#MAP WIDTH = 3\n#END OF FILE"),
          nullptr},
         {"extra plane values", replaced(base, "\n\n#MAP GROUP DATA", ",7,8\n9,9\n\n#MAP GROUP DATA"), nullptr},
+        {"head keys repeated in the head",
+         replaced(base, "#RLE MAP",
+                  "#MAP WIDTH = 3\n#DEFAULT TILE SET = ROCKS\n#MAP UID = 7\n#RLE MAP = TRUE\n#RLE MAP"),
+         nullptr},
+        {"a byte order mark and blanks around numbers",
+         "\xEF\xBB\xBF\n" + replaced(base, "1000,-3,1002", " 1000 ,-3,\t1002"), nullptr},
         {"no end of the last section", without(base, "#END OF AI NODE DATA\n"), nullptr},
         {"blank lines and line ends of two bytes", crlf, nullptr},
     };

@@ -335,8 +335,12 @@ TEST_F(TilesetText, OverLongLinesAndHugeCountsAreSaidOnce)
     int t = load("LONG.TXT", "#TILE DATA = 1\n\t#TILE NUMBER = 0\n" + long_line + long_line);
     EXPECT_EQ(7, tilesets[t].tiles[0].shape);
     EXPECT_EQ(0, tilesets[t].tiles[0].solid_sides);  // the end of the line was dropped
-    ASSERT_EQ(2u, messages().size());                // and it has no end line
-    EXPECT_EQ("A line of 'tilesets/LONG.TXT' is too long: its end was ignored.", messages()[0]);
+    // One message: the cut line, the first fault (it has no end line too).
+    ASSERT_EQ(1u, messages().size());
+    EXPECT_EQ(0u, messages()[0].find("Tileset 'tilesets/LONG.TXT' is damaged: a line is longer than 1023 characters, "
+                                     "and its end was not read: shorten the line to what it should hold (its line 3: "
+                                     "'#TILE SHAPE = 7      "))
+        << messages()[0];
 
     clear_recorded_messages();
     t = load("HUGE.TXT", "#TILE DATA = 2000000000\n#END OF FILE\n");
@@ -374,8 +378,15 @@ TEST_F(TilesetText, EveryTilesetsEntryLoadsInListOrderShowingTheLoadingScreen)
     EXPECT_EQ((std::vector<std::string>{"LOADING TILEMAP : BRICK 20", "LOADING TILEMAP : GRASS 20"}), captions);
 }
 
-// A file the program could not have written is named once and marked, so
-// that it is never saved over; what the format allows stays silent.
+std::string replaced(std::string text, const std::string &part, const std::string &by)
+{
+    size_t at = text.find(part);
+    return at == std::string::npos ? text : text.replace(at, part.size(), by);
+}
+
+// A file whose reading dropped or bent what it holds is named once and
+// marked, so that it is never saved over; what the format allows stays
+// silent.
 TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
 {
     const std::string full = FULL_TILESET;
@@ -395,10 +406,42 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"cut inside a tile", full.substr(0, full.size() / 3), "it has no '#END OF FILE' line: it may be cut short"},
         {"no end line", no_end, "it has no '#END OF FILE' line"},
         {"left-out tiles", "#TILE DATA = 5\n\t#TILE NUMBER = 1\n\t\t#TILE SHAPE = 2\n#END OF FILE\n", nullptr},
+        // A setting before any tile number, the image inside the tiles and
+        // the tile data twice each lose or bend what the file holds.
         {"keys out of order and repeated",
          "#TILE DATA = 1\n\t\t#TILE SHAPE = 2\n#TILESET IMAGE = A\n#TILESET IMAGE = B\n#END OF TILE DATA\n"
          "#TILE DATA = 1\n#END OF FILE\n",
-         nullptr},
+         "its tile data sets a tile before any '#TILE NUMBER' line, and that setting was ignored: put the line under "
+         "the number of its tile (its line 2: '#TILE SHAPE = 2')"},
+        {"the image inside the tiles", replaced(full, "\t\t#PRIORITY = 3\n", "\t\t#PRIORITY = 3\n#TILESET IMAGE = B\n"),
+         "its tile data holds a '#TILESET IMAGE' line, a key of the tileset's head"},
+        {"the tile data twice", replaced(full, "#END OF TILE DATA", "#TILE DATA = 2\n#END OF TILE DATA"),
+         "its '#TILE DATA' line comes a second time, over the tiles read before it: keep one '#TILE DATA' line, with "
+         "the count of all its tiles"},
+        {"head keys repeated in the head", "#TILESET IMAGE = A\n" + full, nullptr},
+        {"a misspelt key", replaced(full, "#COLLISION MASK =  200", "#COLLISxON MASK =  200"),
+         "a line holds no key of a tile: mend its key, or remove the line (its line 17: '#COLLISxON MASK =  200')"},
+        {"a line cut by a NUL byte", replaced(full, "#TILE DATA = 2", std::string("#TILE DATA = \0 2", 16)),
+         "a line holds a NUL byte, and what follows the byte was not read"},
+        {"a negative count", replaced(full, "#TILE DATA = 2", "#TILE DATA = -2"),
+         "its '#TILE DATA' value '-2' is not a count from 0 to 2147483647"},
+        {"a word for a number", replaced(full, "#TILE SHAPE = 26", "#TILE SHAPE = twenty"),
+         "its '#TILE SHAPE' value 'twenty' is not a number from -2147483648 to 2147483647"},
+        {"a mask past a byte", replaced(full, "#COLLISION MASK =  200", "#COLLISION MASK =  300"),
+         "its '#COLLISION MASK' value '300' is not a number from 0 to 255"},
+        {"a tile numbered outside the count", replaced(full, "#TILE NUMBER = 1", "#TILE NUMBER = 2"),
+         "its tile data names tile 2, outside the 2 that its '#TILE DATA' line gives"},
+        {"a tile numbered twice", replaced(full, "#TILE NUMBER = 1", "#TILE NUMBER = 0"),
+         "its tile data names tile 0 a second time, and the lines after it fill that tile again"},
+        {"a tile's setting after the tile data", replaced(full, "#END OF FILE", "\t\t#TILE SHAPE = 3\n#END OF FILE"),
+         "its head holds a '#TILE SHAPE' line, a key of a tile"},
+        {"a parameter line no list takes",
+         replaced(full, "#PARAMETER X=CONSTANT:TRUE\n", "#PARAMETER X=CONSTANT:TRUE\n\t\t\t#PARAMETER Y=A:B\n"),
+         "its tile data holds a '#PARAMETER' line that no list takes: count it in its record's '#PARAMETERS' line"},
+        {"a line too long", replaced(full, "#DEAD SCRIPT = EXPLOSION", "#DEAD SCRIPT = " + std::string(3000, 'E')),
+         "a line is longer than 1023 characters, and its end was not read"},
+        {"free text where the format takes it", replaced(full, "#VULNERABLE = TRUE", "#VULNERABLE = YES"), nullptr},
+        {"a byte order mark", "\xEF\xBB\xBF\n" + full, nullptr},
         {"fewer parameters than their count",
          "#TILE DATA = 1\n\t#TILE NUMBER = 0\n\t\t#PARAMETERS = 4\n\t\t\t#PARAMETER A=B:C\n#END OF FILE\n", nullptr},
         {"blank lines, line ends of two bytes and lines after the end", crlf + "\n\n#TILE DATA = 9\n", nullptr},
@@ -406,6 +449,9 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.says) {
+            ASSERT_NE(full, c.text) << "the case changes nothing";
+        }
         destroy_all_tilesets();
         clear_recorded_messages();
         int t = load("ROCKS.TXT", c.text);

@@ -1,0 +1,199 @@
+// The damage rule of the map and tileset text files: the kinds, how a
+// reader notes one, and the message that names a damaged file.
+#include "world/text_damage.h"
+
+#include <climits>
+#include <cstdarg>
+#include <cstdlib>
+#include <cstring>
+
+#include "core/files.h"
+#include "core/log.h"
+#include "core/text_helpers.h"
+#include "world/text_fields.h"
+
+struct TextDamageText {
+    const char *fault;  // what the file says that was not read as it says
+    const char *mend;   // how to mend the file
+};
+
+// Indexed by TextDamageKind. The arguments of a note fill the fault's
+// placeholders first, then the mend's.
+static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
+    {"it holds none of %s", "it may not be %s"},
+    {"it has no '" END_OF_FILE_KEY "' line",
+     "it may be cut short; if it is whole, add '" END_OF_FILE_KEY "' as its last line"},
+    {"a line is longer than %d characters, and its end was not read", "shorten the line to what it should hold"},
+    {"a line holds a NUL byte, and what follows the byte was not read", "remove the byte, and mend what the line lost"},
+    {"a line holds no key of %s", "mend its key, or remove the line"},
+    {"%s holds a '%s' line, a key of %s", "move the line to its part of the file, or remove it"},
+    {"its %s section has no '%s' line and read a '%s' line as its own", "add '%s' after its last %s"},
+    {"its %s value '%s' is not %s", "write the value as its field holds it"},
+    {"%s names %s %d, outside the %d that its '%s' line gives",
+     "mend the number or the count: that record's lines were ignored"},
+    {"%s names %s %d a second time, and the lines after it fill that %s again", "give each %s its own number"},
+    {"%s sets a %s before any '%s' line, and that setting was ignored", "put the line under the number of its %s"},
+    {"its '%s' line comes a second time, over the %s read before it",
+     "keep one '%s' line, with the count of all its %s"},
+    {"its '%s' line comes after a plane that it shapes, with another value",
+     "keep one value for it, in the head above the planes"},
+    {"its %s %d has a '%s' count of %d, and that list took a '%s' line as one of its %s",
+     "if the list is shorter, make that count the lines it has"},
+    {"%s holds a '%s' line that no list takes", "count it in its record's '%s' line, or remove it"},
+    {"its %s plane ends after %zu of %zu %s", "give the plane all its values, or mend the one that is no number"},
+    {"its %s section has %d of the %d %s that its '%s' line gives", "if none is lost, make that count %d"},
+};
+
+void start_text_damage(TextDamage *damage)
+{
+    damage->kind = -1;
+    damage->fault.clear();
+    damage->line = 0;
+    damage->start.clear();
+    damage->lines_read = 0;
+    damage->end_met = false;
+}
+
+// A line's start as a message shows it: its blanks and tabs before the text
+// left out, bytes that are no text shown as '?', cut to a short length.
+#define LINE_START_SIZE 40
+static std::string show_text_start(const char *line, size_t size)
+{
+    while (*line == ' ' || *line == '\t') line++;
+    std::string start;
+    for (; *line && start.size() < size; line++) {
+        unsigned char c = (unsigned char)*line;
+        start += c >= 32 && c < 127 ? (char)c : '?';
+    }
+    if (*line) start += "...";
+    return start;
+}
+
+static std::string make_line_start(const char *line) { return show_text_start(line, LINE_START_SIZE); }
+
+#define VALUE_START_SIZE 24
+std::string show_damaged_value(const char *value) { return show_text_start(value, VALUE_START_SIZE); }
+
+std::string name_text_key(const char *key)
+{
+    std::string name = key;
+    size_t end = name.size();
+    while (end > 0 && strchr(" =:(", name[end - 1])) end--;
+    name.resize(end);
+    return name;
+}
+
+const char *skip_byte_order_mark(const char *line) { return strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line; }
+
+static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int line_number, const char *line,
+                                  va_list args)
+{
+    const TextDamageText &text = TEXT_DAMAGE_KINDS[kind];
+    std::string format = std::string(text.fault) + ": " + text.mend;
+    damage->kind = kind;
+    damage->fault = format_text_list(format.c_str(), args);
+    damage->line = line ? line_number : 0;
+    damage->start = line ? make_line_start(line) : std::string();
+}
+
+void note_text_damage(TextDamage *damage, TextDamageKind kind, const char *line, ...)
+{
+    if (has_text_damage(*damage)) return;
+    va_list args;
+    va_start(args, line);
+    note_text_damage_list(damage, kind, damage->lines_read, line, args);
+    va_end(args);
+}
+
+void note_text_damage_at(TextDamage *damage, TextDamageKind kind, int line_number, const char *line, ...)
+{
+    if (has_text_damage(*damage)) return;
+    va_list args;
+    va_start(args, line);
+    note_text_damage_list(damage, kind, line_number, line, args);
+    va_end(args);
+}
+
+static void replace_text_damage(TextDamage *damage, TextDamageKind kind, ...)
+{
+    damage->kind = -1;
+    va_list args;
+    va_start(args, kind);
+    note_text_damage_list(damage, kind, 0, nullptr, args);
+    va_end(args);
+}
+
+bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend)
+{
+    // A file without any of its keys is not such a file at all, whatever
+    // its lines held; a file without its end line whose last line holds no
+    // key or a value cut short was cut in that line.
+    bool cut_line =
+        (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) && damage->line == damage->lines_read;
+    if (!keyed) replace_text_damage(damage, DAMAGE_NO_KEYS, no_keys_what, no_keys_mend);
+    else if (!damage->end_met && (!has_text_damage(*damage) || cut_line))
+        replace_text_damage(damage, DAMAGE_NO_END_LINE);
+    return has_text_damage(*damage);
+}
+
+void show_text_damage(const TextDamage &damage, const char *what, const char *path)
+{
+    std::string where;
+    if (damage.line > 0) where = " (its line " + std::to_string(damage.line) + ": '" + damage.start + "')";
+    std::string kind = std::string(what) + " is damaged";
+    std::string text = std::string(what) + " '" + path + "' is damaged: " + damage.fault + where +
+                       ". It was read as far as it goes, and its file is left as it is.";
+    show_error_message_of_kind(kind.c_str(), text.c_str());
+}
+
+void log_packed_file_kept(const char *packed_file, const char *what, const char *name)
+{
+    show_error_format_unless_reported(
+        true,
+        "%s was left as it was: the %s '%s' was not read whole from its file, and packed it would lose what the file lost.",
+        packed_file, what, name);
+}
+
+bool read_world_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut)
+{
+    *cut = false;
+    *nul_cut = false;
+    bool ended;
+    int length = read_line_part(file, line, size, &ended);
+    if (length < 0) {
+        line[0] = '\0';
+        return false;
+    }
+    // What did not fit is read away; a carriage return alone there (a line
+    // of two-byte ends that fills the buffer) lost nothing.
+    if (!ended) {
+        int c = getc(file);
+        if (c == '\r') c = getc(file);
+        while (c != EOF && c != '\n') {
+            *cut = true;
+            c = getc(file);
+        }
+    }
+    size_t text = strlen(line);
+    for (size_t n = text; n < (size_t)length && !*nul_cut; n++)
+        *nul_cut = line[n] != '\0' && line[n] != '\r' && line[n] != '\n';
+    cut_at_line_end(line);
+    return true;
+}
+
+bool is_blank_text_line(const char *line)
+{
+    for (; *line; line++)
+        if (*line != ' ' && *line != '\t' && *line != '\r') return false;
+    return true;
+}
+
+bool read_whole_number(const char *text, long long min, long long max, int *value)
+{
+    const char *end;
+    long long number = parse_decimal(text, &end);
+    *value = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : (int)number;
+    if (end == text || number < min || number > max) return false;
+    while (*end == ' ' || *end == '\t' || *end == '\r') end++;
+    return *end == '\0' || *end == '#';
+}
