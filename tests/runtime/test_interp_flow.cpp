@@ -209,6 +209,8 @@ TEST_F(Flow, ForEndsWhereItsStepWouldLeaveThe32BitRange)
         // A step that lands on the range's own end still counts.
         {2147483640, INT32_MAX, 7, 2, INT32_MAX},
         {-2147483640, INT32_MIN, -8, 2, INT32_MIN},
+        // A rising loop to the lowest end runs its body once.
+        {INT32_MIN, INT32_MIN, 1, 1, INT32_MIN},
     };
     for (const Case &c : cases) {
         restart();
