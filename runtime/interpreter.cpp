@@ -225,7 +225,8 @@ static void report_line_budget_spent(int line)
     int script = 0;
     while (script + 1 < program_script_count && scr_lookup[script + 1] <= line) script++;
     show_error_format(
-        "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
+        "Script '%s' ran %d lines without ending its frame! It is left out from now on, stopped at its line %d "
+        "(program line %d).",
         get_parameter_entry_name_at("SCRIPTS", script), script_line_budget,
         program_script_count > 0 ? line - scr_lookup[script] : line, line);
 }
@@ -420,6 +421,7 @@ int run_entity_script(int entity, int start_line)
         if (call.stop || next >= line_count) break;
         if (__builtin_expect(executed == budget, 0)) {
             report_line_budget_spent((int)next);
+            entity_ran_away[entity] = 1;
             break;
         }
     }

@@ -77,7 +77,9 @@ void free_decoded_program();
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
 // a collision handler's call (starts there, leaves a wait pending). Returns
 // the number of lines executed. A call that runs script_line_budget lines
-// ends there, with a message naming the line it would have run next.
+// ends there, with a message naming the line it would have run next, and
+// marks the entity in entity_ran_away; the callers run no script of a
+// marked entity, but a call itself always runs.
 int run_entity_script(int entity, int start_line);
 
 // Comparison by the value of a COMPARE_OPERATION word (COMPARE_LESS to

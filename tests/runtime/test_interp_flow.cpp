@@ -374,7 +374,7 @@ std::string runaway_message(int budget, int line)
 {
     const int program_line = scr_lookup[script_number("FLOWTEST")] + line;
     return "Script 'FLOWTEST' ran " + std::to_string(budget) +
-           " lines without ending its frame! It was stopped at its line " + std::to_string(line) + " (program line " +
+           " lines without ending its frame! It is left out from now on, stopped at its line " + std::to_string(line) + " (program line " +
            std::to_string(program_line) + ").";
 }
 
