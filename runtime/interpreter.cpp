@@ -286,16 +286,20 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl)
 
 // Whether every inlined form's opcode still has the handler the table
 // started with; a call checks it once, and line by line only when not.
-static inline bool runs_inline(int form)
+static inline bool form_runs_inline(int form)
 {
     int opcode = FORM_OPCODES[form];
     return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
 }
 
-static bool all_forms_inline()
+// Both out of the interpreter's loop, which runs them seldom: inlined, the
+// table addresses they read held registers that every line needs.
+__attribute__((noinline)) static bool runs_inline(int form) { return form_runs_inline(form); }
+
+__attribute__((noinline)) static bool all_forms_inline()
 {
     for (int form = FORM_COPY; form < FORM_COUNT; form++)
-        if (!runs_inline(form)) return false;
+        if (!form_runs_inline(form)) return false;
     return true;
 }
 

@@ -126,18 +126,13 @@ inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, i
     loop.first_body_line = call.line + 1;
     loop.variable = &entity_table[entity].slots[slot];
     loop.step = step;
-    int64_t limit;
-    if (step > 0) {
-        // Below end - 1, and at most INT32_MAX - step; a limit at or below
-        // INT32_MIN lets no value through, as INT32_MIN itself does.
-        limit = std::min<int64_t>((int64_t)end - 1, (int64_t)INT32_MAX - step + 1);
-        if (limit < INT32_MIN) limit = INT32_MIN;
-    } else {
-        // Above end, and at least INT32_MIN - step; a step of 0 never
-        // compares the limit.
-        limit = std::max<int64_t>(end, (int64_t)INT32_MIN - step - 1);
-    }
-    loop.limit = (int32_t)limit;
+    // Made in 32 bits without a wrap: a rising loop repeats below end - 1
+    // and at most from INT32_MAX - step (the lowest end lets no value
+    // through, as INT32_MIN itself does); a falling one above end and at
+    // least from INT32_MIN - step. A step of 0 never compares the limit.
+    if (step > 0) loop.limit = std::min(end == INT32_MIN ? INT32_MIN : end - 1, INT32_MAX - (step - 1));
+    else if (step < 0) loop.limit = std::max(end, INT32_MIN - (step + 1));
+    else loop.limit = end;
 }
 // NEXT with a loop open: the test is made before the step is added; the
 // body runs again, or the loop's entry is popped. A step of 0 neither
