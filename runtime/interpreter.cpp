@@ -292,11 +292,12 @@ static inline bool form_runs_inline(int form)
     return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
 }
 
-// Both out of the interpreter's loop, which runs them seldom: inlined, the
-// table addresses they read held registers that every line needs.
+// Out of the interpreter's loop, which runs it seldom (only once a command
+// changed the table): inlined, the table addresses it reads held registers
+// that every line needs.
 __attribute__((noinline)) static bool runs_inline(int form) { return form_runs_inline(form); }
 
-__attribute__((noinline)) static bool all_forms_inline()
+static bool all_forms_inline()
 {
     for (int form = FORM_COPY; form < FORM_COUNT; form++)
         if (!form_runs_inline(form)) return false;

@@ -146,10 +146,12 @@ inline void step_for_loop(ScriptCall &call)
     else if (loop.step < 0) again = value > loop.limit;
     else return;
     if (again) {
-        // The first body line is the line after the FOR, which was a line
-        // of the program: no range test is needed to go back to it.
-        call.line = loop.first_body_line - 1;
+        // The variable first: a store through a pointer could be a store
+        // to the call's current line, as far as the compiler knows. The
+        // first body line is the line after the FOR, which was a line of
+        // the program: no range test is needed to go back to it.
         *loop.variable = value + loop.step;
+        call.line = loop.first_body_line - 1;
     } else {
         call.for_depth--;
     }
