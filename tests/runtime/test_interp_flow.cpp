@@ -374,8 +374,8 @@ std::string runaway_message(int budget, int line)
 {
     const int program_line = scr_lookup[script_number("FLOWTEST")] + line;
     return "Script 'FLOWTEST' ran " + std::to_string(budget) +
-           " lines without ending its frame! It is left out from now on, stopped at its line " + std::to_string(line) + " (program line " +
-           std::to_string(program_line) + ").";
+           " lines without ending its frame! It is left out from now on, stopped at its line " + std::to_string(line) +
+           " (program line " + std::to_string(program_line) + ").";
 }
 
 // A loop that never ends its frame stops at the line budget, with one
