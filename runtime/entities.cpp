@@ -30,6 +30,7 @@ int free_entity_count = 0, used_entity_count = 0, limbo_entity_count = 0, lost_e
 int32_t entity_list_prev[MAX_ENTITIES];
 int32_t entity_list_next[MAX_ENTITIES];
 unsigned char entity_list_of[MAX_ENTITIES];
+unsigned char entity_ran_away[MAX_ENTITIES];
 
 static int32_t *slots_of(int entity) { return entity_table[entity].slots; }
 
@@ -127,7 +128,9 @@ bool allocate_entity()
 
 void push_free_entity(int entity)
 {
-    if (is_unlisted(entity)) link_into_list(entity, ENTITY_LIST_FREE, last_free_entity, -1);
+    if (!is_unlisted(entity)) return;
+    entity_ran_away[entity] = 0;
+    link_into_list(entity, ENTITY_LIST_FREE, last_free_entity, -1);
 }
 
 void push_limbo_entity(int entity)

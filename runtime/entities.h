@@ -186,6 +186,12 @@ enum EntityList : unsigned char {
 extern int32_t entity_list_prev[MAX_ENTITIES];
 extern int32_t entity_list_next[MAX_ENTITIES];
 extern unsigned char entity_list_of[MAX_ENTITIES];
+// 1 for an entity whose script ran a call's whole line budget without ending
+// its frame. The runtime's own mark, out of the scripts' reach: the passes
+// run no script of a marked entity again, so that one loop that never ends
+// costs one budget, not one every frame. Freeing the entity (and so a new
+// game) clears it.
+extern unsigned char entity_ran_away[MAX_ENTITIES];
 extern int first_free_entity, last_free_entity;
 extern int first_used_entity, last_used_entity;
 extern int first_limbo_entity, last_limbo_entity;

@@ -225,7 +225,8 @@ static void report_line_budget_spent(int line)
     int script = 0;
     while (script + 1 < program_script_count && scr_lookup[script + 1] <= line) script++;
     show_error_format(
-        "Script '%s' ran %d lines without ending its frame! It was stopped at its line %d (program line %d).",
+        "Script '%s' ran %d lines without ending its frame! It is left out from now on, stopped at its line %d "
+        "(program line %d).",
         get_parameter_entry_name_at("SCRIPTS", script), script_line_budget,
         program_script_count > 0 ? line - scr_lookup[script] : line, line);
 }
@@ -285,16 +286,21 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl)
 
 // Whether every inlined form's opcode still has the handler the table
 // started with; a call checks it once, and line by line only when not.
-static inline bool runs_inline(int form)
+static inline bool form_runs_inline(int form)
 {
     int opcode = FORM_OPCODES[form];
     return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
 }
 
+// Out of the interpreter's loop, which runs it seldom (only once a command
+// changed the table): inlined, the table addresses it reads held registers
+// that every line needs.
+__attribute__((noinline)) static bool runs_inline(int form) { return form_runs_inline(form); }
+
 static bool all_forms_inline()
 {
     for (int form = FORM_COPY; form < FORM_COUNT; form++)
-        if (!runs_inline(form)) return false;
+        if (!form_runs_inline(form)) return false;
     return true;
 }
 
@@ -420,6 +426,7 @@ int run_entity_script(int entity, int start_line)
         if (call.stop || next >= line_count) break;
         if (__builtin_expect(executed == budget, 0)) {
             report_line_budget_spent((int)next);
+            entity_ran_away[entity] = 1;
             break;
         }
     }

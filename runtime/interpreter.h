@@ -2,6 +2,7 @@
 // command ends the entity's frame. One table of command handlers, indexed by
 // opcode, holds every command of every group.
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "compiler/program_argument.h"  // OPCODE_COUNT
@@ -19,16 +20,16 @@
 // ends in a fraction of the time.
 extern int script_line_budget;
 
-// One open FOR loop: its first body line, where its variable lives (entity
-// and slot, fixed for the whole loop), the end value and the step.
+// One open FOR loop: its first body line, its variable (a slot of one
+// entity, fixed for the whole loop), its step, and the last value from which
+// NEXT steps on. That value folds the end test and the 32-bit range into one
+// comparison: a value at or past the end, or one whose step would leave the
+// range, ends the loop.
 struct ForLoop {
     int first_body_line;
-    int entity;
-    int slot;
-    // 64 bits, since a rising loop's end is cut by one and the lowest end
-    // must not wrap round to the highest.
-    int64_t end;
-    int step;
+    int32_t step;
+    int32_t limit;  // a rising loop repeats below it, a falling one above it
+    int32_t *variable;
 };
 
 // The state of one call of run_entity_script; every stack starts empty at
@@ -76,7 +77,9 @@ void free_decoded_program();
 // pending WAIT, starts at RESUME_LINE or WAIT_RESUME_LINE); a line number is
 // a collision handler's call (starts there, leaves a wait pending). Returns
 // the number of lines executed. A call that runs script_line_budget lines
-// ends there, with a message naming the line it would have run next.
+// ends there, with a message naming the line it would have run next, and
+// marks the entity in entity_ran_away; the callers run no script of a
+// marked entity, but a call itself always runs.
 int run_entity_script(int entity, int start_line);
 
 // Comparison by the value of a COMPARE_OPERATION word (COMPARE_LESS to
@@ -112,35 +115,43 @@ void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t
 inline int32_t step_towards_end(int32_t start, int32_t end) { return start > end ? -1 : 1; }
 // FOR, once its variable (slot of entity) holds the start: a positive step
 // ends one short of the end given, so that a loop from 0 to 3 counts 0, 1
-// and 2, and one from 3 to 0 counts down to and including 0. The command
-// and the interpreter's own run of a plain FOR line both open it here.
+// and 2, and one from 3 to 0 counts down to and including 0. A step that
+// would carry the variable past the 32-bit range ends the loop too, the
+// variable keeping its last value: the loop's next value does not exist, and
+// a wrap would pass the test again for ever. The command and the
+// interpreter's own run of a plain FOR line both open it here.
 inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, int32_t step)
 {
     ForLoop &loop = push_dropping_oldest(call.for_stack, call.for_depth);
     loop.first_body_line = call.line + 1;
-    loop.entity = entity;
-    loop.slot = slot;
-    loop.end = step > 0 ? (int64_t)end - 1 : end;
+    loop.variable = &entity_table[entity].slots[slot];
     loop.step = step;
+    // Made in 32 bits without a wrap: a rising loop repeats below end - 1
+    // and at most from INT32_MAX - step (the lowest end lets no value
+    // through, as INT32_MIN itself does); a falling one above end and at
+    // least from INT32_MIN - step. A step of 0 never compares the limit.
+    if (step > 0) loop.limit = std::min(end == INT32_MIN ? INT32_MIN : end - 1, INT32_MAX - (step - 1));
+    else if (step < 0) loop.limit = std::max(end, INT32_MIN - (step + 1));
+    else loop.limit = end;
 }
 // NEXT with a loop open: the test is made before the step is added; the
-// body runs again, or the loop's entry is popped. A step that would carry
-// the variable past the 32-bit range ends the loop too, the variable
-// keeping its last value: the loop's next value does not exist, and a wrap
-// would pass the test again for ever. A step of 0 neither repeats nor ends
-// the loop.
+// body runs again, or the loop's entry is popped. A step of 0 neither
+// repeats nor ends the loop.
 inline void step_for_loop(ScriptCall &call)
 {
     ForLoop &loop = call.for_stack[call.for_depth - 1];
-    int32_t &variable = entity_table[loop.entity].slots[loop.slot];
+    const int32_t value = *loop.variable;
     bool again;
-    if (loop.step > 0) again = variable < loop.end;
-    else if (loop.step < 0) again = variable > loop.end;
+    if (loop.step > 0) again = value < loop.limit;
+    else if (loop.step < 0) again = value > loop.limit;
     else return;
-    const int64_t stepped = (int64_t)variable + loop.step;
-    if (again && stepped >= INT32_MIN && stepped <= INT32_MAX) {
-        continue_at_line(call, loop.first_body_line);
-        variable = (int32_t)stepped;
+    if (again) {
+        // The variable first: a store through a pointer could be a store
+        // to the call's current line, as far as the compiler knows. The
+        // first body line is the line after the FOR, which was a line of
+        // the program: no range test is needed to go back to it.
+        *loop.variable = value + loop.step;
+        call.line = loop.first_body_line - 1;
     } else {
         call.for_depth--;
     }

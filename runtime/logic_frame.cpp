@@ -74,17 +74,19 @@ static void run_script_pass()
         int32_t *e = entity_table[entity].slots;
         next_entity_in_pass = next_listed_entity(entity);
         int state = e[STATE];
-        if (state == ENTITY_STATE_ACTIVE && executed_line_count >= script_line_budget) {
-            // Every entity stuck in a loop would spend a call's whole budget,
-            // and 4096 of them would hold one frame for hours: once the frame
-            // has run a call's budget, the scripts left wait for the next.
-            if (!frame_budget_told)
+        if (state == ENTITY_STATE_ACTIVE && !entity_ran_away[entity]) {
+            // Every entity stuck in a loop spends a call's whole budget once
+            // (and is left out after), and 4096 of them would hold one frame
+            // for hours: once the frame has run a call's budget, the scripts
+            // left wait for the next.
+            if (executed_line_count < script_line_budget) {
+                scripted_entity_count++;
+                executed_line_count += run_entity_script(entity, -1);
+            } else if (!frame_budget_told) {
                 show_error_message(
                     "The scripts ran too many lines in one frame! The entities left wait for the next frame.");
-            frame_budget_told = true;
-        } else if (state == ENTITY_STATE_ACTIVE) {
-            scripted_entity_count++;
-            executed_line_count += run_entity_script(entity, -1);
+                frame_budget_told = true;
+            }
         } else if (state < 1) {
             save_all_demos("limbo_error");
             show_error_message("LIMBOED ENTITY IN SCRIPT PROCESSING LOOP!");

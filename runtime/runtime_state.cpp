@@ -35,6 +35,7 @@ static void reset_entity_table()
     std::memset(entity_list_prev, 0, sizeof entity_list_prev);
     std::memset(entity_list_next, 0, sizeof entity_list_next);
     std::memset(entity_list_of, 0, sizeof entity_list_of);
+    std::memset(entity_ran_away, 0, sizeof entity_ran_away);
     first_free_entity = last_free_entity = -1;
     first_used_entity = last_used_entity = -1;
     first_limbo_entity = last_limbo_entity = -1;

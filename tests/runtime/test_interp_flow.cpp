@@ -209,6 +209,8 @@ TEST_F(Flow, ForEndsWhereItsStepWouldLeaveThe32BitRange)
         // A step that lands on the range's own end still counts.
         {2147483640, INT32_MAX, 7, 2, INT32_MAX},
         {-2147483640, INT32_MIN, -8, 2, INT32_MIN},
+        // A rising loop to the lowest end runs its body once.
+        {INT32_MIN, INT32_MIN, 1, 1, INT32_MIN},
     };
     for (const Case &c : cases) {
         restart();
@@ -372,8 +374,8 @@ std::string runaway_message(int budget, int line)
 {
     const int program_line = scr_lookup[script_number("FLOWTEST")] + line;
     return "Script 'FLOWTEST' ran " + std::to_string(budget) +
-           " lines without ending its frame! It was stopped at its line " + std::to_string(line) + " (program line " +
-           std::to_string(program_line) + ").";
+           " lines without ending its frame! It is left out from now on, stopped at its line " + std::to_string(line) +
+           " (program line " + std::to_string(program_line) + ").";
 }
 
 // A loop that never ends its frame stops at the line budget, with one
