@@ -83,8 +83,6 @@ std::string name_text_key(const char *key)
     return name;
 }
 
-const char *skip_byte_order_mark(const char *line) { return strncmp(line, "\xEF\xBB\xBF", 3) == 0 ? line + 3 : line; }
-
 static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int line_number, const char *line,
                                   va_list args)
 {

@@ -75,9 +75,6 @@ void log_packed_file_kept(const char *packed_file, const char *what, const char 
 bool read_world_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut);
 // Only blanks, tabs and a carriage return.
 bool is_blank_text_line(const char *line);
-// The line past a UTF-8 byte order mark at its start (a file's first line
-// may carry one).
-const char *skip_byte_order_mark(const char *line);
 // A key as a message names it: without the " = " (or ": ", " (") its value
 // follows.
 std::string name_text_key(const char *key);

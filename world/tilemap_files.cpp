@@ -69,7 +69,6 @@ static std::string quote_key(const char *key) { return "'" + name_text_key(key) 
 static void check_unkeyed_main_line(TilemapReading *reading, const char *line)
 {
     if (has_text_damage(reading->damage)) return;
-    if (reading->damage.lines_read == 1) line = skip_byte_order_mark(line);
     if (is_blank_text_line(line) || is_number_line(line)) return;
     const char *key, *owner;
     if (find_tilemap_key_owner(line, &key, &owner))

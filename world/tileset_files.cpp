@@ -125,7 +125,6 @@ static bool holds_tileset_key(const char *line)
 static void check_unkeyed_tileset_line(const char *line, bool in_tile_data, bool numbered_yet, TextDamage *damage)
 {
     if (has_text_damage(*damage)) return;
-    if (damage->lines_read == 1) line = skip_byte_order_mark(line);
     if (is_blank_text_line(line)) return;
     const char *start = line;
     while (*start == ' ' || *start == '\t') start++;
