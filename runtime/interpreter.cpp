@@ -15,7 +15,8 @@
 
 static void do_nothing(ScriptCall &) {}
 
-CommandHandler command_table[OPCODE_COUNT];
+static CommandHandler command_handlers[OPCODE_COUNT];
+CommandHandler const (&command_table)[OPCODE_COUNT] = command_handlers;
 int script_line_budget = SCRIPT_LINE_BUDGET;
 
 // The commands the interpreter runs itself, from the compact form each line
@@ -47,6 +48,27 @@ static const int FORM_OPCODES[FORM_COUNT] = {
 // a command put in the table later is the one that runs.
 static CommandHandler form_handlers[FORM_COUNT];
 
+// Whether a form's opcode still has the handler the table started with.
+static inline bool form_runs_inline(int form)
+{
+    int opcode = FORM_OPCODES[form];
+    return opcode < 0 ? form == FORM_NO_COMMAND : command_handlers[opcode] == form_handlers[form];
+}
+
+static bool all_forms_inline()
+{
+    for (int form = FORM_COPY; form < FORM_COUNT; form++)
+        if (!form_runs_inline(form)) return false;
+    return true;
+}
+
+// What the table holds, kept by its writers so that a call reads one byte
+// where it compared every form's handler: nothing yet, or handlers of which
+// the inlined forms' are all (or not all) those init_command_table
+// registered. While one is not, the forms are checked line by line.
+enum CommandTableState : uint8_t { TABLE_EMPTY, TABLE_FORMS_REPLACED, TABLE_AS_REGISTERED };
+static CommandTableState table_state = TABLE_EMPTY;
+
 // One decoded line: 20 bytes, where the line itself is an array of triples.
 // An operand is a slot of the running entity when its flag is set, else a
 // constant.
@@ -65,9 +87,17 @@ enum { STEP_BY_ORDER = 0, STEP_CONSTANT = 1, STEP_SLOT = 2 };
 static DecodedLine *decoded_lines = nullptr;
 static const DecodedLine TABLE_LINE = {FORM_TABLE, 0, 0, 0, 0, 0, 0, 0};
 
+void set_command_handler(int opcode, CommandHandler handler)
+{
+    if ((uint32_t)opcode >= (uint32_t)OPCODE_COUNT) return;
+    command_handlers[opcode] = handler;
+    if (command_handlers[0] == nullptr) table_state = TABLE_EMPTY;
+    else table_state = all_forms_inline() ? TABLE_AS_REGISTERED : TABLE_FORMS_REPLACED;
+}
+
 void init_command_table()
 {
-    for (int op = 0; op < OPCODE_COUNT; op++) command_table[op] = do_nothing;
+    for (int op = 0; op < OPCODE_COUNT; op++) command_handlers[op] = do_nothing;
     register_flow_commands();
     register_entity_commands();
     register_arithmetic_commands();
@@ -81,7 +111,8 @@ void init_command_table()
     register_debug_commands();
     register_save_game_commands();
     for (int form = 0; form < FORM_COUNT; form++)
-        form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_table[FORM_OPCODES[form]];
+        form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_handlers[FORM_OPCODES[form]];
+    table_state = TABLE_AS_REGISTERED;
 }
 
 static bool is_slot_index(int32_t v) { return (uint32_t)v < (uint32_t)ENTITY_SLOT_COUNT; }
@@ -210,7 +241,7 @@ void decode_program()
 // A table nobody filled yet runs nothing rather than jumping through null.
 static bool command_table_ready()
 {
-    if (command_table[0] == nullptr) init_command_table();
+    if (__builtin_expect(table_state == TABLE_EMPTY, 0)) init_command_table();
     return true;
 }
 
@@ -278,31 +309,16 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl)
     capture_traced_operands(call.entity, traced_line);
     if (pl.command_index >= 0) {
         uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
-        if (opcode < (uint32_t)OPCODE_COUNT) command_table[opcode](call);
+        if (opcode < (uint32_t)OPCODE_COUNT) command_handlers[opcode](call);
     }
     capture_traced_results(call.entity, traced_line);
     write_traced_script_line(traced_line, call.line);
 }
 
-// Whether every inlined form's opcode still has the handler the table
-// started with; a call checks it once, and line by line only when not.
-static inline bool form_runs_inline(int form)
-{
-    int opcode = FORM_OPCODES[form];
-    return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
-}
-
-// Out of the interpreter's loop, which runs it seldom (only once a command
-// changed the table): inlined, the table addresses it reads held registers
-// that every line needs.
+// Out of the interpreter's loop, which runs it seldom (only once a handler
+// of an inlined form was replaced): inlined, the table addresses it reads
+// held registers that every line needs.
 __attribute__((noinline)) static bool runs_inline(int form) { return form_runs_inline(form); }
-
-static bool all_forms_inline()
-{
-    for (int form = FORM_COPY; form < FORM_COUNT; form++)
-        if (!form_runs_inline(form)) return false;
-    return true;
-}
 
 static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_slot) { return is_slot ? slots[v] : v; }
 
@@ -392,7 +408,7 @@ int run_entity_script(int entity, int start_line)
     // change the table and the watches, so the choice is made again after it.
     const ProgramLine *const program = scr;
     const DecodedLine *const decoded = decoded_lines;
-    bool table_as_started = all_forms_inline();
+    bool table_as_started = table_state == TABLE_AS_REGISTERED;
     bool inline_lines = decoded != nullptr && watch_count == 0;
     // Running off the program's last line ends the call.
     int executed = 0;
@@ -413,11 +429,11 @@ int run_entity_script(int entity, int start_line)
                 run_traced_line(call, pl);
             } else if (pl.command_index >= 0) {
                 uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
-                if (opcode < (uint32_t)OPCODE_COUNT) command_table[opcode](call);
+                if (opcode < (uint32_t)OPCODE_COUNT) command_handlers[opcode](call);
             }
             call.tracing = call.trace_requested;
             inline_lines = decoded != nullptr && watch_count == 0 && !call.tracing;
-            table_as_started = all_forms_inline();
+            table_as_started = table_state == TABLE_AS_REGISTERED;
         }
     line_done:
         executed += 1;

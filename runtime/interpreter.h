@@ -61,7 +61,13 @@ struct ScriptCall {
 // may set call.stop. The table entry of an opcode without a command does
 // nothing.
 typedef void (*CommandHandler)(ScriptCall &call);
-extern CommandHandler command_table[OPCODE_COUNT];
+// Read only: every write goes through set_command_handler, so that the
+// interpreter learns there, and not at every call, whether the commands it
+// runs itself still have the handlers it stands in for.
+extern CommandHandler const (&command_table)[OPCODE_COUNT];
+// Puts handler in the table for opcode; an opcode outside 0 to
+// OPCODE_COUNT - 1 changes nothing.
+void set_command_handler(int opcode, CommandHandler handler);
 
 // Fills the table: every entry does nothing, then the flow commands and each
 // command group put their handlers in place.
