@@ -169,7 +169,7 @@ static void for_command(ScriptCall &call)
     entity_table[entity].slots[slot] = start;
     int32_t end = read_call_value(call, 5);
     int32_t step = call.argument_count == 6 ? step_towards_end(start, end) : read_call_value(call, 7);
-    open_for_loop(call, entity, slot, end, step);
+    open_for_loop(call, call.line + 1, &entity_table[entity].slots[slot], end, step);
 }
 
 static void next_command(ScriptCall &call)
@@ -178,7 +178,7 @@ static void next_command(ScriptCall &call)
         show_error_message("NEXT WITHOUT FOR!");
         return;
     }
-    step_for_loop(call);
+    call.line = step_for_loop(call, call.line);
 }
 
 static void wait_frames(ScriptCall &call)

@@ -166,8 +166,9 @@ static bool decode_if(const ProgramLine &pl, DecodedLine &d)
         return false;
     d.form = FORM_IF;
     d.code = (uint8_t)code;
+    // A target outside the program goes through the command, which reports it.
     return decode_operand(pl, 1, d.a, d.a_is_slot) && decode_operand(pl, 3, d.b, d.b_is_slot) &&
-           decode_constant(pl, 5, d.target);
+           decode_constant(pl, 5, d.target) && (uint32_t)d.target <= (uint32_t)program_line_count + 1u;
 }
 
 // The loop variable as the FOR command finds it, here only the running
@@ -322,52 +323,59 @@ __attribute__((noinline)) static bool runs_inline(int form) { return form_runs_i
 
 static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_slot) { return is_slot ? slots[v] : v; }
 
-// FOR as its command runs it: the start is written before the end and the
-// step are read.
-static inline void run_decoded_for(ScriptCall &call, const DecodedLine &d)
+// FOR as its command runs it at line: the start is written before the end
+// and the step are read.
+static inline void run_decoded_for(ScriptCall &call, int32_t *slots, const DecodedLine &d, uint32_t line)
 {
-    int32_t *const slots = call.slots;
     const int32_t start = operand_value(slots, d.a, d.a_is_slot);
     slots[d.target] = start;
     const int32_t end = operand_value(slots, d.b, d.b_is_slot);
     int32_t step;
     if (d.code == STEP_BY_ORDER) step = step_towards_end(start, end);
     else step = d.code == STEP_SLOT ? slots[d.c] : d.c;
-    open_for_loop(call, call.entity, d.target, end, step);
+    open_for_loop(call, (int)line + 1, &slots[d.target], end, step);
 }
 
-// Runs a line of an inlined form at call.line; false when the line must go
-// through the command table instead (its handler then runs it, and reports
-// what it reports). Writes are plain: the caller knows no watch is set.
-static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d)
+// What a line of an inlined form did.
+enum DecodedRun { RUN_IN_TABLE, RUN_DONE, RUN_ENDS_CALL };
+
+// Runs a line of an inlined form at line (a register of the loop's, not
+// call.line, which only the command table's handlers read and write) with
+// the running entity's slots; RUN_IN_TABLE when the line must go through
+// the command table instead (its handler then runs it, and reports what it
+// reports). Writes are plain: the caller knows no watch is set.
+static inline DecodedRun run_decoded_line(ScriptCall &call, int32_t *slots, const DecodedLine &d, uint32_t &line)
 {
-    int32_t *const slots = call.slots;
     switch (d.form) {
-    case FORM_NO_COMMAND: return true;
-    case FORM_COPY: slots[d.target] = operand_value(slots, d.a, d.a_is_slot); return true;
+    case FORM_NO_COMMAND: return RUN_DONE;
+    case FORM_COPY: slots[d.target] = operand_value(slots, d.a, d.a_is_slot); return RUN_DONE;
     case FORM_OPERATION: {
         int32_t r;
         if (apply_plain_operator(d.code, operand_value(slots, d.a, d.a_is_slot), operand_value(slots, d.b, d.b_is_slot),
                                  r) != OPERATOR_DONE)
-            return false;  // a division by zero, which the assignment command reports
+            return RUN_IN_TABLE;  // a division by zero, which the assignment command reports
         slots[d.target] = r;
-        return true;
+        return RUN_DONE;
     }
-    case FORM_IF:
-        open_if_block(call, operand_value(slots, d.a, d.a_is_slot), d.code, operand_value(slots, d.b, d.b_is_slot),
-                      d.target);
-        return true;
+    case FORM_IF: {
+        // The target was found inside the program when the line was decoded.
+        const bool result = compare_script_values(d.code, operand_value(slots, d.a, d.a_is_slot),
+                                                  operand_value(slots, d.b, d.b_is_slot));
+        push_dropping_oldest(call.if_stack, call.if_depth) = result ? 1 : 0;
+        if (!result) line = (uint32_t)d.target - 1u;
+        return RUN_DONE;
+    }
     case FORM_END_IF:
         if (call.if_depth > 0) call.if_depth--;
-        return true;
-    case FORM_FOR: run_decoded_for(call, d); return true;
+        return RUN_DONE;
+    case FORM_FOR: run_decoded_for(call, slots, d, line); return RUN_DONE;
     case FORM_NEXT:
-        if (call.for_depth == 0) return false;
-        step_for_loop(call);
-        return true;
-    case FORM_END_FRAME: call.stop = true; return true;
-    case FORM_SET_RESUME_LINE: slots[RESUME_LINE] = call.line; return true;
-    default: return false;
+        if (call.for_depth == 0) return RUN_IN_TABLE;
+        line = (uint32_t)step_for_loop(call, (int)line);
+        return RUN_DONE;
+    case FORM_END_FRAME: return RUN_ENDS_CALL;
+    case FORM_SET_RESUME_LINE: slots[RESUME_LINE] = (int32_t)line; return RUN_DONE;
+    default: return RUN_IN_TABLE;
     }
 }
 
@@ -413,15 +421,23 @@ int run_entity_script(int entity, int start_line)
     // Running off the program's last line ends the call.
     int executed = 0;
     const int budget = script_line_budget;
+    uint32_t line = (uint32_t)call.line;
+    bool stop = false;
     for (;;) {
-        const uint32_t line = (uint32_t)call.line;
         if (inline_lines) {
             const DecodedLine &d = decoded[line];
-            if (d.form != FORM_TABLE && (table_as_started || runs_inline(d.form)) && run_decoded_line(call, d))
-                goto line_done;
+            if (table_as_started || runs_inline(d.form)) {
+                const DecodedRun run = run_decoded_line(call, slots, d, line);
+                if (run == RUN_DONE) goto line_done;
+                if (run == RUN_ENDS_CALL) {
+                    stop = true;
+                    goto line_done;
+                }
+            }
         }
         {
             const ProgramLine &pl = program[line];
+            call.line = (int)line;
             call.argument_count = pl.argument_count;
             call.arguments = pl.arguments;
             call.command_line = (int)line;
@@ -431,17 +447,18 @@ int run_entity_script(int entity, int start_line)
                 uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
                 if (opcode < (uint32_t)OPCODE_COUNT) command_handlers[opcode](call);
             }
+            line = (uint32_t)call.line;
+            stop = call.stop;
             call.tracing = call.trace_requested;
             inline_lines = decoded != nullptr && watch_count == 0 && !call.tracing;
             table_as_started = table_state == TABLE_AS_REGISTERED;
         }
     line_done:
         executed += 1;
-        const uint32_t next = (uint32_t)call.line + 1u;
-        call.line = (int)next;
-        if (call.stop || next >= line_count) break;
+        line += 1u;
+        if (stop || line >= line_count) break;
         if (__builtin_expect(executed == budget, 0)) {
-            report_line_budget_spent((int)next);
+            report_line_budget_spent((int)line);
             entity_ran_away[entity] = 1;
             break;
         }
