@@ -163,20 +163,20 @@ static void build_starfield_ramp_command(ScriptCall &call) { build_starfield_col
 
 void register_render_commands()
 {
-    command_table[OPCODE_BOX_FROM_FRAME] = box_from_frame;
-    command_table[OPCODE_SCALED_BOX_FROM_FRAME] = scaled_box_from_frame;
-    command_table[OPCODE_GET_FRAME_HANDLE] = get_frame_handle;
-    command_table[OPCODE_SET_PIVOT] = set_pivot;
-    command_table[OPCODE_SET_BASE_SCREEN_SIZE] = set_base_screen_size_command;
-    command_table[OPCODE_DISABLE_MULTITEXTURE] = disable_multitexture_command;
-    command_table[OPCODE_ENABLE_MULTITEXTURE] = enable_multitexture_command;
-    command_table[OPCODE_GET_MULTITEXTURE_CAPABLE] = get_multitexture_capable_command;
-    command_table[OPCODE_GET_MULTITEXTURE] = get_multitexture_command;
-    command_table[OPCODE_IF_MULTITEXTURE] = if_multitexture_command;
-    command_table[OPCODE_CREATE_STARFIELD] = create_starfield_command;
-    command_table[OPCODE_FREE_STARFIELD] = free_starfield_command;
-    command_table[OPCODE_FREE_ALL_STARFIELDS] = free_all_starfields_command;
-    command_table[OPCODE_MOVE_STARFIELD] = move_starfield_command;
-    command_table[OPCODE_SET_STARFIELD_COLOUR] = set_starfield_colour_command;
-    command_table[OPCODE_BUILD_STARFIELD_RAMP] = build_starfield_ramp_command;
+    set_command_handler(OPCODE_BOX_FROM_FRAME, box_from_frame);
+    set_command_handler(OPCODE_SCALED_BOX_FROM_FRAME, scaled_box_from_frame);
+    set_command_handler(OPCODE_GET_FRAME_HANDLE, get_frame_handle);
+    set_command_handler(OPCODE_SET_PIVOT, set_pivot);
+    set_command_handler(OPCODE_SET_BASE_SCREEN_SIZE, set_base_screen_size_command);
+    set_command_handler(OPCODE_DISABLE_MULTITEXTURE, disable_multitexture_command);
+    set_command_handler(OPCODE_ENABLE_MULTITEXTURE, enable_multitexture_command);
+    set_command_handler(OPCODE_GET_MULTITEXTURE_CAPABLE, get_multitexture_capable_command);
+    set_command_handler(OPCODE_GET_MULTITEXTURE, get_multitexture_command);
+    set_command_handler(OPCODE_IF_MULTITEXTURE, if_multitexture_command);
+    set_command_handler(OPCODE_CREATE_STARFIELD, create_starfield_command);
+    set_command_handler(OPCODE_FREE_STARFIELD, free_starfield_command);
+    set_command_handler(OPCODE_FREE_ALL_STARFIELDS, free_all_starfields_command);
+    set_command_handler(OPCODE_MOVE_STARFIELD, move_starfield_command);
+    set_command_handler(OPCODE_SET_STARFIELD_COLOUR, set_starfield_colour_command);
+    set_command_handler(OPCODE_BUILD_STARFIELD_RAMP, build_starfield_ramp_command);
 }

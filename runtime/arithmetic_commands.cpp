@@ -245,13 +245,13 @@ static void do_nothing_command(ScriptCall &) {}
 
 void register_arithmetic_commands()
 {
-    command_table[OPCODE_ASSIGN] = assign;
-    command_table[OPCODE_STEP_WITH_RESET] = step_with_reset;
-    command_table[OPCODE_DO_NOTHING] = do_nothing_command;
-    command_table[OPCODE_SET_TRUE] = set_true;
-    command_table[OPCODE_CLAMP] = clamp;
-    command_table[OPCODE_STEP_TOWARD_ZERO] = step_toward_zero;
-    command_table[OPCODE_CLEAR_PAIR] = clear_pair;
-    command_table[OPCODE_SEED_RANDOM] = seed_random_command;
-    command_table[OPCODE_EVALUATE] = evaluate;
+    set_command_handler(OPCODE_ASSIGN, assign);
+    set_command_handler(OPCODE_STEP_WITH_RESET, step_with_reset);
+    set_command_handler(OPCODE_DO_NOTHING, do_nothing_command);
+    set_command_handler(OPCODE_SET_TRUE, set_true);
+    set_command_handler(OPCODE_CLAMP, clamp);
+    set_command_handler(OPCODE_STEP_TOWARD_ZERO, step_toward_zero);
+    set_command_handler(OPCODE_CLEAR_PAIR, clear_pair);
+    set_command_handler(OPCODE_SEED_RANDOM, seed_random_command);
+    set_command_handler(OPCODE_EVALUATE, evaluate);
 }

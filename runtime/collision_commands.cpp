@@ -106,20 +106,20 @@ static void get_zone_flag_command(ScriptCall &call)
 
 void register_collision_commands()
 {
-    command_table[OPCODE_LEAVE_COLLISION_GRID] = leave_collision_grid_command;
-    command_table[OPCODE_SET_COLLISION_WORLD] = set_collision_world_command;
-    command_table[OPCODE_COLLISION_WORLD_FROM_TILEMAP] = collision_world_from_tilemap_command;
-    command_table[OPCODE_COLLISION_AREA_FROM_ZONE] = collision_area_from_zone_command;
-    command_table[OPCODE_SET_COLLISION_AREA] = set_collision_area_command;
-    command_table[OPCODE_FREE_COLLISION_GRID] = free_collision_grid_command;
-    command_table[OPCODE_FIND_ZONE_AT] = find_zone_at_command;
-    command_table[OPCODE_SPAWN_IN_ZONE] = spawn_in_zone_command;
-    command_table[OPCODE_COUNT_ZONE_SPAWN_POINTS] = count_zone_spawn_points_command;
-    command_table[OPCODE_GET_ZONE_X_SPAN] = get_zone_x_span_command;
-    command_table[OPCODE_GET_ZONE_Y_SPAN] = get_zone_y_span_command;
-    command_table[OPCODE_GET_ZONE_POSITION] = get_zone_position_command;
-    command_table[OPCODE_SET_SPAWN_POINT_FLAG] = set_spawn_point_flag_command;
-    command_table[OPCODE_GET_SPAWN_POINT_FLAG] = get_spawn_point_flag_command;
-    command_table[OPCODE_SET_ZONE_FLAG] = set_zone_flag_command;
-    command_table[OPCODE_GET_ZONE_FLAG] = get_zone_flag_command;
+    set_command_handler(OPCODE_LEAVE_COLLISION_GRID, leave_collision_grid_command);
+    set_command_handler(OPCODE_SET_COLLISION_WORLD, set_collision_world_command);
+    set_command_handler(OPCODE_COLLISION_WORLD_FROM_TILEMAP, collision_world_from_tilemap_command);
+    set_command_handler(OPCODE_COLLISION_AREA_FROM_ZONE, collision_area_from_zone_command);
+    set_command_handler(OPCODE_SET_COLLISION_AREA, set_collision_area_command);
+    set_command_handler(OPCODE_FREE_COLLISION_GRID, free_collision_grid_command);
+    set_command_handler(OPCODE_FIND_ZONE_AT, find_zone_at_command);
+    set_command_handler(OPCODE_SPAWN_IN_ZONE, spawn_in_zone_command);
+    set_command_handler(OPCODE_COUNT_ZONE_SPAWN_POINTS, count_zone_spawn_points_command);
+    set_command_handler(OPCODE_GET_ZONE_X_SPAN, get_zone_x_span_command);
+    set_command_handler(OPCODE_GET_ZONE_Y_SPAN, get_zone_y_span_command);
+    set_command_handler(OPCODE_GET_ZONE_POSITION, get_zone_position_command);
+    set_command_handler(OPCODE_SET_SPAWN_POINT_FLAG, set_spawn_point_flag_command);
+    set_command_handler(OPCODE_GET_SPAWN_POINT_FLAG, get_spawn_point_flag_command);
+    set_command_handler(OPCODE_SET_ZONE_FLAG, set_zone_flag_command);
+    set_command_handler(OPCODE_GET_ZONE_FLAG, get_zone_flag_command);
 }

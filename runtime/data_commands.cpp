@@ -125,19 +125,19 @@ static void end_game_command(ScriptCall &) { exit_game_requested = 1; }
 
 void register_data_commands()
 {
-    command_table[OPCODE_CREATE_ARRAY] = create_array_command;
-    command_table[OPCODE_CLEAR_ARRAY] = clear_array_command;
-    command_table[OPCODE_READ_ARRAY] = read_array_command;
-    command_table[OPCODE_WRITE_ARRAY] = write_array_command;
-    command_table[OPCODE_WRITE_TEXT_TO_ARRAY] = write_text_to_array_command;
-    command_table[OPCODE_READ_DATATABLE] = read_datatable_command;
-    command_table[OPCODE_GET_DATATABLE_ROWS] = get_datatable_rows_command;
-    command_table[OPCODE_GET_DATATABLE_WIDTH] = get_datatable_width_command;
-    command_table[OPCODE_SHOW_TEXT] = show_text_command;
-    command_table[OPCODE_SHOW_ARRAY_TEXT] = show_array_text_command;
-    command_table[OPCODE_SET_TEXT] = set_text_command;
-    command_table[OPCODE_SET_TEXT_FROM_ARRAY] = set_text_from_array_command;
-    command_table[OPCODE_SET_TEXT_PADDED_NUMBER] = set_text_padded_number_command;
-    command_table[OPCODE_STOP_MESSAGE] = stop_message_command;
-    command_table[OPCODE_END_GAME] = end_game_command;
+    set_command_handler(OPCODE_CREATE_ARRAY, create_array_command);
+    set_command_handler(OPCODE_CLEAR_ARRAY, clear_array_command);
+    set_command_handler(OPCODE_READ_ARRAY, read_array_command);
+    set_command_handler(OPCODE_WRITE_ARRAY, write_array_command);
+    set_command_handler(OPCODE_WRITE_TEXT_TO_ARRAY, write_text_to_array_command);
+    set_command_handler(OPCODE_READ_DATATABLE, read_datatable_command);
+    set_command_handler(OPCODE_GET_DATATABLE_ROWS, get_datatable_rows_command);
+    set_command_handler(OPCODE_GET_DATATABLE_WIDTH, get_datatable_width_command);
+    set_command_handler(OPCODE_SHOW_TEXT, show_text_command);
+    set_command_handler(OPCODE_SHOW_ARRAY_TEXT, show_array_text_command);
+    set_command_handler(OPCODE_SET_TEXT, set_text_command);
+    set_command_handler(OPCODE_SET_TEXT_FROM_ARRAY, set_text_from_array_command);
+    set_command_handler(OPCODE_SET_TEXT_PADDED_NUMBER, set_text_padded_number_command);
+    set_command_handler(OPCODE_STOP_MESSAGE, stop_message_command);
+    set_command_handler(OPCODE_END_GAME, end_game_command);
 }

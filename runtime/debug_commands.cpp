@@ -51,11 +51,11 @@ static void stop_trace_command(ScriptCall &call)
 
 void register_debug_commands()
 {
-    command_table[OPCODE_SET_FLAG] = set_flag_command;
-    command_table[OPCODE_GET_FLAG] = get_flag_command;
-    command_table[OPCODE_CLEAR_WATCH_LIST] = clear_watch_list_command;
-    command_table[OPCODE_WRITE_ENTITY_DUMP] = write_entity_dump_command;
-    command_table[OPCODE_CLEAR_TRACE_FILE] = clear_trace_file_command;
-    command_table[OPCODE_START_TRACE] = start_trace_command;
-    command_table[OPCODE_STOP_TRACE] = stop_trace_command;
+    set_command_handler(OPCODE_SET_FLAG, set_flag_command);
+    set_command_handler(OPCODE_GET_FLAG, get_flag_command);
+    set_command_handler(OPCODE_CLEAR_WATCH_LIST, clear_watch_list_command);
+    set_command_handler(OPCODE_WRITE_ENTITY_DUMP, write_entity_dump_command);
+    set_command_handler(OPCODE_CLEAR_TRACE_FILE, clear_trace_file_command);
+    set_command_handler(OPCODE_START_TRACE, start_trace_command);
+    set_command_handler(OPCODE_STOP_TRACE, stop_trace_command);
 }

@@ -164,24 +164,24 @@ static void direction_to(ScriptCall &call)
 
 void register_entity_commands()
 {
-    command_table[OPCODE_CREATE_CHILD] = create_child;
-    command_table[OPCODE_CREATE_CHILD_WITH_PARAMS] = create_child_with_params;
-    command_table[OPCODE_KILL] = kill;
-    command_table[OPCODE_KILL_WHERE] = kill_where;
-    command_table[OPCODE_PAUSE_WHERE] = pause_where;
-    command_table[OPCODE_UNPAUSE_WHERE] = unpause_where;
-    command_table[OPCODE_DETACH_FROM_FAMILY] = detach_from_family;
-    command_table[OPCODE_RESTART_GAME] = restart;
-    command_table[OPCODE_STORE_VALUE] = store_value;
-    command_table[OPCODE_SET_COLLISION_LINE] = set_collision_line;
-    command_table[OPCODE_SET_TILE_COLLISION_LINE] = set_tile_collision_line;
-    command_table[OPCODE_PREFAB_TO_TEMPLATE] = prefab_to_template;
-    command_table[OPCODE_APPLY_PREFAB] = apply_prefab;
-    command_table[OPCODE_KEEP_INSIDE] = keep_inside;
-    command_table[OPCODE_PLACE_AT_ANGLE] = place_at_angle_command;
-    command_table[OPCODE_ANIMATE] = animate;
-    command_table[OPCODE_PIXELS_TO_FIXED] = pixels_to_fixed_command;
-    command_table[OPCODE_FIXED_TO_PIXELS] = fixed_to_pixels_command;
-    command_table[OPCODE_COPY_BOX_TO_TILE_BOX] = copy_box_to_tile_box;
-    command_table[OPCODE_DIRECTION_TO] = direction_to;
+    set_command_handler(OPCODE_CREATE_CHILD, create_child);
+    set_command_handler(OPCODE_CREATE_CHILD_WITH_PARAMS, create_child_with_params);
+    set_command_handler(OPCODE_KILL, kill);
+    set_command_handler(OPCODE_KILL_WHERE, kill_where);
+    set_command_handler(OPCODE_PAUSE_WHERE, pause_where);
+    set_command_handler(OPCODE_UNPAUSE_WHERE, unpause_where);
+    set_command_handler(OPCODE_DETACH_FROM_FAMILY, detach_from_family);
+    set_command_handler(OPCODE_RESTART_GAME, restart);
+    set_command_handler(OPCODE_STORE_VALUE, store_value);
+    set_command_handler(OPCODE_SET_COLLISION_LINE, set_collision_line);
+    set_command_handler(OPCODE_SET_TILE_COLLISION_LINE, set_tile_collision_line);
+    set_command_handler(OPCODE_PREFAB_TO_TEMPLATE, prefab_to_template);
+    set_command_handler(OPCODE_APPLY_PREFAB, apply_prefab);
+    set_command_handler(OPCODE_KEEP_INSIDE, keep_inside);
+    set_command_handler(OPCODE_PLACE_AT_ANGLE, place_at_angle_command);
+    set_command_handler(OPCODE_ANIMATE, animate);
+    set_command_handler(OPCODE_PIXELS_TO_FIXED, pixels_to_fixed_command);
+    set_command_handler(OPCODE_FIXED_TO_PIXELS, fixed_to_pixels_command);
+    set_command_handler(OPCODE_COPY_BOX_TO_TILE_BOX, copy_box_to_tile_box);
+    set_command_handler(OPCODE_DIRECTION_TO, direction_to);
 }

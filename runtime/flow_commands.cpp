@@ -169,7 +169,7 @@ static void for_command(ScriptCall &call)
     entity_table[entity].slots[slot] = start;
     int32_t end = read_call_value(call, 5);
     int32_t step = call.argument_count == 6 ? step_towards_end(start, end) : read_call_value(call, 7);
-    open_for_loop(call, entity, slot, end, step);
+    open_for_loop(call, call.line + 1, &entity_table[entity].slots[slot], end, step);
 }
 
 static void next_command(ScriptCall &call)
@@ -178,7 +178,7 @@ static void next_command(ScriptCall &call)
         show_error_message("NEXT WITHOUT FOR!");
         return;
     }
-    step_for_loop(call);
+    call.line = step_for_loop(call, call.line);
 }
 
 static void wait_frames(ScriptCall &call)
@@ -261,26 +261,26 @@ static void loop_command(ScriptCall &call)
 
 void register_flow_commands()
 {
-    command_table[OPCODE_SET_RESUME_LINE] = set_resume_line;
-    command_table[OPCODE_END_FRAME] = end_frame;
-    command_table[OPCODE_GOSUB] = gosub;
-    command_table[OPCODE_GOTO_RESET] = goto_reset;
-    command_table[OPCODE_RETURN] = return_from_gosub;
-    command_table[OPCODE_IF] = if_command;
-    command_table[OPCODE_GOTO_SCRIPT] = goto_script;
-    command_table[OPCODE_GOSUB_SCRIPT] = gosub_script;
-    command_table[OPCODE_FOR] = for_command;
-    command_table[OPCODE_NEXT] = next_command;
-    command_table[OPCODE_WAIT_FRAMES] = wait_frames;
-    command_table[OPCODE_ELSE] = else_command;
-    command_table[OPCODE_ELSE_IF] = else_if_command;
-    command_table[OPCODE_END_IF] = end_if;
-    command_table[OPCODE_SWITCH] = switch_command;
-    command_table[OPCODE_PERSISTENT_SWITCH] = persistent_switch;
-    command_table[OPCODE_CASE] = case_command;
-    command_table[OPCODE_PERSISTENT_CASE] = persistent_case;
-    command_table[OPCODE_GOTO] = goto_label;
-    command_table[OPCODE_END_SWITCH] = end_switch;
-    command_table[OPCODE_WHILE] = while_command;
-    command_table[OPCODE_LOOP] = loop_command;
+    set_command_handler(OPCODE_SET_RESUME_LINE, set_resume_line);
+    set_command_handler(OPCODE_END_FRAME, end_frame);
+    set_command_handler(OPCODE_GOSUB, gosub);
+    set_command_handler(OPCODE_GOTO_RESET, goto_reset);
+    set_command_handler(OPCODE_RETURN, return_from_gosub);
+    set_command_handler(OPCODE_IF, if_command);
+    set_command_handler(OPCODE_GOTO_SCRIPT, goto_script);
+    set_command_handler(OPCODE_GOSUB_SCRIPT, gosub_script);
+    set_command_handler(OPCODE_FOR, for_command);
+    set_command_handler(OPCODE_NEXT, next_command);
+    set_command_handler(OPCODE_WAIT_FRAMES, wait_frames);
+    set_command_handler(OPCODE_ELSE, else_command);
+    set_command_handler(OPCODE_ELSE_IF, else_if_command);
+    set_command_handler(OPCODE_END_IF, end_if);
+    set_command_handler(OPCODE_SWITCH, switch_command);
+    set_command_handler(OPCODE_PERSISTENT_SWITCH, persistent_switch);
+    set_command_handler(OPCODE_CASE, case_command);
+    set_command_handler(OPCODE_PERSISTENT_CASE, persistent_case);
+    set_command_handler(OPCODE_GOTO, goto_label);
+    set_command_handler(OPCODE_END_SWITCH, end_switch);
+    set_command_handler(OPCODE_WHILE, while_command);
+    set_command_handler(OPCODE_LOOP, loop_command);
 }

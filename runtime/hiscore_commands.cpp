@@ -98,17 +98,17 @@ static void set_text_hiscore_line_command(ScriptCall &call)
 
 void register_hiscore_commands()
 {
-    command_table[OPCODE_LOAD_HISCORES] = load_hiscores_command;
-    command_table[OPCODE_CREATE_HISCORE_TABLE] = create_hiscore_table_command;
-    command_table[OPCODE_SAVE_HISCORES] = save_hiscores_command;
-    command_table[OPCODE_INSERT_HISCORE_TEXT] = insert_hiscore_text_command;
-    command_table[OPCODE_INSERT_HISCORE_FROM_ARRAY] = insert_hiscore_from_array_command;
-    command_table[OPCODE_GET_HISCORE] = get_hiscore_command;
-    command_table[OPCODE_SHOW_HISCORE_NAME] = show_hiscore_name_command;
-    command_table[OPCODE_SHOW_HISCORE_SCORE] = show_hiscore_score_command;
-    command_table[OPCODE_SHOW_HISCORE_LINE] = show_hiscore_line_command;
-    command_table[OPCODE_SET_TEXT_HISCORE_NAME] = set_text_hiscore_name_command;
-    command_table[OPCODE_SET_TEXT_HISCORE_SCORE] = set_text_hiscore_score_command;
-    command_table[OPCODE_SET_TEXT_HISCORE_LINE] = set_text_hiscore_line_command;
-    command_table[OPCODE_LOG_HISCORE_UPLOAD_CODE] = log_hiscore_upload_code_command;
+    set_command_handler(OPCODE_LOAD_HISCORES, load_hiscores_command);
+    set_command_handler(OPCODE_CREATE_HISCORE_TABLE, create_hiscore_table_command);
+    set_command_handler(OPCODE_SAVE_HISCORES, save_hiscores_command);
+    set_command_handler(OPCODE_INSERT_HISCORE_TEXT, insert_hiscore_text_command);
+    set_command_handler(OPCODE_INSERT_HISCORE_FROM_ARRAY, insert_hiscore_from_array_command);
+    set_command_handler(OPCODE_GET_HISCORE, get_hiscore_command);
+    set_command_handler(OPCODE_SHOW_HISCORE_NAME, show_hiscore_name_command);
+    set_command_handler(OPCODE_SHOW_HISCORE_SCORE, show_hiscore_score_command);
+    set_command_handler(OPCODE_SHOW_HISCORE_LINE, show_hiscore_line_command);
+    set_command_handler(OPCODE_SET_TEXT_HISCORE_NAME, set_text_hiscore_name_command);
+    set_command_handler(OPCODE_SET_TEXT_HISCORE_SCORE, set_text_hiscore_score_command);
+    set_command_handler(OPCODE_SET_TEXT_HISCORE_LINE, set_text_hiscore_line_command);
+    set_command_handler(OPCODE_LOG_HISCORE_UPLOAD_CODE, log_hiscore_upload_code_command);
 }

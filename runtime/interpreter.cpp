@@ -15,7 +15,8 @@
 
 static void do_nothing(ScriptCall &) {}
 
-CommandHandler command_table[OPCODE_COUNT];
+static CommandHandler command_handlers[OPCODE_COUNT];
+CommandHandler const (&command_table)[OPCODE_COUNT] = command_handlers;
 int script_line_budget = SCRIPT_LINE_BUDGET;
 
 // The commands the interpreter runs itself, from the compact form each line
@@ -47,6 +48,27 @@ static const int FORM_OPCODES[FORM_COUNT] = {
 // a command put in the table later is the one that runs.
 static CommandHandler form_handlers[FORM_COUNT];
 
+// Whether a form's opcode still has the handler the table started with.
+static inline bool form_runs_inline(int form)
+{
+    int opcode = FORM_OPCODES[form];
+    return opcode < 0 ? form == FORM_NO_COMMAND : command_handlers[opcode] == form_handlers[form];
+}
+
+static bool all_forms_inline()
+{
+    for (int form = FORM_COPY; form < FORM_COUNT; form++)
+        if (!form_runs_inline(form)) return false;
+    return true;
+}
+
+// What the table holds, kept by its writers so that a call reads one byte
+// where it compared every form's handler: nothing yet, or handlers of which
+// the inlined forms' are all (or not all) those init_command_table
+// registered. While one is not, the forms are checked line by line.
+enum CommandTableState : uint8_t { TABLE_EMPTY, TABLE_FORMS_REPLACED, TABLE_AS_REGISTERED };
+static CommandTableState table_state = TABLE_EMPTY;
+
 // One decoded line: 20 bytes, where the line itself is an array of triples.
 // An operand is a slot of the running entity when its flag is set, else a
 // constant.
@@ -65,9 +87,17 @@ enum { STEP_BY_ORDER = 0, STEP_CONSTANT = 1, STEP_SLOT = 2 };
 static DecodedLine *decoded_lines = nullptr;
 static const DecodedLine TABLE_LINE = {FORM_TABLE, 0, 0, 0, 0, 0, 0, 0};
 
+void set_command_handler(int opcode, CommandHandler handler)
+{
+    if ((uint32_t)opcode >= (uint32_t)OPCODE_COUNT) return;
+    command_handlers[opcode] = handler;
+    if (command_handlers[0] == nullptr) table_state = TABLE_EMPTY;
+    else table_state = all_forms_inline() ? TABLE_AS_REGISTERED : TABLE_FORMS_REPLACED;
+}
+
 void init_command_table()
 {
-    for (int op = 0; op < OPCODE_COUNT; op++) command_table[op] = do_nothing;
+    for (int op = 0; op < OPCODE_COUNT; op++) command_handlers[op] = do_nothing;
     register_flow_commands();
     register_entity_commands();
     register_arithmetic_commands();
@@ -81,7 +111,8 @@ void init_command_table()
     register_debug_commands();
     register_save_game_commands();
     for (int form = 0; form < FORM_COUNT; form++)
-        form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_table[FORM_OPCODES[form]];
+        form_handlers[form] = FORM_OPCODES[form] < 0 ? nullptr : command_handlers[FORM_OPCODES[form]];
+    table_state = TABLE_AS_REGISTERED;
 }
 
 static bool is_slot_index(int32_t v) { return (uint32_t)v < (uint32_t)ENTITY_SLOT_COUNT; }
@@ -135,8 +166,9 @@ static bool decode_if(const ProgramLine &pl, DecodedLine &d)
         return false;
     d.form = FORM_IF;
     d.code = (uint8_t)code;
+    // A target outside the program goes through the command, which reports it.
     return decode_operand(pl, 1, d.a, d.a_is_slot) && decode_operand(pl, 3, d.b, d.b_is_slot) &&
-           decode_constant(pl, 5, d.target);
+           decode_constant(pl, 5, d.target) && (uint32_t)d.target <= (uint32_t)program_line_count + 1u;
 }
 
 // The loop variable as the FOR command finds it, here only the running
@@ -210,7 +242,7 @@ void decode_program()
 // A table nobody filled yet runs nothing rather than jumping through null.
 static bool command_table_ready()
 {
-    if (command_table[0] == nullptr) init_command_table();
+    if (__builtin_expect(table_state == TABLE_EMPTY, 0)) init_command_table();
     return true;
 }
 
@@ -278,80 +310,72 @@ static void run_traced_line(ScriptCall &call, const ProgramLine &pl)
     capture_traced_operands(call.entity, traced_line);
     if (pl.command_index >= 0) {
         uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
-        if (opcode < (uint32_t)OPCODE_COUNT) command_table[opcode](call);
+        if (opcode < (uint32_t)OPCODE_COUNT) command_handlers[opcode](call);
     }
     capture_traced_results(call.entity, traced_line);
     write_traced_script_line(traced_line, call.line);
 }
 
-// Whether every inlined form's opcode still has the handler the table
-// started with; a call checks it once, and line by line only when not.
-static inline bool form_runs_inline(int form)
-{
-    int opcode = FORM_OPCODES[form];
-    return opcode < 0 ? form == FORM_NO_COMMAND : command_table[opcode] == form_handlers[form];
-}
-
-// Out of the interpreter's loop, which runs it seldom (only once a command
-// changed the table): inlined, the table addresses it reads held registers
-// that every line needs.
+// Out of the interpreter's loop, which runs it seldom (only once a handler
+// of an inlined form was replaced): inlined, the table addresses it reads
+// held registers that every line needs.
 __attribute__((noinline)) static bool runs_inline(int form) { return form_runs_inline(form); }
-
-static bool all_forms_inline()
-{
-    for (int form = FORM_COPY; form < FORM_COUNT; form++)
-        if (!form_runs_inline(form)) return false;
-    return true;
-}
 
 static inline int32_t operand_value(const int32_t *slots, int32_t v, uint8_t is_slot) { return is_slot ? slots[v] : v; }
 
-// FOR as its command runs it: the start is written before the end and the
-// step are read.
-static inline void run_decoded_for(ScriptCall &call, const DecodedLine &d)
+// FOR as its command runs it at line: the start is written before the end
+// and the step are read.
+static inline void run_decoded_for(ScriptCall &call, int32_t *slots, const DecodedLine &d, uint32_t line)
 {
-    int32_t *const slots = call.slots;
     const int32_t start = operand_value(slots, d.a, d.a_is_slot);
     slots[d.target] = start;
     const int32_t end = operand_value(slots, d.b, d.b_is_slot);
     int32_t step;
     if (d.code == STEP_BY_ORDER) step = step_towards_end(start, end);
     else step = d.code == STEP_SLOT ? slots[d.c] : d.c;
-    open_for_loop(call, call.entity, d.target, end, step);
+    open_for_loop(call, (int)line + 1, &slots[d.target], end, step);
 }
 
-// Runs a line of an inlined form at call.line; false when the line must go
-// through the command table instead (its handler then runs it, and reports
-// what it reports). Writes are plain: the caller knows no watch is set.
-static inline bool run_decoded_line(ScriptCall &call, const DecodedLine &d)
+// What a line of an inlined form did.
+enum DecodedRun { RUN_IN_TABLE, RUN_DONE, RUN_ENDS_CALL };
+
+// Runs a line of an inlined form at line (a register of the loop's, not
+// call.line, which only the command table's handlers read and write) with
+// the running entity's slots; RUN_IN_TABLE when the line must go through
+// the command table instead (its handler then runs it, and reports what it
+// reports). Writes are plain: the caller knows no watch is set.
+static inline DecodedRun run_decoded_line(ScriptCall &call, int32_t *slots, const DecodedLine &d, uint32_t &line)
 {
-    int32_t *const slots = call.slots;
     switch (d.form) {
-    case FORM_NO_COMMAND: return true;
-    case FORM_COPY: slots[d.target] = operand_value(slots, d.a, d.a_is_slot); return true;
+    case FORM_NO_COMMAND: return RUN_DONE;
+    case FORM_COPY: slots[d.target] = operand_value(slots, d.a, d.a_is_slot); return RUN_DONE;
     case FORM_OPERATION: {
         int32_t r;
         if (apply_plain_operator(d.code, operand_value(slots, d.a, d.a_is_slot), operand_value(slots, d.b, d.b_is_slot),
                                  r) != OPERATOR_DONE)
-            return false;  // a division by zero, which the assignment command reports
+            return RUN_IN_TABLE;  // a division by zero, which the assignment command reports
         slots[d.target] = r;
-        return true;
+        return RUN_DONE;
     }
-    case FORM_IF:
-        open_if_block(call, operand_value(slots, d.a, d.a_is_slot), d.code, operand_value(slots, d.b, d.b_is_slot),
-                      d.target);
-        return true;
+    case FORM_IF: {
+        // The target was found inside the program when the line was decoded.
+        const bool result = compare_script_values(d.code, operand_value(slots, d.a, d.a_is_slot),
+                                                  operand_value(slots, d.b, d.b_is_slot));
+        push_dropping_oldest(call.if_stack, call.if_depth) = result ? 1 : 0;
+        if (!result) line = (uint32_t)d.target - 1u;
+        return RUN_DONE;
+    }
     case FORM_END_IF:
         if (call.if_depth > 0) call.if_depth--;
-        return true;
-    case FORM_FOR: run_decoded_for(call, d); return true;
+        return RUN_DONE;
+    case FORM_FOR: run_decoded_for(call, slots, d, line); return RUN_DONE;
     case FORM_NEXT:
-        if (call.for_depth == 0) return false;
-        step_for_loop(call);
-        return true;
-    case FORM_END_FRAME: call.stop = true; return true;
-    case FORM_SET_RESUME_LINE: slots[RESUME_LINE] = call.line; return true;
-    default: return false;
+        if (call.for_depth == 0) return RUN_IN_TABLE;
+        line = (uint32_t)step_for_loop(call, (int)line);
+        return RUN_DONE;
+    case FORM_END_FRAME: return RUN_ENDS_CALL;
+    case FORM_SET_RESUME_LINE: slots[RESUME_LINE] = (int32_t)line; return RUN_DONE;
+    default: return RUN_IN_TABLE;
     }
 }
 
@@ -392,20 +416,28 @@ int run_entity_script(int entity, int start_line)
     // change the table and the watches, so the choice is made again after it.
     const ProgramLine *const program = scr;
     const DecodedLine *const decoded = decoded_lines;
-    bool table_as_started = all_forms_inline();
+    bool table_as_started = table_state == TABLE_AS_REGISTERED;
     bool inline_lines = decoded != nullptr && watch_count == 0;
     // Running off the program's last line ends the call.
     int executed = 0;
     const int budget = script_line_budget;
+    uint32_t line = (uint32_t)call.line;
+    bool stop = false;
     for (;;) {
-        const uint32_t line = (uint32_t)call.line;
         if (inline_lines) {
             const DecodedLine &d = decoded[line];
-            if (d.form != FORM_TABLE && (table_as_started || runs_inline(d.form)) && run_decoded_line(call, d))
-                goto line_done;
+            if (table_as_started || runs_inline(d.form)) {
+                const DecodedRun run = run_decoded_line(call, slots, d, line);
+                if (run == RUN_DONE) goto line_done;
+                if (run == RUN_ENDS_CALL) {
+                    stop = true;
+                    goto line_done;
+                }
+            }
         }
         {
             const ProgramLine &pl = program[line];
+            call.line = (int)line;
             call.argument_count = pl.argument_count;
             call.arguments = pl.arguments;
             call.command_line = (int)line;
@@ -413,19 +445,20 @@ int run_entity_script(int entity, int start_line)
                 run_traced_line(call, pl);
             } else if (pl.command_index >= 0) {
                 uint32_t opcode = (uint32_t)pl.arguments[pl.command_index].V;
-                if (opcode < (uint32_t)OPCODE_COUNT) command_table[opcode](call);
+                if (opcode < (uint32_t)OPCODE_COUNT) command_handlers[opcode](call);
             }
+            line = (uint32_t)call.line;
+            stop = call.stop;
             call.tracing = call.trace_requested;
             inline_lines = decoded != nullptr && watch_count == 0 && !call.tracing;
-            table_as_started = all_forms_inline();
+            table_as_started = table_state == TABLE_AS_REGISTERED;
         }
     line_done:
         executed += 1;
-        const uint32_t next = (uint32_t)call.line + 1u;
-        call.line = (int)next;
-        if (call.stop || next >= line_count) break;
+        line += 1u;
+        if (stop || line >= line_count) break;
         if (__builtin_expect(executed == budget, 0)) {
-            report_line_budget_spent((int)next);
+            report_line_budget_spent((int)line);
             entity_ran_away[entity] = 1;
             break;
         }

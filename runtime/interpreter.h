@@ -61,7 +61,13 @@ struct ScriptCall {
 // may set call.stop. The table entry of an opcode without a command does
 // nothing.
 typedef void (*CommandHandler)(ScriptCall &call);
-extern CommandHandler command_table[OPCODE_COUNT];
+// Read only: every write goes through set_command_handler, so that the
+// interpreter learns there, and not at every call, whether the commands it
+// runs itself still have the handlers it stands in for.
+extern CommandHandler const (&command_table)[OPCODE_COUNT];
+// Puts handler in the table for opcode; an opcode outside 0 to
+// OPCODE_COUNT - 1 changes nothing.
+void set_command_handler(int opcode, CommandHandler handler);
 
 // Fills the table: every entry does nothing, then the flow commands and each
 // command group put their handlers in place.
@@ -113,18 +119,18 @@ void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t
 
 // The step of a FOR line that gives none: towards the end.
 inline int32_t step_towards_end(int32_t start, int32_t end) { return start > end ? -1 : 1; }
-// FOR, once its variable (slot of entity) holds the start: a positive step
-// ends one short of the end given, so that a loop from 0 to 3 counts 0, 1
-// and 2, and one from 3 to 0 counts down to and including 0. A step that
-// would carry the variable past the 32-bit range ends the loop too, the
-// variable keeping its last value: the loop's next value does not exist, and
-// a wrap would pass the test again for ever. The command and the
-// interpreter's own run of a plain FOR line both open it here.
-inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, int32_t step)
+// FOR, once its variable holds the start: a positive step ends one short of
+// the end given, so that a loop from 0 to 3 counts 0, 1 and 2, and one from
+// 3 to 0 counts down to and including 0. A step that would carry the
+// variable past the 32-bit range ends the loop too, the variable keeping its
+// last value: the loop's next value does not exist, and a wrap would pass
+// the test again for ever. The command and the interpreter's own run of a
+// plain FOR line both open it here.
+inline void open_for_loop(ScriptCall &call, int first_body_line, int32_t *variable, int32_t end, int32_t step)
 {
     ForLoop &loop = push_dropping_oldest(call.for_stack, call.for_depth);
-    loop.first_body_line = call.line + 1;
-    loop.variable = &entity_table[entity].slots[slot];
+    loop.first_body_line = first_body_line;
+    loop.variable = variable;
     loop.step = step;
     // Made in 32 bits without a wrap: a rising loop repeats below end - 1
     // and at most from INT32_MAX - step (the lowest end lets no value
@@ -134,27 +140,25 @@ inline void open_for_loop(ScriptCall &call, int entity, int slot, int32_t end, i
     else if (step < 0) loop.limit = std::max(end, INT32_MIN - (step + 1));
     else loop.limit = end;
 }
-// NEXT with a loop open: the test is made before the step is added; the
-// body runs again, or the loop's entry is popped. A step of 0 neither
-// repeats nor ends the loop.
-inline void step_for_loop(ScriptCall &call)
+// NEXT at line with a loop open: the test is made before the step is added;
+// the body runs again, or the loop's entry is popped. A step of 0 neither
+// repeats nor ends the loop. Returns the line after which execution goes
+// on: line itself, or the line above the first body line, which is the FOR,
+// a line of the program, so no range test is needed to go back to it.
+inline int step_for_loop(ScriptCall &call, int line)
 {
     ForLoop &loop = call.for_stack[call.for_depth - 1];
     const int32_t value = *loop.variable;
     bool again;
     if (loop.step > 0) again = value < loop.limit;
     else if (loop.step < 0) again = value > loop.limit;
-    else return;
-    if (again) {
-        // The variable first: a store through a pointer could be a store
-        // to the call's current line, as far as the compiler knows. The
-        // first body line is the line after the FOR, which was a line of
-        // the program: no range test is needed to go back to it.
-        *loop.variable = value + loop.step;
-        call.line = loop.first_body_line - 1;
-    } else {
+    else return line;
+    if (!again) {
         call.for_depth--;
+        return line;
     }
+    *loop.variable = value + loop.step;
+    return loop.first_body_line - 1;
 }
 
 // Operand access for the line whose command runs, with its arguments at

@@ -21,13 +21,13 @@ static void load_game_command(ScriptCall &call) { load_game(read_call_value(call
 
 void register_save_game_commands()
 {
-    command_table[OPCODE_CLEAR_SAVE_REQUESTS] = clear_save_requests_command;
-    command_table[OPCODE_REQUEST_FLAG_SAVE] = request_flag_save_command;
-    command_table[OPCODE_REQUEST_SPAWN_POINT_FLAGS_SAVE] = request_spawn_point_flags_save_command;
-    command_table[OPCODE_REQUEST_ZONE_FLAGS_SAVE] = request_zone_flags_save_command;
-    command_table[OPCODE_SAVE_PLACEHOLDER_A] = request_unused_save_command;
-    command_table[OPCODE_SAVE_PLACEHOLDER_B] = request_unused_save_command;
-    command_table[OPCODE_REQUEST_ENTITY_DATA_SAVE] = request_entity_data_save_command;
-    command_table[OPCODE_SAVE_GAME] = save_game_command;
-    command_table[OPCODE_LOAD_GAME] = load_game_command;
+    set_command_handler(OPCODE_CLEAR_SAVE_REQUESTS, clear_save_requests_command);
+    set_command_handler(OPCODE_REQUEST_FLAG_SAVE, request_flag_save_command);
+    set_command_handler(OPCODE_REQUEST_SPAWN_POINT_FLAGS_SAVE, request_spawn_point_flags_save_command);
+    set_command_handler(OPCODE_REQUEST_ZONE_FLAGS_SAVE, request_zone_flags_save_command);
+    set_command_handler(OPCODE_SAVE_PLACEHOLDER_A, request_unused_save_command);
+    set_command_handler(OPCODE_SAVE_PLACEHOLDER_B, request_unused_save_command);
+    set_command_handler(OPCODE_REQUEST_ENTITY_DATA_SAVE, request_entity_data_save_command);
+    set_command_handler(OPCODE_SAVE_GAME, save_game_command);
+    set_command_handler(OPCODE_LOAD_GAME, load_game_command);
 }

@@ -65,24 +65,24 @@ static void set_effects_volume_command(ScriptCall &call) { set_effects_volume(re
 
 void register_sound_commands()
 {
-    command_table[OPCODE_PLAY_SOUND] = play_sound_command;
-    command_table[OPCODE_PLAY_SOUND_ON_CHANNEL] = play_sound_on_channel_command;
-    command_table[OPCODE_PLAY_LOOPED_SOUND_ON_CHANNEL] = play_looped_sound_on_channel_command;
-    command_table[OPCODE_SET_CHANNEL] = set_channel_command;
-    command_table[OPCODE_SET_EFFECTS_CHANNEL] = set_channel_command;
-    command_table[OPCODE_SET_MUSIC_CHANNEL] = set_music_channel_command;
-    command_table[OPCODE_STOP_CHANNEL] = stop_channel_command;
-    command_table[OPCODE_KEEP_CHANNEL] = keep_channel_command;
-    command_table[OPCODE_FADE_CHANNEL] = fade_channel_command;
-    command_table[OPCODE_RELEASE_CHANNEL] = release_channel_command;
-    command_table[OPCODE_STOP_KEPT_CHANNELS] = stop_kept_channels_command;
-    command_table[OPCODE_FADE_KEPT_CHANNELS] = fade_kept_channels_command;
-    command_table[OPCODE_PLAY_STREAM] = play_stream_command;
-    command_table[OPCODE_PLAY_STREAM_ON_CHANNEL] = play_stream_on_channel_command;
-    command_table[OPCODE_STOP_STREAM] = stop_stream_command;
-    command_table[OPCODE_END_STREAM] = stop_stream_command;
-    command_table[OPCODE_GET_MUSIC_VOLUME] = get_music_volume_command;
-    command_table[OPCODE_SET_MUSIC_VOLUME] = set_music_volume_command;
-    command_table[OPCODE_GET_EFFECTS_VOLUME] = get_effects_volume_command;
-    command_table[OPCODE_SET_EFFECTS_VOLUME] = set_effects_volume_command;
+    set_command_handler(OPCODE_PLAY_SOUND, play_sound_command);
+    set_command_handler(OPCODE_PLAY_SOUND_ON_CHANNEL, play_sound_on_channel_command);
+    set_command_handler(OPCODE_PLAY_LOOPED_SOUND_ON_CHANNEL, play_looped_sound_on_channel_command);
+    set_command_handler(OPCODE_SET_CHANNEL, set_channel_command);
+    set_command_handler(OPCODE_SET_EFFECTS_CHANNEL, set_channel_command);
+    set_command_handler(OPCODE_SET_MUSIC_CHANNEL, set_music_channel_command);
+    set_command_handler(OPCODE_STOP_CHANNEL, stop_channel_command);
+    set_command_handler(OPCODE_KEEP_CHANNEL, keep_channel_command);
+    set_command_handler(OPCODE_FADE_CHANNEL, fade_channel_command);
+    set_command_handler(OPCODE_RELEASE_CHANNEL, release_channel_command);
+    set_command_handler(OPCODE_STOP_KEPT_CHANNELS, stop_kept_channels_command);
+    set_command_handler(OPCODE_FADE_KEPT_CHANNELS, fade_kept_channels_command);
+    set_command_handler(OPCODE_PLAY_STREAM, play_stream_command);
+    set_command_handler(OPCODE_PLAY_STREAM_ON_CHANNEL, play_stream_on_channel_command);
+    set_command_handler(OPCODE_STOP_STREAM, stop_stream_command);
+    set_command_handler(OPCODE_END_STREAM, stop_stream_command);
+    set_command_handler(OPCODE_GET_MUSIC_VOLUME, get_music_volume_command);
+    set_command_handler(OPCODE_SET_MUSIC_VOLUME, set_music_volume_command);
+    set_command_handler(OPCODE_GET_EFFECTS_VOLUME, get_effects_volume_command);
+    set_command_handler(OPCODE_SET_EFFECTS_VOLUME, set_effects_volume_command);
 }

@@ -137,18 +137,18 @@ static void get_tilemap_height_command(ScriptCall &call)
 
 void register_tile_commands()
 {
-    command_table[OPCODE_BUILD_COLLISION_MAPS] = build_collision_maps_command;
-    command_table[OPCODE_COPY_COLLISION_LAYER] = copy_collision_layer_command;
-    command_table[OPCODE_SET_COLLISION_TILE_SIZE] = set_collision_tile_size_command;
-    command_table[OPCODE_SELECT_COLLISION_TILEMAP] = select_collision_tilemap_command;
-    command_table[OPCODE_PROBE_OBSTACLE] = probe_obstacle_command;
-    command_table[OPCODE_CHECK_TILE_CONTACTS] = check_tile_contacts_command;
-    command_table[OPCODE_CHECK_PIXEL_CONTACT] = check_pixel_contact_command;
-    command_table[OPCODE_APPLY_TILE_STATS] = apply_tile_stats_command;
-    command_table[OPCODE_GET_TOUCHED_PROPERTIES] = get_touched_properties_command;
-    command_table[OPCODE_STAMP_TILE_UNDER_BOX] = stamp_tile_under_box_command;
-    command_table[OPCODE_STAMP_TILE_COLLISION] = stamp_tile_collision_command;
-    command_table[OPCODE_PROBE_OBSTACLE_DISTANCE] = probe_obstacle_distance_command;
-    command_table[OPCODE_GET_TILEMAP_WIDTH] = get_tilemap_width_command;
-    command_table[OPCODE_GET_TILEMAP_HEIGHT] = get_tilemap_height_command;
+    set_command_handler(OPCODE_BUILD_COLLISION_MAPS, build_collision_maps_command);
+    set_command_handler(OPCODE_COPY_COLLISION_LAYER, copy_collision_layer_command);
+    set_command_handler(OPCODE_SET_COLLISION_TILE_SIZE, set_collision_tile_size_command);
+    set_command_handler(OPCODE_SELECT_COLLISION_TILEMAP, select_collision_tilemap_command);
+    set_command_handler(OPCODE_PROBE_OBSTACLE, probe_obstacle_command);
+    set_command_handler(OPCODE_CHECK_TILE_CONTACTS, check_tile_contacts_command);
+    set_command_handler(OPCODE_CHECK_PIXEL_CONTACT, check_pixel_contact_command);
+    set_command_handler(OPCODE_APPLY_TILE_STATS, apply_tile_stats_command);
+    set_command_handler(OPCODE_GET_TOUCHED_PROPERTIES, get_touched_properties_command);
+    set_command_handler(OPCODE_STAMP_TILE_UNDER_BOX, stamp_tile_under_box_command);
+    set_command_handler(OPCODE_STAMP_TILE_COLLISION, stamp_tile_collision_command);
+    set_command_handler(OPCODE_PROBE_OBSTACLE_DISTANCE, probe_obstacle_distance_command);
+    set_command_handler(OPCODE_GET_TILEMAP_WIDTH, get_tilemap_width_command);
+    set_command_handler(OPCODE_GET_TILEMAP_HEIGHT, get_tilemap_height_command);
 }

@@ -108,23 +108,23 @@ static void set_colour_from_hsl_command(ScriptCall &call)
 
 void register_window_commands()
 {
-    command_table[OPCODE_ALLOCATE_WINDOWS] = allocate_windows_command;
-    command_table[OPCODE_SET_UP_WINDOW] = set_up_window_command;
-    command_table[OPCODE_ACTIVATE_WINDOW] = activate_window_command;
-    command_table[OPCODE_DEACTIVATE_WINDOW] = deactivate_window_command;
-    command_table[OPCODE_REQUEST_WINDOW_RECT] = request_window_rect_command;
-    command_table[OPCODE_GET_WINDOW_RECT] = get_window_rect_command;
-    command_table[OPCODE_REQUEST_WINDOW_SCROLL] = request_window_scroll_command;
-    command_table[OPCODE_GET_WINDOW_SCROLL] = get_window_scroll_command;
-    command_table[OPCODE_SET_WINDOW_COLOUR] = set_window_colour_command;
-    command_table[OPCODE_SET_WINDOW_ZOOM] = set_window_zoom_command;
-    command_table[OPCODE_ENABLE_SECONDARY_COLOUR] = enable_secondary_colour_command;
-    command_table[OPCODE_DISABLE_SECONDARY_COLOUR] = disable_secondary_colour_command;
-    command_table[OPCODE_SKIP_WINDOW_FRAMES] = skip_window_frames_command;
-    command_table[OPCODE_IF_SOFTWARE_MODE] = if_software_mode_command;
-    command_table[OPCODE_IF_NOT_SOFTWARE_MODE] = if_not_software_mode_command;
-    command_table[OPCODE_GET_WINDOWED] = get_windowed_command;
-    command_table[OPCODE_GET_COLOUR_DEPTH] = get_colour_depth_command;
-    command_table[OPCODE_TOGGLE_DEBUG_OVERLAY] = toggle_debug_overlay_command;
-    command_table[OPCODE_SET_COLOUR_FROM_HSL] = set_colour_from_hsl_command;
+    set_command_handler(OPCODE_ALLOCATE_WINDOWS, allocate_windows_command);
+    set_command_handler(OPCODE_SET_UP_WINDOW, set_up_window_command);
+    set_command_handler(OPCODE_ACTIVATE_WINDOW, activate_window_command);
+    set_command_handler(OPCODE_DEACTIVATE_WINDOW, deactivate_window_command);
+    set_command_handler(OPCODE_REQUEST_WINDOW_RECT, request_window_rect_command);
+    set_command_handler(OPCODE_GET_WINDOW_RECT, get_window_rect_command);
+    set_command_handler(OPCODE_REQUEST_WINDOW_SCROLL, request_window_scroll_command);
+    set_command_handler(OPCODE_GET_WINDOW_SCROLL, get_window_scroll_command);
+    set_command_handler(OPCODE_SET_WINDOW_COLOUR, set_window_colour_command);
+    set_command_handler(OPCODE_SET_WINDOW_ZOOM, set_window_zoom_command);
+    set_command_handler(OPCODE_ENABLE_SECONDARY_COLOUR, enable_secondary_colour_command);
+    set_command_handler(OPCODE_DISABLE_SECONDARY_COLOUR, disable_secondary_colour_command);
+    set_command_handler(OPCODE_SKIP_WINDOW_FRAMES, skip_window_frames_command);
+    set_command_handler(OPCODE_IF_SOFTWARE_MODE, if_software_mode_command);
+    set_command_handler(OPCODE_IF_NOT_SOFTWARE_MODE, if_not_software_mode_command);
+    set_command_handler(OPCODE_GET_WINDOWED, get_windowed_command);
+    set_command_handler(OPCODE_GET_COLOUR_DEPTH, get_colour_depth_command);
+    set_command_handler(OPCODE_TOGGLE_DEBUG_OVERLAY, toggle_debug_overlay_command);
+    set_command_handler(OPCODE_SET_COLOUR_FROM_HSL, set_colour_from_hsl_command);
 }

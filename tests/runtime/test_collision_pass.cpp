@@ -72,7 +72,7 @@ protected:
         reset_runtime_state();  // the grid as at start: no size requested
         reset_entities_for_new_game();
         init_command_table();
-        command_table[OP_RECORD] = record_run;
+        set_command_handler(OP_RECORD, record_run);
         runs.clear();
 
         idle = program.begin_script();
@@ -333,10 +333,10 @@ TEST_F(CollisionPassTest, FreeingTheGridFromAHandlerEndsThePass)
     make(COLLISION_SHAPE_BOX, 44, 40, 1, 1);
     make(COLLISION_SHAPE_BOX, 48, 40, 1, 1);
     // The hook of the first handler frees the grid under the pass.
-    command_table[OP_RECORD] = [](ScriptCall &call) {
+    set_command_handler(OP_RECORD, [](ScriptCall &call) {
         record_run(call);
         free_collision_grid();
-    };
+    });
     update_all_entities();
     EXPECT_EQ(runs.size(), 1u);
     EXPECT_EQ(collision_grid.grid_exists, 0);

@@ -42,9 +42,9 @@ protected:
         clear_recorded_messages();
         reset_entities_for_new_game();
         init_command_table();
-        command_table[OP_COUNT_RUN] = count_run;
-        command_table[OP_ACTIVATE_WINDOW_1] = activate_window_1;
-        command_table[OP_SCROLL_WINDOW_0] = scroll_window_0;
+        set_command_handler(OP_COUNT_RUN, count_run);
+        set_command_handler(OP_ACTIVATE_WINDOW_1, activate_window_1);
+        set_command_handler(OP_SCROLL_WINDOW_0, scroll_window_0);
         run_counts.clear();
 
         counter = program.begin_script();

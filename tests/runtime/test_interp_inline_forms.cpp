@@ -80,7 +80,7 @@ void replaced_assignment(ScriptCall &) { replaced_runs++; }
 TEST_F(InlineForms, AHandlerPutInTheTableLaterIsTheOneThatRuns)
 {
     replaced_runs = 0;
-    command_table[OPCODE_ASSIGN] = replaced_assignment;
+    set_command_handler(OPCODE_ASSIGN, replaced_assignment);
     EXPECT_EQ(12345, compute(1, MATH_ADD, 2));
     EXPECT_EQ(1, replaced_runs);
 }
