@@ -112,12 +112,14 @@ void note_text_damage_at(TextDamage *damage, TextDamageKind kind, int line_numbe
     va_end(args);
 }
 
-static void replace_text_damage(TextDamage *damage, TextDamageKind kind, ...)
+// The kind is taken as an int: va_start must not follow an argument that
+// is promoted, as an enum may be.
+static void replace_text_damage(TextDamage *damage, int kind, ...)
 {
     damage->kind = -1;
     va_list args;
     va_start(args, kind);
-    note_text_damage_list(damage, kind, 0, nullptr, args);
+    note_text_damage_list(damage, (TextDamageKind)kind, 0, nullptr, args);
     va_end(args);
 }
 
