@@ -268,10 +268,10 @@ bool resolve_collision(int tester, int other)
     e[LAST_COLLIDER] = other;
     o[LAST_COLLIDER] = tester;
     unsigned int generation = grid_generation;
-    if (o[COLLISION_LINE] != 0 && !entity_ran_away[other]) run_entity_script(other, o[COLLISION_LINE]);
+    if (o[COLLISION_LINE] != 0 && may_run_entity_script(other)) run_entity_script(other, o[COLLISION_LINE]);
     // A restart reset both entities: neither has a handler any more.
     if (generation != grid_generation) return true;
-    if (e[COLLISION_LINE] != 0 && !entity_ran_away[tester]) run_entity_script(tester, e[COLLISION_LINE]);
+    if (e[COLLISION_LINE] != 0 && may_run_entity_script(tester)) run_entity_script(tester, e[COLLISION_LINE]);
     // Killed by either script (or gone with a restart): a dead tester must
     // not go on meeting others.
     return generation != grid_generation || e[STATE] < 1;

@@ -192,6 +192,10 @@ extern unsigned char entity_list_of[MAX_ENTITIES];
 // costs one budget, not one every frame. Freeing the entity (and so a new
 // game) clears it.
 extern unsigned char entity_ran_away[MAX_ENTITIES];
+// Whether entity's script may run: the one question every caller of
+// run_entity_script asks first (the script pass, the collision pass, the
+// tile-collision mover). The entity must be a valid index.
+inline bool may_run_entity_script(int entity) { return !entity_ran_away[entity]; }
 extern int first_free_entity, last_free_entity;
 extern int first_used_entity, last_used_entity;
 extern int first_limbo_entity, last_limbo_entity;

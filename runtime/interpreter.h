@@ -85,7 +85,8 @@ void free_decoded_program();
 // the number of lines executed. A call that runs script_line_budget lines
 // ends there, with a message naming the line it would have run next, and
 // marks the entity in entity_ran_away; the callers run no script of a
-// marked entity, but a call itself always runs.
+// marked entity (they ask may_run_entity_script), but a call itself always
+// runs.
 int run_entity_script(int entity, int start_line);
 
 // Comparison by the value of a COMPARE_OPERATION word (COMPARE_LESS to
@@ -113,8 +114,10 @@ inline void continue_after_line(ScriptCall &call, int line) { continue_at_line(c
 // if stack and goes on; false pushes 0 and continues at target, so that the
 // else, else-if and end-if lines serve it.
 void push_if_condition(ScriptCall &call, bool result, int target);
-// IF a code b with its target, once its operands are read: the command and
-// the interpreter's own run of a plain IF line both open the block here.
+// IF a code b with its target, once its operands are read: the command
+// opens its block here. The interpreter's own run of a plain IF line does
+// the same in its loop (it pushes the result and jumps on the line it keeps
+// in a register), so a change to one is a change to both.
 void open_if_block(ScriptCall &call, int32_t a, int32_t code, int32_t b, int32_t target);
 
 // The step of a FOR line that gives none: towards the end.

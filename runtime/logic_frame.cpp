@@ -74,7 +74,7 @@ static void run_script_pass()
         int32_t *e = entity_table[entity].slots;
         next_entity_in_pass = next_listed_entity(entity);
         int state = e[STATE];
-        if (state == ENTITY_STATE_ACTIVE && !entity_ran_away[entity]) {
+        if (state == ENTITY_STATE_ACTIVE && may_run_entity_script(entity)) {
             // Every entity stuck in a loop spends a call's whole budget once
             // (and is left out after), and 4096 of them would hold one frame
             // for hours: once the frame has run a call's budget, the scripts

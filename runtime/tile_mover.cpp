@@ -302,7 +302,7 @@ static bool run_tile_collision_handler(int entity, int side, int axis)
     int32_t *e = entity_table[entity].slots;
     int line = e[TILE_COLLISION_LINE];
     if ((e[TILE_COLLISION_FLAGS] & TILE_COLLISION_CALL_SCRIPT) == 0 || line == 0 || line == -1 ||
-        entity_ran_away[entity])
+        !may_run_entity_script(entity))
         return true;
     e[TILE_HIT_SIDE] = side;
     e[TILE_HIT_AXIS] = axis;

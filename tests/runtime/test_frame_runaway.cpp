@@ -10,6 +10,7 @@
 #include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
 #include "tests/runtime/script_variables.h"
+#include "tests/runtime/tile_fixture.h"
 
 namespace {
 
@@ -54,6 +55,14 @@ const std::vector<std::pair<std::string, std::string>> SCRIPTS = {
                 "WHILE\n"
                 "  LET TEMP_A = TEMP_A + 1\n"
                 "LOOP\n"},
+    {"TILE_HANDLER", "SET_TILE_COLLISION_LINE TO BUMP\n"
+                     "SET_RESUME_LINE\n"
+                     "LET COUNTER = COUNTER + 1\n"
+                     "END_FRAME\n"
+                     ".BUMP\n"
+                     "WHILE\n"
+                     "  LET TEMP_A = TEMP_A + 1\n"
+                     "LOOP\n"},
 };
 
 class RunawayTest : public ::testing::Test {
@@ -167,6 +176,58 @@ TEST_F(RunawayTest, TheMarkComesFromAnyCallAndGoesWithTheEntity)
     ASSERT_EQ(1, entity_ran_away[runaway]);
     reset_entities_for_new_game();
     EXPECT_EQ(0, entity_ran_away[runaway]);
+}
+
+// The tile-collision mover's call of a handler that runs away marks the
+// entity as any call does: the mover runs its handler no more, its frames
+// are left out, and the others run on.
+class TileRunawayTest : public TileMapTest {
+protected:
+    void SetUp() override
+    {
+        TileMapTest::SetUp();
+        init_command_table();
+        compile_test_scripts(folder, SCRIPTS);
+        ASSERT_GT(program_line_count, 0);
+        script_line_budget = BUDGET;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(TileRunawayTest, ARunawayTileCollisionHandlerMarksItsEntityAndTheOthersRunOn)
+{
+    make_map({"....#", "....#"});
+    // Its right edge against the wall.
+    const int mover = place_entity(59, 8, 4, 4, 4, 4, 0);
+    int32_t *m = entity_table[mover].slots;
+    m[SCRIPT] = script_number("TILE_HANDLER");
+    m[RESUME_LINE] = scr_lookup[m[SCRIPT]];
+    ASSERT_TRUE(allocate_entity());
+    const int probe = new_entity;
+    link_used_entity(probe, INSERT_AT_TAIL, -1, -1);
+    int32_t *p = entity_table[probe].slots;
+    p[STATE] = ENTITY_STATE_ACTIVE;
+    p[SCRIPT] = script_number("PROBE");
+    p[RESUME_LINE] = scr_lookup[p[SCRIPT]];
+
+    update_all_entities();  // the mover's script sets its handler line
+    ASSERT_EQ(1, m[COUNTER]);
+    m[TILE_COLLISION_FLAGS] = TILE_COLLISION_CALL_SCRIPT;
+    m[VEL_X] = 4 << 8;
+    update_all_entities();
+    const int32_t looped = m[TEMP_A];
+    EXPECT_GT(looped, 0);
+    EXPECT_EQ(1, entity_ran_away[mover]);
+    for (int frame = 3; frame <= 5; frame++) update_all_entities();
+    EXPECT_EQ(looped, m[TEMP_A]);  // pressed against the wall, without its handler
+    EXPECT_EQ(59, m[X]);
+    EXPECT_EQ(1, m[COUNTER]);
+    EXPECT_EQ(5, p[COUNTER]);
+    EXPECT_EQ(ENTITY_STATE_ACTIVE, m[STATE]);
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("Script 'TILE_HANDLER' ran 300 lines"))
+        << get_recorded_messages()[0];
 }
 
 }  // namespace
