@@ -20,13 +20,9 @@ static int32_t compiled_line_capacity = 0;
 
 #define MESSAGE_SIZE 2048
 
-// Both texts come from the files read, and are escaped to be shown.
-static void show_compiler_message(const char *format, const char *a, const char *b)
-{
-    char text[MESSAGE_SIZE];
-    snprintf(text, sizeof text, format, escape_line_text(a).c_str(), escape_line_text(b).c_str());
-    show_error_message(text);
-}
+// The source line whose words are being matched, which the word messages
+// name.
+static int matching_source_line = -1;
 
 static bool is_valid_list(int list) { return list >= 0 && list < word_list_count; }
 
@@ -98,7 +94,9 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
     int index_2 = -1;
     if (parts.dotted) {
         if (parts.word_2[0] == 0) {
-            show_compiler_message("WORD1.WORD2 missing WORD2 '%s' IN SCRIPT '%s'", parts.word_1, current_script_name);
+            show_error_format("WORD1.WORD2 missing WORD2 '%s' IN SCRIPT '%s' ON LINE %d%s",
+                              escape_line_text(parts.word_1).c_str(), current_script_name,
+                              get_source_file_line(matching_source_line), get_source_line_note(matching_source_line));
             return false;
         }
         index_1 = find_word_fast(list, parts.word_1);
@@ -113,11 +111,15 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
 
     if (list != variable_list_index && list != constant_list_index) {
         if (parts.negated)
-            show_compiler_message("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'", parts.word_1,
-                                  word_lists[list].name);
+            show_error_format("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
+                              escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str(),
+                              current_script_name, get_source_file_line(matching_source_line),
+                              get_source_line_note(matching_source_line));
         if (parts.inverted)
-            show_compiler_message("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'", parts.word_1,
-                                  word_lists[list].name);
+            show_error_format("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
+                              escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str(),
+                              current_script_name, get_source_file_line(matching_source_line),
+                              get_source_line_note(matching_source_line));
     }
     return true;
 }
@@ -142,6 +144,7 @@ bool match_line_to_syntax(int source_line, int syntax)
     const CommandSyntax &form = command_syntaxes[syntax];
     if (line.word_count != form.position_count) return false;
     if (syntax_match_buffer_size < form.position_count) return false;
+    matching_source_line = source_line;
     bool matched = true;
     // Every position is tried even after a failure, so that each word's
     // messages come whatever the order of the words.
@@ -159,13 +162,12 @@ int find_line_syntax(int source_line)
         if (syntax_has_word_count(s, source_lines[source_line].word_count) && match_line_to_syntax(source_line, s))
             return s;
     }
-    char text[MESSAGE_SIZE];
-    int used = snprintf(text, sizeof text, "ERROR = '");
+    std::string words;
     const SourceLine &line = source_lines[source_line];
-    for (int w = 0; w < line.word_count && used < (int)sizeof text; w++)
-        used += snprintf(text + used, sizeof text - used, "%s ", escape_line_text(line.words[w].text).c_str());
-    if (used < (int)sizeof text) snprintf(text + used, sizeof text - used, "'\nIN SCRIPT '%s'", current_script_name);
-    show_error_message(text);
+    for (int w = 0; w < line.word_count && words.size() < MESSAGE_SIZE; w++)
+        words += escape_line_text(line.words[w].text) + " ";
+    show_error_format("ERROR = '%.*s'\nIN SCRIPT '%s' ON LINE %d%s", MESSAGE_SIZE, words.c_str(), current_script_name,
+                      line.file_line, get_source_line_note(source_line));
     return -1;
 }
 
@@ -275,8 +277,9 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
         // other number.
         if (!append_compiled_argument(list, line.words[i].text, alternative, -1, line.words[i].define_index_1,
                                       line.words[i].define_index_2))
-            show_error_format("NUMBER '%s' ON LINE %d IS OUTSIDE THE 32-BIT RANGE IN SCRIPT '%s'",
-                              escape_line_text(line.words[i].text).c_str(), line.file_line, current_script_name);
+            show_error_format("NUMBER '%s' IS OUTSIDE THE 32-BIT RANGE IN SCRIPT '%s' ON LINE %d%s",
+                              escape_line_text(line.words[i].text).c_str(), current_script_name, line.file_line,
+                              get_source_line_note(source_line));
     }
 }
 
@@ -315,7 +318,8 @@ static void assign_block_depths()
             if (open_count < BLOCK_STACK_SIZE) {
                 stack[open_count] = {line.block_character, i};
             } else if (!overflow_reported) {
-                show_compiler_message("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s'%s", current_script_name, "");
+                show_error_format("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s' ON LINE %d%s", current_script_name,
+                                  get_source_file_line(i), get_source_line_note(i));
                 overflow_reported = true;
             }
             open_count++;
@@ -335,15 +339,18 @@ static int find_jump_target(int i, bool *found)
     if (line.block_flags & SYNTAX_JUMP_SAME_DEPTH) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth) return j;
-        show_compiler_message("COULD NOT FIND MATCHING INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
+        show_error_format("COULD NOT FIND MATCHING INDENTATION IN SCRIPT '%s' ON LINE %d%s", current_script_name,
+                          get_source_file_line(i), get_source_line_note(i));
     } else if (line.block_flags & SYNTAX_JUMP_OUT) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth - 1) return j;
-        show_compiler_message("COULD NOT FIND LESSER INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
+        show_error_format("COULD NOT FIND LESSER INDENTATION IN SCRIPT '%s' ON LINE %d%s", current_script_name,
+                          get_source_file_line(i), get_source_line_note(i));
     } else {
         for (int j = i - 1; j >= 0; j--)
             if (compiled_lines[j].depth == line.depth) return j;
-        show_compiler_message("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s'%s", current_script_name, "");
+        show_error_format("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s' ON LINE %d%s",
+                          current_script_name, get_source_file_line(i), get_source_line_note(i));
     }
     *found = false;
     // The line after the jumping one: whichever way the command reads its
@@ -383,8 +390,9 @@ static void report_unclosed_blocks(const std::vector<bool> &target_missing)
             if (w > 0) words += ' ';
             words += source_lines[i].words[w].text;
         }
-        show_error_format("COULD NOT FIND THE END OF THE BLOCK OF '%s' ON LINE %d IN SCRIPT '%s'",
-                          escape_line_text(words.c_str()).c_str(), source_lines[i].file_line, current_script_name);
+        show_error_format("COULD NOT FIND THE END OF THE BLOCK OF '%s' IN SCRIPT '%s' ON LINE %d%s",
+                          escape_line_text(words.c_str()).c_str(), current_script_name, source_lines[i].file_line,
+                          get_source_line_note(i));
     }
 }
 

@@ -72,7 +72,9 @@ void run_language_directives()
         if (is_directive(p, "#CREATE_EMTPY_LIST")) create_empty_word_list(p);
     }
     if (!interpret_met && source_line_count > 0) {
-        show_error_format("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE OF '%s'", current_script_name);
+        show_error_format("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE IN SCRIPT '%s' ON LINE %d%s",
+                          current_script_name, get_source_file_line(source_line_count - 1),
+                          get_source_line_note(source_line_count - 1));
     }
 }
 

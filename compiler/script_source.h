@@ -18,6 +18,7 @@ struct SourceLine {
     SourceWord *words;
     int word_count;
     int file_line;  // where it stands in its file, from 1, for the messages
+    bool piece;     // a piece of a line longer than the reader takes at once
 };
 
 // The lines of the current file only.
@@ -32,6 +33,14 @@ void forget_defines();
 // run, then the relative path of the script being read.
 extern char current_script_name[SCRIPT_NAME_SIZE];
 void set_current_script_name(const char *name);
+
+// The end of every message about a stored line of the current file, written
+// "... IN SCRIPT '%s' ON LINE %d%s": the line in the file (counted from 1,
+// comments and blank lines included; 0 for no such line) and a note that is
+// empty, or says that the line was cut from a longer one.
+int get_source_file_line(int line_index);
+const char *get_source_line_note(int line_index);
+const char *get_long_line_note(bool piece);
 
 // Reads the file (opened through the case-insensitive resolver) into the
 // source line table. The language file is read with both flags off, scripts

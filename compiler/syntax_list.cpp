@@ -81,7 +81,8 @@ static void add_alternative(SyntaxPosition &position, const std::string &text)
 
 // One position: alternatives joined by "|", then an optional "(name)", then
 // an optional "[letters]".
-static void read_position(SyntaxPosition &position, const std::string &word)
+// line_index: the syntax line, which the messages name.
+static void read_position(SyntaxPosition &position, const std::string &word, int line_index)
 {
     position_being_read = &position;
     memset(&position, 0, sizeof position);
@@ -101,8 +102,10 @@ static void read_position(SyntaxPosition &position, const std::string &word)
         std::string name =
             text.substr(parenthesis + 1, close == std::string::npos ? std::string::npos : close - parenthesis - 1);
         if (name.size() >= sizeof position.name) {
-            show_error_format("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
-                              escape_line_text(name.c_str()).c_str(), (int)sizeof position.name - 1);
+            show_error_format(
+                "COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN SCRIPT '%s' ON LINE %d%s",
+                escape_line_text(name.c_str()).c_str(), (int)sizeof position.name - 1, current_script_name,
+                get_source_file_line(line_index), get_source_line_note(line_index));
         }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
         text.resize(parenthesis);
@@ -177,13 +180,14 @@ int parse_command_syntax_list(int line_index)
         syntax.positions =
             (SyntaxPosition *)calloc(syntax.position_count > 0 ? syntax.position_count : 1, sizeof(SyntaxPosition));
         for (int w = first_position; w < line.word_count; w++)
-            read_position(syntax.positions[w - first_position], line.words[w].text);
+            read_position(syntax.positions[w - first_position], line.words[w].text, p);
         position_being_read = nullptr;
     }
     // A list without its "#END" ends at the last line rather than reading
     // past the lines.
     if (p < source_line_count) return p;
-    show_error_format("COMMAND SYNTAX LIST HAS NO #END IN '%s'", current_script_name);
+    show_error_format("COMMAND SYNTAX LIST HAS NO #END IN SCRIPT '%s' ON LINE %d%s", current_script_name,
+                      get_source_file_line(line_index), get_source_line_note(line_index));
     return source_line_count - 1;
 }
 

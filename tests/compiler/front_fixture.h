@@ -57,9 +57,12 @@ inline std::string line_words(int line)
     return text;
 }
 
+// A message said in a box, or in the log as a repeat of a kind shown.
 inline bool has_message_containing(const std::string &part)
 {
     for (const std::string &message : get_recorded_messages())
+        if (message.find(part) != std::string::npos) return true;
+    for (const std::string &message : get_recorded_kind_repeats())
         if (message.find(part) != std::string::npos) return true;
     return false;
 }

@@ -13,7 +13,7 @@ TEST(CompilerBackErrors, UnmatchedLineIsReportedAndKeepsItsPlace)
     TempFolder folder;
     compile_back_project(folder, {{"BAD", "END_FRAME\nFOO BAR\n.AFTER\nGOTO AFTER\n"}});
     ASSERT_EQ(1u, get_recorded_messages().size()) << recorded_messages_text();
-    EXPECT_EQ("ERROR = 'FOO BAR '\nIN SCRIPT 'SCRIPTS/BAD.TXT'", get_recorded_messages()[0]);
+    EXPECT_EQ("ERROR = 'FOO BAR '\nIN SCRIPT 'SCRIPTS/BAD.TXT' ON LINE 2", get_recorded_messages()[0]);
 
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     ASSERT_EQ(3, program_line_count);
@@ -33,8 +33,10 @@ TEST(CompilerBackErrors, NegationAndInversionOutsideVariablesAndConstants)
     compile_back_project(folder, {{"NEG", "SET_SPRITE -SHIP\nSET_SPRITE !SHIP\nLET -X = -!NONE\n"}});
     // Sprites may not be negated or inverted: reported, and compiled all the same.
     ASSERT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
-    EXPECT_EQ("ILLEGAL NEGATION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES'", get_recorded_messages()[0]);
-    EXPECT_EQ("ILLEGAL INVERSION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES'", get_recorded_messages()[1]);
+    EXPECT_EQ("ILLEGAL NEGATION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES' IN SCRIPT 'SCRIPTS/NEG.TXT' ON LINE 1",
+              get_recorded_messages()[0]);
+    EXPECT_EQ("ILLEGAL INVERSION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES' IN SCRIPT 'SCRIPTS/NEG.TXT' ON LINE 2",
+              get_recorded_messages()[1]);
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     EXPECT_EQ(ARG_NEGATE, scr[0].arguments[1].B);
     EXPECT_EQ(ARG_INVERT, scr[1].arguments[1].B);
@@ -53,10 +55,11 @@ TEST(CompilerBackErrors, WordFormsThatDoNotMatch)
     // number where only variables may stand.
     compile_back_project(folder, {{"FORMS", "LET Y = PARENT.\nLET XY-Z = 1\nSWITCH 5\n"}});
     const std::string all = recorded_messages_text();
-    EXPECT_TRUE(has_message_containing("WORD1.WORD2 missing WORD2 'PARENT' IN SCRIPT 'SCRIPTS/FORMS.TXT'")) << all;
-    EXPECT_TRUE(has_message_containing("ERROR = 'LET Y = PARENT. '")) << all;
-    EXPECT_TRUE(has_message_containing("ERROR = 'LET XY-Z = 1 '")) << all;
-    EXPECT_TRUE(has_message_containing("ERROR = 'SWITCH 5 '")) << all;
+    EXPECT_TRUE(has_message_containing("WORD1.WORD2 missing WORD2 'PARENT' IN SCRIPT 'SCRIPTS/FORMS.TXT' ON LINE 1"))
+        << all;
+    EXPECT_TRUE(has_message_containing("ERROR = 'LET Y = PARENT. '\nIN SCRIPT 'SCRIPTS/FORMS.TXT' ON LINE 1")) << all;
+    EXPECT_TRUE(has_message_containing("ERROR = 'LET XY-Z = 1 '\nIN SCRIPT 'SCRIPTS/FORMS.TXT' ON LINE 2")) << all;
+    EXPECT_TRUE(has_message_containing("ERROR = 'SWITCH 5 '\nIN SCRIPT 'SCRIPTS/FORMS.TXT' ON LINE 3")) << all;
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
     EXPECT_EQ(3, program_line_count);
     free_script_data();
@@ -66,9 +69,10 @@ TEST(CompilerBackErrors, UnclosedBlocksGetAMessageAndASafeTarget)
 {
     TempFolder folder;
     compile_back_project(folder, {{"A", "END_FRAME\n"}, {"OPEN", "LOOP\nIF X = 1 THEN\nEND_FRAME\n"}});
-    EXPECT_TRUE(has_message_containing("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"))
+    EXPECT_TRUE(
+        has_message_containing("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT' ON LINE 1"))
         << recorded_messages_text();
-    EXPECT_TRUE(has_message_containing("COULD NOT FIND MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT'"));
+    EXPECT_TRUE(has_message_containing("COULD NOT FIND MATCHING INDENTATION IN SCRIPT 'SCRIPTS/OPEN.TXT' ON LINE 2"));
     // The failed search targets the line after the jumping one, so neither
     // line can jump onto itself; the last line's target is one past the
     // script, which the loader accepts as the end of the program.
@@ -93,7 +97,7 @@ TEST(CompilerBackErrors, DeepNestingBeyondTheBlockStack)
     for (int i = 0; i < 300; i++) text += "LOOP\n";
     compile_back_project(folder, {{"DEEP", text}});
     ASSERT_EQ(1u, get_recorded_messages().size()) << recorded_messages_text();
-    EXPECT_EQ("MORE THAN 255 OPEN BLOCKS IN SCRIPT 'SCRIPTS/DEEP.TXT'", get_recorded_messages()[0]);
+    EXPECT_EQ("MORE THAN 255 OPEN BLOCKS IN SCRIPT 'SCRIPTS/DEEP.TXT' ON LINE 256", get_recorded_messages()[0]);
     ASSERT_EQ(600, script_listing_count);
     // Depths still pair each loop with its head.
     for (int i = 0; i < 300; i++) {
@@ -140,9 +144,10 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
                          {{"A", "LET X = 1\nGOTO_SCRIPT B\n"},
                           {"B", "GOTO_SCRIPT 99\nIF X = 1 THEN\nELSE\nEND_IF\nGOTO_SCRIPT 1\nEND_FRAME\n"}},
                          language);
-    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP ON LINE 1 IN SCRIPT 'SCRIPTS/B.TXT'"))
+    EXPECT_TRUE(has_message_containing("SCRIPT 99 DOES NOT EXIST: SCRIPT JUMP IN SCRIPT 'SCRIPTS/B.TXT' ON LINE 1"))
         << recorded_messages_text();
-    EXPECT_TRUE(has_message_containing("LINE 3 JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT'"))
+    EXPECT_TRUE(
+        has_message_containing("THE LINE JUMPS BUT ITS SYNTAX GIVES IT NO TARGET IN SCRIPT 'SCRIPTS/B.TXT' ON LINE 3"))
         << recorded_messages_text();
     EXPECT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
 
@@ -155,28 +160,34 @@ TEST(CompilerBackErrors, FlowLinesThatCannotJumpAreNamedAndTheProgramStillLoads)
 }
 
 // Scripts that cannot run as written: each is named once, with its script
-// and the line it stands on in the file (comments and blank lines count).
+// and the line it stands on in the file (comments and blank lines count), a
+// block never closed by the line that opened it.
 TEST(CompilerBackErrors, ScriptsThatCannotRunAsWrittenAreNamedWithTheirLine)
 {
     const struct {
         const char *text;
-        const char *message;  // the script's name follows
+        const char *message;  // " IN SCRIPT '<its name>' ON LINE " and the line follow
+        int line;
     } cases[] = {
-        {"FOR X = 0 TO 3\nLET Y = 1\nEND_FRAME\n", "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3' ON LINE 1"},
+        {"FOR X = 0 TO 3\nLET Y = 1\nEND_FRAME\n", "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3'", 1},
         {"// loops\n\nFOR X = 0 TO 3 STEP 2\nLET Y = 1\n",
-         "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3 STEP 2' ON LINE 3"},
-        {"SWITCH X\nCASE 1\nEND_CASE\nEND_FRAME\n", "COULD NOT FIND THE END OF THE BLOCK OF 'SWITCH X' ON LINE 1"},
+         "COULD NOT FIND THE END OF THE BLOCK OF 'FOR X = 0 TO 3 STEP 2'", 3},
+        {"SWITCH X\nCASE 1\nEND_CASE\nEND_FRAME\n", "COULD NOT FIND THE END OF THE BLOCK OF 'SWITCH X'", 1},
         // A head whose jump finds no target is named by that search alone.
-        {"IF X = 1 THEN\nEND_FRAME\n", "COULD NOT FIND MATCHING INDENTATION"},
-        {".HERE\nEND_FRAME\n\n.HERE // again\nGOTO HERE\n",
-         "LABEL 'HERE' ON LINE 4 IS WRITTEN TWICE (FIRST ON LINE 1)"},
-        {"END_FRAME\nLET X = 99999999999\n", "NUMBER '99999999999' ON LINE 2 IS OUTSIDE THE 32-BIT RANGE"},
-        {"LET X = 2147483648\n", "NUMBER '2147483648' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE"},
-        {"LET X = -2147483649\n", "NUMBER '-2147483649' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE"},
-        {"LET X = !2147483648\n", "NUMBER '!2147483648' ON LINE 1 IS OUTSIDE THE 32-BIT RANGE"},
+        {"END_FRAME\n\n// the loop\nIF X = 1 THEN\nEND_FRAME\n", "COULD NOT FIND MATCHING INDENTATION", 4},
+        {"END_FRAME\nLOOP\n", "COULD NOT FIND PREVIOUS MATCHING INDENTATION", 2},
+        {".HERE\nEND_FRAME\n\n.HERE // again\nGOTO HERE\n", "LABEL 'HERE' IS WRITTEN TWICE (FIRST ON LINE 1)", 4},
+        {"END_FRAME\nLET X = 99999999999\n", "NUMBER '99999999999' IS OUTSIDE THE 32-BIT RANGE", 2},
+        {"LET X = 2147483648\n", "NUMBER '2147483648' IS OUTSIDE THE 32-BIT RANGE", 1},
+        {"LET X = -2147483649\n", "NUMBER '-2147483649' IS OUTSIDE THE 32-BIT RANGE", 1},
+        {"LET X = !2147483648\n", "NUMBER '!2147483648' IS OUTSIDE THE 32-BIT RANGE", 1},
         // The word as the define made it.
-        {"#DEFINE BIG 4294967296\nLET X = BIG\n", "NUMBER '4294967296' ON LINE 2 IS OUTSIDE THE 32-BIT RANGE"},
-        {"END_FRAME\nLET X = 1<NUL> LET Y = 2\n", "NUL BYTE ON LINE 2"},
+        {"#DEFINE BIG 4294967296\nLET X = BIG\n", "NUMBER '4294967296' IS OUTSIDE THE 32-BIT RANGE", 2},
+        {"END_FRAME\nLET X = 1<NUL> LET Y = 2\n", "NUL BYTE", 2},
+        {"END_FRAME\n\nPLAY BOOM 255\n", "ERROR = 'PLAY BOOM 255 '\n", 3},
+        {"// a word that may not be negated\nSET_SPRITE -SHIP\n",
+         "ILLEGAL NEGATION OF WORD 'SHIP' OF FROM WORD LIST 'SPRITES'", 2},
+        {"#DEFINE\n", "#DEFINE MISSING 2 ARGUMENTS", 1},
     };
     // One script a case: each names its own fault once, in a box or, for a
     // kind already shown, in the log.
@@ -188,7 +199,10 @@ TEST(CompilerBackErrors, ScriptsThatCannotRunAsWrittenAreNamedWithTheirLine)
         size_t nul = text.find("<NUL>");
         if (nul != std::string::npos) text.replace(nul, 5, std::string(1, '\0'));
         scripts.push_back({name, text});
-        expected.push_back(std::string(c.message) + " IN SCRIPT 'SCRIPTS/" + name + ".TXT'");
+        std::string message = c.message;
+        // The unmatched line's message puts its place on a line of its own.
+        if (message.back() != '\n') message += " ";
+        expected.push_back(message + "IN SCRIPT 'SCRIPTS/" + name + ".TXT' ON LINE " + std::to_string(c.line));
     }
     TempFolder folder;
     compile_back_project(folder, scripts);
@@ -197,6 +211,29 @@ TEST(CompilerBackErrors, ScriptsThatCannotRunAsWrittenAreNamedWithTheirLine)
     std::sort(said.begin(), said.end());
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(expected, said);
+    free_script_data();
+}
+
+// A line longer than the compiler reads at once comes in pieces, each of
+// which names the line it was cut from and says that it is a piece; the line
+// after it counts on as usual.
+TEST(CompilerBackErrors, ThePiecesOfALongLineNameTheirLine)
+{
+    const std::string rest(1500, 'X');
+    TempFolder folder;
+    compile_back_project(folder, {{"LONG", "END_FRAME\n//" + std::string(1021, 'C') + rest + "\nFOO\n"}});
+    std::vector<std::string> said = get_recorded_messages();
+    said.insert(said.end(), get_recorded_kind_repeats().begin(), get_recorded_kind_repeats().end());
+    const std::string piece =
+        "\nIN SCRIPT 'SCRIPTS/LONG.TXT' ON LINE 2 (A PIECE OF A LINE LONGER THAN 1023 CHARACTERS)";
+    const std::vector<std::string> expected = {
+        "ERROR = '" + rest.substr(0, 1023) + " '" + piece,
+        "ERROR = '" + rest.substr(1023) + " '" + piece,
+        "ERROR = 'FOO '\nIN SCRIPT 'SCRIPTS/LONG.TXT' ON LINE 3",
+    };
+    EXPECT_EQ(expected, said);
+    // The pieces of one line are one fault: one box, the rest in the log.
+    EXPECT_EQ(1u, get_recorded_messages().size());
     free_script_data();
 }
 

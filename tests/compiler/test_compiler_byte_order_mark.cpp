@@ -85,8 +85,9 @@ TEST(CompilerByteOrderMark, AnUnreadableLineIsQuotedEscaped)
     compile_back_project(folder, {{"S", "END_FRAME\nLET X\x01 = " BYTE_ORDER_MARK "1\n#DEFINE\tN\x7F\n"}});
     ASSERT_EQ(2u, get_recorded_messages().size()) << recorded_messages_text();
     // The define is read with the file, before any line is compiled.
-    EXPECT_EQ("#DEFINE MISSING 1 ARGUMENT AFTER '#DEFINE\tN\\x7F' IN SCRIPT 'SCRIPTS/S.TXT'",
+    EXPECT_EQ("#DEFINE MISSING 1 ARGUMENT AFTER '#DEFINE\tN\\x7F' IN SCRIPT 'SCRIPTS/S.TXT' ON LINE 3",
               get_recorded_messages()[0]);
-    EXPECT_EQ("ERROR = 'LET X\\x01 = \\xEF\\xBB\\xBF1 '\nIN SCRIPT 'SCRIPTS/S.TXT'", get_recorded_messages()[1]);
+    EXPECT_EQ("ERROR = 'LET X\\x01 = \\xEF\\xBB\\xBF1 '\nIN SCRIPT 'SCRIPTS/S.TXT' ON LINE 2",
+              get_recorded_messages()[1]);
     free_script_data();
 }

@@ -96,8 +96,8 @@ TEST(ScriptSource, BadDefinesAndMissingFilesAreReportedAndReadingGoesOn)
     EXPECT_EQ("LONELY", line_words(0));
     const auto &messages = get_recorded_messages();
     ASSERT_EQ(3u, messages.size());
-    EXPECT_EQ("#DEFINE MISSING 2 ARGUMENTS IN SCRIPT 'SCRIPTS/TEST.TXT'", messages[0]);
-    EXPECT_EQ("#DEFINE MISSING 1 ARGUMENT AFTER '#DEFINE LONELY' IN SCRIPT 'SCRIPTS/TEST.TXT'", messages[1]);
+    EXPECT_EQ("#DEFINE MISSING 2 ARGUMENTS IN SCRIPT 'SCRIPTS/TEST.TXT' ON LINE 1", messages[0]);
+    EXPECT_EQ("#DEFINE MISSING 1 ARGUMENT AFTER '#DEFINE LONELY' IN SCRIPT 'SCRIPTS/TEST.TXT' ON LINE 2", messages[1]);
     EXPECT_TRUE(has_message_containing(too_long));
 
     clear_recorded_messages();

@@ -24,7 +24,8 @@ TEST(CompilerWordLists, InlineDirectivesNumberAndExtendLists)
     EXPECT_EQ(4, word_list_count);
     EXPECT_STREQ("UNSET", word_lists[0].extension);
     ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("NUMBERED LINE '5' HAS NO WORD FOR LIST 'COMMAND'", get_recorded_messages()[0]);
+    EXPECT_EQ("NUMBERED LINE '5' HAS NO WORD FOR LIST 'COMMAND' IN SCRIPT 'LANGUAGE FILE' ON LINE 8",
+              get_recorded_messages()[0]);
 }
 
 TEST(CompilerWordLists, DecimalValues)
