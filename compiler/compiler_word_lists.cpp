@@ -339,16 +339,28 @@ static void build_from_folder(ListBuild &build)
     std::string folder = make_project_path(list.name);
     std::string extension = list.extension;
     std::vector<std::string> names;
-    for (const char *name = find_first_file(folder.c_str(), extension.c_str()); name != nullptr;
-         name = find_next_file(true))
+    for (const char *name = find_first_file(folder.c_str(), extension.c_str(), false); name != nullptr;
+         name = find_next_file(false))
         names.push_back(name);
     close_file_listing();
-    for (std::string &name : names) {
-        size_t dot = name.find('.');
-        if (dot != std::string::npos) name.resize(dot);
+    // Two files that give one word (names that differ in letter case only,
+    // or only after the first full stop) would be one resource: a lookup
+    // finds the first word, and the file that a name opens is either.
+    std::unordered_map<std::string, std::string> file_of_word;
+    for (const std::string &name : names) {
+        std::string word = name.substr(0, name.find('.'));
+        for (char &c : word) c = (char)toupper((unsigned char)c);
         // A file whose name begins with "." has no word to give.
-        if (name.empty()) continue;
-        build.add(name.c_str(), build.counter);
+        if (word.empty()) continue;
+        auto first = file_of_word.emplace(word, name);
+        if (!first.second) {
+            show_error_format(
+                "FILES '%s/%s' AND '%s/%s' BOTH BECOME THE WORD '%s' OF LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
+                shown(list.name).c_str(), shown(first.first->second.c_str()).c_str(), shown(list.name).c_str(),
+                shown(name.c_str()).c_str(), shown(word.c_str()).c_str(), shown(list.name).c_str(), current_script_name,
+                get_source_file_line(directive_line), get_source_line_note(directive_line));
+        }
+        build.add(word.c_str(), build.counter);
     }
 }
 

@@ -336,7 +336,7 @@ void close_file_listing()
     listing_next = 0;
 }
 
-const char *find_first_file(const char *folder, const char *suffix)
+const char *find_first_file(const char *folder, const char *suffix, bool upper_case)
 {
     close_file_listing();
     if (suffix == nullptr) suffix = "";
@@ -362,7 +362,7 @@ const char *find_first_file(const char *folder, const char *suffix)
         std::string ua = upper_text(a), ub = upper_text(b);
         return ua != ub ? ua < ub : a < b;
     });
-    return find_next_file(true);
+    return find_next_file(upper_case);
 }
 
 const char *find_next_file(bool upper_case)

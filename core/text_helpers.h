@@ -68,8 +68,9 @@ void reset_csv_reader();
 void reset_csv_writer();
 
 // Directory listing: one listing at a time, names in byte order of their
-// upper-cased form. Names are returned in a buffer the next call overwrites;
-// nullptr when there is none.
-const char *find_first_file(const char *folder, const char *suffix);
+// upper-cased form (upper-cased themselves unless upper_case is false).
+// Names are returned in a buffer the next call overwrites; nullptr when
+// there is none.
+const char *find_first_file(const char *folder, const char *suffix, bool upper_case = true);
 const char *find_next_file(bool upper_case);
 void close_file_listing();

@@ -96,6 +96,25 @@ TEST(CompilerWordLists, FolderListingIsSortedCaseInsensitiveAndCutAtTheFirstDot)
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
+// Two files of a folder that give one word would be one resource: a
+// lookup finds the first, and either file may be the one opened.
+TEST(CompilerWordLists, FilesThatBecomeOneWordAreAnErrorNamingBoth)
+{
+    TempFolder folder;
+    for (const char *name : {"EXPLOSION.TXT", "explosion.TXT", "Boom.TXT", "BOOM.OLD.TXT", "ZAP.TXT"})
+        folder.write_file(std::string("proj/scripts/") + name, "END_FRAME\n");
+    run_language_text(folder, "// the scripts\n#LIST_DIR SCRIPTS 8 .TXT\n#INTERPRET_DIR\n");
+    // The words stay as listed, the repeat with them.
+    EXPECT_EQ("BOOM=0 BOOM=1 EXPLOSION=2 EXPLOSION=3 ZAP=4", words_of("SCRIPTS"));
+    std::vector<std::string> said = get_recorded_messages();
+    said.insert(said.end(), get_recorded_kind_repeats().begin(), get_recorded_kind_repeats().end());
+    const std::vector<std::string> expected = {
+        "FILES 'SCRIPTS/BOOM.OLD.TXT' AND 'SCRIPTS/Boom.TXT' BOTH BECOME THE WORD 'BOOM' OF LIST 'SCRIPTS' IN SCRIPT 'LANGUAGE FILE' ON LINE 2",
+        "FILES 'SCRIPTS/EXPLOSION.TXT' AND 'SCRIPTS/explosion.TXT' BOTH BECOME THE WORD 'EXPLOSION' OF LIST 'SCRIPTS' IN SCRIPT 'LANGUAGE FILE' ON LINE 2",
+    };
+    EXPECT_EQ(expected, said);
+}
+
 TEST(CompilerWordLists, ListOfFilesNumbersAcrossFiles)
 {
     TempFolder folder;

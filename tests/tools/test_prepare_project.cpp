@@ -182,6 +182,12 @@ const Fault FAULTS[] = {
      },
      "", "Could not save tilemaps.dat!", false},
     {"a tilemap refused at load", break_a_map, "", "Tilemap 'tilemaps/HUGE.TXT'", false},
+    // Two maps of one word: which of them the word would load is not said.
+    {"two tilemaps that differ in letter case",
+     [](const TempFolder &folder) {
+         folder.write_file("zentha/tilemaps/level.TXT", folder.read_file("zentha/tilemaps/LEVEL.TXT"));
+     },
+     "", "FILES 'TILEMAPS/LEVEL.TXT' AND 'TILEMAPS/level.TXT' BOTH BECOME THE WORD 'LEVEL' OF LIST 'TILEMAPS'", false},
     {"a damaged tilemap and tileset", damage_a_map_and_a_tileset, "",
      "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
      "Tileset 'tilesets/ROCKS.TXT' is damaged: it holds none of a tileset's keys",
