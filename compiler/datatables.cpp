@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "compiler/compiler_word_lists.h"
 #include "compiler/le32.h"
@@ -23,13 +24,16 @@
 Datatable *datatables = nullptr;
 int32_t datatable_count = 0;
 
-// Both texts come from the files read, and are escaped to be shown.
-static void show_text(const char *format, const char *a, const char *b)
-{
-    char text[DATATABLE_LINE_SIZE * 8 + 256];
-    snprintf(text, sizeof text, format, escape_line_text(a).c_str(), escape_line_text(b).c_str());
-    show_error_message(text);
-}
+// The texts of the messages come from the files read, and are escaped to
+// be shown.
+static std::string shown(const char *text) { return escape_line_text(text); }
+
+// The datatable source being read (only while it is read) and its line,
+// from 1, which its messages name, and the language file's line of the
+// directive.
+static const char *source_path = "";
+static int source_line = 0;
+static int directive_line = -1;
 
 void free_datatable_records()
 {
@@ -81,17 +85,20 @@ static int32_t read_value_token(const char *token, const char *line)
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
         int list = find_word_list(list_name);
         if (list < 0) {
-            show_text("Unrecognised data list name '%s' in line '%s'", list_name, line);
+            show_error_format("Unrecognised data list name '%s' in line '%s' IN SCRIPT '%s' ON LINE %d",
+                              shown(list_name).c_str(), shown(line).c_str(), shown(source_path).c_str(), source_line);
             return 0;
         }
         int word = find_exact_word(list, colon + 1);
         if (word < 0) {
-            show_text("Unrecognised data list entry '%s' in line '%s'", colon + 1, line);
+            show_error_format("Unrecognised data list entry '%s' in line '%s' IN SCRIPT '%s' ON LINE %d",
+                              shown(colon + 1).c_str(), shown(line).c_str(), shown(source_path).c_str(), source_line);
             return 0;
         }
         value = word_lists[list].values[word];
     } else {
-        show_text("Unrecognised data entry '%s' in line '%s'", rest, line);
+        show_error_format("Unrecognised data entry '%s' in line '%s' IN SCRIPT '%s' ON LINE %d", shown(rest).c_str(),
+                          shown(line).c_str(), shown(source_path).c_str(), source_line);
         return 0;
     }
     return negate ? (int32_t)(0u - (uint32_t)value) : value;
@@ -101,13 +108,13 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
 {
     int64_t cells = (int64_t)values_per_row * table.rows;
     if (values_per_row < 0 || cells > DATATABLE_VALUE_LIMIT) {
-        show_text("Datatable '%s' has an impossible #SIZE%s.", path, "");
+        show_error_format("Datatable '%s' ON LINE %d has an impossible #SIZE.", shown(path).c_str(), source_line);
         return false;
     }
     table.label_rows = (int32_t *)calloc(table.label_count > 0 ? table.label_count : 1, sizeof(int32_t));
     table.values = (int32_t *)calloc(cells > 0 ? (size_t)cells : 1, sizeof(int32_t));
     if (!table.label_rows || !table.values) {
-        show_text("Could not allocate memory for datatable '%s'.%s", path, "");
+        show_error_format("Could not allocate memory for datatable '%s'.", shown(path).c_str());
         free(table.label_rows);
         free(table.values);
         table.label_rows = table.values = nullptr;
@@ -121,7 +128,9 @@ static void read_datatable_source(Datatable &table, const char *path)
 {
     FILE *file = open_file(make_project_path(path), "r");
     if (!file) {
-        show_text("ERROR! FILE '%s' NOT FOUND FOR LISTING!", path, "");
+        show_error_format("ERROR! FILE '%s' NOT FOUND FOR LISTING! IN SCRIPT '%s' ON LINE %d%s", shown(path).c_str(),
+                          current_script_name, get_source_file_line(directive_line),
+                          get_source_line_note(directive_line));
         make_table_empty(table);
         return;
     }
@@ -133,7 +142,13 @@ static void read_datatable_source(Datatable &table, const char *path)
     bool excess_reported = false;
     char buffer[DATATABLE_LINE_SIZE];
     char line[DATATABLE_LINE_SIZE];
+    source_path = path;
+    source_line = 0;
+    bool line_begins = true;
     while (fgets(buffer, sizeof buffer, file)) {
+        // A piece of a line longer than the buffer counts with its line.
+        if (line_begins) source_line++;
+        line_begins = strchr(buffer, '\n') != nullptr;
         for (char *c = buffer; *c; c++)
             if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
         if (buffer[0] == '/' || (buffer[0] && buffer[1] == '/')) continue;
@@ -144,13 +159,16 @@ static void read_datatable_source(Datatable &table, const char *path)
         if (!token) continue;
         if (token[0] == '.') {
             if (!size_seen) {
-                show_error_message("Attempting to read datatable data before line size has been set!");
+                show_error_format(
+                    "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
+                    shown(path).c_str(), source_line);
             } else if (label < table.label_count) {
                 table.label_rows[label++] = row;
             }
         } else if (strcmp(token, "#SIZE") == 0) {
             if (size_seen) {
-                show_text("Datatable '%s' sets its #SIZE twice; the first holds.%s", path, "");
+                show_error_format("Datatable '%s' ON LINE %d sets its #SIZE twice; the first holds.",
+                                  shown(path).c_str(), source_line);
                 continue;
             }
             char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, &save);
@@ -162,12 +180,16 @@ static void read_datatable_source(Datatable &table, const char *path)
             size_seen = true;
         } else if (strcmp(token, "#DATA") == 0) {
             if (!size_seen) {
-                show_error_message("Attempting to read datatable data before line size has been set!");
+                show_error_format(
+                    "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
+                    shown(path).c_str(), source_line);
                 continue;
             }
             if (row >= counted_rows) {
                 if (!excess_reported)
-                    show_text("Datatable '%s' has more rows than were counted; line '%s' is left out.", path, line);
+                    show_error_format(
+                        "Datatable '%s' ON LINE %d has more rows than were counted; line '%s' is left out.",
+                        shown(path).c_str(), source_line, shown(line).c_str());
                 excess_reported = true;
                 continue;
             }
@@ -181,7 +203,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     }
     fclose(file);
     if (!size_seen) {
-        show_text("Datatable '%s' has no #SIZE line; it is left empty.%s", path, "");
+        show_error_format("Datatable '%s' has no #SIZE line; it is left empty.", shown(path).c_str());
         make_table_empty(table);
         return;
     }
@@ -191,12 +213,15 @@ static void read_datatable_source(Datatable &table, const char *path)
     for (; label < table.label_count; label++) table.label_rows[label] = row;
 }
 
-void read_datatable_sources(int directive_line)
+void read_datatable_sources(int line_index)
 {
-    const char *list_name = get_source_word(directive_line, 1);
+    directive_line = line_index;
+    const char *list_name = get_source_word(line_index, 1);
     int list = find_word_list(list_name);
     if (list < 0) {
-        show_text("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES!%s", list_name, "");
+        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES! IN SCRIPT '%s' ON LINE %d%s",
+                          shown(list_name).c_str(), current_script_name, get_source_file_line(line_index),
+                          get_source_line_note(line_index));
         for (int i = 0; i < datatable_count; i++) make_table_empty(datatables[i]);
         return;
     }

@@ -104,14 +104,18 @@ TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds)
                                 {"C_TOKENS", "#SIZE 3\n#DATA FOO NOLIST:X ENEMIES:NOBODY\n"},
                                 {"D_HUGE", "#SIZE 2000000000\n#DATA 1\n"}});
     const std::string all = recorded_messages_text();
-    EXPECT_TRUE(has_message_containing("Attempting to read datatable data before line size has been set!")) << all;
-    EXPECT_TRUE(has_message_containing("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
-    EXPECT_TRUE(has_message_containing("DATATABLES/B_EXTRA.TXT' has more rows than were counted")) << all;
-    EXPECT_TRUE(has_message_containing("Unrecognised data entry 'FOO' in line '#DATA FOO NOLIST:X ENEMIES:NOBODY'"))
+    // Each names its line in the datatable's file.
+    EXPECT_TRUE(has_message_containing(
+        "Attempting to read datatable data before line size has been set! IN SCRIPT 'DATATABLES/A_NOSIZE.TXT' ON LINE 1"))
         << all;
-    EXPECT_TRUE(has_message_containing("Unrecognised data list name 'NOLIST' in line")) << all;
-    EXPECT_TRUE(has_message_containing("Unrecognised data list entry 'NOBODY' in line")) << all;
-    EXPECT_TRUE(has_message_containing("DATATABLES/D_HUGE.TXT' has an impossible #SIZE")) << all;
+    EXPECT_TRUE(has_message_containing("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
+    EXPECT_TRUE(has_message_containing("DATATABLES/B_EXTRA.TXT' ON LINE 3 has more rows than were counted")) << all;
+    const std::string c_line =
+        "in line '#DATA FOO NOLIST:X ENEMIES:NOBODY' IN SCRIPT 'DATATABLES/C_TOKENS.TXT' ON LINE 2";
+    EXPECT_TRUE(has_message_containing("Unrecognised data entry 'FOO' " + c_line)) << all;
+    EXPECT_TRUE(has_message_containing("Unrecognised data list name 'NOLIST' " + c_line)) << all;
+    EXPECT_TRUE(has_message_containing("Unrecognised data list entry 'NOBODY' " + c_line)) << all;
+    EXPECT_TRUE(has_message_containing("DATATABLES/D_HUGE.TXT' ON LINE 1 has an impossible #SIZE")) << all;
 
     ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
     ASSERT_EQ(4, datatable_count);
