@@ -258,8 +258,7 @@ TEST_F(DebugOutputs, WatchListSeesOnlyScriptWritesToTheWatchedScript)
     EXPECT_EQ(3, value(e, "TIMER")) << "the third frame ran the same lines";
     EXPECT_EQ(2, value(e, "X")) << "moved in the second and third frames";
     const std::string who = "Entity " + std::to_string(e) + "(WATCHED) altered entity " + std::to_string(e) +
-                            "(WATCHED) on line number " +
-                            std::to_string(scr_lookup[script_number("WATCHED")] + 4) +
+                            "(WATCHED) on line number " + std::to_string(scr_lookup[script_number("WATCHED")] + 4) +
                             ". The variable TIMER was changed from ";
     EXPECT_EQ(who + "0 to 1. Frame count = 17.\n" + who + "1 to 2. Frame count = 17.\n",
               folder.read_file("watched_variable_report.txt"));

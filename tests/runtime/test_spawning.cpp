@@ -288,8 +288,8 @@ TEST_F(SpawningTest, FindZoneAtTakesEveryEdgeOfTheSpans)
     build_zone_grids();
     const struct {
         int x, y, zone;
-    } cases[] = {{31, 50, -1}, {32, 50, 2}, {95, 50, 2},  {96, 50, 2},  {97, 50, 3},
-                 {160, 50, 3}, {161, 50, -1}, {96, 31, -1}, {96, 32, 2}, {96, 80, 2}, {96, 81, -1}};
+    } cases[] = {{31, 50, -1},  {32, 50, 2},  {95, 50, 2}, {96, 50, 2}, {97, 50, 3}, {160, 50, 3},
+                 {161, 50, -1}, {96, 31, -1}, {96, 32, 2}, {96, 80, 2}, {96, 81, -1}};
     for (const auto &c : cases) EXPECT_EQ(c.zone, find_zone_at(map, c.x, c.y, bonus)) << c.x << ", " << c.y;
     // At the map's own right and bottom edges too.
     const int danger = get_parameter_value("ZONE_TYPES", "DANGER");
