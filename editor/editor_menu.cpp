@@ -252,7 +252,7 @@ unsigned char run_editor_menu(unsigned char first_call)
             // It holds only what could be read of its file, which is kept:
             // edits of it could never be saved.
             show_error_format(
-                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was damaged when it was loaded and is left as it is. Mend the file and start the editor again.",
+                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was damaged when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
                 tilemaps[map].load_name);
         } else if (map_row != -1 && is_tilemap_index(map)) {
             tilemaps[map].changed = 1;
@@ -263,7 +263,7 @@ unsigned char run_editor_menu(unsigned char first_call)
             // Its file is never written over at exit, so edits of it would
             // be lost without a word.
             show_error_format(
-                "Tileset '%s' cannot be edited: its file in 'tilesets' was damaged when it was loaded and is left as it is. Mend the file and start the editor again.",
+                "Tileset '%s' cannot be edited: its file in 'tilesets' was damaged when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
                 get_tileset(set)->load_name);
         } else if (set_row != -1 && get_tileset(set)) {
             get_tileset(set)->changed = 1;

@@ -143,6 +143,9 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
     std::string kind = std::string(what) + " is damaged";
     std::string text = std::string(what) + " '" + path + "' is damaged: " + damage.fault + where +
                        ". It was read as far as it goes, and its file is left as it is.";
+    // The box closes, and the editor's menu later refuses the file: the log
+    // is where the fault and its line can be read again.
+    write_log_line(text.c_str());
     show_error_message_of_kind(kind.c_str(), text.c_str());
 }
 

@@ -60,8 +60,8 @@ inline bool has_text_damage(const TextDamage &damage) { return damage.kind >= 0;
 // what the file may be. False when the file is whole.
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend);
 // "<What> '<path>' is damaged: <fault>: <mend> (its line N: '<start>'). It
-// was read as far as it goes, and its file is left as it is.", shown once
-// for its kind, then logged.
+// was read as far as it goes, and its file is left as it is.", always
+// written to the log, and shown once for its kind.
 void show_text_damage(const TextDamage &damage, const char *what, const char *path);
 
 // At the editor's exit, with a file read damaged: the packed file is left as

@@ -254,3 +254,22 @@ TEST(CompilerBackErrors, EdgesThatRunAsWrittenCompileSilently)
     EXPECT_EQ(INT32_MAX, scr[2].arguments[3].V);
     free_script_data();
 }
+
+// A script named for what it cannot run as written still goes into the
+// program as read, which a build-mode run then runs: the number at its
+// 32-bit end, the line cut at its NUL, the FOR and both labels in place.
+TEST(CompilerBackErrors, ScriptsThatCannotRunAsWrittenStayInTheProgramAsRead)
+{
+    TempFolder folder;
+    compile_back_project(folder, {{"A", std::string("LET X = 2147483648\n.HERE\nLET Y = 1\0 LET X = 2\n", 47) +
+                                            ".HERE\nGOTO HERE\nFOR X = 0 TO 3\nEND_FRAME\n"}});
+    EXPECT_EQ(4u, get_recorded_messages().size() + get_recorded_kind_repeats().size()) << recorded_messages_text();
+    ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    ASSERT_EQ(5, program_line_count);
+    EXPECT_EQ(INT32_MAX, scr[0].arguments[3].V);
+    EXPECT_EQ(4, scr[1].argument_count) << "the line ends at its NUL";
+    EXPECT_EQ(1, scr[1].arguments[3].V);
+    EXPECT_EQ(0, scr[2].arguments[1].V) << "the jump goes to the first of the two labels";
+    EXPECT_EQ(10, get_line_opcode(scr[3])) << "the FOR stands without its NEXT";
+    free_script_data();
+}

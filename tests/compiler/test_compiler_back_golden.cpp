@@ -224,3 +224,21 @@ TEST(CompilerBackGolden, ListingNamesTheDefinesOfDottedWords)
               listing.find("LET Y = ONE  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B0 : T2 : V1)"))
         << listing;
 }
+
+// The listing writes a word without its - and ! marks; only the B field of
+// the comment (2 negate, 4 invert) tells them. A refused line is an empty
+// line that still takes its program line number.
+TEST(CompilerBackGolden, ListingShowsMarksInTheBFieldAndARefusedLineEmpty)
+{
+    TempFolder folder;
+    compile_back_project(folder,
+                         {{"MARKS", "LET Y = -X\nLET Y = !X\nLET Y = -!X\nFOO BAR\nEND_FRAME\nLET Y = -PARENT.X\n"}});
+    const std::string listing = folder.read_file("proj/processed_scripts_test.txt");
+    for (const char *line :
+         {"(    0)   0:\tLET Y = X  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B2 : T-12 : V0)\n",
+          "(    1)   1:\tLET Y = X  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B4 : T-12 : V0)\n",
+          "(    2)   2:\tLET Y = X  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B6 : T-12 : V0)\n",
+          "(    3)   3:\t // \n(    4)   4:\tEND_FRAME  //",
+          "(    5)   5:\tLET Y = PARENT.X  // (B0 : T-4 : V6)(B0 : T-12 : V1)(B0 : T4 : V0)(B3 : T"})
+        EXPECT_NE(std::string::npos, listing.find(line)) << line << "\nin\n" << listing;
+}

@@ -121,9 +121,12 @@ TEST_F(InputTest, AnyKeyRecordPressedOnceThenHeld)
 
 TEST_F(InputTest, FirstPressedKeyIgnoresModifiers)
 {
-    devices.key_down[KEYCODE_LEFT_SHIFT] = 1;
-    step();
-    EXPECT_EQ(-1, get_first_pressed_key());
+    // No modifier or lock key is ever given, alone or together.
+    for (int code = KEYCODE_LEFT_SHIFT; code <= KEYCODE_CAPS_LOCK; code++) {
+        devices.key_down[code] = 1;
+        step();
+        EXPECT_EQ(-1, get_first_pressed_key()) << code;
+    }
     devices.key_down[KEYCODE_Q] = 1;
     devices.key_down[KEYCODE_KANJI] = 1;
     step();

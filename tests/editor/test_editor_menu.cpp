@@ -269,10 +269,15 @@ TEST_F(EditorMenuColumns, AMapNotReadWholeAtLoadIsNotOpenedAndTheBoxSaysWhy)
         EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
         EXPECT_EQ(0, tilemaps[big].changed) << "nothing of it is saved at exit";
         ASSERT_EQ(1u, get_recorded_messages().size());
-        EXPECT_EQ(0u, get_recorded_messages()[0].find(
-                          refused ? "Tilemap 'BIG' cannot be edited: its file in 'tilemaps' was refused"
-                                  : "Tilemap 'BIG' cannot be edited: its file in 'tilemaps' was damaged"))
-            << get_recorded_messages()[0];
+        if (refused)
+            EXPECT_EQ(0u, get_recorded_messages()[0].find(
+                              "Tilemap 'BIG' cannot be edited: its file in 'tilemaps' was refused"))
+                << get_recorded_messages()[0];
+        else
+            EXPECT_EQ("Tilemap 'BIG' cannot be edited: its file in 'tilemaps' was damaged when it was loaded and is "
+                      "left as it is. The fault and its line are in logfile.txt of the working folder (build modes "
+                      "1 and 2 write it). Mend the file and start the editor again.",
+                      get_recorded_messages()[0]);
     }
     tilemaps[big].file_damaged = 0;
     click(100, row_y(0));
@@ -291,9 +296,10 @@ TEST_F(EditorMenuColumns, ATilesetDamagedAtLoadIsNotOpenedAndTheBoxSaysWhy)
     EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
     EXPECT_EQ(0, tilesets[rocks].changed);
     ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ(0u,
-              get_recorded_messages()[0].find("Tileset 'ROCKS' cannot be edited: its file in 'tilesets' was damaged"))
-        << get_recorded_messages()[0];
+    EXPECT_EQ("Tileset 'ROCKS' cannot be edited: its file in 'tilesets' was damaged when it was loaded and is left "
+              "as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write "
+              "it). Mend the file and start the editor again.",
+              get_recorded_messages()[0]);
     tilesets[rocks].file_damaged = 0;
     click(420, row_y(0));
     EXPECT_EQ(PROGRAM_MODE_TILESET_EDITOR, program_mode);

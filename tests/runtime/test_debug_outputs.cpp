@@ -241,4 +241,28 @@ TEST_F(DebugOutputs, WatchListReportsEachChangeOncePerEntry)
     EXPECT_EQ(watch_count, 0);
 }
 
+// The watch sees a script line's writes to an entity that runs the watched
+// script at that moment: not a FOR's own steps of its variable, not the
+// move's X, not what the entity's lines write once its SCRIPT is another.
+TEST_F(DebugOutputs, WatchListSeesOnlyScriptWritesToTheWatchedScript)
+{
+    compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
+                                  {"WATCHED", "SET_RESUME_LINE\nLET VEL_X = 1\nFOR LOOP_I = 0 TO 3\nNEXT\n"
+                                              "LET TIMER = TIMER + 1\nIF TIMER = 2 THEN\n  LET SCRIPT = STARTUP\n"
+                                              "END_IF\nEND_FRAME\n"}});
+    reset_entities_for_new_game();
+    folder.write_file("watch_list.txt", "#WATCH = WATCHED TIMER\n#WATCH = WATCHED LOOP_I\n#WATCH = WATCHED X\n");
+    load_watch_list();
+    const int e = create_boot_entity("WATCHED", 0, 0, 1, 2, 0);
+    for (int frame = 0; frame < 3; frame++) update_all_entities();
+    EXPECT_EQ(3, value(e, "TIMER")) << "the third frame ran the same lines";
+    EXPECT_EQ(2, value(e, "X")) << "moved in the second and third frames";
+    const std::string who = "Entity " + std::to_string(e) + "(WATCHED) altered entity " + std::to_string(e) +
+                            "(WATCHED) on line number " + std::to_string(scr_lookup[script_number("WATCHED")] + 4) +
+                            ". The variable TIMER was changed from ";
+    EXPECT_EQ(who + "0 to 1. Frame count = 17.\n" + who + "1 to 2. Frame count = 17.\n",
+              folder.read_file("watched_variable_report.txt"));
+    free_watch_list();
+}
+
 }  // namespace

@@ -230,4 +230,27 @@ TEST_F(TileRunawayTest, ARunawayTileCollisionHandlerMarksItsEntityAndTheOthersRu
         << get_recorded_messages()[0];
 }
 
+// A child made right after its creator runs its first line in the same
+// frame, where the creator put it. Made by a runaway, it waits with the
+// others and is moved first: X and Y come from its FIXED_X and FIXED_Y,
+// which nobody set, so it starts at 0, 0.
+TEST_F(RunawayTest, AChildOfTheRunawayIsMovedBeforeItsFirstLine)
+{
+    const char *child = "CREATE_CHILD PLACED 40 30 INSERT_AFTER_CREATOR\n";
+    compile_test_scripts(folder, {{"CALM", std::string(child) + "SET_RESUME_LINE\nEND_FRAME\n"},
+                                  {"WILD", std::string(child) + "WHILE\n  LET COUNTER = COUNTER + 1\nLOOP\n"},
+                                  {"PLACED", "LET TEMP_A = X\nLET TEMP_B = Y\nSET_RESUME_LINE\nEND_FRAME\n"}});
+    for (const char *maker : {"CALM", "WILD"}) {
+        new_game();
+        int creator = add_entity(maker);  // at 0, 0
+        update_all_entities();
+        update_all_entities();
+        const int made = entity_table[creator].slots[LAST_CHILD];
+        ASSERT_TRUE(is_entity_index(made)) << maker;
+        const bool wild = std::string(maker) == "WILD";
+        EXPECT_EQ(wild ? 0 : 40, entity_table[made].slots[TEMP_A]) << maker;
+        EXPECT_EQ(wild ? 0 : 30, entity_table[made].slots[TEMP_B]) << maker;
+    }
+}
+
 }  // namespace

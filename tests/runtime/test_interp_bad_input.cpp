@@ -87,6 +87,11 @@ TEST_F(BadInput, UnbalancedBlockEndsTouchNoStack)
     ASSERT_EQ(2u, messages().size());
     EXPECT_EQ("RETURN WITHOUT GOSUB!", messages()[0]);
     EXPECT_EQ("NEXT WITHOUT FOR!", messages()[1]);
+    // Each later run of the stray lines says so again, into the log.
+    const long shown = count_shown_messages();
+    run_entity_script(e, 0);
+    EXPECT_EQ(shown + 2, count_shown_messages());
+    EXPECT_EQ(2u, messages().size());
 }
 
 // Blocks left by a jump leave their entries behind; sixty of each overflow

@@ -275,4 +275,26 @@ TEST_F(SpawningTest, NoFreeEntityStillStampsThePointAndAStaleCreatorGivesTheTail
     EXPECT_EQ(used_entities(), (std::vector<int>{first, last, n, m})) << "an unknown mode loses no entity";
 }
 
+// A zone holds the pixels from its left and top span to its right and
+// bottom span, both included; on a border two zones of a type share, the
+// first listed wins. Zones 2 and 3 (BONUS): cells 2 to 5 and 6 to 9 wide,
+// rows 2 to 4: x spans 32-96 and 96-160, y 32-80.
+TEST_F(SpawningTest, FindZoneAtTakesEveryEdgeOfTheSpans)
+{
+    const int bonus = get_parameter_value("ZONE_TYPES", "BONUS");
+    add_zone(map, 2, 2, 4, 3, bonus);
+    add_zone(map, 6, 2, 4, 3, bonus);
+    compute_zone_pixel_rects();
+    build_zone_grids();
+    const struct {
+        int x, y, zone;
+    } cases[] = {{31, 50, -1},  {32, 50, 2},  {95, 50, 2}, {96, 50, 2}, {97, 50, 3}, {160, 50, 3},
+                 {161, 50, -1}, {96, 31, -1}, {96, 32, 2}, {96, 80, 2}, {96, 81, -1}};
+    for (const auto &c : cases) EXPECT_EQ(c.zone, find_zone_at(map, c.x, c.y, bonus)) << c.x << ", " << c.y;
+    // At the map's own right and bottom edges too.
+    const int danger = get_parameter_value("ZONE_TYPES", "DANGER");
+    EXPECT_EQ(1, find_zone_at(map, 640, 480, danger));
+    EXPECT_EQ(-1, find_zone_at(map, 641, 100, danger));
+}
+
 }  // namespace

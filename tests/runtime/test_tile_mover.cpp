@@ -116,6 +116,30 @@ TEST_F(TileMover, AnEmbeddedProbeLetsTheMoveThroughUnlessIgnored)
     EXPECT_EQ(0, free);
 }
 
+// A rider that a platform carries (its move in CONVEYOR_X) over a block
+// beside it lands on the block from one pixel above; one pixel inside it,
+// its probes start embedded and the whole fall goes through, also with
+// embedded probes ignored (which only makes the move count as stopped).
+// The block: cells 3 to 5 of row 2, y 32 to 47.
+TEST_F(TileMover, ARiderCarriedOverABlockLandsOnItOnlyFromAbove)
+{
+    make_map({"......", "......", "...###", "......", "......"});
+    const struct {
+        int y;  // the box's bottom row is y + 4
+        int flags;
+        int y_after;
+    } cases[] = {{27, 1, 27}, {28, 1, 30}, {28, 1 | TILE_COLLISION_IGNORE_EMBEDDED, 30}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.y);
+        int e = place_entity(60, c.y, 4, 4, 4, 4, c.flags);
+        slots(e)[VEL_Y] = 2 * 256;
+        slots(e)[CONVEYOR_X] = 256;
+        move_entity(e);
+        EXPECT_EQ(61, slots(e)[X]) << "carried by its CONVEYOR_X";
+        EXPECT_EQ(c.y_after, slots(e)[Y]) << c.flags;
+    }
+}
+
 struct SlideCase {
     const char *slope_row;  // row 4; row 5 is floor
     int start_x;

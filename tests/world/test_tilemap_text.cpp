@@ -422,6 +422,25 @@ TEST_F(TilemapText, PlaneLinesLongerThanTheBufferAreReadWhole)
     EXPECT_EQ(1299, tilemaps[t].tiles[299]);
 }
 
+// The box of a damaged file closes, and the editor's menu sends the user to
+// the log for the fault: each damaged file's text is there, also the second
+// of its kind, which gets no box.
+TEST_F(TilemapText, EachDamagedFileIsNamedInTheLog)
+{
+    debug_mode = 1;
+    start_log();
+    const std::string text = "#MAP WIDTH = 2\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n1,Q\n#END OF FILE\n";
+    load("A.TXT", text);
+    load("B.TXT", text);
+    debug_mode = 0;
+    EXPECT_EQ(1u, messages().size());
+    const std::string log = folder.read_file("logfile.txt");
+    for (const char *name : {"A", "B"})
+        EXPECT_NE(std::string::npos, log.find(std::string("\nTilemap 'tilemaps/") + name +
+                                              ".TXT' is damaged: its tile plane ends after 1 of 2 cells"))
+            << log;
+}
+
 // The cell limit lets a map of one layer 4096 cells square load; past it
 // the message gives the size the file gave.
 TEST_F(TilemapText, AMapOf4096By4096CellsLoadsAndALargerOneIsNamedWithItsSize)
