@@ -1,5 +1,6 @@
 #include "compiler/compiler_word_lists.h"
 
+#include <cerrno>
 #include <algorithm>
 #include <cctype>
 #include <climits>
@@ -217,7 +218,8 @@ template <typename TakeLine> static bool read_list_file(const char *relative_pat
 {
     FILE *file = open_file(make_project_path(relative_path), "r");
     if (file == nullptr) {
-        say_list_file_missing(relative_path);
+        if (errno != ENOENT) show_unreadable_file(make_project_path(relative_path), errno);
+        else say_list_file_missing(relative_path);
         return false;
     }
     skip_byte_order_mark(file);

@@ -3,6 +3,7 @@
 // past what was counted, since the two passes split lines differently.
 #include "compiler/datatables.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -121,7 +122,8 @@ static void read_datatable_source(Datatable &table, const char *path)
 {
     FILE *file = open_file(make_project_path(path), "r");
     if (!file) {
-        show_text("ERROR! FILE '%s' NOT FOUND FOR LISTING!", path, "");
+        if (errno != ENOENT) show_unreadable_file(make_project_path(path), errno);
+        else show_text("ERROR! FILE '%s' NOT FOUND FOR LISTING!", path, "");
         make_table_empty(table);
         return;
     }
