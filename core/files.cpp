@@ -473,6 +473,15 @@ bool save_file_replacing(const char *path, const void *bytes, size_t size)
     return commit_replacement_file(&replacement) == 1;
 }
 
+bool save_file_replacing_outside_set(const char *path, const void *bytes, size_t size)
+{
+    bool was_open = output_set_open;
+    output_set_open = false;
+    bool saved = save_file_replacing(path, bytes, size);
+    output_set_open = was_open;
+    return saved;
+}
+
 void abandon_replacement_file(ReplacementFile *replacement)
 {
     if (replacement->file) fclose(replacement->file);

@@ -59,6 +59,9 @@ int commit_replacement_file(ReplacementFile *replacement);
 // Writes the bytes as a replacement file: on any failure the old file stays
 // as it was. False on failure.
 bool save_file_replacing(const char *path, const void *bytes, size_t size);
+// The same for a file that is no part of an open output set (a report of
+// what the set was made from, kept whether or not the set is put in place).
+bool save_file_replacing_outside_set(const char *path, const void *bytes, size_t size);
 // Gives up a replacement whose writing failed: the old file stays.
 void abandon_replacement_file(ReplacementFile *replacement);
 
