@@ -35,17 +35,17 @@ const char *const DENIED_TEXT = "#MAP WIDTH = 1\n";
 
 // Puts the kind at the path (relative to the folder, which is the working
 // folder).
-void make_unreadable(const TempFolder &folder, const std::string &path, const Unreadable &kind)
+void put_unreadable(const TempFolder &folder, const std::string &path, const Unreadable &kind)
 {
     if (strcmp(kind.kind, "folder") == 0) {
         folder.write_file(path + "/inside.txt", "not the file\n");
     } else if (strcmp(kind.kind, "named pipe") == 0) {
-        ASSERT_EQ(0, mkfifo(path.c_str(), 0600));
+        EXPECT_EQ(0, mkfifo(path.c_str(), 0600));
     } else if (strcmp(kind.kind, "device") == 0) {
-        ASSERT_EQ(0, symlink("/dev/zero", path.c_str()));
+        EXPECT_EQ(0, symlink("/dev/zero", path.c_str()));
     } else {
         folder.write_file(path, DENIED_TEXT);
-        ASSERT_EQ(0, chmod(path.c_str(), 0));
+        EXPECT_EQ(0, chmod(path.c_str(), 0));
     }
 }
 
@@ -60,10 +60,23 @@ std::string describe_entry(const TempFolder &folder, const std::string &path)
     return "file of mode " + std::to_string(st.st_mode & 0777) + " holding " + folder.read_file(path);
 }
 
+// Puts the kind at the path afresh, removing what the last case saved, with
+// an old packed file beside it; what then stands at the path.
+std::string make_unreadable(const TempFolder &folder, const std::string &path, const char *saved, const char *packed,
+                            const Unreadable &kind)
+{
+    EXPECT_EQ(0, system(("rm -rf '" + path + "' " + saved + " " + packed).c_str()));
+    put_unreadable(folder, path, kind);
+    folder.write_file(packed, "old dat");
+    return describe_entry(folder, path);
+}
+
 // Runs the load as another user when the tests run as root, whom no mode
-// denies; the effective user comes back at once.
+// denies; the effective user comes back at once. A pipe must never be
+// waited on: the alarm ends a load that hangs.
 template <typename Load> void load_as_user(const TempFolder &folder, Load load)
 {
+    clear_recorded_messages();
     bool as_nobody = geteuid() == 0;
     if (as_nobody) {
         // The other user reaches the project through its folders.
@@ -71,7 +84,9 @@ template <typename Load> void load_as_user(const TempFolder &folder, Load load)
         as_nobody = seteuid(65534) == 0;
         EXPECT_TRUE(as_nobody);
     }
+    alarm(HANG_GUARD_SECONDS);
     load();
+    alarm(0);
     if (as_nobody) {
         EXPECT_EQ(0, seteuid(0));
     }
@@ -84,15 +99,9 @@ TEST_F(UnreadableTilemap, IsRefusedWithItsCauseAndNeverWrittenNorPacked)
     for (const Unreadable &kind : UNREADABLE_KINDS) {
         SCOPED_TRACE(kind.kind);
         const std::string level = "proj/tilemaps/LEVEL.TXT";
-        ASSERT_EQ(0, system(("rm -rf '" + level + "' proj/tilemaps/TILEMAP_* proj/tilemaps.dat").c_str()));
-        make_unreadable(folder, level, kind);
-        std::string before = describe_entry(folder, level);
-        folder.write_file("proj/tilemaps.dat", "old dat");
+        std::string before = make_unreadable(folder, level, "proj/tilemaps/TILEMAP_*", "proj/tilemaps.dat", kind);
         reset_world_state();
-        clear_recorded_messages();
-        alarm(HANG_GUARD_SECONDS);  // a pipe must never be waited on
         load_as_user(folder, load_all_tilemaps);
-        alarm(0);
 
         ASSERT_EQ(2, tilemap_count);  // LEVEL keeps its index
         EXPECT_EQ(1, tilemaps[1].file_refused);
@@ -122,17 +131,11 @@ TEST_F(UnreadableTileset, IsRefusedWithItsCauseAndNeverWrittenNorPacked)
     for (const Unreadable &kind : UNREADABLE_KINDS) {
         SCOPED_TRACE(kind.kind);
         const std::string grass = "proj/tilesets/GRASS.TXT";
-        ASSERT_EQ(0, system(("rm -rf '" + grass + "' proj/tilesets/TILESET_* proj/tilesets.dat").c_str()));
-        make_unreadable(folder, grass, kind);
-        std::string before = describe_entry(folder, grass);
-        folder.write_file("proj/tilesets.dat", "old dat");
+        std::string before = make_unreadable(folder, grass, "proj/tilesets/TILESET_*", "proj/tilesets.dat", kind);
         reset_world_state();
         world_hooks.sprite_frame_count = fake_frame_count;
         world_hooks.sprite_frame_width = fake_frame_width;
-        clear_recorded_messages();
-        alarm(HANG_GUARD_SECONDS);
         load_as_user(folder, load_all_tilesets);
-        alarm(0);
 
         ASSERT_EQ(2, tileset_count);
         EXPECT_EQ(1, tilesets[1].file_refused);
