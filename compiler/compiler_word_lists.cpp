@@ -1,8 +1,8 @@
 #include "compiler/compiler_word_lists.h"
 
-#include <cerrno>
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>

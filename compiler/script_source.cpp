@@ -1,7 +1,7 @@
 #include "compiler/script_source.h"
 
-#include <cerrno>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

@@ -1,7 +1,5 @@
 #include "core/files.h"
 
-#include "core/log.h"
-
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -11,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+#include "core/log.h"
 
 static int path_exists(const std::string &path)
 {

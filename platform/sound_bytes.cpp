@@ -1,9 +1,9 @@
 #include "platform/sound_bytes.h"
 
-#include <unistd.h>
-#include <sys/stat.h>
-#include <fcntl.h>
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool open_sound_bytes_file(SoundBytes *bytes, const char *path)
 {

@@ -3,8 +3,8 @@
 // freeing at shutdown.
 #include "render/sprite_sets.h"
 
-#include <cerrno>
 #include <allegro.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>

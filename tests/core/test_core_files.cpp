@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
+#include "core/word_lists.h"
 #include "runtime/datatables.h"
 #include "runtime/script_loader.h"
 #include "tests/support/hang_guard.h"
@@ -32,6 +33,7 @@ const Reader READERS[] = {
     {"DATATABLE.DAT", read_datatables, "'DATATABLE.DAT' cannot be read. No datatable is loaded."},
     {"project_settings.txt", load_project_settings, "'proj/project_settings.txt' cannot be read: %s."},
     {"config.txt", load_config, "'proj/config.txt' cannot be read: %s."},
+    {"global_parameter_list.txt", load_parameter_lists, "'proj/global_parameter_list.txt' cannot be read: %s."},
 };
 
 // The kinds of file that is there but cannot be read, with the cause the
@@ -89,6 +91,7 @@ TEST(FilesDeathTest, WhatIsNotARegularFileIsRefusedAsUnreadable)
             strcpy(project_name, "proj");
             std::string path = std::string("proj/") + reader.file_name;
             folder.write_file("proj/keep.txt", "");
+            folder.write_file("proj/gpl_list_size.txt", "0\n");
             if (strcmp(kind.kind, "folder") == 0) {
                 folder.write_file(path + "/inside.txt", "not the file");
             } else if (strcmp(kind.kind, "pipe") == 0) {
