@@ -387,14 +387,23 @@ TEST(PrepareProject, AFileThatCannotBeReadOrANameThatNamesNothingFailsIt)
 }
 
 // A prepare that passes writes the report of what it prepared, beside the
-// project, in place of the last run's.
+// project, in place of the last run's. Parameter rows the editor left
+// unfilled are in the report, as a run reports them, but fail nothing.
 TEST(PrepareProject, WritesTheReportOfTheFilesItPrepared)
 {
     TempFolder folder(true);
     folder.write_file("zentha/report.txt", "'LEVEL2' STILL NEEDS TILESET ASSIGNED.\n");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#PARAMETERS = 1\n\t\t\t#PARAMETER LAYER=NUMBER:1\n",
+               "#PARAMETERS = 2\n\t\t\t#PARAMETER LAYER=NUMBER:1\n\t\t\t#PARAMETER UNSET=UNSET:UNSET\n");
+    replace_in(folder, "zentha/tilesets/ROCKS.TXT", "#PARAMETERS = 0\n",
+               "#PARAMETERS = 1\n\t\t\t#PARAMETER UNSET=UNSET:UNSET\n");
     std::string errors;
     ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
     std::string report = folder.read_file("zentha/report.txt");
+    EXPECT_NE(
+        std::string::npos,
+        report.find("   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY000' PARAMETER 1 = 'UNSET' CANNOT FIND WORD LIST 'UNSET'.\n"))
+        << report;
     EXPECT_NE(std::string::npos, report.find("'LEVEL' HAS A TILESET ASSIGNED.\n")) << report;
     EXPECT_NE(std::string::npos, report.find("ALL TILEMAPS PEACHY!\n")) << report;
     EXPECT_EQ(std::string::npos, report.find("LEVEL2")) << report;
