@@ -1,5 +1,6 @@
 #include "compiler/compiler_driver.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -94,7 +95,12 @@ void compile_listed_script(int position)
 bool load_language_file(const char *language_file_path)
 {
     remove_processed_listing();
-    if (!check_file_exists(language_file_path)) return false;
+    if (!check_file_exists(language_file_path)) {
+        // Missing, the run goes on without a compile, silently; there but
+        // unreadable, it is named.
+        if (errno != ENOENT) show_unreadable_file(language_file_path, errno);
+        return false;
+    }
 
     free_word_lists();
     free_command_syntaxes();

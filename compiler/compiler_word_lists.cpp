@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -221,7 +222,8 @@ template <typename TakeLine> static bool read_list_file(const char *relative_pat
 {
     FILE *file = open_file(make_project_path(relative_path), "r");
     if (file == nullptr) {
-        say_list_file_missing(relative_path);
+        if (errno != ENOENT) show_unreadable_file(make_project_path(relative_path), errno);
+        else say_list_file_missing(relative_path);
         return false;
     }
     skip_byte_order_mark(file);

@@ -3,6 +3,7 @@
 // past what was counted, since the two passes split lines differently.
 #include "compiler/datatables.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,9 +129,11 @@ static void read_datatable_source(Datatable &table, const char *path)
 {
     FILE *file = open_file(make_project_path(path), "r");
     if (!file) {
-        show_error_format("ERROR! FILE '%s' NOT FOUND FOR LISTING! IN SCRIPT '%s' ON LINE %d%s", shown(path).c_str(),
-                          current_script_name, get_source_file_line(directive_line),
-                          get_source_line_note(directive_line));
+        if (errno != ENOENT) show_unreadable_file(make_project_path(path), errno);
+        else
+            show_error_format("ERROR! FILE '%s' NOT FOUND FOR LISTING! IN SCRIPT '%s' ON LINE %d%s",
+                              shown(path).c_str(), current_script_name, get_source_file_line(directive_line),
+                              get_source_line_note(directive_line));
         make_table_empty(table);
         return;
     }

@@ -1,6 +1,7 @@
 #include "compiler/script_source.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -249,7 +250,8 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
 
     FILE *file = open_file(path, "r");
     if (file == nullptr) {
-        show_error_format("ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", path);
+        if (errno != ENOENT) show_unreadable_file(path, errno);
+        else show_error_format("ERROR! SCRIPT '%s' NOT FOUND FOR LOADING! YOU FLIPPIN' MUPPET!", path);
         return;
     }
     skip_byte_order_mark(file);

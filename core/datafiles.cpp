@@ -1,6 +1,7 @@
 #include "core/datafiles.h"
 
 #include <allegro.h>
+#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -61,25 +62,44 @@ void forget_reported_datafiles()
 // One box names the file and what the run goes without; every later reader
 // of the file that finds nothing in it has been answered by it. Each file is
 // a kind of its own: a second damaged datafile has its own box.
-static void report_unread_datafile(const char *file_name, const char *resolved, int check, const char *kind)
+// check is a DatafileCheck, or -1 for a file that could not be opened at
+// all, with its error.
+static void report_unread_datafile(const char *file_name, const char *resolved, int check, const char *kind,
+                                   int error = 0)
 {
     const char *contents = "what it holds";
     for (const DatafileUse &use : DATAFILE_USES)
         if (strcasecmp(use.file_name, file_name) == 0) contents = use.contents;
     if (!is_reported_datafile(file_name)) reported_datafiles.push_back(datafile_path(file_name));
     std::string text = std::string("The datafile '") + resolved + "' ";
-    if (check == DATAFILE_UNREAD_KIND)
+    if (check < 0) text += std::string("cannot be read (") + describe_file_error(error) + "): it is not ";
+    else if (check == DATAFILE_UNREAD_KIND)
         text += std::string("holds an object of a kind the program does not read ('") + kind + "'): it is not ";
     else text += "is damaged or cut short: it is not ";
     text += std::string("loaded, and the run goes without ") + contents + ".";
     show_error_message(text.c_str());
 }
 
+// Whether the datafile at the resolved path can be opened: true when it
+// can; false, silently, when it is missing, and with its box when it is
+// there but cannot be read (a folder, a pipe, no permission).
+static bool is_readable_datafile(const char *file_name, const char *resolved)
+{
+    FILE *file = open_file(resolved, "rb");
+    if (file) {
+        fclose(file);
+        return true;
+    }
+    int error = errno;
+    if (error != ENOENT && !is_reported_datafile(file_name)) report_unread_datafile(file_name, resolved, -1, "", error);
+    return false;
+}
+
 static DATAFILE *load_project_datafile(const char *file_name)
 {
     char resolved[RESOLVED_PATH_SIZE];
     resolve_file_case(make_project_path(file_name), resolved, sizeof resolved);
-    if (!file_exists(resolved)) return nullptr;
+    if (!is_readable_datafile(file_name, resolved)) return nullptr;
     char kind[5];
     int check = check_datafile(resolved, kind);
     DATAFILE *datafile = check == DATAFILE_FIT ? load_datafile(resolved) : nullptr;
@@ -173,11 +193,11 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
     if (!system_driver) return false;
     char resolved[RESOLVED_PATH_SIZE];
     resolve_file_case(make_project_path(datafile_name), resolved, sizeof resolved);
-    // pack_fopen would read a missing datafile's name as a plain file name.
-    if (!file_exists(resolved)) return false;
     // Allegro finds an object by walking the objects before it, and takes a
     // cut one for as much of it as is there: a damaged file is not read.
     if (is_reported_datafile(datafile_name)) return false;
+    // pack_fopen would read a missing datafile's name as a plain file name.
+    if (!is_readable_datafile(datafile_name, resolved)) return false;
     if (!is_known_whole(resolved)) {
         report_unread_datafile(datafile_name, resolved, DATAFILE_DAMAGED, "");
         return false;

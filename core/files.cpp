@@ -10,6 +10,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/log.h"
+
 static int path_exists(const std::string &path)
 {
     struct stat st;
@@ -322,16 +324,54 @@ FILE *open_file(const char *path, const char *mode)
     // for the file actually opened.
     struct stat st;
     if (stat(resolved, &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = EISDIR;
+        errno = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR_FILE_ERROR;
         return nullptr;
     }
     FILE *file = fopen(resolved, mode);
     if (file && (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
+        int error = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR_FILE_ERROR;
         fclose(file);
-        errno = EISDIR;
+        errno = error;
         return nullptr;
     }
     return file;
+}
+
+const char *describe_file_error(int error)
+{
+    switch (error) {
+    case ENOENT: return "not found";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EISDIR: return "is a folder";
+    case NOT_REGULAR_FILE_ERROR: return "is not a regular file";
+    case EMPTY_FILE_ERROR: return "is empty";
+    default: return strerror(error);
+    }
+}
+
+int check_file_readable(const char *path, bool empty_is_fault)
+{
+    FILE *file = open_file(path, "rb");
+    if (!file) return errno ? errno : ENOENT;
+    // Read whole, as the readers and the packer read it: a read error
+    // shows only then.
+    char chunk[65536];
+    size_t got, total = 0;
+    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0) total += got;
+    int error = ferror(file) ? (errno ? errno : EIO) : 0;
+    fclose(file);
+    if (!error && empty_is_fault && total == 0) error = EMPTY_FILE_ERROR;
+    return error;
+}
+
+void show_unreadable_file(const char *path, int error)
+{
+    // Named as it is spelt on disk, which may differ in case from the name
+    // it was asked by.
+    char resolved[RESOLVED_PATH_SIZE];
+    show_error_format("'%.300s' cannot be read: %s.", resolve_on_disk(path, resolved, sizeof resolved),
+                      describe_file_error(error));
 }
 
 int remove_file(const char *path)
@@ -431,6 +471,15 @@ bool save_file_replacing(const char *path, const void *bytes, size_t size)
         return false;
     }
     return commit_replacement_file(&replacement) == 1;
+}
+
+bool save_file_replacing_outside_set(const char *path, const void *bytes, size_t size)
+{
+    bool was_open = output_set_open;
+    output_set_open = false;
+    bool saved = save_file_replacing(path, bytes, size);
+    output_set_open = was_open;
+    return saved;
 }
 
 void abandon_replacement_file(ReplacementFile *replacement)

@@ -4,6 +4,7 @@
 // create, so a writer replaces an existing file of any case instead of
 // making a second one beside it.
 #pragma once
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
@@ -16,8 +17,23 @@
 const char *resolve_file_case(const char *path, char *out, int out_size);
 
 // A read mode ("r", "rb", "r+") opens only a regular file: anything else
-// (a folder, a pipe, a device) is refused as a file that cannot be opened.
+// is refused, errno EISDIR for a folder and NOT_REGULAR_FILE_ERROR for a
+// pipe, a device or a socket (never opened, so nothing blocks on it).
+#define NOT_REGULAR_FILE_ERROR ENODEV
+// A file with no bytes, for a reader to which that is a fault.
+#define EMPTY_FILE_ERROR ENODATA
 FILE *open_file(const char *path, const char *mode);
+// Why a file could not be read, as messages name it: "not found",
+// "permission denied", "is a folder", "is not a regular file", "is empty",
+// else the system's words for the error.
+const char *describe_file_error(int error);
+// Whether the file is there and can be read whole: 0, or the error
+// (ENOENT when it is missing; EMPTY_FILE_ERROR for no bytes when
+// empty_is_fault).
+int check_file_readable(const char *path, bool empty_is_fault);
+// A file that is there but could not be opened or read, named with its
+// cause: "'<path>' cannot be read: <cause>.", shown once, then logged.
+void show_unreadable_file(const char *path, int error);
 int remove_file(const char *path);
 int file_exists(const char *path);
 int folder_exists(const char *path);
@@ -43,6 +59,9 @@ int commit_replacement_file(ReplacementFile *replacement);
 // Writes the bytes as a replacement file: on any failure the old file stays
 // as it was. False on failure.
 bool save_file_replacing(const char *path, const void *bytes, size_t size);
+// The same for a file that is no part of an open output set (a report of
+// what the set was made from, kept whether or not the set is put in place).
+bool save_file_replacing_outside_set(const char *path, const void *bytes, size_t size);
 // Gives up a replacement whose writing failed: the old file stays.
 void abandon_replacement_file(ReplacementFile *replacement);
 

@@ -4,6 +4,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -370,18 +371,28 @@ BITMAP *decode_image(const unsigned char *bytes, size_t size, const char *extens
     return r.refuse("it is not a BMP, PCX or TGA file");
 }
 
+// Why the file could not be opened: missing, or there with its cause.
+static BITMAP *refuse_unopened(Reader &r, int error)
+{
+    if (error == ENOENT) return r.refuse("it is missing");
+    char why[128];
+    snprintf(why, sizeof why, "it cannot be read: %s", describe_file_error(error));
+    return r.refuse(why);
+}
+
 BITMAP *load_image_file(const char *path, char *reason, int reason_size)
 {
     Reader r = {reason, reason_size};
     char resolved[RESOLVED_PATH_SIZE];
     resolve_file_case(path, resolved, sizeof resolved);
     if (!is_checked_image_extension(resolved)) {
-        if (!file_exists(resolved)) return r.refuse("it is missing or not a file");
+        int error = check_file_readable(resolved, false);
+        if (error != 0) return refuse_unopened(r, error);
         BITMAP *image = load_bitmap(resolved, nullptr);
         return image ? image : r.refuse("Allegro cannot read it");
     }
     FILE *file = open_file(resolved, "rb");
-    if (!file) return r.refuse("it is missing or not a file");
+    if (!file) return refuse_unopened(r, errno);
     struct stat st;
     if (fstat(fileno(file), &st) != 0 || st.st_size > IMAGE_FILE_LIMIT) {
         fclose(file);

@@ -147,11 +147,11 @@ static bool count_repeated_message(const char *text)
 }
 
 // True when a message of the kind was shown already: the new text of it is
-// logged in full, once.
-static bool is_shown_kind(const char *kind, const char *text)
+// logged in full, once (unless it was logged already).
+static bool is_shown_kind(const char *kind, const char *text, bool logged = false)
 {
     if (shown_kinds.count(kind)) {
-        write_log_line((std::string("Message of a kind already shown: ") + text).c_str());
+        if (!logged) write_log_line((std::string("Message of a kind already shown: ") + text).c_str());
         if (get_message_box_mode() == MESSAGE_BOX_RECORD && recorded_kind_repeats.size() < RECORDED_MESSAGE_LIMIT)
             recorded_kind_repeats.push_back(text);
         return true;
@@ -201,6 +201,26 @@ void show_error_message_of_kind(const char *kind, const char *text)
 }
 
 void show_error_message(const char *text) { show_error_message_of_kind(text, text); }
+
+void show_logged_error_message_of_kind(const char *kind, const char *text)
+{
+    if (!text) text = "";
+    if (!kind) kind = text;
+    shown_message_total++;
+    if (count_repeated_message(text)) return;
+    write_log_line(text);
+    if (get_message_box_mode() != MESSAGE_BOX_STDERR && is_shown_kind(kind, text, true)) return;
+    show_message_text(text);
+}
+
+void show_logged_error_format(const char *format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    std::string text = format_text_list(format, args);
+    va_end(args);
+    show_logged_error_message_of_kind(format, text.c_str());
+}
 
 void show_error_format(const char *format, ...)
 {

@@ -40,6 +40,12 @@ void show_error_message(const char *text);
 void show_error_message_of_kind(const char *kind, const char *text);
 // Formats as printf does and shows the text as of the format's kind.
 void show_error_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// As show_error_message_of_kind, and the first showing goes to
+// "logfile.txt" as well: for a fault the user must be able to read again
+// after closing its box (the editor refuses the file it names later).
+void show_logged_error_message_of_kind(const char *kind, const char *text);
+// Formats as printf does and shows the text as show_logged_error_message_of_kind.
+void show_logged_error_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // A failure that was already reported another way (its cause has had its
 // box): written to "logfile.txt" only, and counted as a message shown.
 void log_error_message(const char *text);

@@ -149,7 +149,10 @@ static void handle_project_settings_line(char *line)
 void load_config()
 {
     TextSource source;
-    if (!open_loose_text(&source, make_project_path("config.txt"))) return;
+    if (!open_loose_text(&source, make_project_path("config.txt"))) {
+        if (errno != ENOENT) show_unreadable_file(make_project_path("config.txt"), errno);
+        return;
+    }
     begin_settings_file("config.txt");
     read_settings_lines(&source, "config.txt", handle_config_line);
     close_text(&source);
@@ -185,6 +188,11 @@ void load_project_settings()
     loading_screen_name[0] = '\0';
     TextSource source;
     bool opened = open_loose_text(&source, make_project_path("project_settings.txt"));
+    // There but unreadable is no missing file.
+    if (!opened && errno != ENOENT) {
+        show_unreadable_file(make_project_path("project_settings.txt"), errno);
+        return;
+    }
     read_project_settings(&source, opened);
 }
 

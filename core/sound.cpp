@@ -1,5 +1,6 @@
 #include "core/sound.h"
 
+#include <cerrno>
 #include <cmath>
 #include <climits>
 #include <cstdio>
@@ -104,7 +105,11 @@ static bool find_sound_source(const char *list_name, const char *folder, int n,
     char relative[sizeof source->name + 64];
     snprintf(relative, sizeof relative, "%s/%s", folder, source->name);
     resolve_file_case(make_project_path(relative), source->path, sizeof source->path);
-    return file_exists(source->path) != 0;
+    // A missing file is silent; one that is there but cannot be read is
+    // named with its cause.
+    int error = check_file_readable(source->path, false);
+    if (error != 0 && error != ENOENT) show_unreadable_file(source->path, error);
+    return error == 0;
 }
 
 // The entries a list may load: all of them up to the handle tables' size,

@@ -1,6 +1,7 @@
 #include "core/text_table.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,7 +123,8 @@ void load_text_files()
         snprintf(relative, sizeof relative, "TEXTFILES/%s%s", get_parameter_entry_name(i), extension ? extension : "");
         TextSource source;
         if (!open_loose_text(&source, make_project_path(relative))) {
-            show_error_format("ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
+            if (errno != ENOENT) show_unreadable_file(make_project_path(relative), errno);
+            else show_error_format("ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
             continue;
         }
         read_text_source(&source, relative, &next, &overflow_reported);

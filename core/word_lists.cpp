@@ -1,11 +1,13 @@
 #include "core/word_lists.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/datafiles.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
 
@@ -184,7 +186,10 @@ static void read_parameter_list_file(ListReader *reader)
     }
 }
 
-static void read_parameter_lists(TextSource *size_source, bool have_size, TextSource *list_source, bool have_list)
+// A file not had that was told already (there but unreadable) is not
+// called missing as well.
+static void read_parameter_lists(TextSource *size_source, bool have_size, TextSource *list_source, bool have_list,
+                                 bool size_told = false, bool list_told = false)
 {
     clear_parameter_lists();
     ListReader reader = {list_source, false, false, 0};
@@ -195,12 +200,12 @@ static void read_parameter_lists(TextSource *size_source, bool have_size, TextSo
         // Room beyond this is made as entries come, so a wild total costs nothing.
         reserve_parameter_entries(reader.reserved < 65536 ? reader.reserved : 65536);
     } else {
-        show_error_message("Global Parameter List Size Not Found!");
+        if (!size_told) show_error_message("Global Parameter List Size Not Found!");
         // Already reported; the lists are still read into room made as they come.
         reader.warned_size = true;
     }
     if (!have_list) {
-        show_error_message("Global Parameter List Not Found!");
+        if (!list_told) show_error_message("Global Parameter List Not Found!");
         return;
     }
     read_parameter_list_file(&reader);
@@ -212,9 +217,13 @@ void load_parameter_lists()
     char path[PROJECT_PATH_SIZE];
     snprintf(path, sizeof path, "%s", make_project_path("gpl_list_size.txt"));
     bool have_size = open_loose_text(&size_source, path);
+    bool size_told = !have_size && errno != ENOENT;
+    if (size_told) show_unreadable_file(path, errno);
     snprintf(path, sizeof path, "%s", make_project_path("global_parameter_list.txt"));
     bool have_list = open_loose_text(&list_source, path);
-    read_parameter_lists(&size_source, have_size, &list_source, have_list);
+    bool list_told = !have_list && errno != ENOENT;
+    if (list_told) show_unreadable_file(path, errno);
+    read_parameter_lists(&size_source, have_size, &list_source, have_list, size_told, list_told);
     close_text(&size_source);
     close_text(&list_source);
 }

@@ -1,6 +1,7 @@
 // The editor menu, the editor icons and the editor settings.
 #include "editor/editor_menu.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,8 +94,11 @@ static void read_setting(const char *line, const char *key, int *value, int lowe
 
 void load_editor_settings()
 {
-    FILE *file = fopen(make_project_path("editor_settings.txt"), "r");
-    if (!file) return;
+    FILE *file = open_file(make_project_path("editor_settings.txt"), "r");
+    if (!file) {
+        if (errno != ENOENT) show_unreadable_file(make_project_path("editor_settings.txt"), errno);
+        return;
+    }
     skip_byte_order_mark(file);
     char line[EDITOR_SETTINGS_LINE_SIZE + 2];
     while (fgets(line, sizeof line, file)) {
@@ -246,7 +250,7 @@ unsigned char run_editor_menu(unsigned char first_call)
             // Its file could not be read as a map, so it is empty here; its
             // edits could never be saved over the file, which is kept.
             show_error_format(
-                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. Mend the file and start the editor again.",
+                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
                 tilemaps[map].load_name);
         } else if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_damaged) {
             // It holds only what could be read of its file, which is kept:
@@ -259,6 +263,11 @@ unsigned char run_editor_menu(unsigned char first_call)
             hide_button_group(MENU_GROUP);
             result = run_map_editor(1, map);
             program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
+        } else if (set_row != -1 && get_tileset(set) && get_tileset(set)->file_refused) {
+            // Empty here: its edits could never be saved over the file.
+            show_error_format(
+                "Tileset '%s' cannot be edited: its file in 'tilesets' was refused when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
+                get_tileset(set)->load_name);
         } else if (set_row != -1 && get_tileset(set) && get_tileset(set)->file_damaged) {
             // Its file is never written over at exit, so edits of it would
             // be lost without a word.

@@ -1,6 +1,9 @@
 #include "platform/sound_bytes.h"
 
 #include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 bool open_sound_bytes_file(SoundBytes *bytes, const char *path)
 {
@@ -8,8 +11,16 @@ bool open_sound_bytes_file(SoundBytes *bytes, const char *path)
     bytes->memory = nullptr;
     bytes->size = 0;
     bytes->position = 0;
-    FILE *file = fopen(path, "rb");
-    if (!file) return false;
+    // Opened without waiting: a named pipe would otherwise hold the open
+    // until a writer came. Only a regular file is read.
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK);
+    if (descriptor < 0) return false;
+    struct stat st;
+    FILE *file = fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode) ? fdopen(descriptor, "rb") : nullptr;
+    if (!file) {
+        close(descriptor);
+        return false;
+    }
     if (fseek(file, 0, SEEK_END) != 0) {
         fclose(file);
         return false;

@@ -4,11 +4,13 @@
 #include "render/sprite_sets.h"
 
 #include <allegro.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "core/datafiles.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
@@ -103,6 +105,10 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
     if (!is_valid_sprite_set(set)) return;
     TextSource source;
     bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path) : open_loose_text(&source, path);
+    if (!opened && !load_from_datfiles && errno != ENOENT) {
+        show_unreadable_file(path, errno);
+        return;
+    }
     if (!opened) {
         // The datafile's own box said the run goes without its sprites.
         show_error_format_unless_reported(load_from_datfiles && is_reported_datafile("gfx.dat"),

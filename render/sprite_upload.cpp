@@ -1,6 +1,7 @@
 // Adding a sprite set: the image from a loose file or from "gfx.dat", made
 // into one masked texture in OpenGL mode. Includes AllegroGL for the upload.
 #include <alleggl.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,17 +71,22 @@ int add_sprite_set(const char *image_name)
     BITMAP *image = nullptr;
     unsigned char from_datafile = 0;
     char reason[IMAGE_REASON_SIZE] = "";
+    bool told = false;
     if (load_from_datfiles) {
         int size = 0;
         image = gfx_datafile ? (BITMAP *)find_named_object(gfx_datafile, image_name, &size) : nullptr;
         from_datafile = 1;
     } else {
         image = load_loose_image(image_name, reason, sizeof reason);
+        // A file that is there but cannot be read is named with its cause.
+        int error = image ? 0 : check_file_readable(image_name, false);
+        told = error != 0 && error != ENOENT;
+        if (told) show_unreadable_file(image_name, error);
     }
     int index = append_empty_set();
     if (!image) {
         // The datafile's own box said the run goes without its sprites.
-        show_error_format_unless_reported(from_datafile && is_reported_datafile("gfx.dat"),
+        show_error_format_unless_reported(told || (from_datafile && is_reported_datafile("gfx.dat")),
                                           "Cannot load sprite image '%s'!", image_name);
         if (reason[0]) {
             char message[SPRITE_PATH_SIZE + 64];

@@ -132,7 +132,11 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
 {
     prefab->count = 0;
     FILE *file = open_file(path, "rb");
-    if (file == nullptr) return;
+    if (file == nullptr) {
+        // A missing source is an empty prefab; one that cannot be read is named.
+        if (errno != ENOENT) show_unreadable_file(path, errno);
+        return;
+    }
     skip_byte_order_mark(file);
     char line[PREFAB_LINE_SIZE];
     bool started = false;

@@ -55,6 +55,7 @@
 #include "core/word_lists.h"
 #include "program/loading.h"
 #include "runtime/prefabs.h"
+#include "tools/prepare_checks.h"
 #include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
 #include "world/tileset_files.h"
@@ -108,6 +109,7 @@ static bool write_unwritten_reason(char *reason, int size)
 static int fail_prepare(const char *reason)
 {
     drop_output_set();
+    write_kept_report();
     print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n",
                       project_name, reason);
     return 1;
@@ -134,6 +136,10 @@ static int put_set_in_place()
         finals.push_back(get_output_set_final_path(i));
         staged.push_back(get_output_set_staged_path(i));
     }
+    // The report describes the files prepared: beside the project, outside
+    // the set, and written before the set goes in place so that a report
+    // that cannot be written fails the prepare with the earlier files kept.
+    if (!write_kept_report()) return fail_prepare("'report.txt' could not be written");
     if (!write_output_set_mark(mark_path().c_str()))
         return fail_prepare("the mark of the prepared set could not be written");
     close_output_set();
@@ -153,12 +159,17 @@ static int put_set_in_place()
     return 0;
 }
 
-int main(int argc, char **argv)
+// Each step returns CONTINUE, or the exit status the prepare ends with.
+#define CONTINUE -1
+
+// The project named (zentha when none is) and the run flags of a source
+// run that packs its datafiles, without debug outputs.
+static int settle_project(int argc, char **argv, bool *verbose)
 {
     const char *name = nullptr;
-    bool verbose = false;
+    *verbose = false;
     for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-v") == 0) verbose = true;
+        if (strcmp(argv[i], "-v") == 0) *verbose = true;
         else if (!name) name = argv[i];
     }
     if (!name) name = "zentha";
@@ -174,17 +185,29 @@ int main(int argc, char **argv)
         print_to_terminal("arcade_prepare: no project folder '%s' here\n", project_name);
         return 2;
     }
-    // A source run that packs its datafiles, without debug outputs.
     parse_scripts = 1;
     load_from_datfiles = 0;
     output_datfiles = 1;
     debug_mode = 0;
     editor_chosen = 0;
 
-    if (!check_file_exists(LANGUAGE_FILE_NAME)) {
+    int error = check_file_readable(LANGUAGE_FILE_NAME, false);
+    if (error == ENOENT) {
         print_to_terminal("arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
         return 2;
     }
+    if (error != 0) {
+        print_to_terminal("arcade_prepare: '%s' cannot be read: %s; nothing was prepared\n", LANGUAGE_FILE_NAME,
+                          describe_file_error(error));
+        return 1;
+    }
+    return CONTINUE;
+}
+
+// The lock, what a stopped prepare left, the shipped defaults, and the
+// files without which nothing is compiled.
+static int take_project_in_hand()
+{
     stop_here_if_asked("started");
     // Held to the process's end.
     if (!take_project_lock(project_name)) {
@@ -210,16 +233,18 @@ int main(int argc, char **argv)
                           project_name);
         return 1;
     }
-    if (!file_exists(make_project_path("project_settings.txt"))) {
-        print_to_terminal("arcade_prepare: the project '%s' has no 'project_settings.txt'; nothing was prepared\n",
-                          project_name);
-        return 1;
-    }
-    open_output_set(project_name);
-    // Every failure is a message and the work goes on; a program with a
-    // faulty line, or a set with a file missing, must not be started as if
-    // it were whole.
-    long messages_before = count_shown_messages();
+    if (!check_project_settings_file()) return 1;
+    return CONTINUE;
+}
+
+// Every failure is a message and the work goes on; a program with a faulty
+// line, or a set with a file missing, must not be started as if it were
+// whole.
+static long messages_before = 0;
+
+static int compile_project()
+{
+    messages_before = count_shown_messages();
     compile_scripts(LANGUAGE_FILE_NAME);
     stop_here_if_asked("compiled");
     long compile_messages = count_shown_messages() - messages_before;
@@ -229,8 +254,8 @@ int main(int argc, char **argv)
         // The compile's writers each say what they could not write, and
         // those are no errors of the scripts.
         if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
-        print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n", name,
-                          compile_messages);
+        print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n",
+                          project_name, compile_messages);
         return fail_prepare("the compile reported errors");
     }
     // The batch file names the entries of the run-time word lists, and the
@@ -247,6 +272,33 @@ int main(int argc, char **argv)
         return fail_prepare(reason);
     }
     say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
+    return CONTINUE;
+}
+
+static void free_compiled_project()
+{
+    free_text_table();
+    free_parameter_lists();
+    free_script_listing();
+}
+
+// The files the packer takes as they are are checked before it runs: it
+// would call one it cannot read "not found", and pack an empty one.
+static int check_files_to_pack()
+{
+    int unreadable = check_packed_source_files();
+    if (unreadable == 0) return CONTINUE;
+    free_parameter_lists();
+    free_script_listing();
+    char reason[128];
+    snprintf(reason, sizeof reason, "%d file(s) to pack cannot be read", unreadable);
+    return fail_prepare(reason);
+}
+
+// The compiled texts and prefabs, and the tilesets and tilemaps as the
+// loading leaves them, each written as the packed configuration reads it.
+static int write_packed_world()
+{
     load_text_files();
     write_compiled_texts();
     // The packed configuration reads its prefabs from "prefabs.dat".
@@ -257,9 +309,7 @@ int main(int argc, char **argv)
     // Allegro bitmaps before they are packed, which needs Allegro's system
     // driver (no screen).
     if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
-        free_text_table();
-        free_parameter_lists();
-        free_script_listing();
+        free_compiled_project();
         return fail_prepare("Allegro could not be started");
     }
     set_color_depth(32);
@@ -267,17 +317,35 @@ int main(int argc, char **argv)
     // as the loading leaves them: the names linked, each tileset's tile size
     // from its image, the zone lists and grids and the AI node tables.
     load_world_data_to_pack();
+    keep_report_text();
+    // A game would run with such a name standing for nothing: no walls for a
+    // tileset, no script for a spawn point.
+    int unresolved = tell_unresolved_names();
+    if (unresolved > 0) {
+        free_world_data_to_pack();
+        free_compiled_project();
+        char reason[128];
+        snprintf(reason, sizeof reason, "%d name(s) in its tilesets and tilemaps name nothing in the project",
+                 unresolved);
+        return fail_prepare(reason);
+    }
     save_tilesets_dat();
     save_tilemaps_dat();
     free_world_data_to_pack();
+    return CONTINUE;
+}
+
+// The loose files packed into the datafiles, and the whole set put in place
+// when not one message was shown.
+static int pack_and_finish(bool verbose)
+{
     show_packer_lines(verbose);
     int packed = write_data_compile_batch();
     if (packed) say_step("packed '%s': %d file(s) into its datafiles", project_name, count_packed_files());
 
-    free_text_table();
-    free_parameter_lists();
-    free_script_listing();
+    free_compiled_project();
     long messages = count_shown_messages() - messages_before;
+    char reason[512];
     if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
     if (messages > 0) {
         snprintf(reason, sizeof reason, "%ld message(s) above", messages);
@@ -286,4 +354,17 @@ int main(int argc, char **argv)
     if (!packed) return fail_prepare("packing the datafiles failed");
     if (!is_output_set_whole()) return fail_prepare("a prepared file could not be written whole");
     return put_set_in_place();
+}
+
+int main(int argc, char **argv)
+{
+    bool verbose;
+    int status = settle_project(argc, argv, &verbose);
+    if (status == CONTINUE) status = take_project_in_hand();
+    if (status != CONTINUE) return status;
+    open_output_set(project_name);
+    if ((status = compile_project()) != CONTINUE) return status;
+    if ((status = check_files_to_pack()) != CONTINUE) return status;
+    if ((status = write_packed_world()) != CONTINUE) return status;
+    return pack_and_finish(verbose);
 }

@@ -1,6 +1,7 @@
 #include "world/path_files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -165,6 +166,8 @@ bool read_path_text_file(const char *file_name, int path)
     std::string relative = std::string(PATHS_FOLDER) + "/" + file_name;
     TextSource source;
     bool opened = open_loose_text(&source, make_project_path(relative.c_str()));
+    // A missing file is silent; one that is there but cannot be read is not.
+    if (!opened && errno != ENOENT) show_unreadable_file(make_project_path(relative.c_str()), errno);
     return read_path_source(&source, opened, file_name, path);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "core/log.h"
@@ -26,6 +27,7 @@ int add_report_line(const char *text)
 
 bool cross_reference_resources()
 {
+    unresolved_names.clear();
     add_report_line("TILESET REPORTS\n");
     add_report_line("---------------\n");
     add_report_line("\n");
@@ -41,10 +43,25 @@ bool cross_reference_resources()
     return tilesets_passed && tilemaps_passed;
 }
 
-void write_report()
+std::vector<UnresolvedName> unresolved_names;
+
+void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,
+                          const char *list, bool list_missing)
+{
+    if (strcmp(list_missing ? list : name, "UNSET") == 0) return;
+    unresolved_names.push_back({file, record, what, name, list, list_missing});
+}
+
+std::string get_report_text()
 {
     std::string text;
     for (int n = 0; n < report_lines_to_write && n < report_line_count; n++) text += report_buffer[n];
+    return text;
+}
+
+void write_report()
+{
+    std::string text = get_report_text();
     if (!save_file_replacing(make_project_path("report.txt"), text.data(), text.size()))
         show_error_message("Could not open file to output report!");
 }
@@ -55,4 +72,5 @@ void free_report_lines()
     report_buffer = nullptr;
     report_line_count = 0;
     report_lines_to_write = 0;
+    unresolved_names.clear();
 }

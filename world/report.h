@@ -2,6 +2,8 @@
 // is resolved to its word-list value, and every name that is set but missing
 // is written to "report.txt" of the project folder.
 #pragma once
+#include <string>
+#include <vector>
 
 #define REPORT_LINE_SIZE 512
 #define REPORT_BUFFER_STEP 64
@@ -19,6 +21,25 @@ int add_report_line(const char *text);
 bool cross_reference_resources();
 // The tilemap section (false only when a map names a missing tileset).
 bool report_tilemaps();
+// The text of the first report_lines_to_write lines.
+std::string get_report_text();
 // Writes the first report_lines_to_write lines to "report.txt", replacing it.
 void write_report();
 void free_report_lines();
+
+// A name that a report line finds missing, as the file holds it, for a
+// reader that tells the project's author (the prepare). "UNSET", the name
+// of nothing, is never one: its lines only say what still needs assigning.
+struct UnresolvedName {
+    std::string file;    // "tilemaps/LEVEL.TXT", "tilesets/ROCKS.TXT"
+    std::string record;  // "map 'LEVEL'", "spawn point 'P' of map 'LEVEL'", "tile 3", ...
+    std::string what;    // "tileset", "image", "script", "dead script", "variable", "value"
+    std::string name;    // as written, trailing blanks and all
+    std::string list;    // the word list it was looked up in
+    bool list_missing;   // the word list itself is none of the project's
+};
+extern std::vector<UnresolvedName> unresolved_names;
+// Notes one, unless the name (or, for a list that is missing, the list's
+// name) is "UNSET".
+void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,
+                          const char *list, bool list_missing);

@@ -145,8 +145,7 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
                        ". It was read as far as it goes, and its file is left as it is.";
     // The box closes, and the editor's menu later refuses the file: the log
     // is where the fault and its line can be read again.
-    write_log_line(text.c_str());
-    show_error_message_of_kind(kind.c_str(), text.c_str());
+    show_logged_error_message_of_kind(kind.c_str(), text.c_str());
 }
 
 void log_packed_file_kept(const char *packed_file, const char *what, const char *name)

@@ -6,6 +6,7 @@
 #include "world/tilemap_files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
@@ -130,7 +131,20 @@ void load_tilemap_text(const char *file_name, int tilemap)
 {
     std::string relative = std::string("tilemaps/") + file_name;
     TextSource source;
-    if (!open_loose_text(&source, make_project_path(relative.c_str()))) return;
+    if (!open_loose_text(&source, make_project_path(relative.c_str()))) {
+        // A missing file reads as the empty map; one that is there but
+        // cannot be read is no map at all, and never stands in for itself.
+        int error = errno;
+        if (error == ENOENT) return;
+        Tilemap &map = tilemaps[tilemap];
+        clear_for_reading(map);
+        take_name_from_file(file_name, map);
+        map.file_refused = 1;
+        show_logged_error_format(
+            "Tilemap 'tilemaps/%s' cannot be read: %s. It was read as empty, and its file is left as it is.", file_name,
+            describe_file_error(error));
+        return;
+    }
     Tilemap &map = tilemaps[tilemap];
     clear_for_reading(map);
     take_name_from_file(file_name, map);

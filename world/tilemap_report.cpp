@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/word_lists.h"
 #include "world/ai_nodes.h"
@@ -55,16 +56,26 @@ static int check_spawn_point_parameter(Parameter &parameter)
     return 1;
 }
 
+// The file a map was read from, as a message names it.
+static std::string tilemap_file_name(const Tilemap &map)
+{
+    const char *extension = get_parameter_list_extension("TILEMAPS");
+    return std::string("tilemaps/") + map.load_name + (extension ? extension : "");
+}
+
 bool report_tilemaps()
 {
     bool passed = true;
     for (int t = 0; t < tilemap_count; t++) {
         Tilemap &map = tilemaps[t];
+        std::string file = tilemap_file_name(map);
         map.tileset = resolve_world_name("TILESETS", map.default_tileset_name);
         if (map.tileset != -1) {
             report("'%s' HAS A TILESET ASSIGNED.\n", map.name);
         } else if (strcmp(map.default_tileset_name, "UNSET") != 0) {
             report("'%s' CANNOT FIND TILESET '%s'.\n", map.name, map.default_tileset_name);
+            note_unresolved_name(file, "map '" + std::string(map.name) + "'", "tileset", map.default_tileset_name,
+                                 "TILESETS", false);
             passed = false;
         } else {
             report("'%s' STILL NEEDS TILESET ASSIGNED.\n", map.name);
@@ -72,11 +83,13 @@ bool report_tilemaps()
         bool points_okay = true;
         for (int s = 0; map.spawn_points && s < map.spawn_point_count; s++) {
             SpawnPoint &point = map.spawn_points[s];
+            std::string record = "spawn point '" + std::string(point.name) + "' of map '" + map.name + "'";
             point.script = resolve_world_name("SCRIPTS", point.script_name);
             if (point.script == -1 && strcmp(point.script_name, "UNSET") != 0) {
                 point.script = -2;
                 report("   TILEMAP '%s' SPAWN POINT '%s' CANNOT FIND SCRIPT '%s'.\n", map.name, point.name,
                        point.script_name);
+                note_unresolved_name(file, record, "script", point.script_name, "SCRIPTS", false);
                 points_okay = false;
             }
             for (int k = 0; point.parameters && k < point.parameter_count; k++) {
@@ -89,6 +102,10 @@ bool report_tilemaps()
                     report("   TILEMAP '%s' SPAWN POINT '%s' PARAMETER %i = '%s' CANNOT FIND WORD LIST '%s'.\n",
                            map.name, point.name, k, parameter.variable_name, parameter.list_name);
                 if (found == -2 || found == -3) {
+                    // A row the editor left unfilled names no list.
+                    if (strcmp(parameter.variable_name, "UNSET") != 0)
+                        note_unresolved_name(file, record + ", parameter " + std::to_string(k), "value",
+                                             parameter.value_name, parameter.list_name, found == -3);
                     parameter.value = 0;
                     points_okay = false;
                 }

@@ -72,9 +72,9 @@ struct Tilemap {
     uint8_t has_empty_runs;  // 1 when empty_runs is present
     int16_t *empty_runs;     // empty-cell run lengths for drawing; none until built
     int32_t vertex_mode;     // VertexMode
-    // 1 when its text file could not be read whole (a size past the cell
-    // limit, or no memory for it): the map is empty here, and the file is
-    // never written over nor removed.
+    // 1 when its text file could not be read whole (there but unreadable,
+    // a size past the cell limit, or no memory for it): the map is empty
+    // here, and the file is never written over nor removed.
     uint8_t file_refused;
     // 1 when reading its text file dropped, bent or misplaced something the
     // file holds (world/text_damage.h): the map holds what could be read,

@@ -1,6 +1,7 @@
 // "tilemaps.dat": a count, then each map's 356-byte record followed by its
 // planes and arrays, little-endian, field by field. Fields that held the
 // address of an array in memory are written as 0 and never read.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -447,7 +448,8 @@ void load_tilemaps_dat()
     destroy_all_tilemaps();
     FILE *file = open_file(make_project_path("tilemaps.dat"), "rb");
     if (!file) {
-        show_error_message("Could not open tilemaps.dat!");
+        if (errno == ENOENT) show_error_message("Could not open tilemaps.dat!");
+        else show_unreadable_file(make_project_path("tilemaps.dat"), errno);
         return;
     }
     std::string bytes;

@@ -2,6 +2,7 @@
 #include "world/tileset_files.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -155,10 +156,24 @@ void load_tileset_text(const char *file_name, int tileset)
 {
     std::string relative = std::string("tilesets/") + file_name;
     TextSource source;
-    if (!open_loose_text(&source, make_project_path(relative.c_str()))) return;
+    if (!open_loose_text(&source, make_project_path(relative.c_str()))) {
+        // A missing file keeps the record as it was made; one that is there
+        // but cannot be read never stands in for itself.
+        int error = errno;
+        if (error == ENOENT) return;
+        take_name_from_file(file_name, tileset);
+        if (!tilesets[tileset].image_name[0]) copy_world_name(tilesets[tileset].image_name, "UNSET");
+        tilesets[tileset].changed = 0;
+        tilesets[tileset].file_refused = 1;
+        show_logged_error_format(
+            "Tileset 'tilesets/%s' cannot be read: %s. It was read as empty, and its file is left as it is.", file_name,
+            describe_file_error(error));
+        return;
+    }
     Tileset &set = tilesets[tileset];
     set.changed = 0;
     set.file_damaged = 0;
+    set.file_refused = 0;
     if (!set.image_name[0]) copy_world_name(set.image_name, "UNSET");
 
     char line[TILESET_LINE_SIZE];
@@ -349,12 +364,13 @@ static bool is_name_of_a_tileset(const char *name)
 
 void save_all_tilesets()
 {
-    // A tileset whose file is damaged holds only what could be read: its
-    // file stays, and so does any file under its old name.
+    // A tileset whose file is damaged holds only what could be read, and
+    // one whose file was refused nothing: its file stays, and so does any
+    // file under its old name.
     std::vector<bool> saved((size_t)tileset_count, false);
     int damaged = -1;
     for (int t = 0; t < tileset_count; t++) {
-        if (tilesets[t].file_damaged) {
+        if (tilesets[t].file_damaged || tilesets[t].file_refused) {
             if (damaged < 0) damaged = t;
             continue;
         }

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/word_lists.h"
 #include "world/report.h"
@@ -21,14 +22,26 @@ static void report(bool verbose, const char *format, ...)
     add_report_line(line);
 }
 
+// The file a tileset was read from, as a message names it.
+static std::string tileset_file_name(const Tileset &set)
+{
+    const char *extension = get_parameter_list_extension("TILESETS");
+    return std::string("tilesets/") + set.load_name + (extension ? extension : "");
+}
+
 bool check_tile_references(int tileset, int tile, bool verbose)
 {
     Tileset &set = tilesets[tileset];
     Tile &t = set.tiles[tile];
     bool passed = true;
+    // Only the report's own pass tells the names; the editor's checks of
+    // one tile do not.
+    std::string file = verbose ? tileset_file_name(set) : std::string();
+    std::string record = "tile " + std::to_string(tile) + " of tileset '" + set.name + "'";
     t.dead_script_index = get_parameter_value("SCRIPTS", t.dead_script);
     if (t.dead_script_index == -1 && strcmp(t.dead_script, "UNSET") != 0) {
         report(verbose, "   TILE %i CANNOT FIND SCRIPT '%s'.\n", tile, t.dead_script);
+        if (verbose) note_unresolved_name(file, record, "dead script", t.dead_script, "SCRIPTS", false);
         t.dead_script_index = -2;
         passed = false;
     }
@@ -46,6 +59,9 @@ bool check_tile_references(int tileset, int tile, bool verbose)
                 report(verbose,
                        "   TILESET '%s' TILE #%d PARAMETER VARIABLE %d = '%s' CANNOT FIND THAT IN VARIABLE LIST.\n",
                        set.name, tile, k, p.variable_name);
+            if (verbose)
+                note_unresolved_name(file, record + ", parameter " + std::to_string(k), "variable", p.variable_name,
+                                     "VARIABLE", variable == -3);
             p.variable = -1;
             passed = false;
         }
@@ -59,6 +75,10 @@ bool check_tile_references(int tileset, int tile, bool verbose)
             else
                 report(verbose, "   TILESET '%s' TILE #%d PARAMETER %d = '%s' CANNOT FIND '%s' IN WORD LIST '%s'.\n",
                        set.name, tile, k, p.variable_name, p.value_name, p.list_name);
+            // A row the editor left unfilled names no list.
+            if (verbose && strcmp(p.variable_name, "UNSET") != 0)
+                note_unresolved_name(file, record + ", parameter " + std::to_string(k), "value", p.value_name,
+                                     p.list_name, value == -3);
             p.value = -1;
             passed = false;
         }
@@ -80,6 +100,9 @@ bool report_tileset(int tileset, bool verbose)
         set.tile_size = get_sprite_tile_size(set.image_sprite);
     } else if (strcmp(set.image_name, "UNSET") != 0) {
         report(verbose, "    CANNOT FIND SPRITE '%s'.\n", set.image_name);
+        if (verbose)
+            note_unresolved_name(tileset_file_name(set), "tileset '" + std::string(set.name) + "'", "image",
+                                 set.image_name, "SPRITES", false);
         set.image_sprite = -2;
         passed = false;
     } else {

@@ -74,6 +74,7 @@ int create_tileset(bool with_image)
     tileset.changed = 1;
     tileset.sides_inverted = 0;
     tileset.file_damaged = 0;
+    tileset.file_refused = 0;
     return tileset_count++;
 }
 

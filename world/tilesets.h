@@ -83,6 +83,9 @@ struct Tileset {
     // file holds (world/text_damage.h): the tiles hold what could be read,
     // and the file is never written over.
     uint8_t file_damaged;
+    // 1 when its text file is there but could not be read at all: the
+    // tileset is empty here, and the file is never written over.
+    uint8_t file_refused;
 };
 
 extern Tileset *tilesets;

@@ -1,5 +1,6 @@
 // "tilesets.dat": a count, then each tileset's 216-byte record followed by its
 // tiles' 180-byte records, little-endian, field by field.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -154,7 +155,8 @@ void load_tilesets_dat()
     destroy_all_tilesets();
     FILE *file = open_file(make_project_path("tilesets.dat"), "rb");
     if (!file) {
-        show_error_message("Could not open tilesets.dat!");
+        if (errno == ENOENT) show_error_message("Could not open tilesets.dat!");
+        else show_unreadable_file(make_project_path("tilesets.dat"), errno);
         return;
     }
     std::string bytes;

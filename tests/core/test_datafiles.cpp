@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hang_guard.h"
 #include "core/core_state.h"
 #include "core/datafiles.h"
 #include "core/files.h"
@@ -160,6 +161,30 @@ TEST_F(Datafiles, MissingDatafilesAnswerAsMissingObjects)
     EXPECT_EQ(0, size);
     unload_datafiles();
     EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+// A datafile that is there but cannot be read (a folder, a named pipe) is
+// no missing one: it is named once with its cause, and nothing waits on the
+// pipe.
+TEST_F(Datafiles, ADatafileThatCannotBeReadIsNamedWithItsCause)
+{
+    strcpy(project_name, "p");
+    folder.write_file("p/gfx.dat/inside.txt", "a folder\n");
+    ASSERT_EQ(0, mkfifo("p/data.dat", 0600));
+    alarm(HANG_GUARD_SECONDS);
+    load_media_datafiles();
+    EXPECT_EQ(nullptr, gfx_datafile);
+    TextSource source;
+    for (int i = 0; i < 2; i++) EXPECT_FALSE(open_packed_text(&source, "data.dat", "cptf.txt"));
+    alarm(0);
+    std::vector<std::string> expected = {
+        "The datafile 'p/gfx.dat' cannot be read (is a folder): it is not loaded, and the run goes without its "
+        "sprites.",
+        "The datafile 'p/data.dat' cannot be read (is not a regular file): it is not loaded, and the run goes "
+        "without its project settings, global parameters and texts."};
+    EXPECT_EQ(expected, get_recorded_messages());
+    EXPECT_TRUE(is_reported_datafile("gfx.dat"));
+    unload_datafiles();
 }
 
 // Where the first object of the given four-letter type starts in a datafile

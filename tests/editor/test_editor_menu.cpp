@@ -284,22 +284,30 @@ TEST_F(EditorMenuColumns, AMapNotReadWholeAtLoadIsNotOpenedAndTheBoxSaysWhy)
     EXPECT_EQ(PROGRAM_MODE_TILEMAP_EDITOR, program_mode);
 }
 
-TEST_F(EditorMenuColumns, ATilesetDamagedAtLoadIsNotOpenedAndTheBoxSaysWhy)
+// A tileset whose file could not be read at load is empty here, and one
+// whose file is damaged holds only what could be read: neither is opened.
+TEST_F(EditorMenuColumns, ATilesetNotReadWholeAtLoadIsNotOpenedAndTheBoxSaysWhy)
 {
     int rocks = create_tileset(false);
     strcpy(tilesets[rocks].name, "ROCKS");
     strcpy(tilesets[rocks].load_name, "ROCKS");
     insert_parameter_entry_sorted("TILESETS", "ROCKS", rocks);
-    tilesets[rocks].file_damaged = 1;
-    tilesets[rocks].changed = 0;  // as read from its file
-    click(420, row_y(0));
-    EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
-    EXPECT_EQ(0, tilesets[rocks].changed);
-    ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Tileset 'ROCKS' cannot be edited: its file in 'tilesets' was damaged when it was loaded and is left "
-              "as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write "
-              "it). Mend the file and start the editor again.",
-              get_recorded_messages()[0]);
+    for (bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "refused" : "damaged");
+        clear_recorded_messages();
+        tilesets[rocks].file_refused = refused ? 1 : 0;
+        tilesets[rocks].file_damaged = refused ? 0 : 1;
+        tilesets[rocks].changed = 0;  // as read from its file
+        click(420, row_y(0));
+        EXPECT_EQ(PROGRAM_MODE_EDITOR_MENU, program_mode);
+        EXPECT_EQ(0, tilesets[rocks].changed);
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        EXPECT_EQ(std::string("Tileset 'ROCKS' cannot be edited: its file in 'tilesets' was ") +
+                      (refused ? "refused" : "damaged") +
+                      " when it was loaded and is left as it is. The fault and its line are in logfile.txt of the "
+                      "working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
+                  get_recorded_messages()[0]);
+    }
     tilesets[rocks].file_damaged = 0;
     click(420, row_y(0));
     EXPECT_EQ(PROGRAM_MODE_TILESET_EDITOR, program_mode);

@@ -309,4 +309,21 @@ TEST_F(ImageFiles, DamagedFilesAreRefused)
     }
 }
 
+// An image that is there but cannot be read is named with its cause, once,
+// in place of the box of an image that could not be loaded; the log still
+// has the loader's reason.
+TEST_F(ImageFiles, AnImageThatCannotBeReadIsNamedWithItsCause)
+{
+    ASSERT_EQ(0, mkdir("folder.bmp", 0755));
+    clear_recorded_messages();
+    int set = add_sprite_set("folder.bmp");
+    EXPECT_EQ(std::vector<std::string>{"'folder.bmp' cannot be read: is a folder."}, get_recorded_messages());
+    EXPECT_EQ(nullptr, sprite_sets[set].image);
+    char reason[IMAGE_REASON_SIZE] = "";
+    EXPECT_EQ(nullptr, load_image_file("folder.bmp", reason, sizeof reason));
+    EXPECT_STREQ("it cannot be read: is a folder", reason);
+    EXPECT_EQ(nullptr, load_image_file("gone.bmp", reason, sizeof reason));
+    EXPECT_STREQ("it is missing", reason);
+}
+
 }  // namespace

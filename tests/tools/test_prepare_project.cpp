@@ -20,6 +20,7 @@
 #include <sys/wait.h>
 
 #include "core/datafiles.h"
+#include "core/files.h"
 #include "core/run_flags.h"
 #include "tests/support/input_polls.h"
 #include "tests/support/temp_folder.h"
@@ -69,6 +70,9 @@ void read_tree(const std::string &root, const std::string &relative, std::map<st
         if (lstat((root + "/" + path).c_str(), &info) != 0) continue;
         if (S_ISDIR(info.st_mode)) {
             read_tree(root, path, files);
+        } else if (!S_ISREG(info.st_mode)) {
+            // A pipe would hold the read, and a link to a device never end it.
+            (*files)[path] = S_ISLNK(info.st_mode) ? "<a link>" : "<not a regular file>";
         } else {
             FILE *file = fopen((root + "/" + path).c_str(), "rb");
             std::string bytes;
@@ -91,15 +95,21 @@ Tree snapshot(const TempFolder &folder)
     return files;
 }
 
-// The tree as it was, file for file and byte for byte.
+// The tree as it was, file for file and byte for byte, but for the
+// report, which a prepare writes beside the project whether it passes or
+// fails.
 void expect_same_tree(const Tree &before, const Tree &after)
 {
     for (const auto &file : after) {
+        if (file.first == "zentha/report.txt") continue;
         auto old = before.find(file.first);
         if (old == before.end()) ADD_FAILURE() << "made: " << file.first;
         else EXPECT_TRUE(old->second == file.second) << "changed: " << file.first;
     }
-    for (const auto &file : before) EXPECT_EQ(1u, after.count(file.first)) << "removed: " << file.first;
+    for (const auto &file : before)
+        if (file.first != "zentha/report.txt") {
+            EXPECT_EQ(1u, after.count(file.first)) << "removed: " << file.first;
+        }
 }
 
 // The folders of image copies of the project's prepares (one per process
@@ -243,6 +253,167 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
             expect_no_packing_left();
         }
     }
+}
+
+// A project file that is there but cannot be read whole, or that the
+// packer would take for a missing one; and a name in a map or tileset that
+// names nothing in the project. Each fails the prepare with its own words
+// and leaves every prepared file as it was.
+struct UnreadableOrUnresolved {
+    const char *name;
+    void (*make)(const TempFolder &folder);
+    const char *says;    // in its standard error
+    const char *report;  // in the report.txt it writes; nullptr when it writes none
+};
+
+// Run through ./as_other_user, the prepare runs as nobody when the tests run
+// as root, whom no mode denies; the whole tree is then nobody's.
+void deny_the_level(const TempFolder &folder)
+{
+    folder.write_file("as_other_user", "#!/bin/sh\nif [ \"$(id -u)\" = 0 ]; then\n"
+                                       "    exec setpriv --reuid=65534 --regid=65534 --clear-groups \"$@\"\nfi\n"
+                                       "exec \"$@\"\n");
+    chmod("as_other_user", 0755);
+    ASSERT_EQ(0, chmod("zentha/tilemaps/LEVEL.TXT", 0));
+    if (geteuid() == 0) {
+        ASSERT_TRUE(tool_succeeds("chown -R 65534:65534 '" + folder.path() + "'"));
+        ASSERT_EQ(0, chmod(folder.path().c_str(), 0755));
+    }
+}
+
+void replace_in(const TempFolder &folder, const char *path, const char *from, const char *to)
+{
+    std::string text = folder.read_file(path);
+    size_t at = text.find(from);
+    ASSERT_NE(std::string::npos, at) << from;
+    text.replace(at, strlen(from), to);
+    folder.write_file(path, text);
+}
+
+#define LACKS_TILESETS "which the project lacks (word list 'TILESETS' holds the files of 'tilesets/')"
+#define LACKS_SCRIPTS "which the project lacks (word list 'SCRIPTS' holds the files of 'scripts/')"
+
+const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
+    {"a map that is a folder",
+     [](const TempFolder &folder) {
+         remove("zentha/tilemaps/LEVEL.TXT");
+         folder.write_file("zentha/tilemaps/LEVEL.TXT/inside.txt", "a folder\n");
+     },
+     "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: is a folder. It was read as empty, and its file is left as it is.",
+     "'LEVEL' STILL NEEDS TILESET ASSIGNED."},
+    {"a tileset that is a named pipe",
+     [](const TempFolder &) {
+         remove("zentha/tilesets/ROCKS.TXT");
+         ASSERT_EQ(0, mkfifo("zentha/tilesets/ROCKS.TXT", 0600));
+     },
+     "Tileset 'tilesets/ROCKS.TXT' cannot be read: is not a regular file. It was read as empty, and its file is left "
+     "as it is.",
+     "    STILL NEEDS SPRITE ASSIGNED!"},
+    {"a map that is a link to a device",
+     [](const TempFolder &) {
+         remove("zentha/tilemaps/LEVEL.TXT");
+         ASSERT_EQ(0, symlink("/dev/zero", "zentha/tilemaps/LEVEL.TXT"));
+     },
+     "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: is not a regular file.", "'LEVEL' STILL NEEDS TILESET ASSIGNED."},
+    {"a map its user may not read", deny_the_level, "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: permission denied.",
+     "'LEVEL' STILL NEEDS TILESET ASSIGNED."},
+    {"a script that is a folder",
+     [](const TempFolder &folder) { folder.write_file("zentha/scripts/WALL.TXT/inside.txt", "a folder\n"); },
+     "'zentha/scripts/WALL.TXT' cannot be read: is a folder.", nullptr},
+    {"an empty path file", [](const TempFolder &folder) { folder.write_file("zentha/paths/circuit.txt", ""); },
+     "arcade_prepare: 'zentha/paths/circuit.txt' cannot be read: is empty", nullptr},
+    {"a sound that is a named pipe",
+     [](const TempFolder &) {
+         remove("zentha/sound_fx/BOOM.WAV");
+         ASSERT_EQ(0, mkfifo("zentha/sound_fx/BOOM.WAV", 0600));
+     },
+     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' cannot be read: is not a regular file", nullptr},
+    {"an empty project_settings.txt",
+     [](const TempFolder &folder) { folder.write_file("zentha/project_settings.txt", ""); },
+     "arcade_prepare: 'zentha/project_settings.txt' cannot be read: is empty; nothing was prepared", nullptr},
+    {"a misspelt tileset",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#DEFAULT TILE SET = ROCKS", "#DEFAULT TILE SET = ROCKZ");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: map 'LEVEL' names tileset 'ROCKZ', " LACKS_TILESETS,
+     "'LEVEL' CANNOT FIND TILESET 'ROCKZ'."},
+    {"a tileset with two blanks after it",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#DEFAULT TILE SET = ROCKS", "#DEFAULT TILE SET = ROCKS  ");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: map 'LEVEL' names tileset 'ROCKS  ', " LACKS_TILESETS,
+     "'LEVEL' CANNOT FIND TILESET 'ROCKS  '."},
+    {"a misspelt spawn point script and one with a blank after it",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#SCRIPT = ENEMY\n", "#SCRIPT = ENEMYX\n");
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#SCRIPT = ENEMY\n", "#SCRIPT = ENEMY \n");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: spawn point 'ENEMY000' of map 'LEVEL' names script 'ENEMYX', " LACKS_SCRIPTS
+     "\n"
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: spawn point 'ENEMY001' of map 'LEVEL' names script 'ENEMY ', " LACKS_SCRIPTS
+     "\n"
+     "arcade_prepare: preparing 'zentha' failed: 2 name(s) in its tilesets and tilemaps name nothing in the project",
+     "   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY001' CANNOT FIND SCRIPT 'ENEMY '."},
+    {"a misspelt tileset image",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilesets/ROCKS.TXT", "#TILESET IMAGE = TILES", "#TILESET IMAGE = TILEZ");
+     },
+     "arcade_prepare: zentha/tilesets/ROCKS.TXT: tileset 'ROCKS' names image 'TILEZ[SET][16][16][0][0]', which the "
+     "project lacks (word list 'SPRITES' holds the files of 'sprites/')",
+     "    CANNOT FIND SPRITE 'TILEZ[SET][16][16][0][0]'."},
+};
+
+TEST(PrepareProject, AFileThatCannotBeReadOrANameThatNamesNothingFailsIt)
+{
+    for (const UnreadableOrUnresolved &fault : UNREADABLE_OR_UNRESOLVED) {
+        SCOPED_TRACE(fault.name);
+        TempFolder folder(true);
+        std::string errors;
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        change_sources(folder);
+        fault.make(folder);
+        Tree before = snapshot(folder);
+
+        std::string runner = file_exists("as_other_user") ? "./as_other_user" : "";
+        EXPECT_EQ(1, run_prepare(folder, "zentha", &errors, runner)) << errors;
+        std::string says = fault.says;
+        for (size_t at = 0, end; at < says.size(); at = end + 1) {
+            end = std::min(says.find('\n', at), says.size());
+            EXPECT_NE(std::string::npos, errors.find(says.substr(at, end - at))) << errors;
+        }
+        // The packer's own words for a file it could not take are never the message.
+        EXPECT_EQ(std::string::npos, errors.find("not found")) << errors;
+        expect_same_tree(before, snapshot(folder));
+        expect_no_packing_left();
+        // The report describes the files this prepare read.
+        if (fault.report) {
+            EXPECT_NE(std::string::npos, folder.read_file("zentha/report.txt").find(fault.report)) << fault.report;
+        }
+    }
+}
+
+// A prepare that passes writes the report of what it prepared, beside the
+// project, in place of the last run's. Parameter rows the editor left
+// unfilled are in the report, as a run reports them, but fail nothing.
+TEST(PrepareProject, WritesTheReportOfTheFilesItPrepared)
+{
+    TempFolder folder(true);
+    folder.write_file("zentha/report.txt", "'LEVEL2' STILL NEEDS TILESET ASSIGNED.\n");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#PARAMETERS = 1\n\t\t\t#PARAMETER LAYER=NUMBER:1\n",
+               "#PARAMETERS = 2\n\t\t\t#PARAMETER LAYER=NUMBER:1\n\t\t\t#PARAMETER UNSET=UNSET:UNSET\n");
+    replace_in(folder, "zentha/tilesets/ROCKS.TXT", "#PARAMETERS = 0\n",
+               "#PARAMETERS = 1\n\t\t\t#PARAMETER UNSET=UNSET:UNSET\n");
+    std::string errors;
+    ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+    std::string report = folder.read_file("zentha/report.txt");
+    EXPECT_NE(
+        std::string::npos,
+        report.find("   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY000' PARAMETER 1 = 'UNSET' CANNOT FIND WORD LIST 'UNSET'.\n"))
+        << report;
+    EXPECT_NE(std::string::npos, report.find("'LEVEL' HAS A TILESET ASSIGNED.\n")) << report;
+    EXPECT_NE(std::string::npos, report.find("ALL TILEMAPS PEACHY!\n")) << report;
+    EXPECT_EQ(std::string::npos, report.find("LEVEL2")) << report;
+    EXPECT_FALSE(file_exists("zentha/report.txt.prepared"));
 }
 
 // The processes running in the folder (the batch's sh and dat run there),

@@ -99,6 +99,51 @@ TEST_F(TilemapReport, EveryMissingNameGetsItsLineAndItsMark)
     EXPECT_EQ(0, tilemaps[bad].spawn_points[1].script);
 }
 
+// Each name a report line finds missing is kept as the file holds it, with
+// its file and record, for the prepare to tell; a name or a parameter row
+// left "UNSET", as the editor makes them, is none.
+TEST_F(TilemapReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
+{
+    int a = map_with_tileset("A", "ROCKZ");
+    int b = map_with_tileset("B", "ROCKS  ");
+    map_with_tileset("C", "UNSET");
+    strcpy(tilemaps[a].load_name, "A");
+    strcpy(tilemaps[b].load_name, "B");
+    SpawnPoint &p = add_point(a, "P", "ENEMYX");
+    add_parameter(p, "X", "ZONE_TYPES", "NOPE");
+    add_parameter(p, "X", "NO_LIST", "W");
+    add_parameter(p, "UNSET", "UNSET", "UNSET");  // a row the editor left unfilled
+    add_parameter(p, "X", "ZONE_TYPES", "UNSET");
+    add_parameter(p, "X", "ZONE_TYPES", "ARENA");
+    add_point(b, "Q", "UNSET");
+
+    EXPECT_FALSE(cross_reference_resources());
+    struct Expected {
+        const char *file, *record, *what, *name, *list;
+        bool list_missing;
+    } expected[] = {
+        {"tilemaps/A.TXT", "map 'A'", "tileset", "ROCKZ", "TILESETS", false},
+        {"tilemaps/A.TXT", "spawn point 'P' of map 'A'", "script", "ENEMYX", "SCRIPTS", false},
+        {"tilemaps/A.TXT", "spawn point 'P' of map 'A', parameter 0", "value", "NOPE", "ZONE_TYPES", false},
+        {"tilemaps/A.TXT", "spawn point 'P' of map 'A', parameter 1", "value", "W", "NO_LIST", true},
+        {"tilemaps/B.TXT", "map 'B'", "tileset", "ROCKS  ", "TILESETS", false},
+    };
+    ASSERT_EQ(sizeof expected / sizeof expected[0], unresolved_names.size());
+    for (size_t n = 0; n < unresolved_names.size(); n++) {
+        SCOPED_TRACE(n);
+        const UnresolvedName &got = unresolved_names[n];
+        EXPECT_EQ(expected[n].file, got.file);
+        EXPECT_EQ(expected[n].record, got.record);
+        EXPECT_EQ(expected[n].what, got.what);
+        EXPECT_EQ(expected[n].name, got.name);
+        EXPECT_EQ(expected[n].list, got.list);
+        EXPECT_EQ(expected[n].list_missing, got.list_missing);
+    }
+    // A second cross-reference starts its list afresh.
+    cross_reference_resources();
+    EXPECT_EQ(sizeof expected / sizeof expected[0], unresolved_names.size());
+}
+
 TEST_F(TilemapReport, AStaleWordListValueIsTakenForAMissingName)
 {
     // ROCKS is TILESETS 1 but only one tileset exists; PLAYER is SCRIPTS 1

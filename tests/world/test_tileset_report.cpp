@@ -135,6 +135,41 @@ TEST_F(TilesetReport, TileReferencesResolveOrAreReported)
     EXPECT_EQ("   TILESET 'BRICK' TILE #0 PARAMETER 0 = 'SCORE' CANNOT FIND VARIABLE LIST.\n", report_lines()[1]);
 }
 
+// Each name the section finds missing is kept as the file holds it, with
+// its file and record, for the prepare to tell; "UNSET" names and rows left
+// unfilled are none.
+TEST_F(TilesetReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
+{
+    int t = tileset("BRICK", "TILEZ ", 2);
+    strcpy(tilesets[t].load_name, "BRICK");
+    strcpy(tilesets[t].tiles[0].dead_script, "NOT_A_SCRIPT");
+    add_tile_parameter(t, 0, "NOT_A_VARIABLE", "CONSTANT", "TRUE");
+    add_tile_parameter(t, 0, "X", "CONSTANT", "FALSE");
+    add_tile_parameter(t, 1, "UNSET", "UNSET", "UNSET");  // a row the editor left unfilled
+    add_tile_parameter(t, 1, "X", "CONSTANT", "UNSET");
+    tileset("GRASS", "UNSET", 1);
+
+    EXPECT_FALSE(cross_reference_resources());
+    struct Expected {
+        const char *record, *what, *name, *list;
+    } expected[] = {
+        {"tileset 'BRICK'", "image", "TILEZ ", "SPRITES"},
+        {"tile 0 of tileset 'BRICK'", "dead script", "NOT_A_SCRIPT", "SCRIPTS"},
+        {"tile 0 of tileset 'BRICK', parameter 0", "variable", "NOT_A_VARIABLE", "VARIABLE"},
+        {"tile 0 of tileset 'BRICK', parameter 1", "value", "FALSE", "CONSTANT"},
+    };
+    ASSERT_EQ(sizeof expected / sizeof expected[0], unresolved_names.size());
+    for (size_t n = 0; n < unresolved_names.size(); n++) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ("tilesets/BRICK.TXT", unresolved_names[n].file);
+        EXPECT_EQ(expected[n].record, unresolved_names[n].record);
+        EXPECT_EQ(expected[n].what, unresolved_names[n].what);
+        EXPECT_EQ(expected[n].name, unresolved_names[n].name);
+        EXPECT_EQ(expected[n].list, unresolved_names[n].list);
+        EXPECT_FALSE(unresolved_names[n].list_missing);
+    }
+}
+
 TEST_F(TilesetReport, OneFailingTilesetFailsTheSection)
 {
     int first = tileset("FIRST", "UNSET", 1);
