@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "core/text_helpers.h"
-#include "world/text_damage.h"
+#include "core/text_damage.h"
 
 int read_text_number_found(const char *text, bool *found)
 {

@@ -72,9 +72,9 @@ static void check_unkeyed_main_line(TilemapReading *reading, const char *line)
     if (is_blank_text_line(line) || is_number_line(line)) return;
     const char *key, *owner;
     if (find_tilemap_key_owner(line, &key, &owner))
-        note_text_damage(&reading->damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, name_text_key(key).c_str(),
-                         owner);
-    else note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, TILEMAP_MAIN_PART);
+        note_foreign_key(&reading->damage, reading->damage.lines_read, line, TILEMAP_MAIN_PART,
+                         name_text_key(key).c_str(), owner);
+    else note_unknown_line(&reading->damage, line, TILEMAP_MAIN_PART);
 }
 
 // Empties what a file gives a map, so that reading starts from nothing.
@@ -152,20 +152,20 @@ void load_tilemap_text(const char *file_name, int tilemap)
             if (!value) continue;
             keyed = true;
             if (!whole)
-                note_text_damage(&reading.damage, DAMAGE_BAD_VALUE, line, quote_key(field.key).c_str(),
-                                 show_damaged_value(value).c_str(), describe_text_field_values(field));
+                note_bad_value(&reading.damage, line, quote_key(field.key).c_str(), show_damaged_value(value).c_str(),
+                               describe_text_field_values(field));
             if (!is_size_field(field)) continue;
             sized = true;
             int32_t after;
             memcpy(&after, (const char *)&map + field.offset, sizeof after);
             if (reading.plane_read && after != before)
-                note_text_damage(&reading.damage, DAMAGE_SHAPE_AFTER_PLANE, line, name_text_key(field.key).c_str());
+                note_shape_after_plane(&reading.damage, line, name_text_key(field.key).c_str());
         }
         for (int mode = 0; mode < 4; mode++) {
             if (!strstr(line, VERTEX_MODE_KEYS[mode])) continue;
             keyed = true;
             if (reading.colour_plane_read && map.vertex_mode != mode)
-                note_text_damage(&reading.damage, DAMAGE_SHAPE_AFTER_PLANE, line, VERTEX_MODE_KEYS[mode]);
+                note_shape_after_plane(&reading.damage, line, VERTEX_MODE_KEYS[mode]);
             map.vertex_mode = mode;
         }
         // "#RLE MAP = " names a packing the maps never use: its value is ignored.
@@ -187,7 +187,7 @@ void load_tilemap_text(const char *file_name, int tilemap)
     // Saved, a damaged map would replace the file's whole with what could
     // be read of it.
     if (!finish_text_damage(&reading.damage, sized, "a map's size lines ('#MAP WIDTH', '#MAP HEIGHT', '#MAP LAYERS')",
-                            "a map, or its head may be lost"))
+                            "a map, or its head may be lost", END_OF_FILE_KEY))
         return;
     map.file_damaged = 1;
     show_text_damage(reading.damage, "Tilemap", relative.c_str());

@@ -7,12 +7,12 @@
 #include <string>
 
 #include "core/datafiles.h"
-#include "world/text_damage.h"
+#include "core/text_damage.h"
 #include "world/tilemap_planes.h"
 #include "world/tilemaps.h"
 
 // One reading of a map's file: where it is, and what it met that the damage
-// rule names (world/text_damage.h).
+// rule names (core/text_damage.h).
 #define TILEMAP_SECTION_COUNT 5
 struct TilemapReading {
     TextSource *source;
@@ -54,7 +54,7 @@ void write_tilemap_planes(FILE *file, const Tilemap &map, int vertex_mode);
 // The sections whose count keys stand in the (upper-cased) main-level line,
 // each read from the lines after it up to its end key; true when the line
 // holds a count key. What each section's lines do not read as they say is
-// damage (world/text_damage.h).
+// damage (core/text_damage.h).
 bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &map);
 // Every section, zones first.
 void write_tilemap_sections(FILE *file, const Tilemap &map);

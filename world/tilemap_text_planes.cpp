@@ -80,7 +80,7 @@ static bool fill_plane_line(PlaneReader *reader, size_t offset)
         bool lost = !ended;
         for (size_t n = before_nul; n < (size_t)length && !lost; n++)
             lost = text[n] != '\0' && text[n] != '\r' && text[n] != '\n';
-        if (lost) note_text_damage(reader->damage, DAMAGE_NUL_BYTE, text);
+        if (lost) note_nul_byte(reader->damage, text);
     }
     if (!ended && before_nul < (size_t)length) {
         int c;
@@ -156,8 +156,7 @@ static bool ends_token(const char *end)
 
 static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
 {
-    note_text_damage(reader->damage, DAMAGE_BAD_VALUE, reader->line, reader->plane, show_damaged_value(token).c_str(),
-                     values);
+    note_bad_value(reader->damage, reader->line, reader->plane, show_damaged_value(token).c_str(), values);
 }
 
 // A token is a number when the number reader finds one at its start, as
@@ -204,7 +203,7 @@ static float read_plane_float(PlaneReader *reader, float missing)
 // that took a missing value.
 static void note_short_plane(TextDamage *damage, const char *plane, size_t whole, size_t units, const char *unit)
 {
-    if (whole < units) note_text_damage(damage, DAMAGE_SHORT_PLANE, nullptr, plane, whole, units, unit);
+    if (whole < units) note_short_plane(damage, 0, nullptr, plane, whole, units, unit);
 }
 
 const char *find_tilemap_plane_key(const char *upper_line)
@@ -255,7 +254,7 @@ static void check_colour_plane_mode(const char *line, const Tilemap &map, TextDa
     const char *const keys[4] = {nullptr, LAYER_COLOUR_PLANE_KEY, TILE_COLOUR_PLANE_KEY, CORNER_COLOUR_PLANE_KEY};
     for (int mode = 1; mode < 4; mode++)
         if (map.vertex_mode != mode && strstr(line, keys[mode]))
-            note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, TILEMAP_MAIN_PART, keys[mode], MODE_NAMES[mode]);
+            note_foreign_key(damage, damage->lines_read, line, TILEMAP_MAIN_PART, keys[mode], MODE_NAMES[mode]);
 }
 
 bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map, TilemapPlaneSizes *sizes)

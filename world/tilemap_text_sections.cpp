@@ -315,15 +315,15 @@ bool read_tilemap_line(TilemapReading *reading, char *line)
 {
     bool cut = false, nul_cut = false;
     if (reading->source->file) {
-        if (!read_world_text_line(reading->source->file, line, TILEMAP_LINE_SIZE, &cut, &nul_cut)) return false;
+        if (!read_source_text_line(reading->source->file, line, TILEMAP_LINE_SIZE, &cut, &nul_cut)) return false;
     } else {
         if (!read_text_line(reading->source, line, TILEMAP_LINE_SIZE, &cut)) return false;
         cut_at_line_end(line);
     }
     reading->damage.lines_read++;
     if (reading->past_end) return true;
-    if (cut) note_text_damage(&reading->damage, DAMAGE_LINE_TOO_LONG, line, TILEMAP_LINE_SIZE - 1);
-    if (nul_cut) note_text_damage(&reading->damage, DAMAGE_NUL_BYTE, line);
+    if (cut) note_line_too_long(&reading->damage, line, TILEMAP_LINE_SIZE - 1);
+    if (nul_cut) note_nul_byte(&reading->damage, line);
     return true;
 }
 
@@ -441,11 +441,10 @@ static void check_unkeyed_section_line(TilemapReading *reading, const TextSectio
     std::string part = "its " + name_section(section);
     const char *key, *owner;
     if (section.list_line_key && strstr(line, section.list_line_key))
-        note_text_damage(&reading->damage, DAMAGE_STRAY_LIST_LINE, line, part.c_str(),
-                         name_text_key(section.list_line_key).c_str(),
-                         name_text_key(find_list_field(section)->key).c_str());
+        note_stray_list_line(&reading->damage, line, part.c_str(), name_text_key(section.list_line_key).c_str(),
+                             name_text_key(find_list_field(section)->key).c_str());
     else if (find_tilemap_key_owner(upper, &key, &owner)) *foreign = {reading->damage.lines_read, line, key, owner};
-    else note_text_damage(&reading->damage, DAMAGE_UNKNOWN_LINE, line, part.c_str());
+    else note_unknown_line(&reading->damage, line, part.c_str());
 }
 
 // A record's numbering line: its number read whole, inside the count, and
@@ -454,15 +453,13 @@ static void check_record_number(TilemapReading *reading, const TextSection &sect
                                 int n, int count, const std::vector<bool> &numbered, const char *line)
 {
     if (!whole)
-        note_text_damage(&reading->damage, DAMAGE_BAD_VALUE, line,
-                         ("'" + name_text_key(section.number_key) + "'").c_str(), show_damaged_value(value).c_str(),
-                         INT_VALUES);
+        note_bad_value(&reading->damage, line, ("'" + name_text_key(section.number_key) + "'").c_str(),
+                       show_damaged_value(value).c_str(), INT_VALUES);
     else if (n < 0 || n >= count)
-        note_text_damage(&reading->damage, DAMAGE_RECORD_OUTSIDE, line, ("its " + name_section(section)).c_str(),
-                         section.one, n, count, name_text_key(section.count_key).c_str());
+        note_record_outside(&reading->damage, line, ("its " + name_section(section)).c_str(), section.one, n, count,
+                            name_text_key(section.count_key).c_str());
     else if (n < (int)numbered.size() && numbered[(size_t)n])
-        note_text_damage(&reading->damage, DAMAGE_RECORD_REPEATED, line, ("its " + name_section(section)).c_str(),
-                         section.one, n, section.one, section.one);
+        note_record_repeated(&reading->damage, line, ("its " + name_section(section)).c_str(), section.one, n);
 }
 
 static void read_section(TilemapReading *reading, Tilemap &map, const TextSection &section, int count)
@@ -502,16 +499,15 @@ static void read_section(TilemapReading *reading, Tilemap &map, const TextSectio
             int lines;
             bool whole = read_whole_number(v, 0, INT32_MAX, &lines);
             if (checked && !whole)
-                note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(list->key) + "'").c_str(),
-                                 show_damaged_value(v).c_str(), COUNT_VALUES);
+                note_bad_value(damage, line, ("'" + name_text_key(list->key) + "'").c_str(),
+                               show_damaged_value(v).c_str(), COUNT_VALUES);
             if (record) section.clear_list(record);
             for (int k = 0; k < lines; k++) {
                 if (!read_tilemap_line(reading, line)) break;
                 if (!reading->past_end && !has_text_damage(*damage))
                     if (const char *swallowed = find_swallowed_key(line, section))
-                        note_text_damage(damage, DAMAGE_LIST_SWALLOWED, line, section.one, state.selected,
-                                         name_text_key(list->key).c_str(), lines, name_text_key(swallowed).c_str(),
-                                         section.list_what);
+                        note_list_swallowed(damage, line, section.one, state.selected, name_text_key(list->key).c_str(),
+                                            lines, name_text_key(swallowed).c_str(), section.list_what);
                 if (record) section.read_list_line(record, line);
             }
             continue;
@@ -524,23 +520,22 @@ static void read_section(TilemapReading *reading, Tilemap &map, const TextSectio
             if (record ? !read_text_field(field, record, line, &whole) : !strstr(line, field.key)) continue;
             keyed = true;
             if (!whole && checked)
-                note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(field.key) + "'").c_str(),
-                                 show_damaged_value(find_after(line, field.key)).c_str(),
-                                 describe_text_field_values(field));
+                note_bad_value(damage, line, ("'" + name_text_key(field.key) + "'").c_str(),
+                               show_damaged_value(find_after(line, field.key)).c_str(),
+                               describe_text_field_values(field));
         }
         if (!keyed && !reading->past_end) check_unkeyed_section_line(reading, section, line, &foreign);
     }
     if (!ended && reading->past_end) damage->end_met = true;
     if (foreign.line && !ended)
-        note_text_damage_at(damage, DAMAGE_SECTION_READ_PAST, foreign.line, foreign.text.c_str(), section.one,
-                            section.end_key, name_text_key(foreign.key).c_str(), section.end_key, section.one);
+        note_section_read_past(damage, foreign.line, foreign.text.c_str(), section.one, section.end_key,
+                               name_text_key(foreign.key).c_str());
     else if (foreign.line)
-        note_text_damage_at(damage, DAMAGE_FOREIGN_KEY, foreign.line, foreign.text.c_str(),
-                            ("its " + name_section(section)).c_str(), name_text_key(foreign.key).c_str(),
-                            foreign.owner);
+        note_foreign_key(damage, foreign.line, foreign.text.c_str(), ("its " + name_section(section)).c_str(),
+                         name_text_key(foreign.key).c_str(), foreign.owner);
     if (numbered_count < state.count)
-        note_text_damage(damage, DAMAGE_MISSING_RECORDS, nullptr, section.one, numbered_count, count, section.what,
-                         name_text_key(section.count_key).c_str(), numbered_count);
+        note_missing_records(damage, section.one, numbered_count, count, section.what,
+                             name_text_key(section.count_key).c_str());
 }
 
 bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &map)
@@ -554,12 +549,10 @@ bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &m
         const char *value = section.count_after_key ? after : line + strlen(section.count_key);
         int count;
         if (!read_whole_number(value, 0, INT32_MAX, &count))
-            note_text_damage(&reading->damage, DAMAGE_BAD_VALUE, line,
-                             ("'" + name_text_key(section.count_key) + "'").c_str(), show_damaged_value(value).c_str(),
-                             COUNT_VALUES);
+            note_bad_value(&reading->damage, line, ("'" + name_text_key(section.count_key) + "'").c_str(),
+                           show_damaged_value(value).c_str(), COUNT_VALUES);
         if (reading->counted[s])
-            note_text_damage(&reading->damage, DAMAGE_COUNT_REPEATED, line, name_text_key(section.count_key).c_str(),
-                             section.what, name_text_key(section.count_key).c_str(), section.what);
+            note_count_repeated(&reading->damage, line, name_text_key(section.count_key).c_str(), section.what);
         reading->counted[s] = true;
         read_section(reading, map, section, count);
     }

@@ -14,7 +14,7 @@
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "world/program_hooks.h"
-#include "world/text_damage.h"
+#include "core/text_damage.h"
 #include "world/text_fields.h"
 
 // The tiles: a count, then each tile's number and settings, then the end.
@@ -79,8 +79,8 @@ static bool read_tile_keys(const char *line, int tileset, int tile, int *paramet
         if (!value) continue;
         keyed = true;
         if (!whole)
-            note_text_damage(damage, DAMAGE_BAD_VALUE, line, ("'" + name_text_key(field.key) + "'").c_str(),
-                             show_damaged_value(value).c_str(), describe_text_field_values(field));
+            note_bad_value(damage, line, ("'" + name_text_key(field.key) + "'").c_str(),
+                           show_damaged_value(value).c_str(), describe_text_field_values(field));
         if (field.type == TEXT_STATISTIC && read_text_number(value) != 0) t.has_stats = 1;
         if (field.type == TEXT_LIST) {
             // Parameters are added as their lines are read, so a count
@@ -132,13 +132,12 @@ static void check_unkeyed_tileset_line(const char *line, bool in_tile_data, bool
     const char *part = in_tile_data ? "its tile data" : "its head";
     const char *key = find_tile_key(line);
     if (strstr(line, PARAMETER_LINE_KEY))
-        note_text_damage(damage, DAMAGE_STRAY_LIST_LINE, line, part, name_text_key(PARAMETER_LINE_KEY).c_str(),
-                         name_text_key(PARAMETER_COUNT_KEY).c_str());
+        note_stray_list_line(damage, line, part, name_text_key(PARAMETER_LINE_KEY).c_str(),
+                             name_text_key(PARAMETER_COUNT_KEY).c_str());
     else if (key && !in_tile_data)
-        note_text_damage(damage, DAMAGE_FOREIGN_KEY, line, part, name_text_key(key).c_str(), TILE_PART);
-    else if (key && !numbered_yet)
-        note_text_damage(damage, DAMAGE_RECORD_UNNUMBERED, line, part, "tile", TILE_NUMBER_NAME, "tile");
-    else if (!key) note_text_damage(damage, DAMAGE_UNKNOWN_LINE, line, in_tile_data ? TILE_PART : part);
+        note_foreign_key(damage, damage->lines_read, line, part, name_text_key(key).c_str(), TILE_PART);
+    else if (key && !numbered_yet) note_record_unnumbered(damage, line, part, "tile", TILE_NUMBER_NAME);
+    else if (!key) note_unknown_line(damage, line, in_tile_data ? TILE_PART : part);
 }
 
 static void take_name_from_file(const char *file_name, int tileset)
@@ -179,10 +178,10 @@ void load_tileset_text(const char *file_name, int tileset)
     std::vector<bool> numbered;
     bool key_met = false;
     bool cut, nul_cut;
-    while (read_world_text_line(source.file, line, sizeof line, &cut, &nul_cut)) {
+    while (read_source_text_line(source.file, line, sizeof line, &cut, &nul_cut)) {
         damage.lines_read++;
-        if (cut) note_text_damage(&damage, DAMAGE_LINE_TOO_LONG, line, TILESET_LINE_SIZE - 1);
-        if (nul_cut) note_text_damage(&damage, DAMAGE_NUL_BYTE, line);
+        if (cut) note_line_too_long(&damage, line, TILESET_LINE_SIZE - 1);
+        if (nul_cut) note_nul_byte(&damage, line);
         if (!key_met) key_met = holds_tileset_key(line);
         bool valid_tile = in_tile_data && tile >= 0 && tile < declared;
         if (parameter_lines_left > 0) {
@@ -201,7 +200,7 @@ void load_tileset_text(const char *file_name, int tileset)
             if (!read_text_field(field, &set, line)) continue;
             keyed = true;
             if (in_tile_data)
-                note_text_damage(&damage, DAMAGE_FOREIGN_KEY, line, "its tile data", name_text_key(field.key).c_str(),
+                note_foreign_key(&damage, damage.lines_read, line, "its tile data", name_text_key(field.key).c_str(),
                                  TILESET_HEAD_PART);
         }
         const char *v;
@@ -209,11 +208,9 @@ void load_tileset_text(const char *file_name, int tileset)
             keyed = true;
             int count;
             if (!read_whole_number(v, 0, INT32_MAX, &count))
-                note_text_damage(&damage, DAMAGE_BAD_VALUE, line, "'" TILE_DATA_COUNT_NAME "'",
-                                 show_damaged_value(v).c_str(), COUNT_VALUES);
-            if (declared >= 0)
-                note_text_damage(&damage, DAMAGE_COUNT_REPEATED, line, TILE_DATA_COUNT_NAME, "tiles",
-                                 TILE_DATA_COUNT_NAME, "tiles");
+                note_bad_value(&damage, line, "'" TILE_DATA_COUNT_NAME "'", show_damaged_value(v).c_str(),
+                               COUNT_VALUES);
+            if (declared >= 0) note_count_repeated(&damage, line, TILE_DATA_COUNT_NAME, "tiles");
             count = read_text_number(v);
             if (count < 0) count = 0;
             counted = count;
@@ -246,14 +243,11 @@ void load_tileset_text(const char *file_name, int tileset)
                 keyed = true;
                 int number;
                 if (!read_whole_number(v, INT32_MIN, INT32_MAX, &number))
-                    note_text_damage(&damage, DAMAGE_BAD_VALUE, line, "'" TILE_NUMBER_NAME "'",
-                                     show_damaged_value(v).c_str(), INT_VALUES);
+                    note_bad_value(&damage, line, "'" TILE_NUMBER_NAME "'", show_damaged_value(v).c_str(), INT_VALUES);
                 else if (number < 0 || number >= counted)
-                    note_text_damage(&damage, DAMAGE_RECORD_OUTSIDE, line, "its tile data", "tile", number, counted,
-                                     TILE_DATA_COUNT_NAME);
+                    note_record_outside(&damage, line, "its tile data", "tile", number, counted, TILE_DATA_COUNT_NAME);
                 else if (number < declared && numbered[(size_t)number])
-                    note_text_damage(&damage, DAMAGE_RECORD_REPEATED, line, "its tile data", "tile", number, "tile",
-                                     "tile");
+                    note_record_repeated(&damage, line, "its tile data", "tile", number);
                 tile = read_text_number(v);
                 numbered_yet = true;
                 if (tile >= 0 && tile < declared) {
@@ -281,7 +275,7 @@ void load_tileset_text(const char *file_name, int tileset)
     // Saved, a damaged tileset would replace the file's whole with what
     // could be read of it.
     if (!finish_text_damage(&damage, key_met, "a tileset's keys ('#TILESET IMAGE', '#TILE DATA', ...)",
-                            "a tileset, or be empty"))
+                            "a tileset, or be empty", END_OF_FILE_KEY))
         return;
     set.file_damaged = 1;
     show_text_damage(damage, "Tileset", relative.c_str());

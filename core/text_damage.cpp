@@ -1,6 +1,6 @@
-// The damage rule of the map and tileset text files: the kinds, how a
-// reader notes one, and the message that names a damaged file.
-#include "world/text_damage.h"
+// The damage rule of the source text files: the kinds, how a reader notes
+// one, and the message that names a damaged file.
+#include "core/text_damage.h"
 
 #include <climits>
 #include <cstdarg>
@@ -10,7 +10,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
-#include "world/text_fields.h"
 
 struct TextDamageText {
     const char *fault;  // what the file says that was not read as it says
@@ -18,11 +17,11 @@ struct TextDamageText {
 };
 
 // Indexed by TextDamageKind. The arguments of a note fill the fault's
-// placeholders first, then the mend's.
+// placeholders first, then the mend's; only the typed notes below fill
+// them, so each format meets the arguments it was written for.
 static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
     {"it holds none of %s", "it may not be %s"},
-    {"it has no '" END_OF_FILE_KEY "' line",
-     "it may be cut short; if it is whole, add '" END_OF_FILE_KEY "' as its last line"},
+    {"it has no '%s' line", "it may be cut short; if it is whole, add '%s' as its last line"},
     {"a line is longer than %d characters, and its end was not read", "shorten the line to what it should hold"},
     {"a line holds a NUL byte, and what follows the byte was not read", "remove the byte, and mend what the line lost"},
     {"a line holds no key of %s", "mend its key, or remove the line"},
@@ -94,26 +93,101 @@ static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int l
     damage->start = line ? make_line_start(line) : std::string();
 }
 
-void note_text_damage(TextDamage *damage, TextDamageKind kind, const char *line, ...)
-{
-    if (has_text_damage(*damage)) return;
-    va_list args;
-    va_start(args, line);
-    note_text_damage_list(damage, kind, damage->lines_read, line, args);
-    va_end(args);
-}
-
-void note_text_damage_at(TextDamage *damage, TextDamageKind kind, int line_number, const char *line, ...)
-{
-    if (has_text_damage(*damage)) return;
-    va_list args;
-    va_start(args, line);
-    note_text_damage_list(damage, kind, line_number, line, args);
-    va_end(args);
-}
-
 // The kind is taken as an int: va_start must not follow an argument that
 // is promoted, as an enum may be.
+static void note_kind(TextDamage *damage, int kind, int line_number, const char *line, ...)
+{
+    if (has_text_damage(*damage)) return;
+    va_list args;
+    va_start(args, line);
+    note_text_damage_list(damage, (TextDamageKind)kind, line_number, line, args);
+    va_end(args);
+}
+
+void note_line_too_long(TextDamage *damage, const char *line, int longest)
+{
+    note_kind(damage, DAMAGE_LINE_TOO_LONG, damage->lines_read, line, longest);
+}
+
+void note_nul_byte(TextDamage *damage, const char *line)
+{
+    note_kind(damage, DAMAGE_NUL_BYTE, damage->lines_read, line);
+}
+
+void note_unknown_line(TextDamage *damage, const char *line, const char *part)
+{
+    note_kind(damage, DAMAGE_UNKNOWN_LINE, damage->lines_read, line, part);
+}
+
+void note_foreign_key(TextDamage *damage, int line_number, const char *line, const char *where, const char *key,
+                      const char *owner)
+{
+    note_kind(damage, DAMAGE_FOREIGN_KEY, line_number, line, where, key, owner);
+}
+
+void note_section_read_past(TextDamage *damage, int line_number, const char *line, const char *one, const char *end_key,
+                            const char *key)
+{
+    note_kind(damage, DAMAGE_SECTION_READ_PAST, line_number, line, one, end_key, key, end_key, one);
+}
+
+void note_bad_value(TextDamage *damage, const char *line, const char *field, const char *value, const char *values)
+{
+    note_kind(damage, DAMAGE_BAD_VALUE, damage->lines_read, line, field, value, values);
+}
+
+void note_record_outside(TextDamage *damage, const char *line, const char *where, const char *one, int number,
+                         int count, const char *count_key)
+{
+    note_kind(damage, DAMAGE_RECORD_OUTSIDE, damage->lines_read, line, where, one, number, count, count_key);
+}
+
+void note_record_repeated(TextDamage *damage, const char *line, const char *where, const char *one, int number)
+{
+    note_kind(damage, DAMAGE_RECORD_REPEATED, damage->lines_read, line, where, one, number, one, one);
+}
+
+void note_record_unnumbered(TextDamage *damage, const char *line, const char *where, const char *one,
+                            const char *number_key)
+{
+    note_kind(damage, DAMAGE_RECORD_UNNUMBERED, damage->lines_read, line, where, one, number_key, one);
+}
+
+void note_count_repeated(TextDamage *damage, const char *line, const char *count_key, const char *what)
+{
+    note_kind(damage, DAMAGE_COUNT_REPEATED, damage->lines_read, line, count_key, what, count_key, what);
+}
+
+void note_shape_after_plane(TextDamage *damage, const char *line, const char *key)
+{
+    note_kind(damage, DAMAGE_SHAPE_AFTER_PLANE, damage->lines_read, line, key);
+}
+
+void note_list_swallowed(TextDamage *damage, const char *line, const char *one, int record, const char *list_key,
+                         int lines, const char *swallowed_key, const char *list_what)
+{
+    note_kind(damage, DAMAGE_LIST_SWALLOWED, damage->lines_read, line, one, record, list_key, lines, swallowed_key,
+              list_what);
+}
+
+void note_stray_list_line(TextDamage *damage, const char *line, const char *where, const char *list_line_key,
+                          const char *count_key)
+{
+    note_kind(damage, DAMAGE_STRAY_LIST_LINE, damage->lines_read, line, where, list_line_key, count_key);
+}
+
+void note_short_plane(TextDamage *damage, int key_line_number, const char *key_line, const char *plane, size_t whole,
+                      size_t units, const char *unit)
+{
+    note_kind(damage, DAMAGE_SHORT_PLANE, key_line_number, key_line, plane, whole, units, unit);
+}
+
+void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
+                          const char *count_key)
+{
+    note_kind(damage, DAMAGE_MISSING_RECORDS, 0, nullptr, one, found, count, what, count_key, found);
+}
+
 static void replace_text_damage(TextDamage *damage, int kind, ...)
 {
     damage->kind = -1;
@@ -123,7 +197,8 @@ static void replace_text_damage(TextDamage *damage, int kind, ...)
     va_end(args);
 }
 
-bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend)
+bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
+                        const char *end_key)
 {
     // A file without any of its keys is not such a file at all, whatever
     // its lines held; a file without its end line whose last line holds no
@@ -131,8 +206,8 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
     bool cut_line =
         (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) && damage->line == damage->lines_read;
     if (!keyed) replace_text_damage(damage, DAMAGE_NO_KEYS, no_keys_what, no_keys_mend);
-    else if (!damage->end_met && (!has_text_damage(*damage) || cut_line))
-        replace_text_damage(damage, DAMAGE_NO_END_LINE);
+    else if (end_key && !damage->end_met && (!has_text_damage(*damage) || cut_line))
+        replace_text_damage(damage, DAMAGE_NO_END_LINE, end_key, end_key);
     return has_text_damage(*damage);
 }
 
@@ -154,7 +229,7 @@ void log_packed_file_kept(const char *packed_file, const char *what, const char 
         packed_file, what, name);
 }
 
-bool read_world_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut)
+bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut)
 {
     *cut = false;
     *nul_cut = false;

@@ -1,9 +1,10 @@
-// The damage rule of the map and tileset text files. Their readers read
-// every line as the format reads it; beside that, each notes what a reading
-// dropped, bent or misplaced of what the file holds: signs that the file
-// lost or bent something. Such a file is read as far as it goes, marked
-// damaged and named once, and is never written over, so the one copy of
-// what it held is kept.
+// The damage rule of the project's source text files (maps, tilesets,
+// paths, settings, prefabs, texts, frame lists, datatables, word lists).
+// Their readers read every line as the format reads it; beside that, each
+// notes what a reading dropped, bent or misplaced of what the file holds:
+// signs that the file lost or bent something. Such a file is read as far as
+// it goes, marked damaged and named once, and is never written over, so the
+// one copy of what it held is kept; a prepare fails on it.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -42,15 +43,45 @@ struct TextDamage {
     int line;           // the line at fault, counted from 1; 0 for none
     std::string start;  // that line's start, as the message shows it
     int lines_read;     // lines the reading has read so far
-    bool end_met;       // a line holding "#END OF FILE" was read as the file's own
+    bool end_met;       // the format's end line was read as the file's own
 };
 void start_text_damage(TextDamage *damage);
-// Notes a fault of the kind, its text filled from the arguments as the
-// kind's format says; line is the line at fault (nullptr for none, which
-// names no line). Only the first is kept.
-void note_text_damage(TextDamage *damage, TextDamageKind kind, const char *line, ...);
-// The same for a line read earlier, of that number.
-void note_text_damage_at(TextDamage *damage, TextDamageKind kind, int line_number, const char *line, ...);
+
+// One note per kind, its arguments typed. Each keeps only the first fault
+// of a reading. line is the line at fault, noted as the reading's last line
+// read (damage->lines_read); the notes that take a line_number name a line
+// read earlier. Names of parts, records and keys are given as the message
+// shows them ("its tile data", "zone", "#ZONE DATA").
+void note_line_too_long(TextDamage *damage, const char *line, int longest);
+void note_nul_byte(TextDamage *damage, const char *line);
+// A line holding no key of part ("its head", "its tile data").
+void note_unknown_line(TextDamage *damage, const char *line, const char *part);
+// where holds a key of owner's part.
+void note_foreign_key(TextDamage *damage, int line_number, const char *line, const char *where, const char *key,
+                      const char *owner);
+// The section of record one has no end_key line and read key's line.
+void note_section_read_past(TextDamage *damage, int line_number, const char *line, const char *one, const char *end_key,
+                            const char *key);
+// field's value is not one of values ("a whole number", ...); field is
+// named as the message shows it, quotes included.
+void note_bad_value(TextDamage *damage, const char *line, const char *field, const char *value, const char *values);
+void note_record_outside(TextDamage *damage, const char *line, const char *where, const char *one, int number,
+                         int count, const char *count_key);
+void note_record_repeated(TextDamage *damage, const char *line, const char *where, const char *one, int number);
+void note_record_unnumbered(TextDamage *damage, const char *line, const char *where, const char *one,
+                            const char *number_key);
+void note_count_repeated(TextDamage *damage, const char *line, const char *count_key, const char *what);
+void note_shape_after_plane(TextDamage *damage, const char *line, const char *key);
+void note_list_swallowed(TextDamage *damage, const char *line, const char *one, int record, const char *list_key,
+                         int lines, const char *swallowed_key, const char *list_what);
+void note_stray_list_line(TextDamage *damage, const char *line, const char *where, const char *list_line_key,
+                          const char *count_key);
+// A plane that ends before its last cell, named at the line of its key.
+void note_short_plane(TextDamage *damage, int key_line_number, const char *key_line, const char *plane, size_t whole,
+                      size_t units, const char *unit);
+void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
+                          const char *count_key);
+
 // Whether a fault was noted already: checks that only name a fault can be
 // passed over once one is.
 inline bool has_text_damage(const TextDamage &damage) { return damage.kind >= 0; }
@@ -58,7 +89,10 @@ inline bool has_text_damage(const TextDamage &damage) { return damage.kind >= 0;
 // Settles the fault at the reading's end: keyed is whether any of the
 // file's keys was read, and no_keys_what and no_keys_mend name them and
 // what the file may be. False when the file is whole.
-bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend);
+// end_key is the format's end line ("#END OF FILE"), nullptr where it has
+// none.
+bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
+                        const char *end_key);
 // "<What> '<path>' is damaged: <fault>: <mend> (its line N: '<start>'). It
 // was read as far as it goes, and its file is left as it is.", shown once
 // for its kind, then logged.
@@ -69,10 +103,10 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
 // The file had its box at load, so this only goes to the log.
 void log_packed_file_kept(const char *packed_file, const char *what, const char *name);
 
-// A line as the world text readers read it: at most size - 1 characters,
+// A line as the source text readers read it: at most size - 1 characters,
 // cut at its first carriage return or line feed; *cut when its end did not
 // fit, *nul_cut when a NUL byte cut text off it. False at the file's end.
-bool read_world_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut);
+bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut);
 // Only blanks, tabs and a carriage return.
 bool is_blank_text_line(const char *line);
 // A key as a message names it: without the " = " (or ": ", " (") its value
