@@ -272,3 +272,58 @@ bool read_whole_number(const char *text, long long min, long long max, int *valu
     while (*end == ' ' || *end == '\t' || *end == '\r') end++;
     return *end == '\0' || *end == '#';
 }
+
+std::string quote_text_key(const char *key) { return "'" + name_text_key(key) + "'"; }
+
+int read_noted_number(TextDamage *damage, const char *line, const char *key, const char *value, long long min,
+                      long long max, const char *values)
+{
+    int number;
+    if (!read_whole_number(value, min, max, &number) && !has_text_damage(*damage))
+        note_bad_value(damage, line, quote_text_key(key).c_str(), show_damaged_value(value).c_str(), values);
+    return number;
+}
+
+void start_record_numbers(RecordNumbers *numbers, int count, int kept)
+{
+    numbers->count = count;
+    numbers->numbered.assign((size_t)(kept > 0 ? kept : 0), false);
+    numbers->numbered_count = 0;
+}
+
+int read_record_number(TextDamage *damage, RecordNumbers *numbers, const RecordPart &part, const char *line,
+                       const char *value)
+{
+    int number;
+    bool whole = read_whole_number(value, INT_MIN, INT_MAX, &number);
+    bool kept = number >= 0 && (size_t)number < numbers->numbered.size();
+    if (has_text_damage(*damage)) {
+    } else if (!whole) {
+        note_bad_value(damage, line, quote_text_key(part.number_key).c_str(), show_damaged_value(value).c_str(),
+                       INT_VALUES);
+    } else if (number < 0 || number >= numbers->count) {
+        note_record_outside(damage, line, part.where, part.one, number, numbers->count,
+                            name_text_key(part.count_key).c_str());
+    } else if (kept && numbers->numbered[(size_t)number]) {
+        note_record_repeated(damage, line, part.where, part.one, number);
+    }
+    if (kept && !numbers->numbered[(size_t)number]) {
+        numbers->numbered[(size_t)number] = true;
+        numbers->numbered_count++;
+    }
+    return number;
+}
+
+void check_unkeyed_line(TextDamage *damage, const char *line, const char *part, const char *key, const char *owner)
+{
+    if (has_text_damage(*damage) || is_blank_text_line(line)) return;
+    if (key) note_foreign_key(damage, damage->lines_read, line, part, name_text_key(key).c_str(), owner);
+    else note_unknown_line(damage, line, part);
+}
+
+bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
+{
+    if (!strstr(line, end_key)) return false;
+    damage->end_met = true;
+    return true;
+}
