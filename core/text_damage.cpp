@@ -41,6 +41,8 @@ static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
     {"%s holds a '%s' line that no list takes", "count it in its record's '%s' line, or remove it"},
     {"its %s plane ends after %zu of %zu %s", "give the plane all its values, or mend the one that is no number"},
     {"its %s section has %d of the %d %s that its '%s' line gives", "if none is lost, make that count %d"},
+    {"its %s plane holds %zu values, %zu more than %s",
+     "remove the values that are too many, or mend the size lines that shape the plane"},
 };
 
 void start_text_damage(TextDamage *damage)
@@ -94,10 +96,12 @@ static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int l
 }
 
 // The kind is taken as an int: va_start must not follow an argument that
-// is promoted, as an enum may be.
+// is promoted, as an enum may be. A line read after the file's end line was
+// never the file's: what it holds is not noted.
 static void note_kind(TextDamage *damage, int kind, int line_number, const char *line, ...)
 {
     if (has_text_damage(*damage)) return;
+    if (damage->end_met && line && line_number == damage->lines_read) return;
     va_list args;
     va_start(args, line);
     note_text_damage_list(damage, (TextDamageKind)kind, line_number, line, args);
@@ -180,6 +184,16 @@ void note_short_plane(TextDamage *damage, int key_line_number, const char *key_l
                       size_t units, const char *unit)
 {
     note_kind(damage, DAMAGE_SHORT_PLANE, key_line_number, key_line, plane, whole, units, unit);
+}
+
+void note_long_plane(TextDamage *damage, int line_number, const char *line, const char *plane, size_t values,
+                     size_t units, size_t per_unit, const char *unit)
+{
+    std::string holds =
+        per_unit == 1 ? "its " + std::to_string(units) + " " + unit
+                      : "the " + std::to_string(units * per_unit) + " of its " + std::to_string(units) + " " + unit;
+    size_t whole = units * per_unit;
+    note_kind(damage, DAMAGE_LONG_PLANE, line_number, line, plane, values, values - whole, holds.c_str());
 }
 
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,

@@ -30,6 +30,7 @@ enum TextDamageKind {
     DAMAGE_STRAY_LIST_LINE,    // a list line that no list takes
     DAMAGE_SHORT_PLANE,        // a plane that ends before its last cell
     DAMAGE_MISSING_RECORDS,    // fewer records than a section's count
+    DAMAGE_LONG_PLANE,         // values past a plane's last cell
     DAMAGE_KIND_COUNT
 };
 
@@ -51,7 +52,8 @@ void start_text_damage(TextDamage *damage);
 // One note per kind, its arguments typed. Each keeps only the first fault
 // of a reading. line is the line at fault, noted as the reading's last line
 // read (damage->lines_read); the notes that take a line_number name a line
-// read earlier. Names of parts, records and keys are given as the message
+// read earlier. Once the file's end line was read (end_met), the lines
+// after it are not the file's, and a note of one of them is dropped. Names of parts, records and keys are given as the message
 // shows them ("its tile data", "zone", "#ZONE DATA").
 void note_line_too_long(TextDamage *damage, const char *line, int longest);
 void note_nul_byte(TextDamage *damage, const char *line);
@@ -80,6 +82,10 @@ void note_stray_list_line(TextDamage *damage, const char *line, const char *wher
 // A plane that ends before its last cell, named at the line of its key.
 void note_short_plane(TextDamage *damage, int key_line_number, const char *key_line, const char *plane, size_t whole,
                       size_t units, const char *unit);
+// A plane given values past its last cell, named at the line of the first
+// of them: values against the units (cells, layers) of per_unit values.
+void note_long_plane(TextDamage *damage, int line_number, const char *line, const char *plane, size_t values,
+                     size_t units, size_t per_unit, const char *unit);
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
                           const char *count_key);
 
