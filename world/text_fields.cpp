@@ -9,12 +9,12 @@
 #include <cstring>
 
 #include "core/text_helpers.h"
-#include "world/text_damage.h"
+#include "core/text_damage.h"
 
 int read_text_number_found(const char *text, bool *found)
 {
-    char *end;
-    long value = strtol(text, &end, 10);
+    const char *end;
+    long long value = parse_decimal(text, &end);
     *found = end != text;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
@@ -59,6 +59,14 @@ const char *read_text_field(const TextField &field, void *record, const char *li
     }
     if (whole) *whole = read_whole;
     return value;
+}
+
+void __attribute__((cold))
+note_text_field_value(TextDamage *damage, const TextField &field, const char *line, const char *value)
+{
+    if (has_text_damage(*damage)) return;
+    note_bad_value(damage, line, quote_text_key(field.key).c_str(), show_damaged_value(value).c_str(),
+                   describe_text_field_values(field));
 }
 
 const char *describe_text_field_values(const TextField &field)

@@ -30,7 +30,7 @@ void load_all_tilemaps();
 // reading, every cell plane holds exactly layers x width x height elements
 // and the vertex mode's colour plane its own size. A file whose reading
 // dropped, bent or misplaced something it holds is read as far as it goes,
-// marked damaged and named in a message (world/text_damage.h).
+// marked damaged and named in a message (core/text_damage.h).
 void load_tilemap_text(const char *file_name, int tilemap);
 // "tilemaps/<name>.txt" written through a temporary file; false, with
 // "Could not save map!", when it could not be written (the old file stays).

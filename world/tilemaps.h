@@ -77,7 +77,7 @@ struct Tilemap {
     // here, and the file is never written over nor removed.
     uint8_t file_refused;
     // 1 when reading its text file dropped, bent or misplaced something the
-    // file holds (world/text_damage.h): the map holds what could be read,
+    // file holds (core/text_damage.h): the map holds what could be read,
     // and the file is never written over nor removed.
     uint8_t file_damaged;
 };

@@ -18,7 +18,7 @@ void load_all_tilesets();
 // name become the file name upper-cased and cut at its first '.'. A file
 // whose reading dropped, bent or misplaced something it holds is read as
 // far as it goes, marked damaged and named in a message
-// (world/text_damage.h).
+// (core/text_damage.h).
 void load_tileset_text(const char *file_name, int tileset);
 // The text file's content, and the file written from it ("%s.TXT" from the
 // name, through a temporary file). False, with a message, when it could not

@@ -80,7 +80,7 @@ struct Tileset {
     uint8_t changed;         // 1: its old text file goes when the files are saved
     uint8_t sides_inverted;  // 1: its tiles' SOLID SIDES hold the directions they let pass
     // 1 when reading its text file dropped, bent or misplaced something the
-    // file holds (world/text_damage.h): the tiles hold what could be read,
+    // file holds (core/text_damage.h): the tiles hold what could be read,
     // and the file is never written over.
     uint8_t file_damaged;
     // 1 when its text file is there but could not be read at all: the
