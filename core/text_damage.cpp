@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -41,6 +42,7 @@ static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
     {"%s holds a '%s' line that no list takes", "count it in its record's '%s' line, or remove it"},
     {"its %s plane ends after %zu of %zu %s", "give the plane all its values, or mend the one that is no number"},
     {"its %s section has %d of the %d %s that its '%s' line gives", "if none is lost, make that count %d"},
+    {"it describes only %d of its %d %s", "if none is lost, make its count %d"},
 };
 
 void start_text_damage(TextDamage *damage)
@@ -188,6 +190,11 @@ void note_missing_records(TextDamage *damage, const char *one, int found, int co
     note_kind(damage, DAMAGE_MISSING_RECORDS, 0, nullptr, one, found, count, what, count_key, found);
 }
 
+void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what)
+{
+    note_kind(damage, DAMAGE_SHORT_LIST, damage->lines_read, line, found, count, what, found);
+}
+
 static void replace_text_damage(TextDamage *damage, int kind, ...)
 {
     damage->kind = -1;
@@ -271,4 +278,19 @@ bool read_whole_number(const char *text, long long min, long long max, int *valu
     if (end == text || number < min || number > max) return false;
     while (*end == ' ' || *end == '\t' || *end == '\r') end++;
     return *end == '\0' || *end == '#';
+}
+
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage)
+{
+    bool cut = false, nul_cut = false;
+    if (source->file) {
+        if (!read_source_text_line(source->file, line, size, &cut, &nul_cut)) return false;
+    } else {
+        if (!read_text_line(source, line, size, &cut)) return false;
+        cut_at_line_end(line);
+    }
+    damage->lines_read++;
+    if (cut) note_line_too_long(damage, line, size - 1);
+    if (nul_cut) note_nul_byte(damage, line);
+    return true;
 }

@@ -29,6 +29,7 @@ enum TextDamageKind {
     DAMAGE_STRAY_LIST_LINE,    // a list line that no list takes
     DAMAGE_SHORT_PLANE,        // a plane that ends before its last cell
     DAMAGE_MISSING_RECORDS,    // fewer records than a section's count
+    DAMAGE_SHORT_LIST,         // a list that ends before the count of its first line
     DAMAGE_KIND_COUNT
 };
 
@@ -81,6 +82,9 @@ void note_short_plane(TextDamage *damage, int key_line_number, const char *key_l
                       size_t units, const char *unit);
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
                           const char *count_key);
+// A file that counts its lines of what on its first line and gives found of
+// count: line is the line where the reading stopped, nullptr at the end.
+void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what);
 
 // Whether a fault was noted already: checks that only name a fault can be
 // passed over once one is.
@@ -134,3 +138,10 @@ inline long long parse_decimal(const char *text, const char **end)
 // min..max, followed by nothing but blanks or another key ('#'). The value
 // is what the usual decimal reading gives, held to 32 bits.
 bool read_whole_number(const char *text, long long min, long long max, int *value);
+
+struct TextSource;
+// The next line of a source (at most size - 1 characters, cut at its first
+// carriage return or line feed), counted in damage, and noted when it is
+// longer than the reader takes or cut by a NUL byte (a packed text cannot
+// tell a NUL). False at the text's end.
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage);

@@ -1,7 +1,6 @@
 #include "runtime/prefabs.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +9,10 @@
 #include <vector>
 
 #include "compiler/le32.h"
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
@@ -47,48 +48,45 @@ static bool make_prefabs(int count)
 
 // --- the text sources -------------------------------------------------------------------
 
-// One line of the file into line (at most size - 1 characters, without its
-// line end); the rest of a longer line is dropped. False at the end.
-static bool read_prefab_line(FILE *file, char *line, int size)
-{
-    int c = fgetc(file);
-    if (c == EOF) return false;
-    int n = 0;
-    while (c != EOF && c != '\n') {
-        if (n < size - 1) line[n++] = (char)c;
-        c = fgetc(file);
-    }
-    line[n] = 0;
-    return true;
-}
-
 static bool is_one_of(char c, const char *set) { return c != 0 && strchr(set, c) != nullptr; }
 
+#define PREFAB_START_KEY "#START"
+#define PREFAB_END_KEY "#END"
+#define PREFAB_TERM_VALUES "a number from -2147483648 to 2147483647"
+
+// One reading of a source: what its messages call it, and what it met that
+// the damage rule names (core/text_damage.h).
+struct PrefabReading {
+    const char *name;
+    TextDamage damage;
+    std::vector<std::string> unknown;  // variable words reported already
+};
+
 // A decimal term, or else a CONSTANT word; a word found in no list counts
-// as -1. Numbers beyond 32 bits are held at the nearest end.
-static int32_t term_value(const char *term)
+// as -1. Numbers beyond 32 bits are held at the nearest end; a number that
+// does not read whole is damage.
+static int32_t term_value(const char *term, const char *word, const char *line, TextDamage *damage)
 {
-    if (is_number_text(term)) {
-        errno = 0;
-        long long v = strtoll(term, nullptr, 10);
-        if (v > INT_MAX) v = INT_MAX;
-        if (v < INT_MIN) v = INT_MIN;
-        return (int32_t)v;
-    }
-    return get_parameter_value("CONSTANT", term);
+    if (!is_number_text(term)) return get_parameter_value("CONSTANT", term);
+    int value;
+    if (!read_whole_number(term, INT32_MIN, INT32_MAX, &value))
+        note_bad_value(damage, line, ("'" + std::string(word) + "'").c_str(), show_damaged_value(term).c_str(),
+                       PREFAB_TERM_VALUES);
+    return value;
 }
 
 // The terms of a line after its variable word: separated by commas, line
 // ends, tabs and "|", each without the blanks around it. False when the
 // line holds none.
-static bool sum_terms(char *text, int32_t *sum)
+static bool sum_terms(char *text, const char *word, const char *line, TextDamage *damage, int32_t *sum)
 {
     bool any = false;
     uint32_t total = 0;
-    for (char *term = strtok(text, ",\r\t\n|"); term != nullptr; term = strtok(nullptr, ",\r\t\n|")) {
+    char *save = nullptr;
+    for (char *term = strtok_r(text, ",\r\t\n|", &save); term; term = strtok_r(nullptr, ",\r\t\n|", &save)) {
         trim_whitespace(term);
         if (term[0] == 0) continue;
-        total += (uint32_t)term_value(term);
+        total += (uint32_t)term_value(term, word, line, damage);
         any = true;
     }
     *sum = (int32_t)total;
@@ -98,8 +96,10 @@ static bool sum_terms(char *text, int32_t *sum)
 // A pair keeps its place whatever its variable word: the word's value is its
 // slot (applying skips a slot outside the record), and a word in no list
 // gives the slot -1. Each unknown word is reported once per prefab.
-static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std::vector<std::string> *unknown)
+static void parse_prefab_line(char *line, PrefabReading *reading, Prefab *prefab)
 {
+    const char *name = reading->name;
+    std::string as_read = line;
     char *word = line;
     while (*word == ' ' || *word == '\t') word++;
     char *end = word;
@@ -108,7 +108,7 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
     char *rest = end;
     if (*rest) *rest++ = 0;
     int32_t value = 0;
-    if (!sum_terms(rest, &value)) return;
+    if (!sum_terms(rest, word, as_read.c_str(), &reading->damage, &value)) return;
 
     if (prefab->count >= PREFAB_PAIR_LIMIT) {
         show_error_format("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", name,
@@ -118,8 +118,8 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
     int slot = -1;
     if (check_parameter_entry("VARIABLE", word) == 1) {
         slot = get_parameter_value("VARIABLE", word);
-    } else if (std::find(unknown->begin(), unknown->end(), word) == unknown->end()) {
-        unknown->push_back(word);
+    } else if (std::find(reading->unknown.begin(), reading->unknown.end(), word) == reading->unknown.end()) {
+        reading->unknown.push_back(word);
         show_error_format("Prefab '%s': '%s' is no entity variable; its value is kept with slot -1 and not applied.",
                           name, escape_line_text(word).c_str());
     }
@@ -131,21 +131,29 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
 void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
 {
     prefab->count = 0;
-    FILE *file = open_file(path, "rb");
-    if (file == nullptr) return;
-    skip_byte_order_mark(file);
+    TextSource source;
+    if (!open_loose_text(&source, path)) return;
+    PrefabReading reading = {name, TextDamage(), {}};
+    start_text_damage(&reading.damage);
     char line[PREFAB_LINE_SIZE];
     bool started = false;
-    std::vector<std::string> unknown;
-    while (read_prefab_line(file, line, sizeof line)) {
+    while (read_noted_text_line(&source, line, sizeof line, &reading.damage)) {
         if (!started) {
-            started = strstr(line, "#START") != nullptr;
+            started = strstr(line, PREFAB_START_KEY) != nullptr;
             continue;
         }
-        if (strstr(line, "#END") != nullptr) break;
-        parse_prefab_line(line, name, prefab, &unknown);
+        if (strstr(line, PREFAB_END_KEY) != nullptr) {
+            reading.damage.end_met = true;
+            break;
+        }
+        parse_prefab_line(line, &reading, prefab);
     }
-    fclose(file);
+    close_text(&source);
+    // A file with no line at all is an empty file, not a damaged one.
+    if (reading.damage.lines_read == 0) return;
+    if (finish_text_damage(&reading.damage, started, "a prefab's keys ('#START', '#END')",
+                           "a prefab, or its '#START' line may be lost", PREFAB_END_KEY))
+        show_text_damage(reading.damage, "Prefab", path);
 }
 
 void load_prefab_sources()

@@ -7,7 +7,7 @@
 
 #define PREFAB_PAIR_LIMIT 256
 // Source lines are read up to this many characters; the rest of a longer
-// line is dropped.
+// line is dropped, and the file named damaged.
 #define PREFAB_LINE_SIZE 512
 
 struct Prefab {
@@ -21,7 +21,10 @@ extern int prefab_count;
 
 void load_prefab_sources();
 // One source file into the prefab; a missing file gives an empty prefab.
-// name is what the messages call it.
+// name is what the messages call it. What the file holds that is not read
+// as it says (core/text_damage.h: a line cut by its length or a NUL byte, a
+// number term that does not read whole, no '#START' or no '#END' line) names
+// the file damaged once it is read as far as it goes.
 void parse_prefab_source(const char *path, const char *name, Prefab *prefab);
 // The whole "prefabs.dat"; a missing file leaves no prefabs, a damaged one
 // is refused whole with a message.
