@@ -4,13 +4,16 @@
 #include "render/sprite_sets.h"
 
 #include <allegro.h>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/datafiles.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_damage.h"
 #include "core/word_lists.h"
 #include "render/screen.h"
 
@@ -82,25 +85,54 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
     }
 }
 
+#define FRAME_NUMBER_VALUES "a number from -2147483648 to 2147483647"
+#define FRAME_COUNT_VALUES "a count from 0 to 65536"
+
+static bool is_frame_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
 // The six numbers of a frame line, separated by commas and/or blanks;
 // anything after the sixth is ignored. False when fewer than six are there.
-static bool read_frame_numbers(const char *line, int numbers[6])
+// A number beyond 32 bits, or one that runs into the next without a
+// separator, is damage.
+static bool read_frame_numbers(const char *line, int frame, int numbers[6], TextDamage *damage)
 {
+    static const char *const NAMES[6] = {"x", "y", "width", "height", "handle x", "handle y"};
     const char *p = line;
     for (int n = 0; n < 6; n++) {
-        while (*p == ',' || *p == ' ' || *p == '\t') p++;
-        char *end = nullptr;
-        long value = std::strtol(p, &end, 10);
+        while (is_frame_separator(*p)) p++;
+        const char *end;
+        long long value = parse_decimal(p, &end);
         if (end == p) return false;
-        numbers[n] = (int)value;
+        numbers[n] = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : (int)value;
+        bool whole = value == numbers[n] && (n == 5 || *end == '\0' || is_frame_separator(*end));
+        if (!whole) {
+            std::string field = "frame " + std::to_string(frame) + " " + NAMES[n];
+            std::string text(p, std::strcspn(p, ", \t"));
+            note_bad_value(damage, line, field.c_str(), show_damaged_value(text.c_str()).c_str(),
+                           FRAME_NUMBER_VALUES);
+        }
         p = end;
     }
     return true;
 }
 
+// The count of the first line: its first word, up to a comma, blank or TAB
+// (the rest of the line is not read). A count that does not read whole is
+// damage; one outside 0 to the limit gives no frames.
+static int read_frame_count(const char *line, TextDamage *damage)
+{
+    while (*line == ' ' || *line == '\t') line++;
+    char word[DESCRIPTOR_LINE_SIZE];
+    std::snprintf(word, sizeof word, "%.*s", (int)std::strcspn(line, ", \t"), line);
+    int count;
+    if (read_whole_number(word, 0, DESCRIPTOR_FRAME_LIMIT, &count)) return count;
+    note_bad_value(damage, line, "frame count", show_damaged_value(word).c_str(), FRAME_COUNT_VALUES);
+    return count < 0 || count > DESCRIPTOR_FRAME_LIMIT ? 0 : count;
+}
+
 void load_frame_descriptor(int set, const char *base_name, const char *path)
 {
-    if (!is_valid_sprite_set(set)) return;
+    if (set != -1 && !is_valid_sprite_set(set)) return;
     TextSource source;
     bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path) : open_loose_text(&source, path);
     if (!opened) {
@@ -109,29 +141,32 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
                                           "Cannot open frame descriptor '%s'!", path);
         return;
     }
+    TextDamage damage;
+    start_text_damage(&damage);
     char line[DESCRIPTOR_LINE_SIZE];
-    if (!read_text_line(&source, line, sizeof line, nullptr)) line[0] = '\0';
-    // The count ends at the first comma, blank or TAB, which atoi honours.
-    int count = std::atoi(line);
-    if (count < 0 || count > DESCRIPTOR_FRAME_LIMIT) {
-        show_error_format("Bad frame count in frame descriptor '%s': %i!", path, count);
+    // An empty file describes no frames.
+    if (!read_noted_text_line(&source, line, sizeof line, &damage)) {
+        allocate_sprite_frames(set, 0);
         close_text(&source);
         return;
     }
+    int count = read_frame_count(line, &damage);
     allocate_sprite_frames(set, count);
     char name[SPRITE_FRAME_NAME_SIZE];
     for (int i = 0; i < count; i++) {
         int v[6];
-        if (!read_text_line(&source, line, sizeof line, nullptr) || !read_frame_numbers(line, v)) {
+        bool read = read_noted_text_line(&source, line, sizeof line, &damage);
+        if (!read || !read_frame_numbers(line, i, v, &damage)) {
             // Frames the file does not describe do not exist.
-            show_error_format("Frame descriptor '%s' describes only %i of its %i frames!", path, i, count);
-            sprite_sets[set].frame_count = i;
+            note_short_list(&damage, read ? line : nullptr, i, count, "frames");
+            if (set >= 0) sprite_sets[set].frame_count = i;
             break;
         }
         name_frame(name, base_name, i);
         set_sprite_frame(set, i, name, v[0], v[1], v[2], v[3], v[4], v[5]);
     }
     close_text(&source);
+    if (finish_text_damage(&damage, true, "", "", nullptr)) show_text_damage(damage, "Frame descriptor", path);
 }
 
 // Cuts a copy of the image name into words at '[', ']' and '.', skipping
@@ -166,6 +201,31 @@ static void make_descriptor_name(const char *image_path, char *out, int out_size
     std::snprintf(dot, room, ".TXT");
 }
 
+// The image of an entry's name as this configuration loads it: the object
+// of "gfx.dat", or the file of the folder "sprites".
+static void make_sprite_image_path(const char *image_name, char *path, int size)
+{
+    if (load_from_datfiles) {
+        std::snprintf(path, size, "%s", image_name);
+    } else {
+        char joined[SPRITE_PATH_SIZE];
+        append_filename(joined, "sprites", image_name, sizeof joined);
+        std::snprintf(path, size, "%s", make_project_path(joined));
+    }
+}
+
+bool find_frame_descriptor_of_entry(const char *entry, const char *extension, char *descriptor, int size)
+{
+    char image_name[SPRITE_PATH_SIZE];
+    std::snprintf(image_name, sizeof image_name, "%s%s", entry, extension ? extension : "");
+    char words[2][SPRITE_PATH_SIZE];
+    if (split_entry_words(image_name, words, 2) < 2 || std::strcmp(words[1], "ARB") != 0) return false;
+    char path[SPRITE_PATH_SIZE];
+    make_sprite_image_path(image_name, path, sizeof path);
+    make_descriptor_name(path, descriptor, size);
+    return true;
+}
+
 static void load_sprite_entry(const char *entry, const char *extension)
 {
     char image_name[SPRITE_PATH_SIZE];
@@ -178,13 +238,7 @@ static void load_sprite_entry(const char *entry, const char *extension)
     if (!grid && !described) return;
 
     char path[SPRITE_PATH_SIZE];
-    if (load_from_datfiles) {
-        std::snprintf(path, sizeof path, "%s", image_name);
-    } else {
-        char joined[SPRITE_PATH_SIZE];
-        append_filename(joined, "sprites", image_name, sizeof joined);
-        std::snprintf(path, sizeof path, "%s", make_project_path(joined));
-    }
+    make_sprite_image_path(image_name, path, sizeof path);
     int set = add_sprite_set(path);
     if (sprite_sets[set].width == 0) return;  // the image is missing (reported)
 
