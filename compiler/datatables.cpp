@@ -10,8 +10,10 @@
 #include "compiler/compiler_word_lists.h"
 #include "compiler/le32.h"
 #include "compiler/script_source.h"
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 
 #define DATATABLE_FILE_NAME "DATATABLE.DAT"
@@ -19,6 +21,8 @@
 #define DATATABLE_SEPARATORS ",\r\n\t "
 // A table larger than this is taken for a mistyped "#SIZE" or a corrupt file.
 #define DATATABLE_VALUE_LIMIT (64 * 1024 * 1024)
+#define DATATABLE_VALUES "a number from -2147483648 to 2147483647"
+#define DATATABLE_SIZE_VALUES "a count from 0 to 2147483647"
 
 Datatable *datatables = nullptr;
 int32_t datatable_count = 0;
@@ -67,15 +71,19 @@ static void make_table_empty(Datatable &table)
 }
 
 // One value token: a number, or LIST:WORD; a leading "-" negates either.
-// A token that gives a message reads 0.
-static int32_t read_value_token(const char *token, const char *line)
+// A token that gives a message reads 0; a number that does not read whole
+// is damage.
+static int32_t read_value_token(const char *token, const char *line, TextDamage *damage)
 {
     bool negate = token[0] == '-';
     const char *rest = negate ? token + 1 : token;
     int32_t value = 0;
     const char *colon = strchr(rest, ':');
     if (is_number_text(rest)) {
-        value = read_decimal_value(rest);
+        int number;
+        if (!read_whole_number(rest, INT32_MIN, INT32_MAX, &number))
+            note_bad_value(damage, line, "'#DATA'", show_damaged_value(token).c_str(), DATATABLE_VALUES);
+        value = number;
     } else if (colon) {
         char list_name[DATATABLE_LINE_SIZE];
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
@@ -117,70 +125,100 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
     return true;
 }
 
+// The values per row of a "#SIZE" line: -1 without a value; a value that
+// does not read whole is damage.
+static int32_t read_size_token(const char *token, const char *line, TextDamage *damage)
+{
+    if (!token) return -1;
+    int size;
+    if (!read_whole_number(token, INT32_MIN, INT32_MAX, &size))
+        note_bad_value(damage, line, "'#SIZE'", show_damaged_value(token).c_str(), DATATABLE_SIZE_VALUES);
+    return size;
+}
+
+// One reading of a source: the counters of its rows and labels, and what it
+// met that the damage rule names (core/text_damage.h).
+struct DatatableReading {
+    const char *path;
+    int32_t counted_rows;
+    int32_t row;
+    int32_t label;
+    bool size_seen;
+    bool excess_reported;
+    TextDamage damage;
+};
+
+// One line that is not skipped, its first token taken; false when the
+// table cannot be made and the reading ends.
+static bool read_datatable_line(Datatable &table, DatatableReading *reading, const char *token, const char *line,
+                                char **save)
+{
+    if (token[0] == '.') {
+        if (!reading->size_seen) {
+            show_error_message("Attempting to read datatable data before line size has been set!");
+        } else if (reading->label < table.label_count) {
+            table.label_rows[reading->label++] = reading->row;
+        }
+    } else if (strcmp(token, "#SIZE") == 0) {
+        if (reading->size_seen) {
+            show_text("Datatable '%s' sets its #SIZE twice; the first holds.%s", reading->path, "");
+            return true;
+        }
+        char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
+        if (!allocate_table(table, read_size_token(size, line, &reading->damage), reading->path)) return false;
+        reading->size_seen = true;
+    } else if (strcmp(token, "#DATA") == 0) {
+        if (!reading->size_seen) {
+            show_error_message("Attempting to read datatable data before line size has been set!");
+            return true;
+        }
+        if (reading->row >= reading->counted_rows) {
+            if (!reading->excess_reported)
+                show_text("Datatable '%s' has more rows than were counted; line '%s' is left out.", reading->path,
+                          line);
+            reading->excess_reported = true;
+            return true;
+        }
+        int32_t *values = table.values + (int64_t)reading->row * table.values_per_row;
+        for (int k = 0; k < table.values_per_row; k++) {
+            char *value = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
+            values[k] = value ? read_value_token(value, line, &reading->damage) : -1;
+        }
+        reading->row++;
+    }
+    return true;
+}
+
 static void read_datatable_source(Datatable &table, const char *path)
 {
-    FILE *file = open_file(make_project_path(path), "r");
-    if (!file) {
+    TextSource source;
+    if (!open_loose_text(&source, make_project_path(path))) {
         show_text("ERROR! FILE '%s' NOT FOUND FOR LISTING!", path, "");
         make_table_empty(table);
         return;
     }
-    skip_byte_order_mark(file);
-    int32_t counted_rows = table.rows;
-    int32_t row = 0;
-    int32_t label = 0;
-    bool size_seen = false;
-    bool excess_reported = false;
+    DatatableReading reading = {path, table.rows, 0, 0, false, false, TextDamage()};
+    start_text_damage(&reading.damage);
     char buffer[DATATABLE_LINE_SIZE];
     char line[DATATABLE_LINE_SIZE];
-    while (fgets(buffer, sizeof buffer, file)) {
+    bool made = true;
+    while (made && read_noted_text_line(&source, buffer, sizeof buffer, &reading.damage)) {
         for (char *c = buffer; *c; c++)
             if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
         if (buffer[0] == '/' || (buffer[0] && buffer[1] == '/')) continue;
         snprintf(line, sizeof line, "%s", buffer);
-        cut_at_line_end(line);
         char *save = nullptr;
         char *token = strtok_r(buffer, DATATABLE_SEPARATORS, &save);
-        if (!token) continue;
-        if (token[0] == '.') {
-            if (!size_seen) {
-                show_error_message("Attempting to read datatable data before line size has been set!");
-            } else if (label < table.label_count) {
-                table.label_rows[label++] = row;
-            }
-        } else if (strcmp(token, "#SIZE") == 0) {
-            if (size_seen) {
-                show_text("Datatable '%s' sets its #SIZE twice; the first holds.%s", path, "");
-                continue;
-            }
-            char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, &save);
-            if (!allocate_table(table, size ? read_decimal_value(size) : -1, path)) {
-                make_table_empty(table);
-                fclose(file);
-                return;
-            }
-            size_seen = true;
-        } else if (strcmp(token, "#DATA") == 0) {
-            if (!size_seen) {
-                show_error_message("Attempting to read datatable data before line size has been set!");
-                continue;
-            }
-            if (row >= counted_rows) {
-                if (!excess_reported)
-                    show_text("Datatable '%s' has more rows than were counted; line '%s' is left out.", path, line);
-                excess_reported = true;
-                continue;
-            }
-            int32_t *values = table.values + (int64_t)row * table.values_per_row;
-            for (int k = 0; k < table.values_per_row; k++) {
-                char *value = strtok_r(nullptr, DATATABLE_SEPARATORS, &save);
-                values[k] = value ? read_value_token(value, line) : -1;
-            }
-            row++;
-        }
+        if (token) made = read_datatable_line(table, &reading, token, line, &save);
     }
-    fclose(file);
-    if (!size_seen) {
+    close_text(&source);
+    if (finish_text_damage(&reading.damage, true, "", "", nullptr))
+        show_text_damage(reading.damage, "Datatable", path);
+    if (!made) {
+        make_table_empty(table);
+        return;
+    }
+    if (!reading.size_seen) {
         show_text("Datatable '%s' has no #SIZE line; it is left empty.%s", path, "");
         make_table_empty(table);
         return;
@@ -188,7 +226,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     // Labels the counting pass saw but this one did not point past the end.
     // The row count stays the counted one: rows this pass did not take as
     // rows keep 0.
-    for (; label < table.label_count; label++) table.label_rows[label] = row;
+    for (; reading.label < table.label_count; reading.label++) table.label_rows[reading.label] = reading.row;
 }
 
 void read_datatable_sources(int directive_line)
