@@ -21,8 +21,6 @@
 #define DATATABLE_SEPARATORS ",\r\n\t "
 // A table larger than this is taken for a mistyped "#SIZE" or a corrupt file.
 #define DATATABLE_VALUE_LIMIT (64 * 1024 * 1024)
-#define DATATABLE_VALUES "a number from -2147483648 to 2147483647"
-#define DATATABLE_SIZE_VALUES "a count from 0 to 2147483647"
 
 Datatable *datatables = nullptr;
 int32_t datatable_count = 0;
@@ -80,10 +78,7 @@ static int32_t read_value_token(const char *token, const char *line, TextDamage 
     int32_t value = 0;
     const char *colon = strchr(rest, ':');
     if (is_number_text(rest)) {
-        int number;
-        if (!read_whole_number(rest, INT32_MIN, INT32_MAX, &number))
-            note_bad_value(damage, line, "'#DATA'", show_damaged_value(token).c_str(), DATATABLE_VALUES);
-        value = number;
+        value = read_noted_number(damage, line, "#DATA", rest, INT32_MIN, INT32_MAX, INT_VALUES);
     } else if (colon) {
         char list_name[DATATABLE_LINE_SIZE];
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
@@ -125,17 +120,6 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
     return true;
 }
 
-// The values per row of a "#SIZE" line: -1 without a value; a value that
-// does not read whole is damage.
-static int32_t read_size_token(const char *token, const char *line, TextDamage *damage)
-{
-    if (!token) return -1;
-    int size;
-    if (!read_whole_number(token, INT32_MIN, INT32_MAX, &size))
-        note_bad_value(damage, line, "'#SIZE'", show_damaged_value(token).c_str(), DATATABLE_SIZE_VALUES);
-    return size;
-}
-
 // One reading of a source: the counters of its rows and labels, and what it
 // met that the damage rule names (core/text_damage.h).
 struct DatatableReading {
@@ -164,8 +148,12 @@ static bool read_datatable_line(Datatable &table, DatatableReading *reading, con
             show_text("Datatable '%s' sets its #SIZE twice; the first holds.%s", reading->path, "");
             return true;
         }
+        // A size that does not read whole is damage; a negative one, or none,
+        // is a table that cannot be made, which says so.
         char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
-        if (!allocate_table(table, read_size_token(size, line, &reading->damage), reading->path)) return false;
+        int32_t per_row =
+            size ? read_noted_number(&reading->damage, line, "#SIZE", size, INT32_MIN, INT32_MAX, COUNT_VALUES) : -1;
+        if (!allocate_table(table, per_row, reading->path)) return false;
         reading->size_seen = true;
     } else if (strcmp(token, "#DATA") == 0) {
         if (!reading->size_seen) {

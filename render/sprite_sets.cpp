@@ -85,7 +85,6 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
     }
 }
 
-#define FRAME_NUMBER_VALUES "a number from -2147483648 to 2147483647"
 #define FRAME_COUNT_VALUES "a count from 0 to 65536"
 
 static bool is_frame_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
@@ -109,7 +108,7 @@ static bool read_frame_numbers(const char *line, int frame, int numbers[6], Text
             std::string field = "frame " + std::to_string(frame) + " " + NAMES[n];
             std::string text(p, std::strcspn(p, ", \t"));
             note_bad_value(damage, line, field.c_str(), show_damaged_value(text.c_str()).c_str(),
-                           FRAME_NUMBER_VALUES);
+                           INT_VALUES);
         }
         p = end;
     }

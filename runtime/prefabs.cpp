@@ -52,7 +52,6 @@ static bool is_one_of(char c, const char *set) { return c != 0 && strchr(set, c)
 
 #define PREFAB_START_KEY "#START"
 #define PREFAB_END_KEY "#END"
-#define PREFAB_TERM_VALUES "a number from -2147483648 to 2147483647"
 
 // One reading of a source: what its messages call it, and what it met that
 // the damage rule names (core/text_damage.h).
@@ -68,11 +67,7 @@ struct PrefabReading {
 static int32_t term_value(const char *term, const char *word, const char *line, TextDamage *damage)
 {
     if (!is_number_text(term)) return get_parameter_value("CONSTANT", term);
-    int value;
-    if (!read_whole_number(term, INT32_MIN, INT32_MAX, &value))
-        note_bad_value(damage, line, ("'" + std::string(word) + "'").c_str(), show_damaged_value(term).c_str(),
-                       PREFAB_TERM_VALUES);
-    return value;
+    return read_noted_number(damage, line, word, term, INT32_MIN, INT32_MAX, INT_VALUES);
 }
 
 // The terms of a line after its variable word: separated by commas, line
@@ -142,10 +137,7 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
             started = strstr(line, PREFAB_START_KEY) != nullptr;
             continue;
         }
-        if (strstr(line, PREFAB_END_KEY) != nullptr) {
-            reading.damage.end_met = true;
-            break;
-        }
+        if (check_end_line(&reading.damage, line, PREFAB_END_KEY)) break;
         parse_prefab_line(line, &reading, prefab);
     }
     close_text(&source);
