@@ -131,7 +131,7 @@ static int read_frame_count(const char *line, TextDamage *damage)
 
 void load_frame_descriptor(int set, const char *base_name, const char *path)
 {
-    if (set != -1 && !is_valid_sprite_set(set)) return;
+    if (!is_valid_sprite_set(set)) return;
     TextSource source;
     bool opened = load_from_datfiles ? open_packed_text(&source, "gfx.dat", path) : open_loose_text(&source, path);
     if (!opened) {
@@ -158,7 +158,7 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
         if (!read || !read_frame_numbers(line, i, v, &damage)) {
             // Frames the file does not describe do not exist.
             note_short_list(&damage, read ? line : nullptr, i, count, "frames");
-            if (set >= 0) sprite_sets[set].frame_count = i;
+            sprite_sets[set].frame_count = i;
             break;
         }
         name_frame(name, base_name, i);
@@ -200,31 +200,6 @@ static void make_descriptor_name(const char *image_path, char *out, int out_size
     std::snprintf(dot, room, ".TXT");
 }
 
-// The image of an entry's name as this configuration loads it: the object
-// of "gfx.dat", or the file of the folder "sprites".
-static void make_sprite_image_path(const char *image_name, char *path, int size)
-{
-    if (load_from_datfiles) {
-        std::snprintf(path, size, "%s", image_name);
-    } else {
-        char joined[SPRITE_PATH_SIZE];
-        append_filename(joined, "sprites", image_name, sizeof joined);
-        std::snprintf(path, size, "%s", make_project_path(joined));
-    }
-}
-
-bool find_frame_descriptor_of_entry(const char *entry, const char *extension, char *descriptor, int size)
-{
-    char image_name[SPRITE_PATH_SIZE];
-    std::snprintf(image_name, sizeof image_name, "%s%s", entry, extension ? extension : "");
-    char words[2][SPRITE_PATH_SIZE];
-    if (split_entry_words(image_name, words, 2) < 2 || std::strcmp(words[1], "ARB") != 0) return false;
-    char path[SPRITE_PATH_SIZE];
-    make_sprite_image_path(image_name, path, sizeof path);
-    make_descriptor_name(path, descriptor, size);
-    return true;
-}
-
 static void load_sprite_entry(const char *entry, const char *extension)
 {
     char image_name[SPRITE_PATH_SIZE];
@@ -237,7 +212,13 @@ static void load_sprite_entry(const char *entry, const char *extension)
     if (!grid && !described) return;
 
     char path[SPRITE_PATH_SIZE];
-    make_sprite_image_path(image_name, path, sizeof path);
+    if (load_from_datfiles) {
+        std::snprintf(path, sizeof path, "%s", image_name);
+    } else {
+        char joined[SPRITE_PATH_SIZE];
+        append_filename(joined, "sprites", image_name, sizeof joined);
+        std::snprintf(path, sizeof path, "%s", make_project_path(joined));
+    }
     int set = add_sprite_set(path);
     if (sprite_sets[set].width == 0) return;  // the image is missing (reported)
 

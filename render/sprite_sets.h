@@ -50,12 +50,7 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
 // holds that is not read as it says (core/text_damage.h: a line cut by its
 // length or a NUL byte, a number that does not read whole, fewer frame lines
 // than its count) names the file damaged once it is read as far as it goes.
-// With the set -1 the file is read and told the same way, and nothing kept.
 void load_frame_descriptor(int set, const char *base_name, const char *path);
-// The frame descriptor of a SPRITES entry (with the list's extension) as the
-// loading of this configuration reads it; false for an entry whose frames
-// no descriptor lays out.
-bool find_frame_descriptor_of_entry(const char *entry, const char *extension, char *descriptor, int size);
 
 // True when set and frame name an existing frame.
 bool is_valid_sprite_frame(int set, int frame);

@@ -238,11 +238,6 @@ TEST_F(SpriteSets, DamagedDescriptorsAreNamedAndTheReadingsTheFormatAllowsAreNot
         ASSERT_EQ(1u, get_recorded_messages().size());
         const std::string &message = get_recorded_messages()[0];
         EXPECT_EQ(0u, message.find(std::string("Frame descriptor 'CASE.TXT' is damaged: ") + c.says)) << message;
-        // Read without a set, as the prepare reads it: told the same way.
-        clear_recorded_messages();
-        load_frame_descriptor(-1, "IMAGE", "CASE.TXT");
-        ASSERT_EQ(1u, get_recorded_messages().size());
-        EXPECT_EQ(message, get_recorded_messages()[0]);
     }
 }
 
