@@ -126,6 +126,7 @@ static void parse_prefab_line(char *line, PrefabReading *reading, Prefab *prefab
 void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
 {
     prefab->count = 0;
+    prefab->source_damaged = false;
     TextSource source;
     if (!open_loose_text(&source, path)) return;
     PrefabReading reading = {name, TextDamage(), {}};
@@ -143,9 +144,11 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
     close_text(&source);
     // A file with no line at all is an empty file, not a damaged one.
     if (reading.damage.lines_read == 0) return;
-    if (finish_text_damage(&reading.damage, started, "a prefab's keys ('#START', '#END')",
-                           "a prefab, or its '#START' line may be lost", PREFAB_END_KEY))
-        show_text_damage(reading.damage, "Prefab", path);
+    if (!finish_text_damage(&reading.damage, started, "a prefab's keys ('#START', '#END')",
+                            "a prefab, or its '#START' line may be lost", PREFAB_END_KEY))
+        return;
+    prefab->source_damaged = true;
+    show_text_damage(reading.damage, "Prefab", path);
 }
 
 void load_prefab_sources()
@@ -224,6 +227,12 @@ static void write_le32(FILE *file, int32_t value)
 
 void write_prefabs_dat()
 {
+    for (int p = 0; p < prefab_count; p++) {
+        if (!prefabs[p].source_damaged) continue;
+        const char *name = get_parameter_entry_name_at("PREFABS", p);
+        log_packed_file_kept(PREFAB_FILE, "prefab", name ? name : "");
+        return;
+    }
     ReplacementFile out;
     if (!open_replacement_file(make_project_path(PREFAB_FILE), &out)) {
         show_error_message("Cannot create 'prefabs.dat'!");

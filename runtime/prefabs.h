@@ -14,6 +14,7 @@ struct Prefab {
     int count;
     int32_t slots[PREFAB_PAIR_LIMIT];  // VARIABLE values; -1 for a word in no list
     int32_t values[PREFAB_PAIR_LIMIT];
+    bool source_damaged;  // its source was read damaged: not all of it is here
 };
 
 extern Prefab *prefabs;
@@ -32,6 +33,8 @@ void read_prefabs_dat();
 // Unpacks an image of "prefabs.dat" into the table after checking every
 // count against its size; false (with a message, no prefabs) when damaged.
 bool load_prefabs_image(const unsigned char *bytes, long size);
+// Left as it is, with a line in the log, while a prefab's source was read
+// damaged: packed, the prefab would lose there what its source lost.
 void write_prefabs_dat();
 void free_prefabs();
 // Each pair in order: the template's (or the entity's) slot := value. A

@@ -9,6 +9,7 @@
 #include "compiler/le32.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
@@ -66,7 +67,6 @@ protected:
         std::string many = "#START\n";
         for (int i = 0; i < 300; i++) many += "TIMER " + std::to_string(i) + "\n";
         folder.write_file("interp/prefabs/MANY.TXT", many + "#END\n");
-        folder.write_file("interp/prefabs/LONG.TXT", "#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n");
         compile_test_scripts(folder, {{"STARTUP", "APPLY_PREFAB ODD\nCREATE_CHILD STARTUP 0 0 INSERT_AT_TAIL\n"
                                                   "SET_RESUME_LINE\nEND_FRAME\n"},
                                       {"TEMPLATE", "PREFAB_TO_TEMPLATE HERO\nCREATE_CHILD STARTUP 0 0 "
@@ -85,7 +85,7 @@ protected:
 
 TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
 {
-    ASSERT_EQ(4, prefab_count);
+    ASSERT_EQ(3, prefab_count);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 15}, {LAYER, 2}, {variable_slot("SPEED"), 3}}),
               pairs_of(prefab("HERO")));
     // A CONSTANT word adds its value, a word in no list -1; a variable word in
@@ -95,20 +95,12 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
               pairs_of(prefab("ODD")));
     EXPECT_EQ(PREFAB_PAIR_LIMIT, prefab("MANY").count);
     EXPECT_EQ(PREFAB_PAIR_LIMIT - 1, prefab("MANY").values[PREFAB_PAIR_LIMIT - 1]);
-    // The long line is cut at 511 characters, and the file named damaged;
-    // the line after it still counts.
-    ASSERT_EQ(2, prefab("LONG").count);
-    EXPECT_EQ(variable_slot("HEALTH"), prefab("LONG").slots[1]);
-    EXPECT_EQ(6, prefab("LONG").values[1]);
 
     const std::vector<std::string> &messages = get_recorded_messages();
-    ASSERT_EQ(3u, messages.size());
-    EXPECT_EQ(0u, messages[0].find("Prefab 'interp/prefabs/LONG.TXT' is damaged: a line is longer than 511 "
-                                   "characters, and its end was not read"))
-        << messages[0];
-    EXPECT_NE(std::string::npos, messages[1].find("'TIMER'")) << messages[1];
+    ASSERT_EQ(2u, messages.size());
+    EXPECT_NE(std::string::npos, messages[0].find("'TIMER'")) << messages[0];
     EXPECT_EQ("Prefab 'ODD': 'NOT_A_SLOT' is no entity variable; its value is kept with slot -1 and not applied.",
-              messages[2])
+              messages[1])
         << "once per prefab and word";
 }
 
@@ -118,7 +110,7 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
 // mark, stay silent.
 TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
 {
-    const int SPEED = variable_slot("SPEED");
+    const int SPEED = variable_slot("SPEED"), HEALTH = variable_slot("HEALTH");
     using namespace std::string_literals;
     const struct {
         std::string text;
@@ -132,6 +124,11 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
          "its 'X' value '99999999999999999999' is not a number from -2147483648 to 2147483647: write the value as "
          "its field holds it (its line 2: 'X 99999999999999999999')."},
         {"#START\nX 1.5, 2\n#END\n", {{X, 3}}, "its 'X' value '1.5' is not a number"},
+        // The long line is cut at 511 characters; the line after it still
+        // counts.
+        {"#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n", {{SPEED, INT32_MAX}, {HEALTH, 6}},
+         "a line is longer than 511 characters, and its end was not read: shorten the line to what it should hold "
+         "(its line 2: 'SPEED 1111111111111111111111111111111111...')."},
         {"#START\nX 1\nSPEED 2\0 3\n#END\n"s, {{X, 1}, {SPEED, 2}},
          "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line "
          "lost (its line 3: 'SPEED 2')."},
@@ -229,9 +226,9 @@ TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
     write_prefabs_dat();
     free_prefabs();
     std::string bytes = folder.read_file("interp/prefabs.dat");
-    EXPECT_EQ(le32_text({4}), bytes.substr(0, 4));
+    EXPECT_EQ(le32_text({3}), bytes.substr(0, 4));
     read_prefabs_dat();
-    ASSERT_EQ(4, prefab_count);
+    ASSERT_EQ(3, prefab_count);
     for (int p = 0; p < prefab_count; p++) EXPECT_EQ(written[p], pairs_of(prefabs[p]));
     ASSERT_EQ(6, pairs_of(prefab("ODD")).size()) << "the pairs of unknown words are written and read back";
     EXPECT_EQ(-1, prefab("ODD").slots[2]);
@@ -239,6 +236,23 @@ TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
     // The header of HERO (the second in list order) and its pairs.
     int hero = get_parameter_value("PREFABS", "HERO");
     EXPECT_EQ(le32_text({3, 0, 0}), bytes.substr(4 + 12 * hero, 12));
+
+    // With a source read damaged the file is left as it was, and the log
+    // says why: packed, the prefab would lose what its source lost.
+    folder.write_file("interp/prefabs/HERO.TXT", "#START\nX 10\n");
+    clear_recorded_messages();
+    load_prefab_sources();
+    size_t boxes = get_recorded_messages().size();
+    EXPECT_EQ(0u, get_recorded_messages()[0].find("Prefab 'interp/prefabs/HERO.TXT' is damaged"));
+    debug_mode = 1;  // the log is written
+    remove_file("logfile.txt");
+    write_prefabs_dat();
+    debug_mode = 0;
+    EXPECT_EQ(bytes, folder.read_file("interp/prefabs.dat"));
+    EXPECT_EQ(boxes, get_recorded_messages().size()) << "no second box";
+    EXPECT_EQ("prefabs.dat was left as it was: the prefab 'HERO' was not read whole from its file, and packed it "
+              "would lose what the file lost.\n",
+              folder.read_file("logfile.txt"));
 }
 
 // A damaged file is refused whole; a missing one leaves no prefabs.
