@@ -200,8 +200,7 @@ static void read_datatable_source(Datatable &table, const char *path)
         if (token) made = read_datatable_line(table, &reading, token, line, &save);
     }
     close_text(&source);
-    if (finish_text_damage(&reading.damage, true, "", "", nullptr))
-        show_text_damage(reading.damage, "Datatable", path);
+    if (finish_text_damage(&reading.damage, true, "", "", nullptr)) show_text_damage(reading.damage, "Datatable", path);
     if (!made) {
         make_table_empty(table);
         return;

@@ -107,8 +107,7 @@ static bool read_frame_numbers(const char *line, int frame, int numbers[6], Text
         if (!whole) {
             std::string field = "frame " + std::to_string(frame) + " " + NAMES[n];
             std::string text(p, std::strcspn(p, ", \t"));
-            note_bad_value(damage, line, field.c_str(), show_damaged_value(text.c_str()).c_str(),
-                           INT_VALUES);
+            note_bad_value(damage, line, field.c_str(), show_damaged_value(text.c_str()).c_str(), INT_VALUES);
         }
         p = end;
     }

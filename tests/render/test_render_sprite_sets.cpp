@@ -189,7 +189,7 @@ TEST_F(SpriteSets, DamagedDescriptorsAreNamedAndTheReadingsTheFormatAllowsAreNot
     const struct {
         std::string text;
         int frames;
-        int last_width;  // of the last frame read
+        int last_width;    // of the last frame read
         const char *says;  // after "Frame descriptor 'CASE.TXT' is damaged: "; "" for silence
     } cases[] = {
         {"3\n0,0,1,1,0,0\n2,0,99999999999999999999,2,0,0\n5,0,3,3,1,1\n", 3, 3,

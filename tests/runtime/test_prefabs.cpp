@@ -117,22 +117,27 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         std::vector<std::pair<int, int>> pairs;
         const char *says;  // after "Prefab '<path>' is damaged: "; "" for silence
     } cases[] = {
-        {"#START\nX 1\nSPEED 2\n", {{X, 1}, {SPEED, 2}},
+        {"#START\nX 1\nSPEED 2\n",
+         {{X, 1}, {SPEED, 2}},
          "it has no '#END' line: it may be cut short; if it is whole, add '#END' as its last line."},
         {"#START\nX 1\nSPEED 123456789012345678", {{X, 1}, {SPEED, INT32_MAX}}, "it has no '#END' line"},
-        {"#START\nX 99999999999999999999\nSPEED 2\n#END\n", {{X, INT32_MAX}, {SPEED, 2}},
+        {"#START\nX 99999999999999999999\nSPEED 2\n#END\n",
+         {{X, INT32_MAX}, {SPEED, 2}},
          "its 'X' value '99999999999999999999' is not a number from -2147483648 to 2147483647: write the value as "
          "its field holds it (its line 2: 'X 99999999999999999999')."},
         {"#START\nX 1.5, 2\n#END\n", {{X, 3}}, "its 'X' value '1.5' is not a number"},
         // The long line is cut at 511 characters; the line after it still
         // counts.
-        {"#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n", {{SPEED, INT32_MAX}, {HEALTH, 6}},
+        {"#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n",
+         {{SPEED, INT32_MAX}, {HEALTH, 6}},
          "a line is longer than 511 characters, and its end was not read: shorten the line to what it should hold "
          "(its line 2: 'SPEED 1111111111111111111111111111111111...')."},
-        {"#START\nX 1\nSPEED 2\0 3\n#END\n"s, {{X, 1}, {SPEED, 2}},
+        {"#START\nX 1\nSPEED 2\0 3\n#END\n"s,
+         {{X, 1}, {SPEED, 2}},
          "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line "
          "lost (its line 3: 'SPEED 2')."},
-        {"// no start line\nX 1\n#END\n", {},
+        {"// no start line\nX 1\n#END\n",
+         {},
          "it holds none of a prefab's keys ('#START', '#END'): it may not be a prefab, or its '#START' line may be "
          "lost."},
         // Silent: comments, a word in no list (-1), a line without terms,
