@@ -48,8 +48,6 @@ static bool make_prefabs(int count)
 
 // --- the text sources -------------------------------------------------------------------
 
-static bool is_one_of(char c, const char *set) { return c != 0 && strchr(set, c) != nullptr; }
-
 #define PREFAB_START_KEY "#START"
 #define PREFAB_END_KEY "#END"
 
@@ -72,13 +70,18 @@ static int32_t term_value(const char *term, const char *word, const char *line, 
 
 // The terms of a line after its variable word: separated by commas, line
 // ends, tabs and "|", each without the blanks around it. False when the
-// line holds none.
-static bool sum_terms(char *text, const char *word, const char *line, TextDamage *damage, int32_t *sum)
+// line holds none. The line is left as read, for the damage to show.
+static bool sum_terms(const char *text, const char *word, const char *line, TextDamage *damage, int32_t *sum)
 {
     bool any = false;
     uint32_t total = 0;
-    char *save = nullptr;
-    for (char *term = strtok_r(text, ",\r\t\n|", &save); term; term = strtok_r(nullptr, ",\r\t\n|", &save)) {
+    char term[PREFAB_LINE_SIZE];
+    for (const char *at = text; *at;) {
+        size_t length = strcspn(at, ",\r\t\n|");
+        memcpy(term, at, length);
+        term[length] = 0;
+        at += length;
+        if (*at) at++;
         trim_whitespace(term);
         if (term[0] == 0) continue;
         total += (uint32_t)term_value(term, word, line, damage);
@@ -91,19 +94,19 @@ static bool sum_terms(char *text, const char *word, const char *line, TextDamage
 // A pair keeps its place whatever its variable word: the word's value is its
 // slot (applying skips a slot outside the record), and a word in no list
 // gives the slot -1. Each unknown word is reported once per prefab.
-static void parse_prefab_line(char *line, PrefabReading *reading, Prefab *prefab)
+static void parse_prefab_line(const char *line, PrefabReading *reading, Prefab *prefab)
 {
     const char *name = reading->name;
-    std::string as_read = line;
-    char *word = line;
-    while (*word == ' ' || *word == '\t') word++;
-    char *end = word;
-    while (*end && !is_one_of(*end, " \r\t\n|")) end++;
-    if (end == word) return;
-    char *rest = end;
-    if (*rest) *rest++ = 0;
+    const char *start = line;
+    while (*start == ' ' || *start == '\t') start++;
+    size_t length = strcspn(start, " \r\t\n|");
+    if (length == 0) return;
+    char word[PREFAB_LINE_SIZE];
+    memcpy(word, start, length);
+    word[length] = 0;
+    const char *rest = start[length] ? start + length + 1 : start + length;
     int32_t value = 0;
-    if (!sum_terms(rest, word, as_read.c_str(), &reading->damage, &value)) return;
+    if (!sum_terms(rest, word, line, &reading->damage, &value)) return;
 
     if (prefab->count >= PREFAB_PAIR_LIMIT) {
         show_error_format("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", name,
