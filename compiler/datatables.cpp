@@ -12,8 +12,10 @@
 #include "compiler/compiler_word_lists.h"
 #include "compiler/le32.h"
 #include "compiler/script_source.h"
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 
 #define DATATABLE_FILE_NAME "DATATABLE.DAT"
@@ -72,15 +74,16 @@ static void make_table_empty(Datatable &table)
 }
 
 // One value token: a number, or LIST:WORD; a leading "-" negates either.
-// A token that gives a message reads 0.
-static int32_t read_value_token(const char *token, const char *line)
+// A token that gives a message reads 0; a number that does not read whole
+// is damage.
+static int32_t read_value_token(const char *token, const char *line, TextDamage *damage)
 {
     bool negate = token[0] == '-';
     const char *rest = negate ? token + 1 : token;
     int32_t value = 0;
     const char *colon = strchr(rest, ':');
     if (is_number_text(rest)) {
-        value = read_decimal_value(rest);
+        value = read_noted_number(damage, line, "#DATA", rest, INT32_MIN, INT32_MAX, INT_VALUES);
     } else if (colon) {
         char list_name[DATATABLE_LINE_SIZE];
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
@@ -125,10 +128,72 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
     return true;
 }
 
+// One reading of a source: the counters of its rows and labels, and what it
+// met that the damage rule names (core/text_damage.h).
+struct DatatableReading {
+    const char *path;
+    int32_t counted_rows;
+    int32_t row;
+    int32_t label;
+    bool size_seen;
+    bool excess_reported;
+    TextDamage damage;
+};
+
+// One line that is not skipped, its first token taken; false when the
+// table cannot be made and the reading ends.
+static bool read_datatable_line(Datatable &table, DatatableReading *reading, const char *token, const char *line,
+                                char **save)
+{
+    if (token[0] == '.') {
+        if (!reading->size_seen) {
+            show_error_format(
+                "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
+                shown(reading->path).c_str(), source_line);
+        } else if (reading->label < table.label_count) {
+            table.label_rows[reading->label++] = reading->row;
+        }
+    } else if (strcmp(token, "#SIZE") == 0) {
+        if (reading->size_seen) {
+            show_error_format("Datatable '%s' ON LINE %d sets its #SIZE twice; the first holds.",
+                              shown(reading->path).c_str(), source_line);
+            return true;
+        }
+        // A size that does not read whole is damage; a negative one, or none,
+        // is a table that cannot be made, which says so.
+        char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
+        int32_t per_row =
+            size ? read_noted_number(&reading->damage, line, "#SIZE", size, INT32_MIN, INT32_MAX, COUNT_VALUES) : -1;
+        if (!allocate_table(table, per_row, reading->path)) return false;
+        reading->size_seen = true;
+    } else if (strcmp(token, "#DATA") == 0) {
+        if (!reading->size_seen) {
+            show_error_format(
+                "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
+                shown(reading->path).c_str(), source_line);
+            return true;
+        }
+        if (reading->row >= reading->counted_rows) {
+            if (!reading->excess_reported)
+                show_error_format("Datatable '%s' ON LINE %d has more rows than were counted; line '%s' is left out.",
+                                  shown(reading->path).c_str(), source_line, shown(line).c_str());
+            reading->excess_reported = true;
+            return true;
+        }
+        int32_t *values = table.values + (int64_t)reading->row * table.values_per_row;
+        for (int k = 0; k < table.values_per_row; k++) {
+            char *value = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
+            values[k] = value ? read_value_token(value, line, &reading->damage) : -1;
+        }
+        reading->row++;
+    }
+    return true;
+}
+
 static void read_datatable_source(Datatable &table, const char *path)
 {
-    FILE *file = open_file(make_project_path(path), "r");
-    if (!file) {
+    TextSource source;
+    if (!open_loose_text(&source, make_project_path(path))) {
         if (errno != ENOENT) show_unreadable_file(make_project_path(path), errno);
         else
             show_error_format("ERROR! FILE '%s' NOT FOUND FOR LISTING! IN SCRIPT '%s' ON LINE %d%s",
@@ -137,75 +202,30 @@ static void read_datatable_source(Datatable &table, const char *path)
         make_table_empty(table);
         return;
     }
-    skip_byte_order_mark(file);
-    int32_t counted_rows = table.rows;
-    int32_t row = 0;
-    int32_t label = 0;
-    bool size_seen = false;
-    bool excess_reported = false;
+    DatatableReading reading = {path, table.rows, 0, 0, false, false, TextDamage()};
+    start_text_damage(&reading.damage);
     char buffer[DATATABLE_LINE_SIZE];
     char line[DATATABLE_LINE_SIZE];
+    bool made = true;
     source_path = path;
     source_line = 0;
-    bool line_begins = true;
-    while (fgets(buffer, sizeof buffer, file)) {
-        // A piece of a line longer than the buffer counts with its line.
-        if (line_begins) source_line++;
-        line_begins = strchr(buffer, '\n') != nullptr;
+    while (made && read_noted_text_line(&source, buffer, sizeof buffer, &reading.damage)) {
+        source_line = reading.damage.lines_read;
         for (char *c = buffer; *c; c++)
             if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
         if (buffer[0] == '/' || (buffer[0] && buffer[1] == '/')) continue;
         snprintf(line, sizeof line, "%s", buffer);
-        cut_at_line_end(line);
         char *save = nullptr;
         char *token = strtok_r(buffer, DATATABLE_SEPARATORS, &save);
-        if (!token) continue;
-        if (token[0] == '.') {
-            if (!size_seen) {
-                show_error_format(
-                    "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
-                    shown(path).c_str(), source_line);
-            } else if (label < table.label_count) {
-                table.label_rows[label++] = row;
-            }
-        } else if (strcmp(token, "#SIZE") == 0) {
-            if (size_seen) {
-                show_error_format("Datatable '%s' ON LINE %d sets its #SIZE twice; the first holds.",
-                                  shown(path).c_str(), source_line);
-                continue;
-            }
-            char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, &save);
-            if (!allocate_table(table, size ? read_decimal_value(size) : -1, path)) {
-                make_table_empty(table);
-                fclose(file);
-                return;
-            }
-            size_seen = true;
-        } else if (strcmp(token, "#DATA") == 0) {
-            if (!size_seen) {
-                show_error_format(
-                    "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
-                    shown(path).c_str(), source_line);
-                continue;
-            }
-            if (row >= counted_rows) {
-                if (!excess_reported)
-                    show_error_format(
-                        "Datatable '%s' ON LINE %d has more rows than were counted; line '%s' is left out.",
-                        shown(path).c_str(), source_line, shown(line).c_str());
-                excess_reported = true;
-                continue;
-            }
-            int32_t *values = table.values + (int64_t)row * table.values_per_row;
-            for (int k = 0; k < table.values_per_row; k++) {
-                char *value = strtok_r(nullptr, DATATABLE_SEPARATORS, &save);
-                values[k] = value ? read_value_token(value, line) : -1;
-            }
-            row++;
-        }
+        if (token) made = read_datatable_line(table, &reading, token, line, &save);
     }
-    fclose(file);
-    if (!size_seen) {
+    close_text(&source);
+    if (finish_text_damage(&reading.damage, true, "", "", nullptr)) show_text_damage(reading.damage, "Datatable", path);
+    if (!made) {
+        make_table_empty(table);
+        return;
+    }
+    if (!reading.size_seen) {
         show_error_format("Datatable '%s' has no #SIZE line; it is left empty.", shown(path).c_str());
         make_table_empty(table);
         return;
@@ -213,7 +233,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     // Labels the counting pass saw but this one did not point past the end.
     // The row count stays the counted one: rows this pass did not take as
     // rows keep 0.
-    for (; label < table.label_count; label++) table.label_rows[label] = row;
+    for (; reading.label < table.label_count; reading.label++) table.label_rows[reading.label] = reading.row;
 }
 
 void read_datatable_sources(int line_index)

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -48,6 +49,7 @@
 #define LONG_PLANE_TEXT                                                                                                \
     "its %s plane holds %zu values, %zu more than %s: remove the values that are too many, or mend the size lines "    \
     "that shape the plane"
+#define SHORT_LIST_TEXT "it describes only %d of its %d %s: if none is lost, make its count %d"
 
 void start_text_damage(TextDamage *damage)
 {
@@ -211,6 +213,11 @@ void note_missing_records(TextDamage *damage, const char *one, int found, int co
     note_kind(damage, MISSING_RECORDS, 0, nullptr, one, found, count, what, count_key, found);
 }
 
+void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what)
+{
+    note_kind(damage, SHORT_LIST, damage->lines_read, line, found, count, what, found);
+}
+
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
                         const char *end_key)
 {
@@ -341,5 +348,20 @@ bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
 {
     if (!strstr(line, end_key)) return false;
     damage->end_met = true;
+    return true;
+}
+
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage)
+{
+    bool cut = false, nul_cut = false;
+    if (source->file) {
+        if (!read_source_text_line(source->file, line, size, &cut, &nul_cut)) return false;
+    } else {
+        if (!read_text_line(source, line, size, &cut)) return false;
+        cut_at_line_end(line);
+    }
+    damage->lines_read++;
+    if (cut) note_line_too_long(damage, line, size - 1);
+    if (nul_cut) note_nul_byte(damage, line);
     return true;
 }

@@ -31,6 +31,7 @@ enum TextDamageKind {
     DAMAGE_SHORT_PLANE,        // a plane that ends before its last cell
     DAMAGE_MISSING_RECORDS,    // fewer records than a section's count
     DAMAGE_LONG_PLANE,         // values past a plane's last cell
+    DAMAGE_SHORT_LIST,         // a list that ends before the count of its first line
     DAMAGE_KIND_COUNT
 };
 
@@ -88,6 +89,9 @@ void note_long_plane(TextDamage *damage, int line_number, const char *line, cons
                      size_t units, size_t per_unit, const char *unit);
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
                           const char *count_key);
+// A file that counts its lines of what on its first line and gives found of
+// count: line is the line where the reading stopped, nullptr at the end.
+void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what);
 
 // Whether a fault was noted already: checks that only name a fault can be
 // passed over once one is.
@@ -191,3 +195,10 @@ void check_unkeyed_line(TextDamage *damage, const char *line, const char *part, 
 // Whether the line holds the format's end key; the first such line is the
 // file's end line (damage->end_met), after which nothing is the file's.
 bool check_end_line(TextDamage *damage, const char *line, const char *end_key);
+
+struct TextSource;
+// The next line of a source (at most size - 1 characters, cut at its first
+// carriage return or line feed), counted in damage, and noted when it is
+// longer than the reader takes or cut by a NUL byte (a packed text cannot
+// tell a NUL). False at the text's end.
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage);

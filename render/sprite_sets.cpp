@@ -5,14 +5,17 @@
 
 #include <allegro.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_damage.h"
 #include "core/word_lists.h"
 #include "render/screen.h"
 
@@ -84,20 +87,47 @@ void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, i
     }
 }
 
+#define FRAME_COUNT_VALUES "a count from 0 to 65536"
+
+static bool is_frame_separator(char c) { return c == ',' || c == ' ' || c == '\t'; }
+
 // The six numbers of a frame line, separated by commas and/or blanks;
 // anything after the sixth is ignored. False when fewer than six are there.
-static bool read_frame_numbers(const char *line, int numbers[6])
+// A number beyond 32 bits, or one that runs into the next without a
+// separator, is damage.
+static bool read_frame_numbers(const char *line, int frame, int numbers[6], TextDamage *damage)
 {
+    static const char *const NAMES[6] = {"x", "y", "width", "height", "handle x", "handle y"};
     const char *p = line;
     for (int n = 0; n < 6; n++) {
-        while (*p == ',' || *p == ' ' || *p == '\t') p++;
-        char *end = nullptr;
-        long value = std::strtol(p, &end, 10);
+        while (is_frame_separator(*p)) p++;
+        const char *end;
+        long long value = parse_decimal(p, &end);
         if (end == p) return false;
-        numbers[n] = (int)value;
+        numbers[n] = value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : (int)value;
+        bool whole = value == numbers[n] && (n == 5 || *end == '\0' || is_frame_separator(*end));
+        if (!whole) {
+            std::string field = "frame " + std::to_string(frame) + " " + NAMES[n];
+            std::string text(p, std::strcspn(p, ", \t"));
+            note_bad_value(damage, line, field.c_str(), show_damaged_value(text.c_str()).c_str(), INT_VALUES);
+        }
         p = end;
     }
     return true;
+}
+
+// The count of the first line: its first word, up to a comma, blank or TAB
+// (the rest of the line is not read). A count that does not read whole is
+// damage; one outside 0 to the limit gives no frames.
+static int read_frame_count(const char *line, TextDamage *damage)
+{
+    while (*line == ' ' || *line == '\t') line++;
+    char word[DESCRIPTOR_LINE_SIZE];
+    std::snprintf(word, sizeof word, "%.*s", (int)std::strcspn(line, ", \t"), line);
+    int count;
+    if (read_whole_number(word, 0, DESCRIPTOR_FRAME_LIMIT, &count)) return count;
+    note_bad_value(damage, line, "frame count", show_damaged_value(word).c_str(), FRAME_COUNT_VALUES);
+    return count < 0 || count > DESCRIPTOR_FRAME_LIMIT ? 0 : count;
 }
 
 void load_frame_descriptor(int set, const char *base_name, const char *path)
@@ -115,22 +145,24 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
                                           "Cannot open frame descriptor '%s'!", path);
         return;
     }
+    TextDamage damage;
+    start_text_damage(&damage);
     char line[DESCRIPTOR_LINE_SIZE];
-    if (!read_text_line(&source, line, sizeof line, nullptr)) line[0] = '\0';
-    // The count ends at the first comma, blank or TAB, which atoi honours.
-    int count = std::atoi(line);
-    if (count < 0 || count > DESCRIPTOR_FRAME_LIMIT) {
-        show_error_format("Bad frame count in frame descriptor '%s': %i!", path, count);
+    // An empty file describes no frames.
+    if (!read_noted_text_line(&source, line, sizeof line, &damage)) {
+        allocate_sprite_frames(set, 0);
         close_text(&source);
         return;
     }
+    int count = read_frame_count(line, &damage);
     allocate_sprite_frames(set, count);
     char name[SPRITE_FRAME_NAME_SIZE];
     for (int i = 0; i < count; i++) {
         int v[6];
-        if (!read_text_line(&source, line, sizeof line, nullptr) || !read_frame_numbers(line, v)) {
+        bool read = read_noted_text_line(&source, line, sizeof line, &damage);
+        if (!read || !read_frame_numbers(line, i, v, &damage)) {
             // Frames the file does not describe do not exist.
-            show_error_format("Frame descriptor '%s' describes only %i of its %i frames!", path, i, count);
+            note_short_list(&damage, read ? line : nullptr, i, count, "frames");
             sprite_sets[set].frame_count = i;
             break;
         }
@@ -138,6 +170,7 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
         set_sprite_frame(set, i, name, v[0], v[1], v[2], v[3], v[4], v[5]);
     }
     close_text(&source);
+    if (finish_text_damage(&damage, true, "", "", nullptr)) show_text_damage(damage, "Frame descriptor", path);
 }
 
 // Cuts a copy of the image name into words at '[', ']' and '.', skipping

@@ -46,6 +46,10 @@ void set_sprite_frame(int set, int frame, const char *name, int x, int y, int wi
                       int handle_y);
 void cut_sprite_set_into_grid(int set, const char *base_name, int frame_width, int frame_height, int handle_x,
                               int handle_y);
+// Reads the frames of a frame descriptor file into the set. What the file
+// holds that is not read as it says (core/text_damage.h: a line cut by its
+// length or a NUL byte, a number that does not read whole, fewer frame lines
+// than its count) names the file damaged once it is read as far as it goes.
 void load_frame_descriptor(int set, const char *base_name, const char *path);
 
 // True when set and frame name an existing frame.

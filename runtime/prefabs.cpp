@@ -1,7 +1,6 @@
 #include "runtime/prefabs.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -10,8 +9,10 @@
 #include <vector>
 
 #include "compiler/le32.h"
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
@@ -47,48 +48,43 @@ static bool make_prefabs(int count)
 
 // --- the text sources -------------------------------------------------------------------
 
-// One line of the file into line (at most size - 1 characters, without its
-// line end); the rest of a longer line is dropped. False at the end.
-static bool read_prefab_line(FILE *file, char *line, int size)
-{
-    int c = fgetc(file);
-    if (c == EOF) return false;
-    int n = 0;
-    while (c != EOF && c != '\n') {
-        if (n < size - 1) line[n++] = (char)c;
-        c = fgetc(file);
-    }
-    line[n] = 0;
-    return true;
-}
+#define PREFAB_START_KEY "#START"
+#define PREFAB_END_KEY "#END"
 
-static bool is_one_of(char c, const char *set) { return c != 0 && strchr(set, c) != nullptr; }
+// One reading of a source: what its messages call it, and what it met that
+// the damage rule names (core/text_damage.h).
+struct PrefabReading {
+    const char *name;
+    TextDamage damage;
+    std::vector<std::string> unknown;  // variable words reported already
+};
 
 // A decimal term, or else a CONSTANT word; a word found in no list counts
-// as -1. Numbers beyond 32 bits are held at the nearest end.
-static int32_t term_value(const char *term)
+// as -1. Numbers beyond 32 bits are held at the nearest end; a number that
+// does not read whole is damage.
+static int32_t term_value(const char *term, const char *word, const char *line, TextDamage *damage)
 {
-    if (is_number_text(term)) {
-        errno = 0;
-        long long v = strtoll(term, nullptr, 10);
-        if (v > INT_MAX) v = INT_MAX;
-        if (v < INT_MIN) v = INT_MIN;
-        return (int32_t)v;
-    }
-    return get_parameter_value("CONSTANT", term);
+    if (!is_number_text(term)) return get_parameter_value("CONSTANT", term);
+    return read_noted_number(damage, line, word, term, INT32_MIN, INT32_MAX, INT_VALUES);
 }
 
 // The terms of a line after its variable word: separated by commas, line
 // ends, tabs and "|", each without the blanks around it. False when the
-// line holds none.
-static bool sum_terms(char *text, int32_t *sum)
+// line holds none. The line is left as read, for the damage to show.
+static bool sum_terms(const char *text, const char *word, const char *line, TextDamage *damage, int32_t *sum)
 {
     bool any = false;
     uint32_t total = 0;
-    for (char *term = strtok(text, ",\r\t\n|"); term != nullptr; term = strtok(nullptr, ",\r\t\n|")) {
+    char term[PREFAB_LINE_SIZE];
+    for (const char *at = text; *at;) {
+        size_t length = strcspn(at, ",\r\t\n|");
+        memcpy(term, at, length);
+        term[length] = 0;
+        at += length;
+        if (*at) at++;
         trim_whitespace(term);
         if (term[0] == 0) continue;
-        total += (uint32_t)term_value(term);
+        total += (uint32_t)term_value(term, word, line, damage);
         any = true;
     }
     *sum = (int32_t)total;
@@ -98,17 +94,19 @@ static bool sum_terms(char *text, int32_t *sum)
 // A pair keeps its place whatever its variable word: the word's value is its
 // slot (applying skips a slot outside the record), and a word in no list
 // gives the slot -1. Each unknown word is reported once per prefab.
-static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std::vector<std::string> *unknown)
+static void parse_prefab_line(const char *line, PrefabReading *reading, Prefab *prefab)
 {
-    char *word = line;
-    while (*word == ' ' || *word == '\t') word++;
-    char *end = word;
-    while (*end && !is_one_of(*end, " \r\t\n|")) end++;
-    if (end == word) return;
-    char *rest = end;
-    if (*rest) *rest++ = 0;
+    const char *name = reading->name;
+    const char *start = line;
+    while (*start == ' ' || *start == '\t') start++;
+    size_t length = strcspn(start, " \r\t\n|");
+    if (length == 0) return;
+    char word[PREFAB_LINE_SIZE];
+    memcpy(word, start, length);
+    word[length] = 0;
+    const char *rest = start[length] ? start + length + 1 : start + length;
     int32_t value = 0;
-    if (!sum_terms(rest, &value)) return;
+    if (!sum_terms(rest, word, line, &reading->damage, &value)) return;
 
     if (prefab->count >= PREFAB_PAIR_LIMIT) {
         show_error_format("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", name,
@@ -118,8 +116,8 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
     int slot = -1;
     if (check_parameter_entry("VARIABLE", word) == 1) {
         slot = get_parameter_value("VARIABLE", word);
-    } else if (std::find(unknown->begin(), unknown->end(), word) == unknown->end()) {
-        unknown->push_back(word);
+    } else if (std::find(reading->unknown.begin(), reading->unknown.end(), word) == reading->unknown.end()) {
+        reading->unknown.push_back(word);
         show_error_format("Prefab '%s': '%s' is no entity variable; its value is kept with slot -1 and not applied.",
                           name, escape_line_text(word).c_str());
     }
@@ -131,25 +129,33 @@ static void parse_prefab_line(char *line, const char *name, Prefab *prefab, std:
 void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
 {
     prefab->count = 0;
-    FILE *file = open_file(path, "rb");
-    if (file == nullptr) {
+    prefab->source_damaged = false;
+    TextSource source;
+    if (!open_loose_text(&source, path)) {
         // A missing source is an empty prefab; one that cannot be read is named.
         if (errno != ENOENT) show_unreadable_file(path, errno);
         return;
     }
-    skip_byte_order_mark(file);
+    PrefabReading reading = {name, TextDamage(), {}};
+    start_text_damage(&reading.damage);
     char line[PREFAB_LINE_SIZE];
     bool started = false;
-    std::vector<std::string> unknown;
-    while (read_prefab_line(file, line, sizeof line)) {
+    while (read_noted_text_line(&source, line, sizeof line, &reading.damage)) {
         if (!started) {
-            started = strstr(line, "#START") != nullptr;
+            started = strstr(line, PREFAB_START_KEY) != nullptr;
             continue;
         }
-        if (strstr(line, "#END") != nullptr) break;
-        parse_prefab_line(line, name, prefab, &unknown);
+        if (check_end_line(&reading.damage, line, PREFAB_END_KEY)) break;
+        parse_prefab_line(line, &reading, prefab);
     }
-    fclose(file);
+    close_text(&source);
+    // A file with no line at all is an empty file, not a damaged one.
+    if (reading.damage.lines_read == 0) return;
+    if (!finish_text_damage(&reading.damage, started, "a prefab's keys ('#START', '#END')",
+                            "a prefab, or its '#START' line may be lost", PREFAB_END_KEY))
+        return;
+    prefab->source_damaged = true;
+    show_text_damage(reading.damage, "Prefab", path);
 }
 
 void load_prefab_sources()
@@ -228,6 +234,12 @@ static void write_le32(FILE *file, int32_t value)
 
 void write_prefabs_dat()
 {
+    for (int p = 0; p < prefab_count; p++) {
+        if (!prefabs[p].source_damaged) continue;
+        const char *name = get_parameter_entry_name_at("PREFABS", p);
+        log_packed_file_kept(PREFAB_FILE, "prefab", name ? name : "");
+        return;
+    }
     ReplacementFile out;
     if (!open_replacement_file(make_project_path(PREFAB_FILE), &out)) {
         show_error_message("Cannot create 'prefabs.dat'!");

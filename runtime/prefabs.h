@@ -7,13 +7,14 @@
 
 #define PREFAB_PAIR_LIMIT 256
 // Source lines are read up to this many characters; the rest of a longer
-// line is dropped.
+// line is dropped, and the file named damaged.
 #define PREFAB_LINE_SIZE 512
 
 struct Prefab {
     int count;
     int32_t slots[PREFAB_PAIR_LIMIT];  // VARIABLE values; -1 for a word in no list
     int32_t values[PREFAB_PAIR_LIMIT];
+    bool source_damaged;  // its source was read damaged: not all of it is here
 };
 
 extern Prefab *prefabs;
@@ -21,7 +22,10 @@ extern int prefab_count;
 
 void load_prefab_sources();
 // One source file into the prefab; a missing file gives an empty prefab.
-// name is what the messages call it.
+// name is what the messages call it. What the file holds that is not read
+// as it says (core/text_damage.h: a line cut by its length or a NUL byte, a
+// number term that does not read whole, no '#START' or no '#END' line) names
+// the file damaged once it is read as far as it goes.
 void parse_prefab_source(const char *path, const char *name, Prefab *prefab);
 // The whole "prefabs.dat"; a missing file leaves no prefabs, a damaged one
 // is refused whole with a message.
@@ -29,6 +33,8 @@ void read_prefabs_dat();
 // Unpacks an image of "prefabs.dat" into the table after checking every
 // count against its size; false (with a message, no prefabs) when damaged.
 bool load_prefabs_image(const unsigned char *bytes, long size);
+// Left as it is, with a line in the log, while a prefab's source was read
+// damaged: packed, the prefab would lose there what its source lost.
 void write_prefabs_dat();
 void free_prefabs();
 // Each pair in order: the template's (or the entity's) slot := value. A

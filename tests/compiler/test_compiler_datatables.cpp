@@ -127,6 +127,53 @@ TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds)
     free_datatable_records();
 }
 
+// Each kind of damage a source can hold names it, with its line, and the
+// values read as the reading takes them; the readings the format allows
+// (first words other than its keywords, short rows, comments, two-byte line
+// ends, a byte order mark) stay silent.
+TEST(CompilerDatatables, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
+{
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::vector<int32_t> values;
+        const char *says;  // after "Datatable 'DATATABLES/CASE.TXT' is damaged: "; "" for silence
+    } cases[] = {
+        {"#SIZE 2\n#DATA 1 99999999999999999999\n",
+         {1, INT32_MAX},
+         "its '#DATA' value '99999999999999999999' is not a number from -2147483648 to 2147483647: write the value "
+         "as its field holds it (its line 2: '#DATA 1 99999999999999999999')."},
+        {"#SIZE 3\n#DATA 1.5 - 3!\n", {1, 0, 3}, "its '#DATA' value '1.5' is not a number"},
+        {"#SIZE 2X\n#DATA 1 2\n", {1, 2}, "its '#SIZE' value '2X' is not a count from 0 to 2147483647"},
+        {"#SIZE 2\n#DATA 1\0 2\n#DATA 3 4\n"s,
+         {1, -1, 3, 4},
+         "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line "
+         "lost (its line 2: '#DATA 1')."},
+        {"#SIZE 2\n#DATA 1 " + std::string(1100, ' ') + "2\n",
+         {1, -1},
+         "a line is longer than 1023 characters, and its end was not read"},
+        {"// waves\r\n#SIZE 2\r\nWAVE 7 8\r\n#DATA 5\r\n", {5, -1}, ""},
+        {"\xEF\xBB\xBF#SIZE 1\n#DATA -ENEMIES:BOSS\n", {-1}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        TempFolder folder;
+        compile_datatables(folder, {{"CASE", c.text}});
+        if (!*c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+        } else {
+            ASSERT_EQ(1u, get_recorded_messages().size()) << recorded_messages_text();
+            const std::string &message = get_recorded_messages()[0];
+            EXPECT_EQ(0u, message.find(std::string("Datatable 'DATATABLES/CASE.TXT' is damaged: ") + c.says))
+                << message;
+        }
+        ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
+        ASSERT_EQ(1, datatable_count);
+        EXPECT_EQ(c.values, values_of(datatables[0]));
+        free_datatable_records();
+    }
+}
+
 TEST(CompilerDatatables, DamagedTableFilesAreRefused)
 {
     // One 2-wide table of 1 row and one label.

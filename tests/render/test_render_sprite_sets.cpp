@@ -19,6 +19,7 @@
 #include "tests/support/gl_screen.h"
 #include "tests/support/temp_folder.h"
 #include "tests/support/tool_runs.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -160,16 +161,84 @@ TEST_F(SpriteSets, BadEntriesAreReportedAndKeepLaterIndexesInPlace)
     EXPECT_EQ(0, get_sprite_set_frame_count(4));
     EXPECT_EQ(4, get_sprite_set_frame_count(5));
     const std::vector<std::string> &messages = get_recorded_messages();
-    ASSERT_EQ(4u, messages.size());
+    ASSERT_EQ(3u, messages.size());
     EXPECT_NE(std::string::npos, messages[0].find("MISSING[SET][8][8][0][0].BMP"));
-    EXPECT_NE(std::string::npos, messages[1].find("NEGATIVE[ARB].TXT"));
-    EXPECT_NE(std::string::npos, messages[2].find("only 1 of its 3"));
-    EXPECT_NE(std::string::npos, messages[3].find("NOTEXT[ARB].TXT"));
-    // A second bad count is of the first one's kind: logged, not boxed.
-    ASSERT_EQ(1u, get_recorded_kind_repeats().size());
+    EXPECT_NE(std::string::npos, messages[1].find("NEGATIVE[ARB].TXT' is damaged"));
+    EXPECT_NE(std::string::npos, messages[2].find("NOTEXT[ARB].TXT"));
+    // A second damaged descriptor is of the first one's kind: logged, not
+    // boxed.
+    ASSERT_EQ(2u, get_recorded_kind_repeats().size());
     EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("HUGE[ARB].TXT"));
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[1].find("only 1 of its 3"));
     // Drawing an empty set draws nothing and does not fail.
     draw_masked_frame(0, 0, 10, 10, 255, 255, 255);
+}
+
+// Each kind of damage a descriptor can hold names it, with its line, and the
+// frames read as the reading takes them; what the format lets a line carry,
+// and the sample game's descriptor in CRLF and with a byte order mark, stay
+// silent.
+TEST_F(SpriteSets, DamagedDescriptorsAreNamedAndTheReadingsTheFormatAllowsAreNot)
+{
+    using namespace std::string_literals;
+    TempFolder folder;
+    save_sheet(folder.path() + "/sheet.bmp", 16, 16);
+    const std::string stars = read_whole_file(committed_game_path("zentha/sprites/STARS[ARB].TXT"));
+    std::string crlf;
+    for (char c : stars) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const struct {
+        std::string text;
+        int frames;
+        int last_width;    // of the last frame read
+        const char *says;  // after "Frame descriptor 'CASE.TXT' is damaged: "; "" for silence
+    } cases[] = {
+        {"3\n0,0,1,1,0,0\n2,0,99999999999999999999,2,0,0\n5,0,3,3,1,1\n", 3, 3,
+         "its frame 1 width value '99999999999999999999' is not a number from -2147483648 to 2147483647: write the "
+         "value as its field holds it (its line 3: '2,0,99999999999999999999,2,0,0')."},
+        {"2\n0,0,1,1,0,0\n2,0,4-3,2,0,0\n", 2, 4, "its frame 1 width value '4-3' is not a number"},
+        {"3\n0,0,1,1,0,0\n2,0,2\0,2,0,0\n5,0,3,3,1,1\n"s, 1, 1,
+         "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line "
+         "lost (its line 3: '2,0,2')."},
+        {"2\n0,0,1,1,0,0 \t// \0  0 =\n2,0,2,2,0,0\n"s, 2, 2, "a line holds a NUL byte"},
+        {"2\n0,0,1,1,0,0 " + std::string(600, '/') + "\n2,0,2,2,0,0\n", 2, 2,
+         "a line is longer than 511 characters, and its end was not read"},
+        {"4\n0,0,1,1,0,0\n2,0,2,2,0,0\n", 2, 2,
+         "it describes only 2 of its 4 frames: if none is lost, make its count 2. It was read"},
+        {"3\n0 0 4 4 1 1\n0,0,2\n5,0,3,3,1,1\n", 1, 4,
+         "it describes only 1 of its 3 frames: if none is lost, make its count 1 (its line 3: '0,0,2')."},
+        {"2x\n0,0,1,1,0,0\n2,0,2,2,0,0\n", 2, 2,
+         "its frame count value '2x' is not a count from 0 to 65536: write the value as its field holds it (its "
+         "line 1: '2x')."},
+        {"-3\n0,0,1,1,0,0\n", 0, 0, "its frame count value '-3' is not a count from 0 to 65536"},
+        {"99999999\n", 0, 0, "its frame count value '99999999' is not a count from 0 to 65536"},
+        {"\n0,0,1,1,0,0\n", 0, 0, "its frame count value '' is not a count"},
+        // Silent: anything after the sixth number and after the count's
+        // word, lines past the count, an empty file, the shipped file.
+        {"2 frames\n0,0,1,1,0,0junk\n2 0 2 2 0 0 -7 words\nmore\n", 2, 2, ""},
+        {"", 0, 0, ""},
+        {stars, 4, 5, ""},
+        {crlf, 4, 5, ""},
+        {"\xEF\xBB\xBF" + crlf, 4, 5, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        folder.write_file("CASE.TXT", c.text);
+        reset_sprite_sets();
+        int set = add_sprite_set((folder.path() + "/sheet.bmp").c_str());
+        clear_recorded_messages();
+        load_frame_descriptor(set, "IMAGE", "CASE.TXT");
+        ASSERT_EQ(c.frames, get_sprite_set_frame_count(set));
+        if (c.frames > 0) {
+            EXPECT_EQ(c.last_width, get_frame_width(set, c.frames - 1));
+        }
+        if (!*c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        const std::string &message = get_recorded_messages()[0];
+        EXPECT_EQ(0u, message.find(std::string("Frame descriptor 'CASE.TXT' is damaged: ") + c.says)) << message;
+    }
 }
 
 TEST_F(SpriteSets, PackedConfigurationReadsImagesAndDescriptorsFromGfxDat)

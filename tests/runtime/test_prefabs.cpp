@@ -9,6 +9,8 @@
 #include "compiler/le32.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_flags.h"
+#include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
@@ -16,6 +18,8 @@
 #include "runtime/prefabs.h"
 #include "runtime/runtime_state.h"
 #include "tests/runtime/interp_fixture.h"
+#include "tests/support/temp_folder.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -63,7 +67,6 @@ protected:
         std::string many = "#START\n";
         for (int i = 0; i < 300; i++) many += "TIMER " + std::to_string(i) + "\n";
         folder.write_file("interp/prefabs/MANY.TXT", many + "#END\n");
-        folder.write_file("interp/prefabs/LONG.TXT", "#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n");
         compile_test_scripts(folder, {{"STARTUP", "APPLY_PREFAB ODD\nCREATE_CHILD STARTUP 0 0 INSERT_AT_TAIL\n"
                                                   "SET_RESUME_LINE\nEND_FRAME\n"},
                                       {"TEMPLATE", "PREFAB_TO_TEMPLATE HERO\nCREATE_CHILD STARTUP 0 0 "
@@ -82,7 +85,7 @@ protected:
 
 TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
 {
-    ASSERT_EQ(4, prefab_count);
+    ASSERT_EQ(3, prefab_count);
     EXPECT_EQ((std::vector<std::pair<int, int>>{{X, 15}, {LAYER, 2}, {variable_slot("SPEED"), 3}}),
               pairs_of(prefab("HERO")));
     // A CONSTANT word adds its value, a word in no list -1; a variable word in
@@ -92,10 +95,6 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
               pairs_of(prefab("ODD")));
     EXPECT_EQ(PREFAB_PAIR_LIMIT, prefab("MANY").count);
     EXPECT_EQ(PREFAB_PAIR_LIMIT - 1, prefab("MANY").values[PREFAB_PAIR_LIMIT - 1]);
-    // The long line is cut at 511 characters; the line after it still counts.
-    ASSERT_EQ(2, prefab("LONG").count);
-    EXPECT_EQ(variable_slot("HEALTH"), prefab("LONG").slots[1]);
-    EXPECT_EQ(6, prefab("LONG").values[1]);
 
     const std::vector<std::string> &messages = get_recorded_messages();
     ASSERT_EQ(2u, messages.size());
@@ -103,6 +102,90 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
     EXPECT_EQ("Prefab 'ODD': 'NOT_A_SLOT' is no entity variable; its value is kept with slot -1 and not applied.",
               messages[1])
         << "once per prefab and word";
+}
+
+// Each kind of damage a source can hold names it, with its line, and the
+// pairs read as the reading takes them; the readings the format allows,
+// and the sample games' sources as written, in CRLF and with a byte order
+// mark, stay silent.
+TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
+{
+    const int SPEED = variable_slot("SPEED"), HEALTH = variable_slot("HEALTH");
+    using namespace std::string_literals;
+    const struct {
+        std::string text;
+        std::vector<std::pair<int, int>> pairs;
+        const char *says;  // after "Prefab '<path>' is damaged: "; "" for silence
+    } cases[] = {
+        {"#START\nX 1\nSPEED 2\n",
+         {{X, 1}, {SPEED, 2}},
+         "it has no '#END' line: it may be cut short; if it is whole, add '#END' as its last line."},
+        {"#START\nX 1\nSPEED 123456789012345678", {{X, 1}, {SPEED, INT32_MAX}}, "it has no '#END' line"},
+        {"#START\nX 99999999999999999999\nSPEED 2\n#END\n",
+         {{X, INT32_MAX}, {SPEED, 2}},
+         "its 'X' value '99999999999999999999' is not a number from -2147483648 to 2147483647: write the value as "
+         "its field holds it (its line 2: 'X 99999999999999999999')."},
+        {"#START\nX 1.5, 2\n#END\n", {{X, 3}}, "its 'X' value '1.5' is not a number"},
+        // The long line is cut at 511 characters; the line after it still
+        // counts.
+        {"#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n",
+         {{SPEED, INT32_MAX}, {HEALTH, 6}},
+         "a line is longer than 511 characters, and its end was not read: shorten the line to what it should hold "
+         "(its line 2: 'SPEED 1111111111111111111111111111111111...')."},
+        {"#START\nX 1\nSPEED 2\0 3\n#END\n"s,
+         {{X, 1}, {SPEED, 2}},
+         "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line "
+         "lost (its line 3: 'SPEED 2')."},
+        {"// no start line\nX 1\n#END\n",
+         {},
+         "it holds none of a prefab's keys ('#START', '#END'): it may not be a prefab, or its '#START' line may be "
+         "lost."},
+        // Silent: comments, a word in no list (-1), a line without terms,
+        // anything after the end, two-byte line ends and a byte order mark.
+        {"a comment\n#START\nX 10, NO_SUCH_WORD\nSPEED\n\n#END\nX junk \0\n"s, {{X, 9}}, ""},
+        {"\xEF\xBB\xBF#START\r\nX 1\r\n#END\r\n", {{X, 1}}, ""},
+        {"", {}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(escape_line_text(c.text.c_str()));
+        folder.write_file("interp/prefabs/CASE.TXT", c.text);
+        clear_recorded_messages();
+        Prefab read;
+        parse_prefab_source("interp/prefabs/CASE.TXT", "CASE", &read);
+        EXPECT_EQ(c.pairs, pairs_of(read));
+        if (!*c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        const std::string &message = get_recorded_messages()[0];
+        EXPECT_EQ(0u, message.find(std::string("Prefab 'interp/prefabs/CASE.TXT' is damaged: ") + c.says)) << message;
+    }
+    for (const char *project : {"zentha", "orbit"}) {
+        for (const char *name : {"GLYPH", "NO_FAMILY"}) {
+            std::string text = read_whole_file(committed_game_path(std::string(project) + "/prefabs/" + name + ".TXT"));
+            if (text.empty()) continue;
+            std::string crlf;
+            for (char ch : text) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+            for (const std::string &copy : {text, crlf, "\xEF\xBB\xBF" + crlf}) {
+                folder.write_file("interp/prefabs/COPY.TXT", copy);
+                clear_recorded_messages();
+                Prefab read;
+                parse_prefab_source("interp/prefabs/COPY.TXT", name, &read);
+                EXPECT_TRUE(get_recorded_messages().empty()) << project << "/" << name;
+                EXPECT_LT(0, read.count) << project << "/" << name;
+            }
+        }
+    }
+    // A second damaged source is logged, not boxed.
+    clear_recorded_messages();
+    Prefab read;
+    folder.write_file("interp/prefabs/CUT.TXT", "#START\nX 1\n");
+    folder.write_file("interp/prefabs/CUT_TOO.TXT", "#START\nX 1\n");
+    parse_prefab_source("interp/prefabs/CUT.TXT", "CUT", &read);
+    parse_prefab_source("interp/prefabs/CUT_TOO.TXT", "CUT_TOO", &read);
+    EXPECT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(1u, get_recorded_kind_repeats().size());
 }
 
 // Later pairs win; the template's values reach the entities allocated after
@@ -148,9 +231,9 @@ TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
     write_prefabs_dat();
     free_prefabs();
     std::string bytes = folder.read_file("interp/prefabs.dat");
-    EXPECT_EQ(le32_text({4}), bytes.substr(0, 4));
+    EXPECT_EQ(le32_text({3}), bytes.substr(0, 4));
     read_prefabs_dat();
-    ASSERT_EQ(4, prefab_count);
+    ASSERT_EQ(3, prefab_count);
     for (int p = 0; p < prefab_count; p++) EXPECT_EQ(written[p], pairs_of(prefabs[p]));
     ASSERT_EQ(6, pairs_of(prefab("ODD")).size()) << "the pairs of unknown words are written and read back";
     EXPECT_EQ(-1, prefab("ODD").slots[2]);
@@ -158,6 +241,23 @@ TEST_F(Prefabs, TheCompiledFileGivesTheSamePairs)
     // The header of HERO (the second in list order) and its pairs.
     int hero = get_parameter_value("PREFABS", "HERO");
     EXPECT_EQ(le32_text({3, 0, 0}), bytes.substr(4 + 12 * hero, 12));
+
+    // With a source read damaged the file is left as it was, and the log
+    // says why: packed, the prefab would lose what its source lost.
+    folder.write_file("interp/prefabs/HERO.TXT", "#START\nX 10\n");
+    clear_recorded_messages();
+    load_prefab_sources();
+    size_t boxes = get_recorded_messages().size();
+    EXPECT_EQ(0u, get_recorded_messages()[0].find("Prefab 'interp/prefabs/HERO.TXT' is damaged"));
+    debug_mode = 1;  // the log is written
+    remove_file("logfile.txt");
+    write_prefabs_dat();
+    debug_mode = 0;
+    EXPECT_EQ(bytes, folder.read_file("interp/prefabs.dat"));
+    EXPECT_EQ(boxes, get_recorded_messages().size()) << "no second box";
+    EXPECT_EQ("prefabs.dat was left as it was: the prefab 'HERO' was not read whole from its file, and packed it "
+              "would lose what the file lost.\n",
+              folder.read_file("logfile.txt"));
 }
 
 // A damaged file is refused whole; a missing one leaves no prefabs.

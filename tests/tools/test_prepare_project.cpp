@@ -183,6 +183,17 @@ void damage_a_map_and_a_tileset(const TempFolder &folder)
     folder.write_file("zentha/tilesets/ROCKS.TXT", "");
 }
 
+// GLYPH.TXT cut before its #END, a frame of STARS[ARB].TXT given a
+// number beyond 32 bits: each is read as far as it goes, and named.
+void damage_a_prefab_and_a_frame_descriptor(const TempFolder &folder)
+{
+    std::string glyph = folder.read_file("zentha/prefabs/GLYPH.TXT");
+    folder.write_file("zentha/prefabs/GLYPH.TXT", glyph.substr(0, glyph.find("#END")));
+    std::string stars = folder.read_file("zentha/sprites/STARS[ARB].TXT");
+    stars.replace(stars.find("5,0,3,3,1,1"), 11, "5,0,99999999999999999999,3,1,1");
+    folder.write_file("zentha/sprites/STARS[ARB].TXT", stars);
+}
+
 const Fault FAULTS[] = {
     {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true},
     {"tilemaps.dat is a folder",
@@ -202,6 +213,16 @@ const Fault FAULTS[] = {
      "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
      "Tileset 'tilesets/ROCKS.TXT' is damaged: it holds none of a tileset's keys",
      false},
+    {"a damaged prefab source and frame descriptor", damage_a_prefab_and_a_frame_descriptor, "",
+     "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
+     "Frame descriptor 'zentha/sprites/STARS[ARB].TXT' is damaged: its frame 2 width value '99999999999999999999'",
+     false},
+    // A datatable's damage is among the compile's messages.
+    {"a damaged datatable source",
+     [](const TempFolder &folder) {
+         folder.write_file("zentha/datatables/WAVES.TXT", std::string("#SIZE 2\n.FIRST\n#DATA 1 2\0 3\n", 28));
+     },
+     "", "Datatable 'DATATABLES/WAVES.TXT' is damaged: a line holds a NUL byte", false},
     {"no project_settings.txt", [](const TempFolder &) { remove("zentha/project_settings.txt"); }, "",
      "has no 'project_settings.txt'", false},
     {"no scripts folder", [](const TempFolder &) { rename("zentha/scripts", "zentha/scripts.gone"); }, "",
