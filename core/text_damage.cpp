@@ -252,7 +252,7 @@ void log_packed_file_kept(const char *packed_file, const char *what, const char 
         packed_file, what, name);
 }
 
-bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut)
+bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut, bool keep_returns)
 {
     *cut = false;
     *nul_cut = false;
@@ -275,7 +275,8 @@ bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nu
     size_t text = strlen(line);
     for (size_t n = text; n < (size_t)length && !*nul_cut; n++)
         *nul_cut = line[n] != '\0' && line[n] != '\r' && line[n] != '\n';
-    cut_at_line_end(line);
+    if (keep_returns) line[strcspn(line, "\n")] = '\0';
+    else cut_at_line_end(line);
     return true;
 }
 
@@ -351,14 +352,14 @@ bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
     return true;
 }
 
-bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage)
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns)
 {
     bool cut = false, nul_cut = false;
     if (source->file) {
-        if (!read_source_text_line(source->file, line, size, &cut, &nul_cut)) return false;
+        if (!read_source_text_line(source->file, line, size, &cut, &nul_cut, keep_returns)) return false;
     } else {
         if (!read_text_line(source, line, size, &cut)) return false;
-        cut_at_line_end(line);
+        if (!keep_returns) cut_at_line_end(line);
     }
     damage->lines_read++;
     if (cut) note_line_too_long(damage, line, size - 1);

@@ -115,9 +115,11 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
 void log_packed_file_kept(const char *packed_file, const char *what, const char *name);
 
 // A line as the source text readers read it: at most size - 1 characters,
-// cut at its first carriage return or line feed; *cut when its end did not
-// fit, *nul_cut when a NUL byte cut text off it. False at the file's end.
-bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut);
+// cut at its first carriage return or line feed (only at its line feed
+// with keep_returns, for a format that splits its values at carriage
+// returns); *cut when its end did not fit, *nul_cut when a NUL byte cut
+// text off it. False at the file's end.
+bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut, bool keep_returns = false);
 // Only blanks, tabs and a carriage return.
 bool is_blank_text_line(const char *line);
 // A key as a message names it: without the " = " (or ": ", " (") its value
@@ -198,7 +200,8 @@ bool check_end_line(TextDamage *damage, const char *line, const char *end_key);
 
 struct TextSource;
 // The next line of a source (at most size - 1 characters, cut at its first
-// carriage return or line feed), counted in damage, and noted when it is
-// longer than the reader takes or cut by a NUL byte (a packed text cannot
-// tell a NUL). False at the text's end.
-bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage);
+// carriage return or line feed, or only at its line feed with
+// keep_returns), counted in damage, and noted when it is longer than the
+// reader takes or cut by a NUL byte (a packed text cannot tell a NUL).
+// False at the text's end.
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns = false);

@@ -140,7 +140,8 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
     start_text_damage(&reading.damage);
     char line[PREFAB_LINE_SIZE];
     bool started = false;
-    while (read_noted_text_line(&source, line, sizeof line, &reading.damage)) {
+    // A carriage return inside a line parts its terms, as a comma does.
+    while (read_noted_text_line(&source, line, sizeof line, &reading.damage, true)) {
         if (!started) {
             started = strstr(line, PREFAB_START_KEY) != nullptr;
             continue;

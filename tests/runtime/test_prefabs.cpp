@@ -144,6 +144,8 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         // anything after the end, two-byte line ends and a byte order mark.
         {"a comment\n#START\nX 10, NO_SUCH_WORD\nSPEED\n\n#END\nX junk \0\n"s, {{X, 9}}, ""},
         {"\xEF\xBB\xBF#START\r\nX 1\r\n#END\r\n", {{X, 1}}, ""},
+        // A carriage return inside a line parts its terms.
+        {"#START\nX 10\r5\n#END\n", {{X, 15}}, ""},
         {"", {}, ""},
     };
     for (const auto &c : cases) {
