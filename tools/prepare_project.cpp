@@ -55,6 +55,7 @@
 #include "core/word_lists.h"
 #include "program/loading.h"
 #include "runtime/prefabs.h"
+#include "tools/prepare_text_files.h"
 #include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
 #include "world/tileset_files.h"
@@ -249,6 +250,7 @@ int main(int argc, char **argv)
     say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
     load_text_files();
     write_compiled_texts();
+    read_prepared_text_files();
     // The packed configuration reads its prefabs from "prefabs.dat".
     load_prefab_sources();
     write_prefabs_dat();
