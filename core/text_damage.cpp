@@ -41,6 +41,8 @@ static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
     {"%s holds a '%s' line that no list takes", "count it in its record's '%s' line, or remove it"},
     {"its %s plane ends after %zu of %zu %s", "give the plane all its values, or mend the one that is no number"},
     {"its %s section has %d of the %d %s that its '%s' line gives", "if none is lost, make that count %d"},
+    {"its %s plane holds %zu values, %zu more than %s",
+     "remove the values that are too many, or mend the size lines that shape the plane"},
 };
 
 void start_text_damage(TextDamage *damage)
@@ -94,10 +96,12 @@ static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int l
 }
 
 // The kind is taken as an int: va_start must not follow an argument that
-// is promoted, as an enum may be.
+// is promoted, as an enum may be. A line read after the file's end line was
+// never the file's: what it holds is not noted.
 static void note_kind(TextDamage *damage, int kind, int line_number, const char *line, ...)
 {
     if (has_text_damage(*damage)) return;
+    if (damage->end_met && line && line_number == damage->lines_read) return;
     va_list args;
     va_start(args, line);
     note_text_damage_list(damage, (TextDamageKind)kind, line_number, line, args);
@@ -180,6 +184,16 @@ void note_short_plane(TextDamage *damage, int key_line_number, const char *key_l
                       size_t units, const char *unit)
 {
     note_kind(damage, DAMAGE_SHORT_PLANE, key_line_number, key_line, plane, whole, units, unit);
+}
+
+void note_long_plane(TextDamage *damage, int line_number, const char *line, const char *plane, size_t values,
+                     size_t units, size_t per_unit, const char *unit)
+{
+    std::string holds =
+        per_unit == 1 ? "its " + std::to_string(units) + " " + unit
+                      : "the " + std::to_string(units * per_unit) + " of its " + std::to_string(units) + " " + unit;
+    size_t whole = units * per_unit;
+    note_kind(damage, DAMAGE_LONG_PLANE, line_number, line, plane, values, values - whole, holds.c_str());
 }
 
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
@@ -271,4 +285,59 @@ bool read_whole_number(const char *text, long long min, long long max, int *valu
     if (end == text || number < min || number > max) return false;
     while (*end == ' ' || *end == '\t' || *end == '\r') end++;
     return *end == '\0' || *end == '#';
+}
+
+std::string quote_text_key(const char *key) { return "'" + name_text_key(key) + "'"; }
+
+int read_noted_number(TextDamage *damage, const char *line, const char *key, const char *value, long long min,
+                      long long max, const char *values)
+{
+    int number;
+    if (!read_whole_number(value, min, max, &number) && !has_text_damage(*damage))
+        note_bad_value(damage, line, quote_text_key(key).c_str(), show_damaged_value(value).c_str(), values);
+    return number;
+}
+
+void start_record_numbers(RecordNumbers *numbers, int count, int kept)
+{
+    numbers->count = count;
+    numbers->numbered.assign((size_t)(kept > 0 ? kept : 0), false);
+    numbers->numbered_count = 0;
+}
+
+int read_record_number(TextDamage *damage, RecordNumbers *numbers, const RecordPart &part, const char *line,
+                       const char *value)
+{
+    int number;
+    bool whole = read_whole_number(value, INT_MIN, INT_MAX, &number);
+    bool kept = number >= 0 && (size_t)number < numbers->numbered.size();
+    if (has_text_damage(*damage)) {
+    } else if (!whole) {
+        note_bad_value(damage, line, quote_text_key(part.number_key).c_str(), show_damaged_value(value).c_str(),
+                       INT_VALUES);
+    } else if (number < 0 || number >= numbers->count) {
+        note_record_outside(damage, line, part.where, part.one, number, numbers->count,
+                            name_text_key(part.count_key).c_str());
+    } else if (kept && numbers->numbered[(size_t)number]) {
+        note_record_repeated(damage, line, part.where, part.one, number);
+    }
+    if (kept && !numbers->numbered[(size_t)number]) {
+        numbers->numbered[(size_t)number] = true;
+        numbers->numbered_count++;
+    }
+    return number;
+}
+
+void check_unkeyed_line(TextDamage *damage, const char *line, const char *part, const char *key, const char *owner)
+{
+    if (has_text_damage(*damage) || is_blank_text_line(line)) return;
+    if (key) note_foreign_key(damage, damage->lines_read, line, part, name_text_key(key).c_str(), owner);
+    else note_unknown_line(damage, line, part);
+}
+
+bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
+{
+    if (!strstr(line, end_key)) return false;
+    damage->end_met = true;
+    return true;
 }

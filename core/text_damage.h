@@ -8,6 +8,7 @@
 #pragma once
 #include <cstdio>
 #include <string>
+#include <vector>
 
 // The kinds of damage, each with its text and how to mend the file
 // (TEXT_DAMAGE_KINDS).
@@ -29,6 +30,7 @@ enum TextDamageKind {
     DAMAGE_STRAY_LIST_LINE,    // a list line that no list takes
     DAMAGE_SHORT_PLANE,        // a plane that ends before its last cell
     DAMAGE_MISSING_RECORDS,    // fewer records than a section's count
+    DAMAGE_LONG_PLANE,         // values past a plane's last cell
     DAMAGE_KIND_COUNT
 };
 
@@ -50,7 +52,8 @@ void start_text_damage(TextDamage *damage);
 // One note per kind, its arguments typed. Each keeps only the first fault
 // of a reading. line is the line at fault, noted as the reading's last line
 // read (damage->lines_read); the notes that take a line_number name a line
-// read earlier. Names of parts, records and keys are given as the message
+// read earlier. Once the file's end line was read (end_met), the lines
+// after it are not the file's, and a note of one of them is dropped. Names of parts, records and keys are given as the message
 // shows them ("its tile data", "zone", "#ZONE DATA").
 void note_line_too_long(TextDamage *damage, const char *line, int longest);
 void note_nul_byte(TextDamage *damage, const char *line);
@@ -79,6 +82,10 @@ void note_stray_list_line(TextDamage *damage, const char *line, const char *wher
 // A plane that ends before its last cell, named at the line of its key.
 void note_short_plane(TextDamage *damage, int key_line_number, const char *key_line, const char *plane, size_t whole,
                       size_t units, const char *unit);
+// A plane given values past its last cell, named at the line of the first
+// of them: values against the units (cells, layers) of per_unit values.
+void note_long_plane(TextDamage *damage, int line_number, const char *line, const char *plane, size_t values,
+                     size_t units, size_t per_unit, const char *unit);
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
                           const char *count_key);
 
@@ -134,3 +141,53 @@ inline long long parse_decimal(const char *text, const char **end)
 // min..max, followed by nothing but blanks or another key ('#'). The value
 // is what the usual decimal reading gives, held to 32 bits.
 bool read_whole_number(const char *text, long long min, long long max, int *value);
+
+// --- the checks every reader makes ------------------------------------------
+
+// What a number may be, as the bad value note names it.
+#define INT_VALUES "a number from -2147483648 to 2147483647"
+#define COUNT_VALUES "a count from 0 to 2147483647"
+
+// A key as a message quotes it: "'#TILE DATA'" for "#TILE DATA = ".
+std::string quote_text_key(const char *key);
+
+// The number of key's line (value: the text right after the key), as the
+// usual decimal reading gives it, held to 32 bits; a value that does not
+// read whole within min..max is noted as key's bad value, values naming
+// what it may be (INT_VALUES, COUNT_VALUES).
+int read_noted_number(TextDamage *damage, const char *line, const char *key, const char *value, long long min,
+                      long long max, const char *values);
+
+// A counted part of a file, as the damage names its records: "its zone
+// section" names "zone" 5 on a "#ZONE NUMBER = " line, outside the count of
+// its "#ZONE DATA = " line.
+struct RecordPart {
+    const char *where;       // the part that holds the records
+    const char *one;         // one record
+    const char *number_key;  // the key of the line that numbers a record
+    const char *count_key;   // the key of the line that counts them
+};
+// The records a part's count line gave, and those numbered since.
+struct RecordNumbers {
+    int count;                   // what the count line gave
+    std::vector<bool> numbered;  // of the records the reader keeps
+    int numbered_count;          // of those, the records numbered
+};
+// kept: how many of count the reader keeps (count, or its limit).
+void start_record_numbers(RecordNumbers *numbers, int count, int kept);
+// A numbering line's number (value: the text right after the part's
+// number key), as the usual decimal reading gives it. Noted when it does
+// not read whole, lies outside the count, or names a record a second time;
+// the record is marked numbered when it is one of those kept.
+int read_record_number(TextDamage *damage, RecordNumbers *numbers, const RecordPart &part, const char *line,
+                       const char *value);
+
+// A line that holds no key of part (as the message names it, "its head"):
+// nothing when it is blank; a key of another part of the file (key as the
+// file holds it, owner naming its part) is noted as that, any other line
+// as holding no key. key is nullptr when the line holds no key at all.
+void check_unkeyed_line(TextDamage *damage, const char *line, const char *part, const char *key, const char *owner);
+
+// Whether the line holds the format's end key; the first such line is the
+// file's end line (damage->end_met), after which nothing is the file's.
+bool check_end_line(TextDamage *damage, const char *line, const char *end_key);

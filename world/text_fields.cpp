@@ -13,8 +13,8 @@
 
 int read_text_number_found(const char *text, bool *found)
 {
-    char *end;
-    long value = strtol(text, &end, 10);
+    const char *end;
+    long long value = parse_decimal(text, &end);
     *found = end != text;
     if (value > INT_MAX) return INT_MAX;
     if (value < INT_MIN) return INT_MIN;
@@ -58,6 +58,16 @@ const char *read_text_field(const TextField &field, void *record, const char *li
     }
     }
     if (whole) *whole = read_whole;
+    return value;
+}
+
+const char *read_noted_text_field(TextDamage *damage, const TextField &field, void *record, const char *line)
+{
+    bool whole;
+    const char *value = read_text_field(field, record, line, &whole);
+    if (value && !whole && !has_text_damage(*damage))
+        note_bad_value(damage, line, quote_text_key(field.key).c_str(), show_damaged_value(value).c_str(),
+                       describe_text_field_values(field));
     return value;
 }
 

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string>
 
+#include "core/text_damage.h"
 #include "world/parameters.h"
 
 enum TextType {
@@ -67,8 +68,9 @@ int read_text_number_found(const char *text, bool *found);
 // (describe_text_field_values); names and TRUE/FALSE take any text.
 const char *read_text_field(const TextField &field, void *record, const char *line, bool *whole = nullptr);
 const char *describe_text_field_values(const TextField &field);
-#define INT_VALUES "a number from -2147483648 to 2147483647"
-#define COUNT_VALUES "a count from 0 to 2147483647"
+// The same, a value that does not read whole noted as the field's bad
+// value (core/text_damage.h).
+const char *read_noted_text_field(TextDamage *damage, const TextField &field, void *record, const char *line);
 // The count a TEXT_LIST field writes.
 int count_text_list(const TextField &field, const void *record);
 

@@ -62,19 +62,15 @@ const char *find_tilemap_main_key(const char *upper_line)
     return find_tilemap_plane_key(upper_line);
 }
 
-static std::string quote_key(const char *key) { return "'" + name_text_key(key) + "'"; }
-
 // A main-level line that holds none of the main level's keys: silent when
-// blank or a line of numbers (values a plane did not take), else damage.
+// it holds nothing but blanks, tabs, carriage returns and commas (what the
+// planes' reader passes over), else damage.
 static void check_unkeyed_main_line(TilemapReading *reading, const char *line)
 {
-    if (has_text_damage(reading->damage)) return;
-    if (is_blank_text_line(line) || is_number_line(line)) return;
+    if (line[strspn(line, " \t\r,")] == '\0') return;
     const char *key, *owner;
-    if (find_tilemap_key_owner(line, &key, &owner))
-        note_foreign_key(&reading->damage, reading->damage.lines_read, line, TILEMAP_MAIN_PART,
-                         name_text_key(key).c_str(), owner);
-    else note_unknown_line(&reading->damage, line, TILEMAP_MAIN_PART);
+    if (!find_tilemap_key_owner(line, &key, &owner)) key = owner = nullptr;
+    check_unkeyed_line(&reading->damage, line, TILEMAP_MAIN_PART, key, owner);
 }
 
 // Empties what a file gives a map, so that reading starts from nothing.
@@ -126,6 +122,35 @@ static void take_name_from_file(const char *file_name, Tilemap &map)
     copy_world_name(map.load_name, name);
 }
 
+// The head values the (upper-cased) main-level line holds; true when it
+// holds any. *sized tells whether a size line was among them.
+static bool read_tilemap_head(TilemapReading *reading, Tilemap &map, const char *line, bool *sized)
+{
+    bool keyed = false;
+    for (const TextField &field : TILEMAP_HEAD_FIELDS) {
+        int32_t before;
+        memcpy(&before, (const char *)&map + field.offset, sizeof before);
+        if (!read_noted_text_field(&reading->damage, field, &map, line)) continue;
+        keyed = true;
+        if (!is_size_field(field)) continue;
+        *sized = true;
+        int32_t after;
+        memcpy(&after, (const char *)&map + field.offset, sizeof after);
+        if (reading->plane_read && after != before)
+            note_shape_after_plane(&reading->damage, line, name_text_key(field.key).c_str());
+    }
+    for (int mode = 0; mode < 4; mode++) {
+        if (!strstr(line, VERTEX_MODE_KEYS[mode])) continue;
+        keyed = true;
+        if (reading->colour_plane_read && map.vertex_mode != mode)
+            note_shape_after_plane(&reading->damage, line, VERTEX_MODE_KEYS[mode]);
+        map.vertex_mode = mode;
+    }
+    // "#RLE MAP = " names a packing the maps never use: its value is ignored.
+    if (strstr(line, RLE_MAP_KEY)) keyed = true;
+    return keyed;
+}
+
 void load_tilemap_text(const char *file_name, int tilemap)
 {
     std::string relative = std::string("tilemaps/") + file_name;
@@ -136,44 +161,23 @@ void load_tilemap_text(const char *file_name, int tilemap)
     take_name_from_file(file_name, map);
 
     TilemapPlaneSizes sizes = TilemapPlaneSizes();
-    TilemapReading reading = {&source, file_name, TextDamage(), {}, false, false, false};
+    TilemapReading reading = {source.file, file_name, TextDamage(), {}, false, false, OpenPlane()};
+    reading.open_plane.plane = nullptr;
     start_text_damage(&reading.damage);
-    bool sized = false;
+    bool sized = false, ended = false;
     char line[TILEMAP_LINE_SIZE];
-    while (!reading.damage.end_met && read_tilemap_line(&reading, line)) {
+    while (!ended && read_tilemap_line(&reading, line)) {
         for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
-        bool keyed = false;
-        if (strstr(line, END_OF_FILE_KEY)) keyed = reading.damage.end_met = true;
-        for (const TextField &field : TILEMAP_HEAD_FIELDS) {
-            int32_t before;
-            memcpy(&before, (const char *)&map + field.offset, sizeof before);
-            bool whole;
-            const char *value = read_text_field(field, &map, line, &whole);
-            if (!value) continue;
-            keyed = true;
-            if (!whole)
-                note_bad_value(&reading.damage, line, quote_key(field.key).c_str(), show_damaged_value(value).c_str(),
-                               describe_text_field_values(field));
-            if (!is_size_field(field)) continue;
-            sized = true;
-            int32_t after;
-            memcpy(&after, (const char *)&map + field.offset, sizeof after);
-            if (reading.plane_read && after != before)
-                note_shape_after_plane(&reading.damage, line, name_text_key(field.key).c_str());
-        }
-        for (int mode = 0; mode < 4; mode++) {
-            if (!strstr(line, VERTEX_MODE_KEYS[mode])) continue;
-            keyed = true;
-            if (reading.colour_plane_read && map.vertex_mode != mode)
-                note_shape_after_plane(&reading.damage, line, VERTEX_MODE_KEYS[mode]);
-            map.vertex_mode = mode;
-        }
-        // "#RLE MAP = " names a packing the maps never use: its value is ignored.
-        if (strstr(line, RLE_MAP_KEY)) keyed = true;
+        if (continue_tilemap_plane(&reading, line)) continue;
+        bool keyed = ended = strstr(line, END_OF_FILE_KEY) != nullptr;
+        if (read_tilemap_head(&reading, map, line, &sized)) keyed = true;
         if (read_tilemap_planes(line, &reading, map, &sizes)) keyed = true;
         if (read_tilemap_sections(line, &reading, map)) keyed = true;
         if (!keyed) check_unkeyed_main_line(&reading, line);
+        // Noted after the line's own keys, which are the file's.
+        if (ended) check_end_line(&reading.damage, line, END_OF_FILE_KEY);
     }
+    close_tilemap_plane(&reading);
     close_text(&source);
     int width = map.width, height = map.height, layers = map.layers;
     if (!fit_tilemap_planes(map, &sizes)) {

@@ -11,17 +11,29 @@
 #include "world/tilemap_planes.h"
 #include "world/tilemaps.h"
 
+// The plane whose values the lines right after it may go on with: values
+// past its last cell are told once a line of no numbers closes it.
+struct OpenPlane {
+    const char *plane;  // as the damage names it; nullptr while none is open
+    size_t values;      // the values it was given, its own and those past them
+    size_t units;       // its cells, or layers
+    size_t per_unit;    // values a unit
+    const char *unit;   // what the units are, as the damage names them
+    int line;           // the line of the first value past them; 0 for none
+    std::string text;   // that value
+};
+
 // One reading of a map's file: where it is, and what it met that the damage
 // rule names (core/text_damage.h).
 #define TILEMAP_SECTION_COUNT 5
 struct TilemapReading {
-    TextSource *source;
+    FILE *file;
     const char *file_name;
     TextDamage damage;
     bool counted[TILEMAP_SECTION_COUNT];  // the section's count key was read
     bool plane_read;                      // a plane was read: the size lines shape it
     bool colour_plane_read;               // a colour plane was read: the mode line shapes it
-    bool past_end;                        // "#END OF FILE" was read: what follows was never the file's
+    OpenPlane open_plane;
 };
 // The first head key, vertex mode key or plane key that the (upper-cased)
 // line holds; nullptr when it holds none.
@@ -38,12 +50,17 @@ bool find_tilemap_key_owner(const char *upper_line, const char **key, const char
 // The next line of the file, cut at its first carriage return or line
 // feed; a line too long for the buffer, or cut by a NUL byte, is damage.
 bool read_tilemap_line(TilemapReading *reading, char *line);
-// A line of numbers alone, such as the values a plane did not take.
-bool is_number_line(const char *line);
+// A main-level line that holds no key: values past the last cell of the
+// plane just read, or a line that only separates values, are the plane's;
+// true when the line was taken so. Any other line closes the plane, whose
+// values past its last cell are then damage (close_tilemap_plane).
+bool continue_tilemap_plane(TilemapReading *reading, const char *line);
+void close_tilemap_plane(TilemapReading *reading);
 
 // The planes whose keys stand in the (upper-cased) main-level line, each
 // read from the lines after it; true when the line holds a plane key. A
-// plane that ends before its last cell, or a value it cannot hold, is
+// plane that ends before its last cell (named at its key's line), a value
+// it cannot hold or of only blanks, or values past its last cell, are
 // damage.
 bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map, TilemapPlaneSizes *sizes);
 // The first plane key that the line holds; nullptr when it holds none.

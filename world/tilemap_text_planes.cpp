@@ -38,14 +38,18 @@ struct PlaneReader {
     bool token_cut;     // the last token was longer than any number, and cut
     const char *plane;  // the plane being read, as the damage names it
     TextDamage *damage;
+    int key_line;          // the line of the planes' key
+    const char *key_text;  // that line
 };
 
 // No number needs more characters than this; a longer token keeps its
 // first ones, wherever it lies in the line.
 #define PLANE_TOKEN_SIZE 64
 
-static void start_plane(PlaneReader *reader, FILE *file, TextDamage *damage)
+static void start_plane(PlaneReader *reader, FILE *file, TextDamage *damage, const char *key_text)
 {
+    reader->key_line = damage->lines_read;
+    reader->key_text = key_text;
     reader->file = file;
     reader->line[0] = '\0';
     reader->at = nullptr;
@@ -138,14 +142,28 @@ static char *next_plane_token(PlaneReader *reader)
     return nullptr;
 }
 
-// What the planes left of their last line is passed over, however long it
-// is, so that the next line read is a line of its own.
-static void finish_plane(PlaneReader *reader)
+// The values the planes left on their last line, past their last cell,
+// counted and passed over however long the line is, so that the next line
+// read is a line of its own. A token of only blanks is no value there.
+static size_t count_values_left(PlaneReader *reader, std::string *first)
 {
-    if (!reader->line_open) return;
-    int c;
-    while ((c = getc(reader->file)) != EOF && c != '\n') {}
-    reader->line_open = false;
+    size_t left = 0;
+    bool text = false;  // the token passed over holds more than blanks
+    while (!reader->ended && reader->at) {
+        for (const char *c = reader->at; *c; c++) {
+            if (is_plane_separator((unsigned char)*c)) {
+                left += text;
+                text = false;
+            } else if (*c != ' ' && !text) {
+                text = true;
+                if (!left && first->empty()) first->assign(c, strcspn(c, "\r\n"));
+            }
+        }
+        if (!reader->line_open || !fill_plane_line(reader, 0)) break;
+        reader->at = reader->line;
+    }
+    reader->at = nullptr;
+    return left + text;
 }
 
 static bool ends_token(const char *end)
@@ -157,6 +175,13 @@ static bool ends_token(const char *end)
 static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
 {
     note_bad_value(reader->damage, reader->line, reader->plane, show_damaged_value(token).c_str(), values);
+}
+
+// A token of only blanks takes a cell, read as 0, where no value stands.
+static bool is_blank_token(const char *token)
+{
+    while (*token == ' ') token++;
+    return *token == '\0';
 }
 
 // A token is a number when the number reader finds one at its start, as
@@ -174,7 +199,8 @@ static int read_plane_int(PlaneReader *reader, long min, long max, const char *v
     const char *end;
     long long number = parse_decimal(token, &end);
     if (end == token) {
-        reader->missed = true;
+        if (is_blank_token(token)) note_plane_value(reader, token, values);
+        else reader->missed = true;
         return 0;
     }
     if (number < min || number > max || !ends_token(end) || reader->token_cut) note_plane_value(reader, token, values);
@@ -191,7 +217,8 @@ static float read_plane_float(PlaneReader *reader, float missing)
     char *end;
     double value = strtod(token, &end);
     if (end == token) {
-        reader->missed = true;
+        if (is_blank_token(token)) note_plane_value(reader, token, "a finite number");
+        else reader->missed = true;
         return (float)value;
     }
     if (!std::isfinite((float)value) || !ends_token(end) || reader->token_cut)
@@ -200,10 +227,10 @@ static float read_plane_float(PlaneReader *reader, float missing)
 }
 
 // whole of the plane's units (cells, or layers) were read before the first
-// that took a missing value.
-static void note_short_plane(TextDamage *damage, const char *plane, size_t whole, size_t units, const char *unit)
+// that took a missing value; named at the planes' key.
+static void check_plane_end(PlaneReader *reader, const char *plane, size_t whole, size_t units, const char *unit)
 {
-    if (whole < units) note_short_plane(damage, 0, nullptr, plane, whole, units, unit);
+    if (whole < units) note_short_plane(reader->damage, reader->key_line, reader->key_text, plane, whole, units, unit);
 }
 
 const char *find_tilemap_plane_key(const char *upper_line)
@@ -257,97 +284,182 @@ static void check_colour_plane_mode(const char *line, const Tilemap &map, TextDa
             note_foreign_key(damage, damage->lines_read, line, TILEMAP_MAIN_PART, keys[mode], MODE_NAMES[mode]);
 }
 
+// What a plane holds, and the plane the lines after it may go on with
+// when it was given all its values.
+struct PlaneShape {
+    const char *plane;  // as the damage names it: "tile"
+    size_t units;       // its cells, or layers
+    size_t per_unit;    // values a unit
+    const char *unit;   // "cells"
+};
+
+static void open_plane(TilemapReading *reading, PlaneReader *planes, const PlaneShape &shape, size_t whole)
+{
+    OpenPlane *open = &reading->open_plane;
+    open->plane = whole < shape.units ? nullptr : shape.plane;
+    open->units = shape.units;
+    open->per_unit = shape.per_unit;
+    open->unit = shape.unit;
+    open->values = shape.units * shape.per_unit;
+    open->line = 0;
+    open->text.clear();
+    planes->plane = shape.plane;
+    check_plane_end(planes, shape.plane, whole, shape.units, shape.unit);
+}
+
+// The number planes of the line's keys, in file order.
+static void read_number_planes(const char *line, TilemapReading *reading, PlaneReader *planes, Tilemap &map,
+                               TilemapPlaneSizes *sizes, size_t k)
+{
+    if (strstr(line, TILE_PLANE_KEY) && resize_int16_plane(&map.tiles, &sizes->tiles, k)) {
+        planes->plane = "tile plane";
+        open_plane(reading, planes, {"tile", k, 1, "cells"},
+                   read_int_run(planes, map.tiles, k, -32768, 32767, TILE_VALUES));
+    }
+    if (strstr(line, GROUP_PLANE_KEY) && resize_byte_plane(&map.block_groups, &sizes->block_groups, k)) {
+        planes->plane = "block group plane";
+        open_plane(reading, planes, {"block group", k, 1, "cells"},
+                   read_int_run(planes, map.block_groups, k, -128, 255, BYTE_VALUES));
+    }
+    if (strstr(line, HELPER_TAG_PLANE_KEY) && resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
+        resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
+        resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
+        planes->plane = "helper tag plane";
+        size_t whole = k;
+        for (size_t n = 0; n < k; n++) {
+            map.helper_tags[n] = (uint8_t)read_plane_int(planes, -128, 255, BYTE_VALUES);
+            map.helper_dx[n] = (int8_t)read_plane_int(planes, -128, 127, OFFSET_VALUES);
+            map.helper_dy[n] = (int8_t)read_plane_int(planes, -128, 127, OFFSET_VALUES);
+            if (planes->missed && whole == k) whole = n;
+        }
+        planes->missed = false;
+        open_plane(reading, planes, {"helper tag", k, 3, "cells"}, whole);
+    }
+}
+
+// The colour plane of the map's vertex mode, when the line holds its key.
+static bool read_colour_plane(const char *line, TilemapReading *reading, PlaneReader *planes, Tilemap &map,
+                              TilemapPlaneSizes *sizes, size_t k)
+{
+    if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY)) {
+        size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
+        if (!resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) return true;
+        planes->plane = "layer colour plane";
+        open_plane(reading, planes, {"layer colour", floats / 3, 3, "layers"},
+                   read_float_run(planes, map.layer_colours, floats) / 3);
+        return true;
+    }
+    if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY)) {
+        if (!resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f)) return true;
+        planes->plane = "vertex colour plane";
+        open_plane(reading, planes, {"vertex colour", k, 3, "cells"},
+                   read_float_run(planes, map.tile_colours, 3 * k) / 3);
+        return true;
+    }
+    if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY)) {
+        if (!resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f)) return true;
+        planes->plane = "detailed vertex colour plane";
+        open_plane(reading, planes, {"detailed vertex colour", k, 12, "cells"},
+                   read_float_run(planes, map.corner_colours, 12 * k) / 12);
+        return true;
+    }
+    return false;
+}
+
 bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map, TilemapPlaneSizes *sizes)
 {
     if (!strstr(line, "#MAP ")) return false;
-    // Each plane begins on the line after its key. A plane's first missing
-    // value marks the unit (cell or layer) it ends in: the damage names the
-    // units before it.
-    TextDamage *damage = &reading->damage;
-    PlaneReader planes;
-    start_plane(&planes, reading->source->file, damage);
-    int64_t cells = count_tilemap_cells(map);
-    bool sized = cells >= 0;
-    bool keyed = false, coloured = false;
+    bool keyed = false;
     if (strstr(line, LAYER_COLOUR_PLANE_KEY) || strstr(line, TILE_COLOUR_PLANE_KEY) ||
         strstr(line, CORNER_COLOUR_PLANE_KEY)) {
         keyed = true;
-        check_colour_plane_mode(line, map, damage);
+        check_colour_plane_mode(line, map, &reading->damage);
     }
-    if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY) && sized) {
-        size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
-        planes.plane = "layer colour plane";
-        coloured = true;
-        if (resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) {
-            size_t whole = read_float_run(&planes, map.layer_colours, floats);
-            note_short_plane(damage, "layer colour", whole / 3, floats / 3, "layers");
-        }
-    }
-    size_t k = sized ? (size_t)cells : 0;
-    if (strstr(line, TILE_PLANE_KEY)) {
+    if (strstr(line, TILE_PLANE_KEY) || strstr(line, GROUP_PLANE_KEY) || strstr(line, HELPER_TAG_PLANE_KEY))
         keyed = true;
-        planes.plane = "tile plane";
-        if (sized && resize_int16_plane(&map.tiles, &sizes->tiles, k))
-            note_short_plane(damage, "tile", read_int_run(&planes, map.tiles, k, -32768, 32767, TILE_VALUES), k,
-                             "cells");
-    }
-    if (strstr(line, GROUP_PLANE_KEY)) {
-        keyed = true;
-        planes.plane = "block group plane";
-        if (sized && resize_byte_plane(&map.block_groups, &sizes->block_groups, k))
-            note_short_plane(damage, "block group", read_int_run(&planes, map.block_groups, k, -128, 255, BYTE_VALUES),
-                             k, "cells");
-    }
-    if (strstr(line, HELPER_TAG_PLANE_KEY)) {
-        keyed = true;
-        planes.plane = "helper tag plane";
-    }
-    if (strstr(line, HELPER_TAG_PLANE_KEY) && sized && resize_byte_plane(&map.helper_tags, &sizes->helper_tags, k) &&
-        resize_byte_plane((uint8_t **)&map.helper_dx, &sizes->helper_dx, k) &&
-        resize_byte_plane((uint8_t **)&map.helper_dy, &sizes->helper_dy, k)) {
-        size_t whole = k;
-        for (size_t n = 0; n < k; n++) {
-            map.helper_tags[n] = (uint8_t)read_plane_int(&planes, -128, 255, BYTE_VALUES);
-            map.helper_dx[n] = (int8_t)read_plane_int(&planes, -128, 127, OFFSET_VALUES);
-            map.helper_dy[n] = (int8_t)read_plane_int(&planes, -128, 127, OFFSET_VALUES);
-            if (planes.missed && whole == k) whole = n;
-        }
-        note_short_plane(damage, "helper tag", whole, k, "cells");
-        planes.missed = false;
-    }
-    if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f)) {
-        planes.plane = "vertex colour plane";
-        coloured = true;
-        note_short_plane(damage, "vertex colour", read_float_run(&planes, map.tile_colours, 3 * k) / 3, k, "cells");
-    }
-    if (map.vertex_mode == VERTEX_MODE_COMPLEX_TILE_VALUES && strstr(line, CORNER_COLOUR_PLANE_KEY) && sized &&
-        resize_float_plane(&map.corner_colours, &sizes->corner_colours, 12 * k, 1.0f)) {
-        planes.plane = "detailed vertex colour plane";
-        coloured = true;
-        note_short_plane(damage, "detailed vertex colour", read_float_run(&planes, map.corner_colours, 12 * k) / 12, k,
-                         "cells");
-    }
-    finish_plane(&planes);
-    if (keyed) reading->plane_read = true;
-    if (coloured) reading->colour_plane_read = true;
-    return keyed;
-}
-
-bool is_number_line(const char *line)
-{
-    const char *at = line;
-    while (*at) {
-        while (*at && (is_plane_separator((unsigned char)*at) || *at == ' ')) at++;
-        if (!*at) break;
-        char *end;
-        strtod(at, &end);
-        if (end == at) return false;
-        while (*end == ' ') end++;
-        if (*end && !is_plane_separator((unsigned char)*end)) return false;
-        at = end;
+    if (!keyed) return false;
+    reading->plane_read = true;
+    int64_t cells = count_tilemap_cells(map);
+    if (cells < 0) return true;
+    // Each plane begins on the line after its key. A plane's first missing
+    // value marks the unit (cell or layer) it ends in: the damage names the
+    // units before it.
+    PlaneReader planes;
+    start_plane(&planes, reading->file, &reading->damage, line);
+    reading->open_plane.plane = nullptr;
+    if (read_colour_plane(line, reading, &planes, map, sizes, (size_t)cells)) reading->colour_plane_read = true;
+    read_number_planes(line, reading, &planes, map, sizes, (size_t)cells);
+    OpenPlane *open = &reading->open_plane;
+    size_t left = count_values_left(&planes, &open->text);
+    if (open->plane && left) {
+        open->values += left;
+        open->line = reading->damage.lines_read;
     }
     return true;
+}
+
+// A value as the planes write it: a decimal number, perhaps with a fraction
+// and an exponent, between blanks.
+static bool is_plane_number(const char *at, const char **end)
+{
+    while (*at == ' ') at++;
+    if (*at == '-' || *at == '+') at++;
+    const char *digits = at;
+    while (*at >= '0' && *at <= '9') at++;
+    if (*at == '.')
+        for (at++; *at >= '0' && *at <= '9';) at++;
+    if (at == digits || (at == digits + 1 && *digits == '.')) return false;
+    if (*at == 'e' || *at == 'E') {
+        at++;
+        if (*at == '-' || *at == '+') at++;
+        if (*at < '0' || *at > '9') return false;
+        while (*at >= '0' && *at <= '9') at++;
+    }
+    while (*at == ' ') at++;
+    *end = at;
+    return *at == '\0' || is_plane_separator((unsigned char)*at);
+}
+
+bool continue_tilemap_plane(TilemapReading *reading, const char *line)
+{
+    OpenPlane *open = &reading->open_plane;
+    if (!open->plane) return false;
+    size_t values = 0;
+    for (const char *at = line; *at;) {
+        if (is_plane_separator((unsigned char)*at)) {
+            at++;
+            continue;
+        }
+        const char *end;
+        if (!is_plane_number(at, &end)) {
+            // Blanks alone between separators hold no value.
+            while (*at == ' ') at++;
+            if (*at == '\0' || is_plane_separator((unsigned char)*at)) continue;
+            close_tilemap_plane(reading);
+            return false;
+        }
+        values++;
+        at = end;
+    }
+    if (values == 0 && is_blank_text_line(line)) {
+        close_tilemap_plane(reading);
+        return false;
+    }
+    if (values && !open->line) {
+        open->line = reading->damage.lines_read;
+        open->text = line;
+    }
+    open->values += values;
+    return true;
+}
+
+void close_tilemap_plane(TilemapReading *reading)
+{
+    OpenPlane *open = &reading->open_plane;
+    if (open->plane && open->values > open->units * open->per_unit)
+        note_long_plane(&reading->damage, open->line, open->text.c_str(), open->plane, open->values, open->units,
+                        open->per_unit, open->unit);
+    open->plane = nullptr;
 }
 
 void write_tilemap_planes(FILE *file, const Tilemap &map, int mode)

@@ -22,7 +22,8 @@ struct TextSection {
     const char *number_key;  // selects the record the following lines fill
     const char *end_key;
     const char *what;     // the records' name in the limit message
-    const char *one;      // one record's name, naming the section in the damage message
+    const char *one;      // one record's name
+    const char *where;    // the section, as the damage names it
     size_t array, count;  // offsets in Tilemap of the array and its length
     size_t record_size;
     void (*make_record)(void *record);    // a record no line has filled yet
@@ -262,25 +263,27 @@ static void append_ai_node_connections(std::string *out, const void *record)
 // In file order, which is also the order in which a main-level line is
 // tried against their count keys.
 static const TextSection TILEMAP_SECTIONS[] = {
-    {"#ZONE DATA = ", true, true, "#ZONE NUMBER = ", "#END OF ZONE DATA", "zones", "zone",
+    {"#ZONE DATA = ", true, true, "#ZONE NUMBER = ", "#END OF ZONE DATA", "zones", "zone", "its zone section",
      SECTION_RECORDS(zones, zone_count, Zone), make_zone, number_zone, SECTION_FIELDS(ZONE_TEXT_FIELDS), nullptr,
      nullptr, nullptr, nullptr, nullptr},
     {"#SPAWN POINT DATA = ", false, false, "#SPAWN POINT NUMBER = ", "#END OF SPAWN POINT DATA", "spawn points",
-     "spawn point", SECTION_RECORDS(spawn_points, spawn_point_count, SpawnPoint), make_spawn_point, number_spawn_point,
-     SECTION_FIELDS(SPAWN_POINT_TEXT_FIELDS), PARAMETER_LINE_KEY, "parameters", clear_spawn_point_list,
-     read_spawn_point_parameter, append_spawn_point_parameters},
+     "spawn point", "its spawn point section", SECTION_RECORDS(spawn_points, spawn_point_count, SpawnPoint),
+     make_spawn_point, number_spawn_point, SECTION_FIELDS(SPAWN_POINT_TEXT_FIELDS), PARAMETER_LINE_KEY, "parameters",
+     clear_spawn_point_list, read_spawn_point_parameter, append_spawn_point_parameters},
     {"#AI ZONE GATE DATA = ", false, true, "#GATE NUMBER = ", "#END OF AI ZONE GATE DATA", "AI zone gates",
-     "AI zone gate", SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate), make_gate, make_gate,
-     SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr, nullptr, nullptr},
+     "AI zone gate", "its AI zone gate section", SECTION_RECORDS(ai_zone_gates, ai_zone_gate_count, AiZoneGate),
+     make_gate, make_gate, SECTION_FIELDS(AI_ZONE_GATE_TEXT_FIELDS), nullptr, nullptr, nullptr, nullptr, nullptr},
     {"#AI ZONE REMOTE DATA = ", false, true, "#REMOTE CONNECTION NUMBER = ", "#END OF AI ZONE REMOTE DATA",
-     "AI zone remote connections", "AI zone remote connection",
+     "AI zone remote connections", "AI zone remote connection", "its AI zone remote connection section",
      SECTION_RECORDS(ai_zone_remotes, ai_zone_remote_count, AiZoneRemote), make_remote, number_remote,
      SECTION_FIELDS(AI_ZONE_REMOTE_TEXT_FIELDS), nullptr, nullptr, nullptr, nullptr, nullptr},
     {"#AI NODE DATA = ", false, true, "#WAYPOINT NUMBER = ", "#END OF AI NODE DATA", "AI nodes", "AI node",
-     SECTION_RECORDS(ai_nodes, ai_node_count, AiNode), make_ai_node, number_ai_node,
+     "its AI node section", SECTION_RECORDS(ai_nodes, ai_node_count, AiNode), make_ai_node, number_ai_node,
      SECTION_FIELDS(AI_NODE_TEXT_FIELDS), CONNECTION_LINE_KEY, "connections", clear_ai_node_list,
      read_ai_node_connection, append_ai_node_connections},
 };
+static_assert(sizeof TILEMAP_SECTIONS / sizeof TILEMAP_SECTIONS[0] == TILEMAP_SECTION_COUNT,
+              "a reading keeps one count flag per section");
 
 static void *get_section_array(const Tilemap &map, const TextSection &section)
 {
@@ -303,27 +306,15 @@ static int32_t get_section_count(const Tilemap &map, const TextSection &section)
 
 // --- reading ----------------------------------------------------------------
 
-// A section's records are made as their lines select them, never all at once
-// from the count the file claims.
-struct SectionState {
-    int count;     // the count the file gave, held to TILEMAP_RECORD_LIMIT
-    int selected;  // the record the following lines fill, -1 while the lines
-                   // fall outside the section's records
-};
-
 bool read_tilemap_line(TilemapReading *reading, char *line)
 {
-    bool cut = false, nul_cut = false;
-    if (reading->source->file) {
-        if (!read_source_text_line(reading->source->file, line, TILEMAP_LINE_SIZE, &cut, &nul_cut)) return false;
-    } else {
-        if (!read_text_line(reading->source, line, TILEMAP_LINE_SIZE, &cut)) return false;
-        cut_at_line_end(line);
-    }
-    reading->damage.lines_read++;
-    if (reading->past_end) return true;
-    if (cut) note_line_too_long(&reading->damage, line, TILEMAP_LINE_SIZE - 1);
-    if (nul_cut) note_nul_byte(&reading->damage, line);
+    bool cut, nul_cut;
+    if (!read_source_text_line(reading->file, line, TILEMAP_LINE_SIZE, &cut, &nul_cut)) return false;
+    TextDamage *damage = &reading->damage;
+    damage->lines_read++;
+    if (damage->end_met) return true;
+    if (cut) note_line_too_long(damage, line, TILEMAP_LINE_SIZE - 1);
+    if (nul_cut) note_nul_byte(damage, line);
     return true;
 }
 
@@ -338,24 +329,6 @@ static int held_count(int count, const char *what, const char *file_name)
     return count;
 }
 
-// Grows the array to hold the selected record; nullptr when lines are to be
-// ignored. Records are made in order, so none is left uninitialised.
-static void *reach_record(Tilemap &map, const TextSection &section, const SectionState &state)
-{
-    if (state.selected < 0 || state.selected >= state.count) return nullptr;
-    char *array = (char *)get_section_array(map, section);
-    int32_t *length = get_section_length(map, section);
-    if (state.selected >= *length) {
-        char *grown = (char *)realloc(array, (size_t)(state.selected + 1) * section.record_size);
-        if (!grown) return nullptr;
-        memcpy((char *)&map + section.array, &grown, sizeof grown);
-        for (int n = *length; n <= state.selected; n++) section.make_record(grown + (size_t)n * section.record_size);
-        *length = state.selected + 1;
-        array = grown;
-    }
-    return array + (size_t)state.selected * section.record_size;
-}
-
 static const TextField *find_list_field(const TextSection &section)
 {
     for (int n = 0; n < section.field_count; n++)
@@ -363,26 +336,20 @@ static const TextField *find_list_field(const TextSection &section)
     return nullptr;
 }
 
-// The section part as the damage names it.
-static std::string name_section(const TextSection &section) { return std::string(section.one) + " section"; }
-
 bool find_tilemap_key_owner(const char *upper_line, const char **key, const char **owner)
 {
-    static std::string owners[TILEMAP_SECTION_COUNT];
-    for (int s = 0; s < TILEMAP_SECTION_COUNT; s++) {
-        const TextSection &section = TILEMAP_SECTIONS[s];
-        owners[s] = "its " + name_section(section);
+    for (const TextSection &section : TILEMAP_SECTIONS) {
         const char *keys[3] = {section.count_key, section.number_key, section.end_key};
         for (const char *k : keys)
             if (strstr(upper_line, k)) {
                 *key = k;
-                *owner = k == section.count_key ? TILEMAP_MAIN_OWNER : owners[s].c_str();
+                *owner = k == section.count_key ? TILEMAP_MAIN_OWNER : section.where;
                 return true;
             }
         for (int n = 0; n < section.field_count; n++)
             if (strstr(upper_line, section.fields[n].key)) {
                 *key = section.fields[n].key;
-                *owner = owners[s].c_str();
+                *owner = section.where;
                 return true;
             }
     }
@@ -414,128 +381,156 @@ static const char *find_swallowed_key(const char *line, const TextSection &own)
     return nullptr;
 }
 
-// The first line of a section that held a key of another part of the file:
-// told at the section's end, where it is known whether the section ran past
-// its end key (and so read that part as its own).
-struct ForeignLine {
+// A line of the section told where the section ends, where it is known
+// whether the section ran past its end key (and so read that part of the
+// file as its own).
+struct HeldLine {
     int line;  // 0 while there is none
     std::string text;
     const char *key, *owner;
 };
 
-// A line of the section that holds none of its keys: silent when blank or
-// the file's end line (after which nothing is the file's), else damage.
-static void check_unkeyed_section_line(TilemapReading *reading, const TextSection &section, const char *line,
-                                       ForeignLine *foreign)
+// One section's reading. Its records are made as their lines select them,
+// never all at once from the count the file claims.
+struct SectionReading {
+    const TextSection *section;
+    int kept;      // the count the file gave, held to TILEMAP_RECORD_LIMIT
+    int selected;  // the record the following lines fill, -1 while the lines
+                   // fall outside the section's records
+    RecordNumbers numbers;
+    HeldLine foreign;   // the first line holding a key of another part
+    HeldLine end_line;  // the file's end line, read as one of the section's
+};
+
+// Grows the array to hold the selected record; nullptr when lines are to be
+// ignored. Records are made in order, so none is left uninitialised.
+static void *reach_record(Tilemap &map, const SectionReading &in)
 {
-    if (is_blank_text_line(line)) return;
+    const TextSection &section = *in.section;
+    if (in.selected < 0 || in.selected >= in.kept) return nullptr;
+    char *array = (char *)get_section_array(map, section);
+    int32_t *length = get_section_length(map, section);
+    if (in.selected >= *length) {
+        char *grown = (char *)realloc(array, (size_t)(in.selected + 1) * section.record_size);
+        if (!grown) return nullptr;
+        memcpy((char *)&map + section.array, &grown, sizeof grown);
+        for (int n = *length; n <= in.selected; n++) section.make_record(grown + (size_t)n * section.record_size);
+        *length = in.selected + 1;
+        array = grown;
+    }
+    return array + (size_t)in.selected * section.record_size;
+}
+
+// A line of the section that holds none of its keys: silent when blank,
+// else damage. The file's end line read here ends the file: what follows
+// was never the file's.
+static void check_unkeyed_section_line(TilemapReading *reading, SectionReading *in, const char *line)
+{
+    if (reading->damage.end_met || is_blank_text_line(line)) return;
+    const TextSection &section = *in->section;
     char upper[TILEMAP_LINE_SIZE];
     size_t n = 0;
     for (; line[n]; n++) upper[n] = (char)toupper((unsigned char)line[n]);
     upper[n] = '\0';
-    if (strstr(upper, END_OF_FILE_KEY)) {
-        reading->past_end = true;
+    if (check_end_line(&reading->damage, upper, END_OF_FILE_KEY)) {
+        in->end_line = {reading->damage.lines_read, line, END_OF_FILE_KEY, TILEMAP_MAIN_OWNER};
         return;
     }
-    if (has_text_damage(reading->damage) || foreign->line) return;
-    std::string part = "its " + name_section(section);
+    if (has_text_damage(reading->damage) || in->foreign.line) return;
     const char *key, *owner;
     if (section.list_line_key && strstr(line, section.list_line_key))
-        note_stray_list_line(&reading->damage, line, part.c_str(), name_text_key(section.list_line_key).c_str(),
+        note_stray_list_line(&reading->damage, line, section.where, name_text_key(section.list_line_key).c_str(),
                              name_text_key(find_list_field(section)->key).c_str());
-    else if (find_tilemap_key_owner(upper, &key, &owner)) *foreign = {reading->damage.lines_read, line, key, owner};
-    else note_unknown_line(&reading->damage, line, part.c_str());
+    else if (find_tilemap_key_owner(upper, &key, &owner)) in->foreign = {reading->damage.lines_read, line, key, owner};
+    else check_unkeyed_line(&reading->damage, line, section.where, nullptr, nullptr);
 }
 
-// A record's numbering line: its number read whole, inside the count, and
-// naming a record not read yet.
-static void check_record_number(TilemapReading *reading, const TextSection &section, const char *value, bool whole,
-                                int n, int count, const std::vector<bool> &numbered, const char *line)
+// A record's list: exactly the count's lines after its count line,
+// whatever they hold.
+static void read_section_list(TilemapReading *reading, SectionReading *in, void *record, const TextField &list,
+                              char *line, const char *value)
 {
-    if (!whole)
-        note_bad_value(&reading->damage, line, ("'" + name_text_key(section.number_key) + "'").c_str(),
-                       show_damaged_value(value).c_str(), INT_VALUES);
-    else if (n < 0 || n >= count)
-        note_record_outside(&reading->damage, line, ("its " + name_section(section)).c_str(), section.one, n, count,
-                            name_text_key(section.count_key).c_str());
-    else if (n < (int)numbered.size() && numbered[(size_t)n])
-        note_record_repeated(&reading->damage, line, ("its " + name_section(section)).c_str(), section.one, n);
+    const TextSection &section = *in->section;
+    TextDamage *damage = &reading->damage;
+    int lines = read_noted_number(damage, line, list.key, value, 0, INT32_MAX, COUNT_VALUES);
+    if (record) section.clear_list(record);
+    for (int k = 0; k < lines; k++) {
+        if (!read_tilemap_line(reading, line)) break;
+        if (!damage->end_met && !has_text_damage(*damage))
+            if (const char *swallowed = find_swallowed_key(line, section))
+                note_list_swallowed(damage, line, section.one, in->selected, name_text_key(list.key).c_str(), lines,
+                                    name_text_key(swallowed).c_str(), section.list_what);
+        if (record) section.read_list_line(record, line);
+    }
 }
 
+// The record's settings that the line holds; false when it holds none.
+static bool read_section_fields(TextDamage *damage, const TextSection &section, void *record, const char *line)
+{
+    bool keyed = false;
+    for (int n = 0; n < section.field_count; n++) {
+        const TextField &field = section.fields[n];
+        if (field.type == TEXT_LIST) continue;
+        if (record ? !read_noted_text_field(damage, field, record, line) : !strstr(line, field.key)) continue;
+        keyed = true;
+    }
+    return keyed;
+}
+
+// What the section read that is told where it ends: a key of another part,
+// or the file's end line, read as its own because its end key was missing;
+// and fewer records than its count.
+static void finish_section(TextDamage *damage, const SectionReading &in, bool ended)
+{
+    const TextSection &section = *in.section;
+    const HeldLine &past = in.foreign.line ? in.foreign : in.end_line;
+    if (past.line && (!ended || in.end_line.line)) {
+        if (ended || &past != &in.end_line)
+            note_section_read_past(damage, past.line, past.text.c_str(), section.one, section.end_key,
+                                   name_text_key(past.key).c_str());
+    } else if (in.foreign.line) {
+        note_foreign_key(damage, in.foreign.line, in.foreign.text.c_str(), section.where,
+                         name_text_key(in.foreign.key).c_str(), in.foreign.owner);
+    }
+    if (in.numbers.numbered_count < in.kept)
+        note_missing_records(damage, section.one, in.numbers.numbered_count, in.numbers.count, section.what,
+                             name_text_key(section.count_key).c_str());
+}
+
+// Every line up to the section's end key is read as the section's own:
+// what it reads that is not is damage, once the record it fills (if any)
+// has taken it.
 static void read_section(TilemapReading *reading, Tilemap &map, const TextSection &section, int count)
 {
     TextDamage *damage = &reading->damage;
-    SectionState state = {held_count(count, section.what, reading->file_name), 0};
+    SectionReading in = {&section,  held_count(count, section.what, reading->file_name), 0, RecordNumbers(), HeldLine(),
+                         HeldLine()};
+    in.foreign.line = in.end_line.line = 0;
+    start_record_numbers(&in.numbers, count, in.kept);
+    RecordPart part = {section.where, section.one, section.number_key, section.count_key};
     const TextField *list = find_list_field(section);
     char line[TILEMAP_LINE_SIZE];
-    // Every line is read as the section's own: what it reads that is not
-    // is damage, once the record it fills (if any) has taken it. Lines
-    // after the file's end line were never the file's.
-    std::vector<bool> numbered((size_t)state.count, false);
-    int numbered_count = 0;
     bool ended = false;
-    ForeignLine foreign = {0, std::string(), nullptr, nullptr};
     while (read_tilemap_line(reading, line)) {
         if (strstr(line, section.end_key)) {
             ended = true;
             break;
         }
-        bool checked = !reading->past_end && !has_text_damage(*damage);
         const char *v;
         if ((v = find_after(line, section.number_key))) {
-            int n;
-            bool whole = read_whole_number(v, INT32_MIN, INT32_MAX, &n);
-            if (checked) check_record_number(reading, section, v, whole, n, count, numbered, line);
-            state.selected = n >= 0 && n < state.count ? n : -1;
-            if (state.selected >= 0 && !numbered[(size_t)state.selected]) {
-                numbered[(size_t)state.selected] = true;
-                numbered_count++;
-            }
-            if (void *record = reach_record(map, section, state)) section.number_record(record);
+            int n = read_record_number(damage, &in.numbers, part, line, v);
+            in.selected = n >= 0 && n < in.kept ? n : -1;
+            if (void *record = reach_record(map, in)) section.number_record(record);
             continue;
         }
-        void *record = reach_record(map, section, state);
+        void *record = reach_record(map, in);
         if (list && (v = find_after(line, list->key))) {
-            int lines;
-            bool whole = read_whole_number(v, 0, INT32_MAX, &lines);
-            if (checked && !whole)
-                note_bad_value(damage, line, ("'" + name_text_key(list->key) + "'").c_str(),
-                               show_damaged_value(v).c_str(), COUNT_VALUES);
-            if (record) section.clear_list(record);
-            for (int k = 0; k < lines; k++) {
-                if (!read_tilemap_line(reading, line)) break;
-                if (!reading->past_end && !has_text_damage(*damage))
-                    if (const char *swallowed = find_swallowed_key(line, section))
-                        note_list_swallowed(damage, line, section.one, state.selected, name_text_key(list->key).c_str(),
-                                            lines, name_text_key(swallowed).c_str(), section.list_what);
-                if (record) section.read_list_line(record, line);
-            }
+            read_section_list(reading, &in, record, *list, line, v);
             continue;
         }
-        bool keyed = false;
-        for (int n = 0; n < section.field_count; n++) {
-            const TextField &field = section.fields[n];
-            if (field.type == TEXT_LIST) continue;
-            bool whole = true;
-            if (record ? !read_text_field(field, record, line, &whole) : !strstr(line, field.key)) continue;
-            keyed = true;
-            if (!whole && checked)
-                note_bad_value(damage, line, ("'" + name_text_key(field.key) + "'").c_str(),
-                               show_damaged_value(find_after(line, field.key)).c_str(),
-                               describe_text_field_values(field));
-        }
-        if (!keyed && !reading->past_end) check_unkeyed_section_line(reading, section, line, &foreign);
+        if (!read_section_fields(damage, section, record, line)) check_unkeyed_section_line(reading, &in, line);
     }
-    if (!ended && reading->past_end) damage->end_met = true;
-    if (foreign.line && !ended)
-        note_section_read_past(damage, foreign.line, foreign.text.c_str(), section.one, section.end_key,
-                               name_text_key(foreign.key).c_str());
-    else if (foreign.line)
-        note_foreign_key(damage, foreign.line, foreign.text.c_str(), ("its " + name_section(section)).c_str(),
-                         name_text_key(foreign.key).c_str(), foreign.owner);
-    if (numbered_count < state.count)
-        note_missing_records(damage, section.one, numbered_count, count, section.what,
-                             name_text_key(section.count_key).c_str());
+    finish_section(damage, in, ended);
 }
 
 bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &map)
@@ -547,10 +542,7 @@ bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &m
         if (!after) continue;
         keyed = true;
         const char *value = section.count_after_key ? after : line + strlen(section.count_key);
-        int count;
-        if (!read_whole_number(value, 0, INT32_MAX, &count))
-            note_bad_value(&reading->damage, line, ("'" + name_text_key(section.count_key) + "'").c_str(),
-                           show_damaged_value(value).c_str(), COUNT_VALUES);
+        int count = read_noted_number(&reading->damage, line, section.count_key, value, 0, INT32_MAX, COUNT_VALUES);
         if (reading->counted[s])
             note_count_repeated(&reading->damage, line, name_text_key(section.count_key).c_str(), section.what);
         reading->counted[s] = true;

@@ -21,8 +21,6 @@
 #define TILE_DATA_KEY "#TILE DATA = "
 #define TILE_NUMBER_KEY "#TILE NUMBER = "
 #define TILE_DATA_END_KEY "#END OF TILE DATA"
-#define TILE_DATA_COUNT_NAME "#TILE DATA"
-#define TILE_NUMBER_NAME "#TILE NUMBER"
 #define PARAMETER_COUNT_KEY "#PARAMETERS = "
 
 // The tileset's own setting, above its tiles.
@@ -61,6 +59,32 @@ static constexpr TextField TILE_TEXT_FIELDS[] = {
     TEXT_FIELD(Tile, "#ONE VULNERABILITY ROW = ", "\t\t", TEXT_BYTE, one_vulnerability_row),
 };
 
+#define TILESET_HEAD_PART "the tileset's head"
+#define TILE_PART "a tile"
+#define TILE_DATA_PART "its tile data"
+
+static const RecordPart TILE_RECORDS = {TILE_DATA_PART, "tile", TILE_NUMBER_KEY, TILE_DATA_KEY};
+
+// One reading of a tileset's file.
+struct TilesetReading {
+    int tileset;
+    const char *file_name;
+    TextDamage damage;
+    bool key_met;       // a key of the format was read
+    bool in_tile_data;  // between "#TILE DATA" and its end line
+    int tile;           // the tile the lines fill; lines are ignored while it is outside the tiles
+    int parameter_lines_left;
+    // A later "#TILE DATA" line starts the tiles afresh. Resetting every
+    // record on each such line would let a short file of them take seconds:
+    // the records are kept (never fewer than the most yet declared) and only
+    // those read since the last such line are reset. The count declared
+    // last is applied at the end.
+    int declared, kept;
+    std::vector<int> touched;
+    RecordNumbers numbers;  // of the last "#TILE DATA" line's count
+    bool numbered_yet;      // a tile number was read since it
+};
+
 static void read_parameter_line(const char *text, int tileset, int tile)
 {
     Parameter parameter;
@@ -68,27 +92,28 @@ static void read_parameter_line(const char *text, int tileset, int tile)
     add_tile_parameter(tileset, tile, parameter.variable_name, parameter.list_name, parameter.value_name);
 }
 
-// The tile's settings that the line holds; true when it holds any.
-static bool read_tile_keys(const char *line, int tileset, int tile, int *parameter_lines_left, TextDamage *damage)
+// The selected tile's settings that the line holds; true when it holds any.
+static bool read_tile_keys(TilesetReading *reading, const char *line)
 {
-    Tile &t = tilesets[tileset].tiles[tile];
+    Tile &t = tilesets[reading->tileset].tiles[reading->tile];
     bool keyed = false;
     for (const TextField &field : TILE_TEXT_FIELDS) {
-        bool whole;
-        const char *value = read_text_field(field, &t, line, &whole);
-        if (!value) continue;
-        keyed = true;
-        if (!whole)
-            note_bad_value(damage, line, ("'" + name_text_key(field.key) + "'").c_str(),
-                           show_damaged_value(value).c_str(), describe_text_field_values(field));
-        if (field.type == TEXT_STATISTIC && read_text_number(value) != 0) t.has_stats = 1;
         if (field.type == TEXT_LIST) {
+            const char *value = find_after(line, field.key);
+            if (!value) continue;
+            keyed = true;
             // Parameters are added as their lines are read, so a count
             // larger than the file allocates nothing.
-            clear_tile_parameters(tileset, tile);
-            int count = read_text_number(value);
-            *parameter_lines_left = count > 0 ? count : 0;
+            clear_tile_parameters(reading->tileset, reading->tile);
+            int count = read_noted_number(&reading->damage, line, field.key, value, 0, INT32_MAX, COUNT_VALUES);
+            reading->parameter_lines_left = count > 0 ? count : 0;
+            continue;
         }
+        if (!read_noted_text_field(&reading->damage, field, &t, line)) continue;
+        keyed = true;
+        int32_t statistic;
+        memcpy(&statistic, (const char *)&t + field.offset, sizeof statistic);
+        if (field.type == TEXT_STATISTIC && statistic != 0) t.has_stats = 1;
     }
     return keyed;
 }
@@ -115,29 +140,115 @@ static bool holds_tileset_key(const char *line)
     return find_tile_key(line) != nullptr;
 }
 
-#define TILESET_HEAD_PART "the tileset's head"
-#define TILE_PART "a tile"
-
 // A line that holds no key of where it stands: silent when blank or a line
 // of a vulnerability's letters, else damage. A tile's setting before any
 // tile number of the tile data was ignored; one under a number outside the
 // tiles was named at its number.
-static void check_unkeyed_tileset_line(const char *line, bool in_tile_data, bool numbered_yet, TextDamage *damage)
+static void check_unkeyed_tileset_line(TilesetReading *reading, const char *line)
 {
+    TextDamage *damage = &reading->damage;
     if (has_text_damage(*damage)) return;
-    if (is_blank_text_line(line)) return;
     const char *start = line;
     while (*start == ' ' || *start == '\t') start++;
     if (*start == '\\') return;
-    const char *part = in_tile_data ? "its tile data" : "its head";
     const char *key = find_tile_key(line);
+    const char *part = reading->in_tile_data ? TILE_DATA_PART : "its head";
     if (strstr(line, PARAMETER_LINE_KEY))
         note_stray_list_line(damage, line, part, name_text_key(PARAMETER_LINE_KEY).c_str(),
                              name_text_key(PARAMETER_COUNT_KEY).c_str());
-    else if (key && !in_tile_data)
-        note_foreign_key(damage, damage->lines_read, line, part, name_text_key(key).c_str(), TILE_PART);
-    else if (key && !numbered_yet) note_record_unnumbered(damage, line, part, "tile", TILE_NUMBER_NAME);
-    else if (!key) note_unknown_line(damage, line, in_tile_data ? TILE_PART : part);
+    else if (!reading->in_tile_data) check_unkeyed_line(damage, line, part, key, TILE_PART);
+    else if (!key) check_unkeyed_line(damage, line, TILE_PART, nullptr, nullptr);
+    else if (!reading->numbered_yet)
+        note_record_unnumbered(damage, line, part, "tile", name_text_key(TILE_NUMBER_KEY).c_str());
+}
+
+// A "#TILE DATA" line: the tiles its count gives, the first ones kept.
+static void read_tile_count(TilesetReading *reading, const char *line, const char *value)
+{
+    int tileset = reading->tileset;
+    Tileset &set = tilesets[tileset];
+    int count = read_noted_number(&reading->damage, line, TILE_DATA_KEY, value, 0, INT32_MAX, COUNT_VALUES);
+    if (reading->declared >= 0)
+        note_count_repeated(&reading->damage, line, name_text_key(TILE_DATA_KEY).c_str(), "tiles");
+    if (count < 0) count = 0;
+    int given = count;
+    if (count > tileset_tile_limit) {
+        show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", reading->file_name,
+                          count, tileset_tile_limit);
+        count = tileset_tile_limit;
+    }
+    if (reading->declared < 0) {
+        set_tile_count(tileset, 0);
+        set_tile_count(tileset, count);
+        reading->kept = set.tiles ? set.tile_count : 0;
+    } else {
+        for (int t : reading->touched)
+            if (t < reading->kept) reset_tile(tileset, t);
+        if (count > reading->kept) {
+            set_tile_count(tileset, count);
+            reading->kept = set.tiles ? set.tile_count : 0;
+        }
+    }
+    reading->touched.clear();
+    reading->declared = count < reading->kept ? count : reading->kept;
+    start_record_numbers(&reading->numbers, given, reading->declared);
+    reading->numbered_yet = false;
+    reading->in_tile_data = true;
+    reading->tile = -1;
+}
+
+// The tile data's keys that the line holds; true when it holds any.
+static bool read_tile_data_line(TilesetReading *reading, const char *line)
+{
+    bool keyed = false;
+    if (const char *value = find_after(line, TILE_NUMBER_KEY)) {
+        keyed = true;
+        int tile = read_record_number(&reading->damage, &reading->numbers, TILE_RECORDS, line, value);
+        reading->tile = tile;
+        reading->numbered_yet = true;
+        if (tile >= 0 && tile < reading->declared) reading->touched.push_back(tile);
+    }
+    if (reading->tile >= 0 && reading->tile < reading->declared && read_tile_keys(reading, line)) keyed = true;
+    if (strstr(line, TILE_DATA_END_KEY)) {
+        keyed = true;
+        reading->in_tile_data = false;
+        reading->tile = -1;
+    }
+    return keyed;
+}
+
+// One line of the file; false once it was the file's end line.
+static bool read_tileset_line(TilesetReading *reading, const char *line)
+{
+    Tileset &set = tilesets[reading->tileset];
+    if (!reading->key_met) reading->key_met = holds_tileset_key(line);
+    if (reading->parameter_lines_left > 0) {
+        // A line that is not a parameter ends the parameters early, so a
+        // miscounted tile cannot swallow the next tile or the end marker.
+        if (const char *parameter = find_after(line, PARAMETER_LINE_KEY)) {
+            reading->parameter_lines_left--;
+            if (reading->in_tile_data && reading->tile >= 0 && reading->tile < reading->declared)
+                read_parameter_line(parameter, reading->tileset, reading->tile);
+            return true;
+        }
+        reading->parameter_lines_left = 0;
+    }
+    bool keyed = false;
+    for (const TextField &field : TILESET_TEXT_FIELDS) {
+        if (!read_text_field(field, &set, line)) continue;
+        keyed = true;
+        if (reading->in_tile_data)
+            note_foreign_key(&reading->damage, reading->damage.lines_read, line, TILE_DATA_PART,
+                             name_text_key(field.key).c_str(), TILESET_HEAD_PART);
+    }
+    if (const char *value = find_after(line, TILE_DATA_KEY)) {
+        keyed = true;
+        read_tile_count(reading, line, value);
+    }
+    if (reading->in_tile_data && read_tile_data_line(reading, line)) keyed = true;
+    if (check_end_line(&reading->damage, line, END_OF_FILE_KEY)) return false;
+    if (!keyed && !is_blank_text_line(line)) check_unkeyed_tileset_line(reading, line);
+    return true;
 }
 
 static void take_name_from_file(const char *file_name, int tileset)
@@ -160,125 +271,27 @@ void load_tileset_text(const char *file_name, int tileset)
     set.file_damaged = 0;
     if (!set.image_name[0]) copy_world_name(set.image_name, "UNSET");
 
+    TilesetReading reading = {tileset, file_name, TextDamage(), false, false, -1, 0, -1, 0, {}, RecordNumbers(), false};
+    start_text_damage(&reading.damage);
+    start_record_numbers(&reading.numbers, 0, 0);
     char line[TILESET_LINE_SIZE];
-    TextDamage damage;
-    start_text_damage(&damage);
-    bool in_tile_data = false;
-    int tile = -1;  // lines are ignored while it is outside the tiles
-    int parameter_lines_left = 0;
-    // A later "#TILE DATA" line starts the tiles afresh. Resetting every
-    // record on each such line would let a short file of them take seconds:
-    // the records are kept (never fewer than the most yet declared) and only
-    // those read since the last such line are reset. The count declared
-    // last is applied at the end.
-    int declared = -1, kept = 0;
-    int counted = 0;            // the count the last "#TILE DATA" line gave
-    bool numbered_yet = false;  // a tile number was read since it
-    std::vector<int> touched;
-    std::vector<bool> numbered;
-    bool key_met = false;
     bool cut, nul_cut;
     while (read_source_text_line(source.file, line, sizeof line, &cut, &nul_cut)) {
-        damage.lines_read++;
-        if (cut) note_line_too_long(&damage, line, TILESET_LINE_SIZE - 1);
-        if (nul_cut) note_nul_byte(&damage, line);
-        if (!key_met) key_met = holds_tileset_key(line);
-        bool valid_tile = in_tile_data && tile >= 0 && tile < declared;
-        if (parameter_lines_left > 0) {
-            // A line that is not a parameter ends the parameters early, so a
-            // miscounted tile cannot swallow the next tile or the end marker.
-            const char *parameter = find_after(line, PARAMETER_LINE_KEY);
-            if (parameter) {
-                parameter_lines_left--;
-                if (valid_tile) read_parameter_line(parameter, tileset, tile);
-                continue;
-            }
-            parameter_lines_left = 0;
-        }
-        bool keyed = false;
-        for (const TextField &field : TILESET_TEXT_FIELDS) {
-            if (!read_text_field(field, &set, line)) continue;
-            keyed = true;
-            if (in_tile_data)
-                note_foreign_key(&damage, damage.lines_read, line, "its tile data", name_text_key(field.key).c_str(),
-                                 TILESET_HEAD_PART);
-        }
-        const char *v;
-        if ((v = find_after(line, TILE_DATA_KEY))) {
-            keyed = true;
-            int count;
-            if (!read_whole_number(v, 0, INT32_MAX, &count))
-                note_bad_value(&damage, line, "'" TILE_DATA_COUNT_NAME "'", show_damaged_value(v).c_str(),
-                               COUNT_VALUES);
-            if (declared >= 0) note_count_repeated(&damage, line, TILE_DATA_COUNT_NAME, "tiles");
-            count = read_text_number(v);
-            if (count < 0) count = 0;
-            counted = count;
-            if (count > tileset_tile_limit) {
-                show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", file_name,
-                                  count, tileset_tile_limit);
-            }
-            if (count > tileset_tile_limit) count = tileset_tile_limit;
-            if (declared < 0) {
-                set_tile_count(tileset, 0);
-                set_tile_count(tileset, count);
-                kept = set.tiles ? set.tile_count : 0;
-            } else {
-                for (int t : touched)
-                    if (t < kept) reset_tile(tileset, t);
-                if (count > kept) {
-                    set_tile_count(tileset, count);
-                    kept = set.tiles ? set.tile_count : 0;
-                }
-            }
-            touched.clear();
-            declared = count < kept ? count : kept;
-            numbered.assign((size_t)declared, false);
-            numbered_yet = false;
-            in_tile_data = true;
-            tile = -1;
-        }
-        if (in_tile_data) {
-            if ((v = find_after(line, TILE_NUMBER_KEY))) {
-                keyed = true;
-                int number;
-                if (!read_whole_number(v, INT32_MIN, INT32_MAX, &number))
-                    note_bad_value(&damage, line, "'" TILE_NUMBER_NAME "'", show_damaged_value(v).c_str(), INT_VALUES);
-                else if (number < 0 || number >= counted)
-                    note_record_outside(&damage, line, "its tile data", "tile", number, counted, TILE_DATA_COUNT_NAME);
-                else if (number < declared && numbered[(size_t)number])
-                    note_record_repeated(&damage, line, "its tile data", "tile", number);
-                tile = read_text_number(v);
-                numbered_yet = true;
-                if (tile >= 0 && tile < declared) {
-                    touched.push_back(tile);
-                    numbered[(size_t)tile] = true;
-                }
-            }
-            if (tile >= 0 && tile < declared && read_tile_keys(line, tileset, tile, &parameter_lines_left, &damage))
-                keyed = true;
-            if (strstr(line, TILE_DATA_END_KEY)) {
-                keyed = true;
-                in_tile_data = false;
-                tile = -1;
-            }
-        }
-        if (strstr(line, END_OF_FILE_KEY)) {
-            damage.end_met = true;
-            break;
-        }
-        if (!keyed) check_unkeyed_tileset_line(line, in_tile_data, numbered_yet, &damage);
+        reading.damage.lines_read++;
+        if (cut) note_line_too_long(&reading.damage, line, TILESET_LINE_SIZE - 1);
+        if (nul_cut) note_nul_byte(&reading.damage, line);
+        if (!read_tileset_line(&reading, line)) break;
     }
     close_text(&source);
-    if (declared >= 0 && declared != set.tile_count) set_tile_count(tileset, declared);
+    if (reading.declared >= 0 && reading.declared != set.tile_count) set_tile_count(tileset, reading.declared);
     take_name_from_file(file_name, tileset);
     // Saved, a damaged tileset would replace the file's whole with what
     // could be read of it.
-    if (!finish_text_damage(&damage, key_met, "a tileset's keys ('#TILESET IMAGE', '#TILE DATA', ...)",
+    if (!finish_text_damage(&reading.damage, reading.key_met, "a tileset's keys ('#TILESET IMAGE', '#TILE DATA', ...)",
                             "a tileset, or be empty", END_OF_FILE_KEY))
         return;
     set.file_damaged = 1;
-    show_text_damage(damage, "Tileset", relative.c_str());
+    show_text_damage(reading.damage, "Tileset", relative.c_str());
 }
 
 void load_all_tilesets()
