@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "core/datafiles.h"
 #include "core/files.h"
@@ -145,17 +144,9 @@ static bool handle_config_line(char *line)
 static TextDamage project_settings_damage;
 static const char *project_settings_line = "";
 
-#define SETTING_INT_VALUES "a number from -2147483648 to 2147483647"
-
-static std::string quote_setting_key(const char *key) { return "'" + name_text_key(key) + "'"; }
-
 static int read_project_number(const char *key, const char *value)
 {
-    int number;
-    if (!read_whole_number(value, INT_MIN, INT_MAX, &number))
-        note_bad_value(&project_settings_damage, project_settings_line, quote_setting_key(key).c_str(),
-                       show_damaged_value(value).c_str(), SETTING_INT_VALUES);
-    return number;
+    return read_noted_number(&project_settings_damage, project_settings_line, key, value, INT_MIN, INT_MAX, INT_VALUES);
 }
 
 // Digits with at most one decimal point and an exponent, as a person

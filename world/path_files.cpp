@@ -37,6 +37,8 @@ static int find_name(const char *const *names, int count, const char *text)
 #define NODE_COUNT_VALUES "a count from 0 to 16384"
 static_assert(PATH_NODE_LIMIT == 16384, "NODE_COUNT_VALUES names the limit");
 
+static const RecordPart NODE_RECORDS = {NODE_PART, "node", "#NODE NUMBER = ", "#NODE DATA = "};
+
 // What one reading of a path file met, beside the path it fills.
 struct PathReading {
     TextSource *source;
@@ -45,7 +47,7 @@ struct PathReading {
     int current;              // the node the node lines set
     bool numbered;            // a '#NODE NUMBER' line was read
     bool first_node_unnamed;  // lines before any number set node 0
-    std::vector<bool> named;  // each node that a '#NODE NUMBER' line named
+    RecordNumbers nodes;      // the nodes that '#NODE NUMBER' lines named
 };
 
 // The next line, cut at its line end; false at the end of the text.
@@ -60,17 +62,10 @@ static bool next_line(PathReading *reading, char *line, int size)
     return true;
 }
 
-static std::string quote_key(const char *key) { return "'" + name_text_key(key) + "'"; }
-
-// The usual decimal reading of the value after key, held to 32 bits; a
-// value that does not read whole within lowest..highest is noted.
 static int read_number(PathReading *reading, const char *line, const char *key, const char *value, long long lowest,
                        long long highest, const char *values)
 {
-    int number;
-    if (!read_whole_number(value, lowest, highest, &number))
-        note_bad_value(&reading->damage, line, quote_key(key).c_str(), show_damaged_value(value).c_str(), values);
-    return number;
+    return read_noted_number(&reading->damage, line, key, value, lowest, highest, values);
 }
 
 // Sizes the node array from the file's count (held to PATH_NODE_LIMIT);
@@ -82,7 +77,7 @@ static void make_nodes(PathReading *reading, Path *p, int count)
     free(p->nodes);
     p->nodes = nullptr;
     p->node_count = 0;
-    reading->named.assign((size_t)count, false);
+    start_record_numbers(&reading->nodes, count, count);
     if (count == 0) return;
     p->nodes = (PathNode *)malloc(sizeof(PathNode) * count);
     if (!p->nodes) {
@@ -95,15 +90,10 @@ static void make_nodes(PathReading *reading, Path *p, int count)
 
 static void read_node_number(PathReading *reading, Path *p, const char *line, const char *value)
 {
-    int number = read_number(reading, line, "#NODE NUMBER", value, INT_MIN, INT_MAX, INT_VALUES);
+    int number = read_record_number(&reading->damage, &reading->nodes, NODE_RECORDS, line, value);
     reading->current = number;
     reading->numbered = true;
-    if (number < 0 || number >= p->node_count) {
-        note_record_outside(&reading->damage, line, NODE_PART, "node", number, p->node_count, "#NODE DATA");
-        return;
-    }
-    if (reading->named[(size_t)number]) note_record_repeated(&reading->damage, line, NODE_PART, "node", number);
-    reading->named[(size_t)number] = true;
+    if (number < 0 || number >= p->node_count) return;
     PathNode &n = p->nodes[number];
     n.pre_handle_x = n.pre_handle_y = -PATH_NODE_DEFAULT_HANDLE;
     n.aft_handle_x = n.aft_handle_y = PATH_NODE_DEFAULT_HANDLE;
@@ -133,7 +123,7 @@ static const PathNodeKey PATH_NODE_KEYS[] = {
 static bool read_node_line(PathReading *reading, Path *p, const char *line)
 {
     bool keyed = false;
-    if (const char *v = find_after(line, "#NODE NUMBER = ")) {
+    if (const char *v = find_after(line, NODE_RECORDS.number_key)) {
         keyed = true;
         read_node_number(reading, p, line, v);
     }
@@ -163,7 +153,7 @@ static const char *find_head_value(PathReading *reading, const char *line, int n
         reading->keyed = true;
         return v;
     }
-    std::string part = "its head's line " + std::to_string(number) + ", " + quote_key(key);
+    std::string part = "its head's line " + std::to_string(number) + ", " + quote_text_key(key);
     note_unknown_line(&reading->damage, line, part.c_str());
     return nullptr;
 }
@@ -178,7 +168,8 @@ static void read_name_value(PathReading *reading, const char *line, const char *
     }
     std::string values = "one of";
     for (int i = 0; i < count; i++) values += std::string(i ? ", " : " ") + names[i];
-    note_bad_value(&reading->damage, line, quote_key(key).c_str(), show_damaged_value(value).c_str(), values.c_str());
+    note_bad_value(&reading->damage, line, quote_text_key(key).c_str(), show_damaged_value(value).c_str(),
+                   values.c_str());
 }
 
 // The six head lines; false when the file ends in them or gives no node
@@ -219,17 +210,16 @@ static void read_path_lines(PathReading *reading, Path *p)
     // Without a node count no node is read; the lines up to the end line
     // are still counted, so that a message names what it should.
     while (next_line(reading, line, sizeof line)) {
-        if (strstr(line, END_OF_NODES_KEY)) {
-            reading->damage.end_met = reading->keyed = true;
+        if (check_end_line(&reading->damage, line, END_OF_NODES_KEY)) {
+            reading->keyed = true;
             break;
         }
-        if (nodes && !read_node_line(reading, p, line) && !is_blank_text_line(line))
-            note_unknown_line(&reading->damage, line, NODE_PART);
+        if (nodes && !read_node_line(reading, p, line))
+            check_unkeyed_line(&reading->damage, line, NODE_PART, nullptr, nullptr);
     }
     if (!nodes || !reading->damage.end_met) return;
-    int found = 0;
-    for (bool named : reading->named) found += named ? 1 : 0;
-    if (reading->first_node_unnamed && p->node_count > 0 && !reading->named[0]) found++;
+    int found = reading->nodes.numbered_count;
+    if (reading->first_node_unnamed && p->node_count > 0 && !reading->nodes.numbered[0]) found++;
     if (found < p->node_count)
         note_missing_records(&reading->damage, "node", found, p->node_count, "nodes", "#NODE DATA");
 }
@@ -253,7 +243,7 @@ static bool read_path_source(TextSource *source, bool opened, const char *file_n
         close_text(source);
         return false;
     }
-    PathReading reading = {source, TextDamage(), false, 0, false, false, {}};
+    PathReading reading = {source, TextDamage(), false, 0, false, false, RecordNumbers()};
     start_text_damage(&reading.damage);
     Path *p = &paths[path];
     p->file_damaged = 0;
