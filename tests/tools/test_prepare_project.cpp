@@ -173,6 +173,24 @@ void damage_a_map_and_a_tileset(const TempFolder &folder)
     folder.write_file("zentha/tilesets/ROCKS.TXT", "");
 }
 
+// circuit.txt cut in half, a 20-digit number in project_settings.txt: the
+// prepare reads both with the game's readers, and packs neither.
+void damage_a_path_and_the_settings(const TempFolder &folder)
+{
+    std::string circuit = folder.read_file("zentha/paths/circuit.txt");
+    folder.write_file("zentha/paths/circuit.txt", circuit.substr(0, circuit.size() / 2));
+    std::string settings = folder.read_file("zentha/project_settings.txt");
+    settings.replace(settings.find("#LOADING_FRAME = 0"), 18, "#LOADING_FRAME = 12345678901234567890");
+    folder.write_file("zentha/project_settings.txt", settings);
+}
+
+// A NUL byte in a text file, which the compile reads for the TEXT list.
+void put_a_nul_in_a_text(const TempFolder &folder)
+{
+    folder.write_file("zentha/textfiles/ZENTHA.TXT",
+                      folder.read_file("zentha/textfiles/ZENTHA.TXT") + std::string("MORE_TITLE Zen\0tha\n", 19));
+}
+
 const Fault FAULTS[] = {
     {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true},
     {"tilemaps.dat is a folder",
@@ -185,6 +203,15 @@ const Fault FAULTS[] = {
     {"a damaged tilemap and tileset", damage_a_map_and_a_tileset, "",
      "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
      "Tileset 'tilesets/ROCKS.TXT' is damaged: it holds none of a tileset's keys",
+     false},
+    {"a damaged path and project_settings.txt", damage_a_path_and_the_settings, "",
+     "Path 'paths/CIRCUIT.TXT' is damaged: it has no '#END OF NODE DATA' line\n"
+     "Project settings file 'project_settings.txt' is damaged: its '#LOADING_FRAME' value '12345678901234567890' is "
+     "not a number",
+     false},
+    {"a NUL in a text file", put_a_nul_in_a_text, "",
+     "Word-list file 'TEXTFILES/ZENTHA.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not "
+     "read",
      false},
     {"no project_settings.txt", [](const TempFolder &) { remove("zentha/project_settings.txt"); }, "",
      "has no 'project_settings.txt'", false},
