@@ -179,42 +179,38 @@ static float read_project_scale(const char *value)
     return (float)atof(value);
 }
 
+enum ProjectSettingType { SETTING_NAME, SETTING_NUMBER, SETTING_SCALE };
+struct ProjectSetting {
+    const char *key;
+    ProjectSettingType type;
+    void *value;  // char[SETTINGS_NAME_SIZE], int or float
+};
+// In the order every line is tried, so that a later key on a line wins.
+static const ProjectSetting PROJECT_SETTINGS[] = {
+    {"#LOADING_SCREEN = ", SETTING_NAME, loading_screen_name},
+    {"#LOADING_FRAME = ", SETTING_NUMBER, &loading_frame},
+    {"#SCALE = ", SETTING_SCALE, &loading_scale},
+    {"#LOADING_BAR_POSITION_X = ", SETTING_NUMBER, &loading_bar_x},
+    {"#LOADING_BAR_POSITION_Y = ", SETTING_NUMBER, &loading_bar_y},
+    {"#SYSTEM_FONT = ", SETTING_NAME, system_font_name},
+    {"#LOADING_BAR_WIDTH = ", SETTING_NUMBER, &loading_bar_width},
+    {"#LOADING_BAR_HEIGHT = ", SETTING_NUMBER, &loading_bar_height},
+};
+
 // True when the line holds a key of the file.
 static bool handle_project_settings_line(char *line)
 {
     project_settings_line = line;
     bool keyed = strstr(line, END_OF_FILE_KEY) != nullptr;
-    if (const char *value = find_after(line, "#LOADING_SCREEN = ")) {
-        copy_setting_name(loading_screen_name, value);
+    for (const ProjectSetting &setting : PROJECT_SETTINGS) {
+        const char *value = find_after(line, setting.key);
+        if (!value) continue;
         keyed = true;
-    }
-    if (const char *value = find_after(line, "#LOADING_FRAME = ")) {
-        loading_frame = read_project_number("#LOADING_FRAME", value);
-        keyed = true;
-    }
-    if (const char *value = find_after(line, "#SCALE = ")) {
-        loading_scale = read_project_scale(value);
-        keyed = true;
-    }
-    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_X = ")) {
-        loading_bar_x = read_project_number("#LOADING_BAR_POSITION_X", value);
-        keyed = true;
-    }
-    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_Y = ")) {
-        loading_bar_y = read_project_number("#LOADING_BAR_POSITION_Y", value);
-        keyed = true;
-    }
-    if (const char *value = find_after(line, "#SYSTEM_FONT = ")) {
-        copy_setting_name(system_font_name, value);
-        keyed = true;
-    }
-    if (const char *value = find_after(line, "#LOADING_BAR_WIDTH = ")) {
-        loading_bar_width = read_project_number("#LOADING_BAR_WIDTH", value);
-        keyed = true;
-    }
-    if (const char *value = find_after(line, "#LOADING_BAR_HEIGHT = ")) {
-        loading_bar_height = read_project_number("#LOADING_BAR_HEIGHT", value);
-        keyed = true;
+        switch (setting.type) {
+        case SETTING_NAME: copy_setting_name((char *)setting.value, value); break;
+        case SETTING_NUMBER: *(int *)setting.value = read_project_number(setting.key, value); break;
+        case SETTING_SCALE: *(float *)setting.value = read_project_scale(value); break;
+        }
     }
     return keyed;
 }
