@@ -187,9 +187,12 @@ void create_empty_word_list(int line_index)
     word_list_count++;
 }
 
+// As toupper in the C locale, which the program never leaves, without a
+// call a character: a list file's characters are most of its reading.
 static void upper_case_in_place(char *text)
 {
-    for (; *text; text++) *text = (char)toupper((unsigned char)*text);
+    for (; *text; text++)
+        if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
 }
 
 // Token n (0 or 1) of a line, separated by CR, LF, TAB and blank.

@@ -197,7 +197,9 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
 
 static int read_source_char(TextSource *source)
 {
-    if (source->file) return fgetc(source->file);
+    // A source is its reader's own: the stream's lock, taken for every
+    // character, was most of the time a short file took to read.
+    if (source->file) return getc_unlocked(source->file);
     if (source->pack) return pack_getc(source->pack);
     return EOF;
 }
