@@ -11,39 +11,43 @@
 #include "core/log.h"
 #include "core/text_helpers.h"
 
-struct TextDamageText {
-    const char *fault;  // what the file says that was not read as it says
-    const char *mend;   // how to mend the file
-};
-
-// Indexed by TextDamageKind. The arguments of a note fill the fault's
-// placeholders first, then the mend's; only the typed notes below fill
-// them, so each format meets the arguments it was written for.
-static const TextDamageText TEXT_DAMAGE_KINDS[DAMAGE_KIND_COUNT] = {
-    {"it holds none of %s", "it may not be %s"},
-    {"it has no '%s' line", "it may be cut short; if it is whole, add '%s' as its last line"},
-    {"a line is longer than %d characters, and its end was not read", "shorten the line to what it should hold"},
-    {"a line holds a NUL byte, and what follows the byte was not read", "remove the byte, and mend what the line lost"},
-    {"a line holds no key of %s", "mend its key, or remove the line"},
-    {"%s holds a '%s' line, a key of %s", "move the line to its part of the file, or remove it"},
-    {"its %s section has no '%s' line and read a '%s' line as its own", "add '%s' after its last %s"},
-    {"its %s value '%s' is not %s", "write the value as its field holds it"},
-    {"%s names %s %d, outside the %d that its '%s' line gives",
-     "mend the number or the count: that record's lines were ignored"},
-    {"%s names %s %d a second time, and the lines after it fill that %s again", "give each %s its own number"},
-    {"%s sets a %s before any '%s' line, and that setting was ignored", "put the line under the number of its %s"},
-    {"its '%s' line comes a second time, over the %s read before it",
-     "keep one '%s' line, with the count of all its %s"},
-    {"its '%s' line comes after a plane that it shapes, with another value",
-     "keep one value for it, in the head above the planes"},
-    {"its %s %d has a '%s' count of %d, and that list took a '%s' line as one of its %s",
-     "if the list is shorter, make that count the lines it has"},
-    {"%s holds a '%s' line that no list takes", "count it in its record's '%s' line, or remove it"},
-    {"its %s plane ends after %zu of %zu %s", "give the plane all its values, or mend the one that is no number"},
-    {"its %s section has %d of the %d %s that its '%s' line gives", "if none is lost, make that count %d"},
-    {"its %s plane holds %zu values, %zu more than %s",
-     "remove the values that are too many, or mend the size lines that shape the plane"},
-};
+// The kinds' texts: what the file says that was not read as it says, then
+// how to mend the file. Each is the literal format of its typed note below,
+// so that the compiler checks the note's arguments against it.
+#define NO_KEYS_TEXT "it holds none of %s: it may not be %s"
+#define NO_END_LINE_TEXT "it has no '%s' line: it may be cut short; if it is whole, add '%s' as its last line"
+#define LINE_TOO_LONG_TEXT                                                                                             \
+    "a line is longer than %d characters, and its end was not read: shorten the line to what it should hold"
+#define NUL_BYTE_TEXT                                                                                                  \
+    "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line lost"
+#define UNKNOWN_LINE_TEXT "a line holds no key of %s: mend its key, or remove the line"
+#define FOREIGN_KEY_TEXT "%s holds a '%s' line, a key of %s: move the line to its part of the file, or remove it"
+#define SECTION_READ_PAST_TEXT                                                                                         \
+    "its %s section has no '%s' line and read a '%s' line as its own: add '%s' after its last %s"
+#define BAD_VALUE_TEXT "its %s value '%s' is not %s: write the value as its field holds it"
+#define RECORD_OUTSIDE_TEXT                                                                                            \
+    "%s names %s %d, outside the %d that its '%s' line gives: mend the number or the count: that record's lines were " \
+    "ignored"
+#define RECORD_REPEATED_TEXT                                                                                           \
+    "%s names %s %d a second time, and the lines after it fill that %s again: give each %s its own number"
+#define RECORD_UNNUMBERED_TEXT                                                                                         \
+    "%s sets a %s before any '%s' line, and that setting was ignored: put the line under the number of its %s"
+#define COUNT_REPEATED_TEXT                                                                                            \
+    "its '%s' line comes a second time, over the %s read before it: keep one '%s' line, with the count of all its %s"
+#define SHAPE_AFTER_PLANE_TEXT                                                                                         \
+    "its '%s' line comes after a plane that it shapes, with another value: keep one value for it, in the head above "  \
+    "the planes"
+#define LIST_SWALLOWED_TEXT                                                                                            \
+    "its %s %d has a '%s' count of %d, and that list took a '%s' line as one of its %s: if the list is shorter, "      \
+    "make that count the lines it has"
+#define STRAY_LIST_LINE_TEXT "%s holds a '%s' line that no list takes: count it in its record's '%s' line, or remove it"
+#define SHORT_PLANE_TEXT                                                                                               \
+    "its %s plane ends after %zu of %zu %s: give the plane all its values, or mend the one that is no number"
+#define MISSING_RECORDS_TEXT                                                                                           \
+    "its %s section has %d of the %d %s that its '%s' line gives: if none is lost, make that count %d"
+#define LONG_PLANE_TEXT                                                                                                \
+    "its %s plane holds %zu values, %zu more than %s: remove the values that are too many, or mend the size lines "    \
+    "that shape the plane"
 
 void start_text_damage(TextDamage *damage)
 {
@@ -84,106 +88,111 @@ std::string name_text_key(const char *key)
     return name;
 }
 
-static void note_text_damage_list(TextDamage *damage, TextDamageKind kind, int line_number, const char *line,
-                                  va_list args)
+// The kind is taken as an int: va_start must not follow an argument that
+// is promoted, as an enum may be.
+static void __attribute__((format(printf, 5, 6)))
+set_text_damage(TextDamage *damage, int kind, int line_number, const char *line, const char *format, ...)
 {
-    const TextDamageText &text = TEXT_DAMAGE_KINDS[kind];
-    std::string format = std::string(text.fault) + ": " + text.mend;
+    va_list args;
+    va_start(args, format);
     damage->kind = kind;
-    damage->fault = format_text_list(format.c_str(), args);
+    damage->fault = format_text_list(format, args);
+    va_end(args);
     damage->line = line ? line_number : 0;
     damage->start = line ? make_line_start(line) : std::string();
 }
 
-// The kind is taken as an int: va_start must not follow an argument that
-// is promoted, as an enum may be. A line read after the file's end line was
-// never the file's: what it holds is not noted.
-static void note_kind(TextDamage *damage, int kind, int line_number, const char *line, ...)
+// Whether a note is to be taken: only the first fault of a reading is. A
+// line read after the file's end line was never the file's: what it holds
+// is not noted.
+static bool takes_note(const TextDamage *damage, int line_number, const char *line)
 {
-    if (has_text_damage(*damage)) return;
-    if (damage->end_met && line && line_number == damage->lines_read) return;
-    va_list args;
-    va_start(args, line);
-    note_text_damage_list(damage, (TextDamageKind)kind, line_number, line, args);
-    va_end(args);
+    if (has_text_damage(*damage)) return false;
+    return !(damage->end_met && line && line_number == damage->lines_read);
 }
+
+#define note_kind(damage, kind, line_number, line, ...)                                                                \
+    do {                                                                                                               \
+        if (takes_note(damage, line_number, line))                                                                     \
+            set_text_damage(damage, DAMAGE_##kind, line_number, line, kind##_TEXT, __VA_ARGS__);                       \
+    } while (0)
 
 void note_line_too_long(TextDamage *damage, const char *line, int longest)
 {
-    note_kind(damage, DAMAGE_LINE_TOO_LONG, damage->lines_read, line, longest);
+    note_kind(damage, LINE_TOO_LONG, damage->lines_read, line, longest);
 }
 
 void note_nul_byte(TextDamage *damage, const char *line)
 {
-    note_kind(damage, DAMAGE_NUL_BYTE, damage->lines_read, line);
+    if (takes_note(damage, damage->lines_read, line))
+        set_text_damage(damage, DAMAGE_NUL_BYTE, damage->lines_read, line, "%s", NUL_BYTE_TEXT);
 }
 
 void note_unknown_line(TextDamage *damage, const char *line, const char *part)
 {
-    note_kind(damage, DAMAGE_UNKNOWN_LINE, damage->lines_read, line, part);
+    note_kind(damage, UNKNOWN_LINE, damage->lines_read, line, part);
 }
 
 void note_foreign_key(TextDamage *damage, int line_number, const char *line, const char *where, const char *key,
                       const char *owner)
 {
-    note_kind(damage, DAMAGE_FOREIGN_KEY, line_number, line, where, key, owner);
+    note_kind(damage, FOREIGN_KEY, line_number, line, where, key, owner);
 }
 
 void note_section_read_past(TextDamage *damage, int line_number, const char *line, const char *one, const char *end_key,
                             const char *key)
 {
-    note_kind(damage, DAMAGE_SECTION_READ_PAST, line_number, line, one, end_key, key, end_key, one);
+    note_kind(damage, SECTION_READ_PAST, line_number, line, one, end_key, key, end_key, one);
 }
 
 void note_bad_value(TextDamage *damage, const char *line, const char *field, const char *value, const char *values)
 {
-    note_kind(damage, DAMAGE_BAD_VALUE, damage->lines_read, line, field, value, values);
+    note_kind(damage, BAD_VALUE, damage->lines_read, line, field, value, values);
 }
 
 void note_record_outside(TextDamage *damage, const char *line, const char *where, const char *one, int number,
                          int count, const char *count_key)
 {
-    note_kind(damage, DAMAGE_RECORD_OUTSIDE, damage->lines_read, line, where, one, number, count, count_key);
+    note_kind(damage, RECORD_OUTSIDE, damage->lines_read, line, where, one, number, count, count_key);
 }
 
 void note_record_repeated(TextDamage *damage, const char *line, const char *where, const char *one, int number)
 {
-    note_kind(damage, DAMAGE_RECORD_REPEATED, damage->lines_read, line, where, one, number, one, one);
+    note_kind(damage, RECORD_REPEATED, damage->lines_read, line, where, one, number, one, one);
 }
 
 void note_record_unnumbered(TextDamage *damage, const char *line, const char *where, const char *one,
                             const char *number_key)
 {
-    note_kind(damage, DAMAGE_RECORD_UNNUMBERED, damage->lines_read, line, where, one, number_key, one);
+    note_kind(damage, RECORD_UNNUMBERED, damage->lines_read, line, where, one, number_key, one);
 }
 
 void note_count_repeated(TextDamage *damage, const char *line, const char *count_key, const char *what)
 {
-    note_kind(damage, DAMAGE_COUNT_REPEATED, damage->lines_read, line, count_key, what, count_key, what);
+    note_kind(damage, COUNT_REPEATED, damage->lines_read, line, count_key, what, count_key, what);
 }
 
 void note_shape_after_plane(TextDamage *damage, const char *line, const char *key)
 {
-    note_kind(damage, DAMAGE_SHAPE_AFTER_PLANE, damage->lines_read, line, key);
+    note_kind(damage, SHAPE_AFTER_PLANE, damage->lines_read, line, key);
 }
 
 void note_list_swallowed(TextDamage *damage, const char *line, const char *one, int record, const char *list_key,
                          int lines, const char *swallowed_key, const char *list_what)
 {
-    note_kind(damage, DAMAGE_LIST_SWALLOWED, damage->lines_read, line, one, record, list_key, lines, swallowed_key,
-              list_what);
+    note_kind(damage, LIST_SWALLOWED, damage->lines_read, line, one, record, list_key, lines, swallowed_key, list_what);
 }
 
 void note_stray_list_line(TextDamage *damage, const char *line, const char *where, const char *list_line_key,
                           const char *count_key)
 {
-    note_kind(damage, DAMAGE_STRAY_LIST_LINE, damage->lines_read, line, where, list_line_key, count_key);
+    note_kind(damage, STRAY_LIST_LINE, damage->lines_read, line, where, list_line_key, count_key);
 }
 
 void note_short_plane(TextDamage *damage, int key_line_number, const char *key_line, const char *plane, size_t whole,
                       size_t units, const char *unit)
 {
-    note_kind(damage, DAMAGE_SHORT_PLANE, key_line_number, key_line, plane, whole, units, unit);
+    note_kind(damage, SHORT_PLANE, key_line_number, key_line, plane, whole, units, unit);
 }
 
 void note_long_plane(TextDamage *damage, int line_number, const char *line, const char *plane, size_t values,
@@ -193,22 +202,13 @@ void note_long_plane(TextDamage *damage, int line_number, const char *line, cons
         per_unit == 1 ? "its " + std::to_string(units) + " " + unit
                       : "the " + std::to_string(units * per_unit) + " of its " + std::to_string(units) + " " + unit;
     size_t whole = units * per_unit;
-    note_kind(damage, DAMAGE_LONG_PLANE, line_number, line, plane, values, values - whole, holds.c_str());
+    note_kind(damage, LONG_PLANE, line_number, line, plane, values, values - whole, holds.c_str());
 }
 
 void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
                           const char *count_key)
 {
-    note_kind(damage, DAMAGE_MISSING_RECORDS, 0, nullptr, one, found, count, what, count_key, found);
-}
-
-static void replace_text_damage(TextDamage *damage, int kind, ...)
-{
-    damage->kind = -1;
-    va_list args;
-    va_start(args, kind);
-    note_text_damage_list(damage, (TextDamageKind)kind, 0, nullptr, args);
-    va_end(args);
+    note_kind(damage, MISSING_RECORDS, 0, nullptr, one, found, count, what, count_key, found);
 }
 
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
@@ -219,9 +219,9 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
     // key or a value cut short was cut in that line.
     bool cut_line =
         (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) && damage->line == damage->lines_read;
-    if (!keyed) replace_text_damage(damage, DAMAGE_NO_KEYS, no_keys_what, no_keys_mend);
+    if (!keyed) set_text_damage(damage, DAMAGE_NO_KEYS, 0, nullptr, NO_KEYS_TEXT, no_keys_what, no_keys_mend);
     else if (end_key && !damage->end_met && (!has_text_damage(*damage) || cut_line))
-        replace_text_damage(damage, DAMAGE_NO_END_LINE, end_key, end_key);
+        set_text_damage(damage, DAMAGE_NO_END_LINE, 0, nullptr, NO_END_LINE_TEXT, end_key, end_key);
     return has_text_damage(*damage);
 }
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 // The kinds of damage, each with its text and how to mend the file
-// (TEXT_DAMAGE_KINDS).
+// (core/text_damage.cpp).
 enum TextDamageKind {
     DAMAGE_NO_KEYS,            // none of the file's keys: not such a file at all
     DAMAGE_NO_END_LINE,        // cut short, or the end line lost

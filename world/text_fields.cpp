@@ -61,14 +61,12 @@ const char *read_text_field(const TextField &field, void *record, const char *li
     return value;
 }
 
-const char *read_noted_text_field(TextDamage *damage, const TextField &field, void *record, const char *line)
+void __attribute__((cold))
+note_text_field_value(TextDamage *damage, const TextField &field, const char *line, const char *value)
 {
-    bool whole;
-    const char *value = read_text_field(field, record, line, &whole);
-    if (value && !whole && !has_text_damage(*damage))
-        note_bad_value(damage, line, quote_text_key(field.key).c_str(), show_damaged_value(value).c_str(),
-                       describe_text_field_values(field));
-    return value;
+    if (has_text_damage(*damage)) return;
+    note_bad_value(damage, line, quote_text_key(field.key).c_str(), show_damaged_value(value).c_str(),
+                   describe_text_field_values(field));
 }
 
 const char *describe_text_field_values(const TextField &field)

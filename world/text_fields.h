@@ -69,8 +69,16 @@ int read_text_number_found(const char *text, bool *found);
 const char *read_text_field(const TextField &field, void *record, const char *line, bool *whole = nullptr);
 const char *describe_text_field_values(const TextField &field);
 // The same, a value that does not read whole noted as the field's bad
-// value (core/text_damage.h).
-const char *read_noted_text_field(TextDamage *damage, const TextField &field, void *record, const char *line);
+// value (core/text_damage.h). Inline, as readers call it for every field
+// of every line.
+void note_text_field_value(TextDamage *damage, const TextField &field, const char *line, const char *value);
+inline const char *read_noted_text_field(TextDamage *damage, const TextField &field, void *record, const char *line)
+{
+    bool whole;
+    const char *value = read_text_field(field, record, line, &whole);
+    if (value && !whole) note_text_field_value(damage, field, line, value);
+    return value;
+}
 // The count a TEXT_LIST field writes.
 int count_text_list(const TextField &field, const void *record);
 

@@ -303,7 +303,6 @@ static void open_plane(TilemapReading *reading, PlaneReader *planes, const Plane
     open->values = shape.units * shape.per_unit;
     open->line = 0;
     open->text.clear();
-    planes->plane = shape.plane;
     check_plane_end(planes, shape.plane, whole, shape.units, shape.unit);
 }
 
@@ -337,18 +336,25 @@ static void read_number_planes(const char *line, TilemapReading *reading, PlaneR
     }
 }
 
-// The colour plane of the map's vertex mode, when the line holds its key.
-static bool read_colour_plane(const char *line, TilemapReading *reading, PlaneReader *planes, Tilemap &map,
-                              TilemapPlaneSizes *sizes, size_t k)
+// The layer colour plane, read before the number planes when the map's
+// vertex mode has it and the line holds its key; true when it does.
+static bool read_layer_colour_plane(const char *line, TilemapReading *reading, PlaneReader *planes, Tilemap &map,
+                                    TilemapPlaneSizes *sizes)
 {
-    if (map.vertex_mode == VERTEX_MODE_SINGLE_MAP_VALUE && strstr(line, LAYER_COLOUR_PLANE_KEY)) {
-        size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
-        if (!resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) return true;
-        planes->plane = "layer colour plane";
-        open_plane(reading, planes, {"layer colour", floats / 3, 3, "layers"},
-                   read_float_run(planes, map.layer_colours, floats) / 3);
-        return true;
-    }
+    if (map.vertex_mode != VERTEX_MODE_SINGLE_MAP_VALUE || !strstr(line, LAYER_COLOUR_PLANE_KEY)) return false;
+    size_t floats = (size_t)count_vertex_colour_floats(map, VERTEX_MODE_SINGLE_MAP_VALUE);
+    if (!resize_float_plane(&map.layer_colours, &sizes->layer_colours, floats, 1.0f)) return true;
+    planes->plane = "layer colour plane";
+    open_plane(reading, planes, {"layer colour", floats / 3, 3, "layers"},
+               read_float_run(planes, map.layer_colours, floats) / 3);
+    return true;
+}
+
+// The cell colour plane of the map's vertex mode, read after the number
+// planes, when the line holds its key; true when it does.
+static bool read_cell_colour_plane(const char *line, TilemapReading *reading, PlaneReader *planes, Tilemap &map,
+                                   TilemapPlaneSizes *sizes, size_t k)
+{
     if (map.vertex_mode == VERTEX_MODE_SIMPLE_TILE_VALUES && strstr(line, TILE_COLOUR_PLANE_KEY)) {
         if (!resize_float_plane(&map.tile_colours, &sizes->tile_colours, 3 * k, 1.0f)) return true;
         planes->plane = "vertex colour plane";
@@ -387,8 +393,11 @@ bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map
     PlaneReader planes;
     start_plane(&planes, reading->file, &reading->damage, line);
     reading->open_plane.plane = nullptr;
-    if (read_colour_plane(line, reading, &planes, map, sizes, (size_t)cells)) reading->colour_plane_read = true;
+    // In the order of the keys' reading: the layer colours, the number
+    // planes, then the cell colours.
+    if (read_layer_colour_plane(line, reading, &planes, map, sizes)) reading->colour_plane_read = true;
     read_number_planes(line, reading, &planes, map, sizes, (size_t)cells);
+    if (read_cell_colour_plane(line, reading, &planes, map, sizes, (size_t)cells)) reading->colour_plane_read = true;
     OpenPlane *open = &reading->open_plane;
     size_t left = count_values_left(&planes, &open->text);
     if (open->plane && left) {
