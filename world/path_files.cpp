@@ -20,7 +20,6 @@
 #include "core/word_lists.h"
 #include "world/path_baking.h"
 #include "world/paths.h"
-#include "world/text_fields.h"
 
 static const char *PATHS_FOLDER = "paths";
 static const char *UNSET_NAME = "UNSET";
