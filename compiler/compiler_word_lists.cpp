@@ -15,6 +15,7 @@
 #include "compiler/script_source.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 
 WordList *word_lists = nullptr;
@@ -189,9 +190,12 @@ void create_empty_word_list(int line_index)
     word_list_count++;
 }
 
+// As toupper in the C locale, which the program never leaves, without a
+// call a character: a list file's characters are most of its reading.
 static void upper_case_in_place(char *text)
 {
-    for (; *text; text++) *text = (char)toupper((unsigned char)*text);
+    for (; *text; text++)
+        if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
 }
 
 // Token n (0 or 1) of a line, separated by CR, LF, TAB and blank.
@@ -215,10 +219,22 @@ static void say_list_file_missing(const char *relative_path)
                       get_source_line_note(directive_line));
 }
 
+// How a list file is read: whether the damage rule judges it (the
+// datatable sources an index list reads for its labels are judged by the
+// datatable reader), and whether each line's first token is its word's
+// value.
+struct ListFileReading {
+    bool judged;
+    bool numbered;
+};
+
 // Calls take_line with the upper-cased text of every line of the file that
 // is neither empty, a comment ("/" first or second) nor without a token.
-// False when the file cannot be opened.
-template <typename TakeLine> static bool read_list_file(const char *relative_path, TakeLine take_line)
+// False when the file cannot be opened. A line's words are whatever they
+// say; a line cut short (too long, or by a NUL byte) and a value that does
+// not read whole name the file damaged, once.
+template <typename TakeLine>
+static bool read_list_file(const char *relative_path, ListFileReading how, TakeLine take_line)
 {
     FILE *file = open_file(make_project_path(relative_path), "r");
     if (file == nullptr) {
@@ -231,14 +247,28 @@ template <typename TakeLine> static bool read_list_file(const char *relative_pat
     // files, and making and clearing 64 KB for each was most of its time.
     // No reader's line handler reads another list file.
     static char buffer[LIST_FILE_LINE_SIZE];
-    while (fgets(buffer, LIST_FILE_LINE_SIZE, file) != nullptr) {
+    TextDamage damage;
+    start_text_damage(&damage);
+    bool cut = false, nul_cut = false;
+    while (read_source_text_line(file, buffer, LIST_FILE_LINE_SIZE, &cut, &nul_cut)) {
+        damage.lines_read++;
+        if (cut) note_line_too_long(&damage, buffer, LIST_FILE_LINE_SIZE - 1);
+        if (nul_cut) note_nul_byte(&damage, buffer);
         char *line = buffer;
         upper_case_in_place(line);
         if (line[0] == '\0' || line[0] == '/' || line[1] == '/') continue;
-        if (get_list_file_token(line, 0).empty()) continue;
+        std::string first = get_list_file_token(line, 0);
+        if (first.empty()) continue;
+        int value;
+        if (how.numbered && !read_whole_number(first.c_str(), INT_MIN, INT_MAX, &value))
+            note_bad_value(&damage, line, "word's", show_damaged_value(first.c_str()).c_str(), INT_VALUES);
         take_line(line);
     }
     fclose(file);
+    // A list file has no keys and no end line: only the faults noted above.
+    damage.end_met = true;
+    if (how.judged && finish_text_damage(&damage, true, "", "", nullptr))
+        show_text_damage(damage, "Word-list file", relative_path);
     return true;
 }
 
@@ -249,13 +279,14 @@ template <typename TakeLine> static bool read_list_file(const char *relative_pat
 // its lines. A file missing is said each time it is asked for, as before.
 class ListFileCache {
 public:
+    explicit ListFileCache(bool judged) : judged_(judged) {}
     template <typename TakeLine> void read(const std::string &relative_path, TakeLine take_line)
     {
         auto found = files_.find(relative_path);
         if (found == files_.end()) {
             Entry entry;
-            entry.exists =
-                read_list_file(relative_path.c_str(), [&](const char *line) { entry.lines.push_back(line); });
+            entry.exists = read_list_file(relative_path.c_str(), {judged_, false},
+                                          [&](const char *line) { entry.lines.push_back(line); });
             found = files_.emplace(relative_path, std::move(entry)).first;
         } else if (!found->second.exists) {
             say_list_file_missing(relative_path.c_str());
@@ -264,6 +295,7 @@ public:
     }
 
 private:
+    bool judged_;
     struct Entry {
         bool exists = false;
         std::vector<std::string> lines;
@@ -332,7 +364,7 @@ static void build_from_text_file(const char *relative_path, ListBuild &build, in
         else build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str(), directive_line);
     };
     if (cache) cache->read(relative_path, take);
-    else read_list_file(relative_path, take);
+    else read_list_file(relative_path, {true, autonumber == 0}, take);
 }
 
 static void build_from_folder(ListBuild &build)
@@ -370,7 +402,7 @@ static void build_from_index_list(int source, ListBuild &build)
 {
     std::vector<std::string> paths = make_list_member_paths(source);
     create_datatables((int)paths.size());
-    ListFileCache cache;
+    ListFileCache cache(false);
     for (size_t i = 0; i < paths.size(); i++) {
         int label_counter = 0;
         int row_counter = 0;
@@ -427,7 +459,7 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
     case WORD_SOURCE_FOLDER: build_from_folder(build); break;
     case WORD_SOURCE_LIST_OF_FILES:
         if (source >= 0) {
-            ListFileCache cache;
+            ListFileCache cache(true);
             for (const std::string &path : make_list_member_paths(source))
                 build_from_text_file(path.c_str(), build, 1, &cache);
         }

@@ -217,14 +217,17 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
 
 static int read_source_char(TextSource *source)
 {
-    if (source->file) return fgetc(source->file);
+    // A source is its reader's own: the stream's lock, taken for every
+    // character, was most of the time a short file took to read.
+    if (source->file) return getc_unlocked(source->file);
     if (source->pack) return pack_getc(source->pack);
     return EOF;
 }
 
-bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut)
+bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut, bool *nul_cut)
 {
     if (was_cut) *was_cut = false;
+    if (nul_cut) *nul_cut = false;
     if (size <= 0) return false;
     int length = 0;
     int c = read_source_char(source);
@@ -235,16 +238,29 @@ bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut)
     // A line longer than the buffer keeps its start; the rest is skipped so
     // that it cannot be taken for the next line. A carriage return that finds
     // the buffer full is no cut when the line ends right after it: a CRLF
-    // line whose text fills the buffer lost nothing.
+    // line whose text fills the buffer lost nothing. Text after a NUL byte is
+    // lost to every reader that takes the line as a C text.
     bool full_at_return = false;
+    bool after_nul = false;
     while (c != EOF && c != '\n') {
-        if (length < size - 1) buffer[length++] = (char)c;
-        else if (c == '\r' && !full_at_return) full_at_return = true;
-        else if (was_cut) *was_cut = true;
+        if (length < size - 1) {
+            buffer[length++] = (char)c;
+            if (c == '\0') after_nul = true;
+            else if (after_nul && c != '\r' && nul_cut) *nul_cut = true;
+        } else if (c == '\r' && !full_at_return) {
+            full_at_return = true;
+        } else if (was_cut) {
+            *was_cut = true;
+        }
         c = read_source_char(source);
     }
     buffer[length] = '\0';
     return true;
+}
+
+bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut)
+{
+    return read_source_line(source, buffer, size, was_cut, nullptr);
 }
 
 void close_text(TextSource *source)

@@ -64,6 +64,9 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
 // line end); the rest of a longer line is skipped and *was_cut (when given)
 // set. False at the end of the text.
 bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut);
+// The same, *nul_cut (when given) set when a NUL byte of the line cut text
+// off it.
+bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut, bool *nul_cut);
 void close_text(TextSource *source);
 
 // The data-compile batch file. write_data_compile_batch is the one entry

@@ -537,9 +537,11 @@ int read_line_part(FILE *file, char *line, int size, bool *line_ended)
     // As fgets reads, but the count tells a NUL byte of the line from the
     // end of what was read: measured with strlen, a NUL would look like a
     // line cut short, and its rest would swallow the next line.
+    // A reader's file is its own: the stream's lock, taken for every
+    // character, was most of the time a short file took to read.
     int length = 0;
     int c = EOF;
-    while (length < size - 1 && (c = getc(file)) != EOF) {
+    while (length < size - 1 && (c = getc_unlocked(file)) != EOF) {
         line[length++] = (char)c;
         if (c == '\n') break;
     }

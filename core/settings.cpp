@@ -12,6 +12,7 @@
 #include "core/maths.h"
 #include "core/player_controls.h"
 #include "core/sound.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 
 int windowed = 1;
@@ -48,9 +49,16 @@ void reset_settings()
     loading_bar_height = 16;
 }
 
-// Reads every line up to and including the one holding "#END OF FILE",
-// cut at its line end and upper-cased, into the handler.
-static void read_settings_lines(TextSource *source, const char *file_name, void (*handle_line)(char *line))
+static void upper_case(char *line)
+{
+    for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
+}
+
+// Reads every line of "config.txt" up to and including the one holding
+// "#END OF FILE", cut at its line end and upper-cased, into the handler.
+// Scripts write the file and the game reads it back: it is read as it
+// always was, an over-long line said, nothing else judged.
+static void read_config_lines(TextSource *source, const char *file_name, bool (*handle_line)(char *line))
 {
     char line[SETTINGS_LINE_SIZE];
     bool cut = false;
@@ -61,7 +69,7 @@ static void read_settings_lines(TextSource *source, const char *file_name, void 
             warned = true;
         }
         cut_at_line_end(line);
-        for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
+        upper_case(line);
         handle_line(line);
         if (strstr(line, END_OF_FILE_KEY)) break;
     }
@@ -110,7 +118,7 @@ static int read_setting_number(const char *key, const char *value, long long low
 // The volumes' range: 0 to 10000, 10000 the full volume.
 static const int VOLUME_SETTING_MAX = 10000;
 
-static void handle_config_line(char *line)
+static bool handle_config_line(char *line)
 {
     if (find_after(line, "#WINDOWED = TRUE")) windowed = 1;
     if (find_after(line, "#WINDOWED = FALSE")) windowed = 0;
@@ -127,23 +135,115 @@ static void handle_config_line(char *line)
         int depth = read_setting_number("#COLOUR DEPTH", value);
         colour_depth = (depth == 16 || depth == 32) ? depth : 16;
     }
+    return true;
 }
 
-static void handle_project_settings_line(char *line)
+// What the reading of "project_settings.txt" met: the project's author
+// writes it by hand, and a line that does not read as what it says would
+// leave a setting as it was in silence.
+static TextDamage project_settings_damage;
+static const char *project_settings_line = "";
+
+static int read_project_number(const char *key, const char *value)
 {
-    if (const char *value = find_after(line, "#LOADING_SCREEN = ")) copy_setting_name(loading_screen_name, value);
-    if (const char *value = find_after(line, "#LOADING_FRAME = "))
-        loading_frame = read_setting_number("#LOADING_FRAME", value);
-    if (const char *value = find_after(line, "#SCALE = ")) loading_scale = (float)atof(value);
-    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_X = "))
-        loading_bar_x = read_setting_number("#LOADING_BAR_POSITION_X", value);
-    if (const char *value = find_after(line, "#LOADING_BAR_POSITION_Y = "))
-        loading_bar_y = read_setting_number("#LOADING_BAR_POSITION_Y", value);
-    if (const char *value = find_after(line, "#SYSTEM_FONT = ")) copy_setting_name(system_font_name, value);
-    if (const char *value = find_after(line, "#LOADING_BAR_WIDTH = "))
-        loading_bar_width = read_setting_number("#LOADING_BAR_WIDTH", value);
-    if (const char *value = find_after(line, "#LOADING_BAR_HEIGHT = "))
-        loading_bar_height = read_setting_number("#LOADING_BAR_HEIGHT", value);
+    return read_noted_number(&project_settings_damage, project_settings_line, key, value, INT_MIN, INT_MAX, INT_VALUES);
+}
+
+// Digits with at most one decimal point and an exponent, as a person
+// writes a scale; followed by nothing but blanks or another key.
+static bool is_decimal_fraction(const char *text)
+{
+    const char *at = text;
+    while (*at == ' ' || *at == '\t') at++;
+    if (*at == '-' || *at == '+') at++;
+    int digits = 0;
+    for (; isdigit((unsigned char)*at); at++) digits++;
+    if (*at == '.')
+        for (at++; isdigit((unsigned char)*at); at++) digits++;
+    if (digits == 0) return false;
+    if (*at == 'E') {
+        at++;
+        if (*at == '-' || *at == '+') at++;
+        if (!isdigit((unsigned char)*at)) return false;
+        while (isdigit((unsigned char)*at)) at++;
+    }
+    while (*at == ' ' || *at == '\t') at++;
+    return *at == '\0' || *at == '#';
+}
+
+static float read_project_scale(const char *value)
+{
+    if (!is_decimal_fraction(value))
+        note_bad_value(&project_settings_damage, project_settings_line, "'#SCALE'", show_damaged_value(value).c_str(),
+                       "a decimal fraction");
+    return (float)atof(value);
+}
+
+enum ProjectSettingType { SETTING_NAME, SETTING_NUMBER, SETTING_SCALE };
+struct ProjectSetting {
+    const char *key;
+    ProjectSettingType type;
+    void *value;  // char[SETTINGS_NAME_SIZE], int or float
+};
+// In the order every line is tried, so that a later key on a line wins.
+static const ProjectSetting PROJECT_SETTINGS[] = {
+    {"#LOADING_SCREEN = ", SETTING_NAME, loading_screen_name},
+    {"#LOADING_FRAME = ", SETTING_NUMBER, &loading_frame},
+    {"#SCALE = ", SETTING_SCALE, &loading_scale},
+    {"#LOADING_BAR_POSITION_X = ", SETTING_NUMBER, &loading_bar_x},
+    {"#LOADING_BAR_POSITION_Y = ", SETTING_NUMBER, &loading_bar_y},
+    {"#SYSTEM_FONT = ", SETTING_NAME, system_font_name},
+    {"#LOADING_BAR_WIDTH = ", SETTING_NUMBER, &loading_bar_width},
+    {"#LOADING_BAR_HEIGHT = ", SETTING_NUMBER, &loading_bar_height},
+};
+
+// True when the line holds a key of the file.
+static bool handle_project_settings_line(char *line)
+{
+    project_settings_line = line;
+    bool keyed = strstr(line, END_OF_FILE_KEY) != nullptr;
+    for (const ProjectSetting &setting : PROJECT_SETTINGS) {
+        const char *value = find_after(line, setting.key);
+        if (!value) continue;
+        keyed = true;
+        switch (setting.type) {
+        case SETTING_NAME: copy_setting_name((char *)setting.value, value); break;
+        case SETTING_NUMBER: *(int *)setting.value = read_project_number(setting.key, value); break;
+        case SETTING_SCALE: *(float *)setting.value = read_project_scale(value); break;
+        }
+    }
+    return keyed;
+}
+
+// Every line up to and including the one holding "#END OF FILE", each
+// judged by the damage rule; shown_name names the file in the message.
+static void read_project_settings_lines(TextSource *source, const char *shown_name)
+{
+    TextDamage &damage = project_settings_damage;
+    start_text_damage(&damage);
+    bool keyed = false;
+    char line[SETTINGS_LINE_SIZE];
+    bool cut = false, nul_cut = false;
+    while (read_source_line(source, line, sizeof line, &cut, &nul_cut)) {
+        damage.lines_read++;
+        if (cut) note_line_too_long(&damage, line, SETTINGS_LINE_SIZE - 1);
+        if (nul_cut) note_nul_byte(&damage, line);
+        cut_at_line_end(line);
+        upper_case(line);
+        if (handle_project_settings_line(line)) keyed = true;
+        else if (!is_blank_text_line(line)) note_unknown_line(&damage, line, "its settings");
+        if (strstr(line, END_OF_FILE_KEY)) {
+            damage.end_met = true;
+            break;
+        }
+    }
+    project_settings_line = "";
+    // An empty file holds no line to judge.
+    if (damage.lines_read > 0 &&
+        finish_text_damage(&damage, keyed,
+                           "a project settings file's keys ('#SYSTEM_FONT', '#LOADING_SCREEN', '#END OF FILE'...)",
+                           "a project settings file", END_OF_FILE_KEY))
+        show_text_damage(damage, "Project settings file", shown_name);
 }
 
 void load_config()
@@ -154,7 +254,7 @@ void load_config()
         return;
     }
     begin_settings_file("config.txt");
-    read_settings_lines(&source, "config.txt", handle_config_line);
+    read_config_lines(&source, "config.txt", handle_config_line);
     close_text(&source);
 }
 
@@ -171,14 +271,13 @@ static void clamp_loading_bar_to_screen()
     loading_bar_height = clamp_int(loading_bar_height, 0, LOADING_SCREEN_HEIGHT - loading_bar_y);
 }
 
-static void read_project_settings(TextSource *source, bool opened)
+static void read_project_settings(TextSource *source, bool opened, const char *shown_name)
 {
     if (!opened) {
         show_error_message("Project setting file not found!");
         return;
     }
-    begin_settings_file("project_settings.txt");
-    read_settings_lines(source, "project_settings.txt", handle_project_settings_line);
+    read_project_settings_lines(source, shown_name);
     close_text(source);
     clamp_loading_bar_to_screen();
 }
@@ -193,7 +292,7 @@ void load_project_settings()
         show_unreadable_file(make_project_path("project_settings.txt"), errno);
         return;
     }
-    read_project_settings(&source, opened);
+    read_project_settings(&source, opened, "project_settings.txt");
 }
 
 void load_project_settings_from_packfile()
@@ -201,7 +300,7 @@ void load_project_settings_from_packfile()
     loading_screen_name[0] = '\0';
     TextSource source;
     bool opened = open_packed_text(&source, "data.dat", "project_settings.txt");
-    read_project_settings(&source, opened);
+    read_project_settings(&source, opened, "data.dat#project_settings.txt");
 }
 
 void open_config_file()

@@ -7,6 +7,13 @@
 // upper-cased; a key is found anywhere in its line and every key test runs
 // on every line in table order, so a later key on the same line wins. The
 // line holding "#END OF FILE" is still read in full; nothing after it is.
+//
+// "project_settings.txt", written by hand, is read by the damage rule
+// (core/text_damage.h): a line that holds no key, a number that does not
+// read whole, a NUL byte, an over-long line, no "#END OF FILE" line or none
+// of its keys names the file once; it is read as far as it goes all the
+// same. "config.txt", which the game writes and reads back, is read as it
+// always was.
 #pragma once
 #include <cstdio>
 

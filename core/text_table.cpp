@@ -10,6 +10,7 @@
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 
@@ -71,18 +72,19 @@ static bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 
 // Reads one source file into the entries from *next on. A line whose first
 // or second character is '/' is a comment; so is a line without a tag, as
-// the compiler's TEXT list skips it too and the indexes must agree.
+// the compiler's TEXT list skips it too and the indexes must agree. A
+// line's words are a tag and a text, whatever they say: only a line cut
+// short (too long, or by a NUL byte) is damage.
 static void read_text_source(TextSource *source, const char *relative_name, int *next, bool *overflow_reported)
 {
     static std::vector<char> line(TEXT_SOURCE_LINE_SIZE);
-    bool cut = false;
-    bool cut_reported = false;
-    while (read_text_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &cut)) {
-        if (cut && !cut_reported) {
-            show_error_format("A line of text file '%s' is longer than %d characters: its end was dropped.",
-                              relative_name, TEXT_SOURCE_LINE_SIZE - 1);
-            cut_reported = true;
-        }
+    TextDamage damage;
+    start_text_damage(&damage);
+    bool cut = false, nul_cut = false;
+    while (read_source_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &cut, &nul_cut)) {
+        damage.lines_read++;
+        if (cut) note_line_too_long(&damage, line.data(), TEXT_SOURCE_LINE_SIZE - 1);
+        if (nul_cut) note_nul_byte(&damage, line.data());
         char *p = line.data();
         cut_at_line_end(p);
         if (p[0] == '\0' || p[0] == '/' || p[1] == '/') continue;
@@ -108,6 +110,9 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
         else set_entry_text(entry, EMPTY_LINE_TEXT, (int)strlen(EMPTY_LINE_TEXT));
         (*next)++;
     }
+    // Texts have no keys and no end line: only the faults noted above.
+    damage.end_met = true;
+    if (finish_text_damage(&damage, true, "", "", nullptr)) show_text_damage(damage, "Text file", relative_name);
 }
 
 void load_text_files()

@@ -56,6 +56,7 @@
 #include "program/loading.h"
 #include "runtime/prefabs.h"
 #include "tools/prepare_checks.h"
+#include "tools/prepare_text_files.h"
 #include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
 #include "world/tileset_files.h"
@@ -301,6 +302,7 @@ static int write_packed_world()
 {
     load_text_files();
     write_compiled_texts();
+    read_prepared_text_files();
     // The packed configuration reads its prefabs from "prefabs.dat".
     load_prefab_sources();
     write_prefabs_dat();

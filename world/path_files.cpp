@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <cstddef>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "world/path_baking.h"
@@ -24,16 +26,6 @@ static const char *PATHS_FOLDER = "paths";
 static const char *UNSET_NAME = "UNSET";
 static const char *END_OF_NODES_KEY = "#END OF NODE DATA";
 
-// A leading decimal number as the C library reads one (0 when there is
-// none), held inside the 32-bit range.
-static int read_int(const char *text)
-{
-    long long v = strtoll(text, nullptr, 10);
-    if (v > INT_MAX) return INT_MAX;
-    if (v < INT_MIN) return INT_MIN;
-    return (int)v;
-}
-
 static int find_name(const char *const *names, int count, const char *text)
 {
     for (int i = 0; i < count; i++)
@@ -41,38 +33,51 @@ static int find_name(const char *const *names, int count, const char *text)
     return -1;
 }
 
-struct PathReader {
+#define NODE_PART "its node data"
+#define NODE_COUNT_VALUES "a count from 0 to 16384"
+static_assert(PATH_NODE_LIMIT == 16384, "NODE_COUNT_VALUES names the limit");
+
+static const RecordPart NODE_RECORDS = {NODE_PART, "node", "#NODE NUMBER = ", "#NODE DATA = "};
+
+// What one reading of a path file met, beside the path it fills.
+struct PathReading {
     TextSource *source;
-    const char *file_name;
-    bool warned_long_line;
+    TextDamage damage;
+    bool keyed;               // a key of the file was read
+    int current;              // the node the node lines set
+    bool numbered;            // a '#NODE NUMBER' line was read
+    bool first_node_unnamed;  // lines before any number set node 0
+    RecordNumbers nodes;      // the nodes that '#NODE NUMBER' lines named
 };
 
 // The next line, cut at its line end; false at the end of the text.
-static bool next_line(PathReader *reader, char *line, int size)
+static bool next_line(PathReading *reading, char *line, int size)
 {
-    bool cut = false;
-    if (!read_text_line(reader->source, line, size, &cut)) return false;
-    if (cut && !reader->warned_long_line) {
-        show_error_format("A line of path file '%.300s' is too long: its end was ignored.", reader->file_name);
-        reader->warned_long_line = true;
-    }
+    bool cut = false, nul_cut = false;
+    if (!read_source_line(reading->source, line, size, &cut, &nul_cut)) return false;
+    reading->damage.lines_read++;
+    if (cut) note_line_too_long(&reading->damage, line, size - 1);
+    if (nul_cut) note_nul_byte(&reading->damage, line);
     cut_at_line_end(line);
     return true;
 }
 
-// Sizes the node array from the file's count; every node starts with the
-// defaults of a new one.
-static void make_nodes(Path *p, int count, const char *file_name)
+static int read_number(PathReading *reading, const char *line, const char *key, const char *value, long long lowest,
+                       long long highest, const char *values)
+{
+    return read_noted_number(&reading->damage, line, key, value, lowest, highest, values);
+}
+
+// Sizes the node array from the file's count (held to PATH_NODE_LIMIT);
+// every node starts with the defaults of a new one.
+static void make_nodes(PathReading *reading, Path *p, int count)
 {
     if (count < 0) count = 0;
-    if (count > PATH_NODE_LIMIT) {
-        show_error_format("Path file '%.300s' has %d nodes, more than %d: only the first %d were read.", file_name,
-                          count, PATH_NODE_LIMIT, PATH_NODE_LIMIT);
-        count = PATH_NODE_LIMIT;
-    }
+    if (count > PATH_NODE_LIMIT) count = PATH_NODE_LIMIT;
     free(p->nodes);
     p->nodes = nullptr;
     p->node_count = 0;
+    start_record_numbers(&reading->nodes, count, count);
     if (count == 0) return;
     p->nodes = (PathNode *)malloc(sizeof(PathNode) * count);
     if (!p->nodes) {
@@ -83,58 +88,140 @@ static void make_nodes(Path *p, int count, const char *file_name)
     p->node_count = count;
 }
 
-static void read_node_line(Path *p, const char *line, int *current)
+static void read_node_number(PathReading *reading, Path *p, const char *line, const char *value)
 {
-    if (const char *v = find_after(line, "#NODE NUMBER = ")) {
-        *current = read_int(v);
-        if (*current >= 0 && *current < p->node_count) {
-            PathNode &n = p->nodes[*current];
-            n.pre_handle_x = n.pre_handle_y = -PATH_NODE_DEFAULT_HANDLE;
-            n.aft_handle_x = n.aft_handle_y = PATH_NODE_DEFAULT_HANDLE;
-        }
-    }
-    // A node number outside the array leaves its lines without a node.
-    if (*current < 0 || *current >= p->node_count) return;
-    PathNode &n = p->nodes[*current];
-    if (const char *v = find_after(line, "#X POS = ")) n.x = read_int(v);
-    if (const char *v = find_after(line, "#Y POS = ")) n.y = read_int(v);
-    if (const char *v = find_after(line, "#PRE X POS = ")) n.pre_handle_x = read_int(v);
-    if (const char *v = find_after(line, "#PRE Y POS = ")) n.pre_handle_y = read_int(v);
-    if (const char *v = find_after(line, "#AFT X POS = ")) n.aft_handle_x = read_int(v);
-    if (const char *v = find_after(line, "#AFT Y POS = ")) n.aft_handle_y = read_int(v);
-    if (const char *v = find_after(line, "#SEGMENTS = ")) n.segments = read_int(v);
-    if (const char *v = find_after(line, "#SPEED = ")) n.speed = read_int(v);
-    if (const char *v = find_after(line, "#FLAG = ")) snprintf(n.flag_name, sizeof n.flag_name, "%s", v);
+    int number = read_record_number(&reading->damage, &reading->nodes, NODE_RECORDS, line, value);
+    reading->current = number;
+    reading->numbered = true;
+    if (number < 0 || number >= p->node_count) return;
+    PathNode &n = p->nodes[number];
+    n.pre_handle_x = n.pre_handle_y = -PATH_NODE_DEFAULT_HANDLE;
+    n.aft_handle_x = n.aft_handle_y = PATH_NODE_DEFAULT_HANDLE;
 }
 
-// The head is positional: each of its six lines is read once and searched
-// for its own key only.
-static void read_path_lines(PathReader *reader, Path *p)
+// The node keys with the field each sets and the values it holds.
+struct PathNodeKey {
+    const char *key;
+    size_t offset;
+    long long lowest;
+    const char *values;
+};
+static const PathNodeKey PATH_NODE_KEYS[] = {
+    {"#X POS = ", offsetof(PathNode, x), INT_MIN, INT_VALUES},
+    {"#Y POS = ", offsetof(PathNode, y), INT_MIN, INT_VALUES},
+    {"#PRE X POS = ", offsetof(PathNode, pre_handle_x), INT_MIN, INT_VALUES},
+    {"#PRE Y POS = ", offsetof(PathNode, pre_handle_y), INT_MIN, INT_VALUES},
+    {"#AFT X POS = ", offsetof(PathNode, aft_handle_x), INT_MIN, INT_VALUES},
+    {"#AFT Y POS = ", offsetof(PathNode, aft_handle_y), INT_MIN, INT_VALUES},
+    {"#SEGMENTS = ", offsetof(PathNode, segments), 1, "a number from 1 to 2147483647"},
+    {"#SPEED = ", offsetof(PathNode, speed), 0, "a number from 0 to 2147483647"},
+};
+#define FLAG_KEY "#FLAG = "
+
+// Every key of the line takes effect on the current node; false when the
+// line holds none.
+static bool read_node_line(PathReading *reading, Path *p, const char *line)
+{
+    bool keyed = false;
+    if (const char *v = find_after(line, NODE_RECORDS.number_key)) {
+        keyed = true;
+        read_node_number(reading, p, line, v);
+    }
+    int current = reading->current;
+    // A node number outside the array leaves its lines without a node.
+    bool has_node = current >= 0 && current < p->node_count;
+    for (const PathNodeKey &key : PATH_NODE_KEYS) {
+        const char *v = find_after(line, key.key);
+        if (!v) continue;
+        keyed = true;
+        int number = read_number(reading, line, key.key, v, key.lowest, INT_MAX, key.values);
+        if (has_node) memcpy((char *)&p->nodes[current] + key.offset, &number, sizeof number);
+    }
+    if (const char *v = find_after(line, FLAG_KEY)) {
+        keyed = true;
+        if (has_node) snprintf(p->nodes[current].flag_name, sizeof p->nodes[current].flag_name, "%s", v);
+    }
+    if (keyed && !reading->numbered) reading->first_node_unnamed = true;
+    return keyed;
+}
+
+// A head line's value, or nullptr (noted) when the line does not hold its
+// key: the head is positional, each line searched for its own key only.
+static const char *find_head_value(PathReading *reading, const char *line, int number, const char *key)
+{
+    if (const char *v = find_after(line, key)) {
+        reading->keyed = true;
+        return v;
+    }
+    std::string part = "its head's line " + std::to_string(number) + ", " + quote_text_key(key);
+    note_unknown_line(&reading->damage, line, part.c_str());
+    return nullptr;
+}
+
+static void read_name_value(PathReading *reading, const char *line, const char *key, const char *value,
+                            const char *const *names, int count, int *field)
+{
+    int found = find_name(names, count, value);
+    if (found >= 0) {
+        *field = found;
+        return;
+    }
+    std::string values = "one of";
+    for (int i = 0; i < count; i++) values += std::string(i ? ", " : " ") + names[i];
+    note_bad_value(&reading->damage, line, quote_text_key(key).c_str(), show_damaged_value(value).c_str(),
+                   values.c_str());
+}
+
+// The six head lines; false when the file ends in them or gives no node
+// count.
+static bool read_path_head(PathReading *reading, Path *p)
 {
     char line[PATH_LINE_SIZE];
-    if (!next_line(reader, line, sizeof line)) return;
-    if (const char *v = find_after(line, "#PATH TYPE = ")) {
-        int type = find_name(path_type_names, PATH_TYPE_COUNT, v);
-        if (type >= 0) p->type = type;
+    if (!next_line(reading, line, sizeof line)) return false;
+    if (const char *v = find_head_value(reading, line, 1, "#PATH TYPE = "))
+        read_name_value(reading, line, "#PATH TYPE", v, path_type_names, PATH_TYPE_COUNT, &p->type);
+    if (!next_line(reading, line, sizeof line)) return false;
+    if (const char *v = find_head_value(reading, line, 2, "#LOOPING TYPE = "))
+        read_name_value(reading, line, "#LOOPING TYPE", v, path_looping_type_names, PATH_LOOPING_TYPE_COUNT,
+                        &p->looping_type);
+    if (!next_line(reading, line, PATH_LOOPED_LINE_SIZE)) return false;
+    if (const char *v = find_head_value(reading, line, 3, "#LOOPED = ")) {
+        p->looped = strcmp(v, "TRUE") == 0 ? 1 : 0;
+        if (!p->looped && strcmp(v, "FALSE") != 0)
+            note_bad_value(&reading->damage, line, "'#LOOPED'", show_damaged_value(v).c_str(), "TRUE or FALSE");
     }
-    if (!next_line(reader, line, sizeof line)) return;
-    if (const char *v = find_after(line, "#LOOPING TYPE = ")) {
-        int looping = find_name(path_looping_type_names, PATH_LOOPING_TYPE_COUNT, v);
-        if (looping >= 0) p->looping_type = looping;
-    }
-    if (!next_line(reader, line, PATH_LOOPED_LINE_SIZE)) return;
-    if (const char *v = find_after(line, "#LOOPED = ")) p->looped = strcmp(v, "TRUE") == 0 ? 1 : 0;
-    if (!next_line(reader, line, sizeof line)) return;
-    if (const char *v = find_after(line, "#INITIAL X POSITION = ")) p->initial_x = read_int(v);
-    if (!next_line(reader, line, sizeof line)) return;
-    if (const char *v = find_after(line, "#INITIAL Y POSITION = ")) p->initial_y = read_int(v);
-    if (!next_line(reader, line, sizeof line)) return;
-    const char *count = find_after(line, "#NODE DATA = ");
-    if (!count) return;
-    make_nodes(p, read_int(count), reader->file_name);
+    if (!next_line(reading, line, sizeof line)) return false;
+    if (const char *v = find_head_value(reading, line, 4, "#INITIAL X POSITION = "))
+        p->initial_x = read_number(reading, line, "#INITIAL X POSITION", v, INT_MIN, INT_MAX, INT_VALUES);
+    if (!next_line(reading, line, sizeof line)) return false;
+    if (const char *v = find_head_value(reading, line, 5, "#INITIAL Y POSITION = "))
+        p->initial_y = read_number(reading, line, "#INITIAL Y POSITION", v, INT_MIN, INT_MAX, INT_VALUES);
+    if (!next_line(reading, line, sizeof line)) return false;
+    const char *count = find_head_value(reading, line, 6, "#NODE DATA = ");
+    if (!count) return false;
+    make_nodes(reading, p, read_number(reading, line, "#NODE DATA", count, 0, PATH_NODE_LIMIT, NODE_COUNT_VALUES));
+    return true;
+}
 
-    int current = 0;
-    while (next_line(reader, line, sizeof line) && !strstr(line, END_OF_NODES_KEY)) read_node_line(p, line, &current);
+static void read_path_lines(PathReading *reading, Path *p)
+{
+    char line[PATH_LINE_SIZE];
+    bool nodes = read_path_head(reading, p);
+    // Without a node count no node is read; the lines up to the end line
+    // are still counted, so that a message names what it should.
+    while (next_line(reading, line, sizeof line)) {
+        if (check_end_line(&reading->damage, line, END_OF_NODES_KEY)) {
+            reading->keyed = true;
+            break;
+        }
+        if (nodes && !read_node_line(reading, p, line))
+            check_unkeyed_line(&reading->damage, line, NODE_PART, nullptr, nullptr);
+    }
+    if (!nodes || !reading->damage.end_met) return;
+    int found = reading->nodes.numbered_count;
+    if (reading->first_node_unnamed && p->node_count > 0 && !reading->nodes.numbered[0]) found++;
+    if (found < p->node_count)
+        note_missing_records(&reading->damage, "node", found, p->node_count, "nodes", "#NODE DATA");
 }
 
 static void name_path_after_file(Path *p, const char *file_name)
@@ -147,17 +234,31 @@ static void name_path_after_file(Path *p, const char *file_name)
     snprintf(p->disk_name, sizeof p->disk_name, "%s", name);
 }
 
-static bool read_path_source(TextSource *source, bool opened, const char *file_name, int path)
+// shown_name: the file as a message names it.
+static bool read_path_source(TextSource *source, bool opened, const char *file_name, const std::string &shown_name,
+                             int path)
 {
     if (!opened) return false;
     if (path < 0 || path >= path_count) {
         close_text(source);
         return false;
     }
-    PathReader reader = {source, file_name, false};
-    read_path_lines(&reader, &paths[path]);
+    PathReading reading = {source, TextDamage(), false, 0, false, false, RecordNumbers()};
+    start_text_damage(&reading.damage);
+    Path *p = &paths[path];
+    p->file_damaged = 0;
+    read_path_lines(&reading, p);
     close_text(source);
-    name_path_after_file(&paths[path], file_name);
+    name_path_after_file(p, file_name);
+    // An empty file holds no line to judge.
+    if (reading.damage.lines_read > 0 &&
+        finish_text_damage(&reading.damage, reading.keyed, "a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER')",
+                           "a path", END_OF_NODES_KEY)) {
+        // Saved, the path would replace its file's whole with what could be
+        // read of it.
+        p->file_damaged = 1;
+        show_text_damage(reading.damage, "Path", shown_name.c_str());
+    }
     return true;
 }
 
@@ -168,14 +269,14 @@ bool read_path_text_file(const char *file_name, int path)
     bool opened = open_loose_text(&source, make_project_path(relative.c_str()));
     // A missing file is silent; one that is there but cannot be read is not.
     if (!opened && errno != ENOENT) show_unreadable_file(make_project_path(relative.c_str()), errno);
-    return read_path_source(&source, opened, file_name, path);
+    return read_path_source(&source, opened, file_name, relative, path);
 }
 
 bool read_path_from_datafile(const char *file_name, int path)
 {
     TextSource source;
     bool opened = open_packed_text(&source, "paths.dat", file_name);
-    return read_path_source(&source, opened, file_name, path);
+    return read_path_source(&source, opened, file_name, std::string("paths.dat#") + file_name, path);
 }
 
 void load_all_paths()
@@ -297,16 +398,37 @@ static bool is_any_path_named(const char *name)
     return false;
 }
 
+// A path read damaged holds only what could be read of its file: the file
+// stays as it is, to be mended by hand. Its box was shown at load.
+static void log_damaged_path_kept(const Path &p)
+{
+    show_error_format_unless_reported(
+        true, "Path '%.100s' was not saved: its file was found damaged when it was read, and is left as it is.",
+        p.disk_name);
+}
+
+// Whether the path's file would be the file of another path read damaged
+// (renamed away from it, its name is not its file's).
+static bool is_file_of_damaged_path(int path)
+{
+    for (int i = 0; i < path_count; i++)
+        if (i != path && paths[i].file_damaged && strcasecmp(paths[i].disk_name, paths[path].name) == 0) return true;
+    return false;
+}
+
 void save_all_paths()
 {
     // Every file is written before an old one is deleted, and a file whose
-    // path could not be saved is kept: a failed save loses nothing.
+    // path could not be saved, or was not saved, is kept: a failed save
+    // loses nothing.
     std::vector<bool> saved(path_count, false);
     for (int i = 0; i < path_count; i++) {
         // Names that differ only in case share one file of the folder.
         bool shared = false;
         for (int j = 0; j < i && !shared; j++) shared = strcasecmp(paths[j].name, paths[i].name) == 0;
         if (shared) report_unsaved_path(paths[i].name, "another path's file has the same name.");
+        else if (is_file_of_damaged_path(i)) report_unsaved_path(paths[i].name, "its file is a damaged path's, kept.");
+        else if (paths[i].file_damaged) log_damaged_path_kept(paths[i]);
         else saved[i] = write_path_text_file(i);
     }
     for (int i = 0; i < path_count; i++) {

@@ -61,6 +61,9 @@ struct Path {
     PathNode *nodes;
     int point_count;
     PathPoint *points;
+    // 1: its file was found damaged when it was read (path_files.h), and
+    // so it is never written over.
+    unsigned char file_damaged;
 };
 
 extern Path *paths;

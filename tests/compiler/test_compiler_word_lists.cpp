@@ -76,6 +76,66 @@ TEST(CompilerWordLists, TextFilesSkipCommentsAndReadValueWordPairs)
     EXPECT_TRUE(has_message_containing("ERROR! FILE 'MISSING.TXT' NOT FOUND FOR LISTING!"));
 }
 
+// A word-list file's lines are whatever they say: only a line cut short
+// (longer than the reader takes, or by a NUL byte) and, in a numbered file,
+// a value that does not read whole name the file damaged, once, with its
+// line; the words are read as far as they go. An empty file, comments,
+// blank lines and two-byte line ends stay silent.
+TEST(CompilerWordLists, DamagedWordListFiles)
+{
+    struct Case {
+        const char *what;
+        const char *directive;
+        std::string text;
+        const char *words;  // of the list WORDS
+        const char *says;   // nullptr for silence
+    } cases[] = {
+        {"a NUL byte", "#LIST_FILE", std::string("ALPHA\nBE\0TA\nGAMMA\n", 17), "ALPHA=0 BE=1 GAMMA=2",
+         "Word-list file 'WORDS.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not read: "
+         "remove the byte, and mend what the line lost (its line 2: 'BE'). It was read as far as it goes, and its "
+         "file is left as it is."},
+        {"an over-long line", "#LIST_FILE", "ALPHA\n" + std::string(70000, 'B') + "\nGAMMA\n", nullptr,
+         "Word-list file 'WORDS.TXT' is damaged: a line is longer than 65535 characters, and its end was not read: "
+         "shorten the line to what it should hold (its line 2: 'BBBB"},
+        {"a value that does not read whole", "#LIST_NUMBERED_FILE", "3 THREE\n4x FOUR\n", "THREE=3 FOUR=4",
+         "Word-list file 'WORDS.TXT' is damaged: its word's value '4X' is not a number from -2147483648 to "
+         "2147483647: write the value as its field holds it (its line 2: '4X FOUR')"},
+        {"a value beyond 32 bits", "#LIST_NUMBERED_FILE", "99999999999 BIG\n", "BIG=2147483647",
+         "its word's value '99999999999' is not a number"},
+        {"an empty file", "#LIST_FILE", "", "", nullptr},
+        {"comments, blanks and line ends of two bytes", "#LIST_NUMBERED_FILE",
+         "// pairs\r\n\r\n  \t\r\n1 ONE extra words\r\n-2\tTWO\r\nA/B\r\n", "ONE=1 TWO=-2", nullptr},
+        {"any words at all", "#LIST_FILE", "#END OF FILE = ?\n!!\n", "#END=0 !!=1", nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        folder.write_file("proj/WORDS.TXT", c.text);
+        run_language_text(folder, std::string(c.directive) + " WORDS 1\n#INTERPRET_DIR\n");
+        if (c.words) {
+            EXPECT_EQ(c.words, words_of("WORDS"));
+        }
+        if (!c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        EXPECT_NE(std::string::npos, get_recorded_messages()[0].find(c.says)) << get_recorded_messages()[0];
+    }
+    // The files of another list are judged alike, each once however often
+    // it is listed; the datatable sources an index list reads are judged by
+    // the datatable reader.
+    TempFolder folder;
+    folder.write_file("proj/textfiles/A.TXT", std::string("TITLE Zen\0tha\n", 14));
+    folder.write_file("proj/datatables/T.TXT", std::string(".LABEL\0X\n", 9));
+    run_language_text(folder, "#LIST_DIR TEXTFILES 6 .TXT\n#LIST_DIR TEXTFILES 6 .TXT\n#LIST_DIR DATATABLES 8 .TXT\n"
+                              "#LIST_LIST TEXT 7 TEXTFILES\n#LIST_INDEX_LIST LABELS 9 DATATABLES\n#INTERPRET_DIR\n");
+    EXPECT_EQ("TITLE=0 TITLE=1", words_of("TEXT"));
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ(0u, get_recorded_messages()[0].find("Word-list file 'TEXTFILES/A.TXT' is damaged: a line holds a NUL"))
+        << get_recorded_messages()[0];
+}
+
 TEST(CompilerWordLists, FolderListingIsSortedCaseInsensitiveAndCutAtTheFirstDot)
 {
     TempFolder folder;

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/sound.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/whole_file.h"
 
 class Settings : public ::testing::Test {
 protected:
@@ -157,21 +158,102 @@ TEST_F(Settings, NumbersBeyondTheirRangeAreHeldAndSaidOnceInTheLog)
         for (size_t at = log.find("is held at"); at != std::string::npos; at = log.find("is held at", at + 1)) held++;
         EXPECT_EQ(c.held_lines, held) << log;
     }
+    // project_settings.txt is the project's own: a value beyond 32 bits is
+    // held the same, and the file named damaged (ProjectSettingsDamage).
     reset_settings();
-    std::remove("logfile.txt");
-    folder.write_file("proj/project_settings.txt", "#LOADING_FRAME = 4294967298\n#LOADING_BAR_HEIGHT = -4294967290\n");
+    folder.write_file("proj/project_settings.txt",
+                      "#LOADING_FRAME = 4294967298\n#LOADING_BAR_HEIGHT = -4294967290\n#END OF FILE\n");
     load_project_settings();
     EXPECT_EQ(2147483647, loading_frame);
     EXPECT_EQ(0, loading_bar_height);  // held at the 32-bit end, then kept on the screen
-    std::string log = folder.read_file("logfile.txt");
-    EXPECT_NE(std::string::npos,
-              log.find("'project_settings.txt': the value of '#LOADING_FRAME' (4294967298) is held at "
-                       "2147483647."))
-        << log;
-    EXPECT_NE(std::string::npos, log.find("'#LOADING_BAR_HEIGHT' (-4294967290) is held at -2147483648.")) << log;
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("its '#LOADING_FRAME' value '4294967298' is not"))
+        << get_recorded_messages()[0];
     debug_mode = 0;
     set_effects_volume(10000);
     set_music_volume(10000);
+}
+
+// project_settings.txt is written by hand: a line that does not read as
+// what it says names the file, its fault and its line, once; the settings
+// are read as far as they go. What the format reads leniently stays silent.
+TEST_F(Settings, ProjectSettingsDamage)
+{
+    const std::string zentha = read_whole_file(committed_game_path("zentha/project_settings.txt"));
+    const std::string orbit = read_whole_file(committed_game_path("orbit/project_settings.txt"));
+    ASSERT_NE(std::string::npos, zentha.find("#LOADING_FRAME = 0\n"));
+    auto replaced = [](std::string text, const std::string &from, const std::string &to) {
+        size_t at = text.find(from);
+        EXPECT_NE(std::string::npos, at) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+        return text;
+    };
+    std::string crlf;
+    for (char c : zentha) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        const char *what;
+        std::string text;
+        int frame;         // loading_frame as read
+        const char *says;  // nullptr for silence
+    } cases[] = {
+        {"a junk line", replaced(zentha, "#SCALE", "LOADING FRAME IS 3\n#SCALE"), 0,
+         "a line holds no key of its settings: mend its key, or remove the line (its line 3: 'LOADING FRAME IS 3')"},
+        {"a misspelt key", replaced(zentha, "#LOADING_FRAME = 0", "#LOADING FRAME = 3"), -1,
+         "a line holds no key of its settings"},
+        {"a number beyond 32 bits", replaced(zentha, "#LOADING_FRAME = 0", "#LOADING_FRAME = 12345678901234567890"),
+         2147483647,
+         "its '#LOADING_FRAME' value '12345678901234567890' is not a number from -2147483648 to 2147483647: write "
+         "the value as its field holds it (its line 2: '#LOADING_FRAME = 12345678901234567890')"},
+        {"a number that does not read whole", replaced(zentha, "#LOADING_FRAME = 0", "#LOADING_FRAME = 2x"), 2,
+         "its '#LOADING_FRAME' value '2X' is not a number"},
+        {"a scale that is no fraction", replaced(zentha, "#SCALE = 2.0", "#SCALE = 2,5"), 0,
+         "its '#SCALE' value '2,5' is not a decimal fraction"},
+        {"a NUL byte", replaced(zentha, "#LOADING_FRAME = 0", std::string("#LOADING_FRAME = 0\0 5", 22)), 0,
+         "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line "
+         "lost (its line 2: '#LOADING_FRAME = 0')"},
+        {"an over-long line", replaced(zentha, "#SCALE", std::string(600, ' ') + "#SCALE"), 0,
+         "a line is longer than 511 characters, and its end was not read"},
+        {"cut short", zentha.substr(0, zentha.find("#LOADING_BAR_POSITION_Y")), 0,
+         "it has no '#END OF FILE' line: it may be cut short; if it is whole, add '#END OF FILE' as its last line."},
+        {"cut in a line", zentha.substr(0, zentha.find("#LOADING_FRAME") + 9), -1, "it has no '#END OF FILE' line"},
+        {"none of its keys", "LOADING SCREEN: TITLE\nFONT: FONT\n", -1,
+         "it holds none of a project settings file's keys ('#SYSTEM_FONT', '#LOADING_SCREEN', '#END OF FILE'...): it "
+         "may not be a project settings file."},
+        {"zentha's", zentha, 0, nullptr},
+        {"orbit's", orbit, 0, nullptr},
+        {"zentha's with line ends of two bytes", crlf, 0, nullptr},
+        {"zentha's with a byte order mark", "\xEF\xBB\xBF" + zentha, 0, nullptr},
+        {"blank lines, lower case, two keys on a line and text after the end",
+         "\n   \t\n#loading_frame = 4 #SCALE = -1.5E2\n#END OF FILE\nnotes of the author\n", 4, nullptr},
+        {"an end line alone", "#END OF FILE\n", -1, nullptr},
+        {"a name longer than its field", "#SYSTEM_FONT = " + std::string(100, 'F') + "\n#END OF FILE\n", -1, nullptr},
+        {"an empty file", "", -1, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        reset_settings();
+        clear_recorded_messages();
+        folder.write_file("proj/project_settings.txt", c.text);
+        load_project_settings();
+        EXPECT_EQ(c.frame, loading_frame);
+        if (!c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        const std::string &message = get_recorded_messages()[0];
+        EXPECT_EQ(0u, message.find("Project settings file 'project_settings.txt' is damaged: ")) << message;
+        EXPECT_NE(std::string::npos, message.find(c.says)) << message;
+        EXPECT_NE(std::string::npos, message.find(". It was read as far as it goes, and its file is left as it is."))
+            << message;
+    }
+    // config.txt, which scripts write and the game reads back, keeps its
+    // lenient reading.
+    clear_recorded_messages();
+    folder.write_file("proj/config.txt", "junk\n#COLOUR DEPTH = 32x\n");
+    load_config();
+    EXPECT_EQ(32, colour_depth);
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
 }
 
 TEST_F(Settings, MissingProjectSettingsAreReported)

@@ -19,6 +19,7 @@
 #include "core/word_lists.h"
 #include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/whole_file.h"
 
 namespace {
 
@@ -116,6 +117,57 @@ TEST_F(TextTable, MissingSourceLongLineAndCountMismatch)
     ASSERT_EQ(1u, get_recorded_messages().size());
     EXPECT_NE(std::string::npos, get_recorded_messages()[0].find("more lines than the TEXT list"));
     EXPECT_EQ((std::vector<std::string>{"one", "two"}), texts());
+}
+
+// A text source line is a tag and a text, whatever they say; only a line
+// cut short (longer than the reader takes, or by a NUL byte) is damage,
+// named once with its line, the texts read as far as they go. The shipped
+// sources, with two-byte line ends and a byte order mark, read in silence.
+TEST_F(TextTable, OnlyALineCutShortIsDamage)
+{
+    const std::string zentha = read_whole_file(committed_game_path("zentha/textfiles/ZENTHA.TXT"));
+    const std::string status = read_whole_file(committed_game_path("zentha/textfiles/STATUS.TXT"));
+    ASSERT_FALSE(zentha.empty());
+    std::string crlf;
+    for (char c : zentha) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *first;  // the first text read
+        const char *says;   // nullptr for silence
+    } cases[] = {
+        {"a NUL byte", std::string("TITLE Zen\0tha\nNEXT one\n", 23), "Zen",
+         "Text file 'TEXTFILES/A.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not read: "
+         "remove the byte, and mend what the line lost (its line 1: 'TITLE Zen'). It was read as far as it goes, and "
+         "its file is left as it is."},
+        {"an over-long line", "// first\nLONG " + std::string(TEXT_SOURCE_LINE_SIZE, 'x') + "\nNEXT one\n", nullptr,
+         "Text file 'TEXTFILES/A.TXT' is damaged: a line is longer than 65535 characters, and its end was not read: "
+         "shorten the line to what it should hold (its line 2: 'LONG xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...')"},
+        {"junk, a lone tag, a trailing NUL and no line end",
+         std::string("#JUNK = ? ! \x01\nTAG\nZ last", 24) + std::string(1, '\0'), "= ? ! \x01", nullptr},
+        {"zentha's texts", zentha, nullptr, nullptr},
+        {"zentha's status texts", status, "SCORE", nullptr},
+        {"with line ends of two bytes", crlf, nullptr, nullptr},
+        {"with a byte order mark", "\xEF\xBB\xBF" + zentha, nullptr, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        clear_recorded_messages();
+        folder.write_file("proj/textfiles/A.TXT", c.text);
+        lists({"A"}, 400);  // room for every line
+        load_text_files();
+        ASSERT_EQ(400, text_count);
+        if (c.first) {
+            EXPECT_STREQ(c.first, get_text(0));
+        }
+        if (!c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+            continue;
+        }
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        EXPECT_EQ(0u, get_recorded_messages()[0].find(c.says)) << get_recorded_messages()[0];
+        EXPECT_STREQ("one", get_text(1));
+    }
 }
 
 TEST_F(TextTable, CompiledFileRoundTripsWithoutTags)

@@ -194,6 +194,24 @@ void damage_a_prefab_and_a_frame_descriptor(const TempFolder &folder)
     folder.write_file("zentha/sprites/STARS[ARB].TXT", stars);
 }
 
+// circuit.txt cut in half, a 20-digit number in project_settings.txt: the
+// prepare reads both with the game's readers, and packs neither.
+void damage_a_path_and_the_settings(const TempFolder &folder)
+{
+    std::string circuit = folder.read_file("zentha/paths/circuit.txt");
+    folder.write_file("zentha/paths/circuit.txt", circuit.substr(0, circuit.size() / 2));
+    std::string settings = folder.read_file("zentha/project_settings.txt");
+    settings.replace(settings.find("#LOADING_FRAME = 0"), 18, "#LOADING_FRAME = 12345678901234567890");
+    folder.write_file("zentha/project_settings.txt", settings);
+}
+
+// A NUL byte in a text file, which the compile reads for the TEXT list.
+void put_a_nul_in_a_text(const TempFolder &folder)
+{
+    folder.write_file("zentha/textfiles/ZENTHA.TXT",
+                      folder.read_file("zentha/textfiles/ZENTHA.TXT") + std::string("MORE_TITLE Zen\0tha\n", 19));
+}
+
 const Fault FAULTS[] = {
     {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true},
     {"tilemaps.dat is a folder",
@@ -223,6 +241,15 @@ const Fault FAULTS[] = {
          folder.write_file("zentha/datatables/WAVES.TXT", std::string("#SIZE 2\n.FIRST\n#DATA 1 2\0 3\n", 28));
      },
      "", "Datatable 'DATATABLES/WAVES.TXT' is damaged: a line holds a NUL byte", false},
+    {"a damaged path and project_settings.txt", damage_a_path_and_the_settings, "",
+     "Path 'paths/CIRCUIT.TXT' is damaged: it has no '#END OF NODE DATA' line\n"
+     "Project settings file 'project_settings.txt' is damaged: its '#LOADING_FRAME' value '12345678901234567890' is "
+     "not a number",
+     false},
+    {"a NUL in a text file", put_a_nul_in_a_text, "",
+     "Word-list file 'TEXTFILES/ZENTHA.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not "
+     "read",
+     false},
     {"no project_settings.txt", [](const TempFolder &) { remove("zentha/project_settings.txt"); }, "",
      "has no 'project_settings.txt'", false},
     {"no scripts folder", [](const TempFolder &) { rename("zentha/scripts", "zentha/scripts.gone"); }, "",

@@ -14,6 +14,7 @@
 #include "core/word_lists.h"
 #include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
+#include "tests/support/whole_file.h"
 #include "tests/world/path_fixture.h"
 #include "world/path_files.h"
 
@@ -269,53 +270,112 @@ TEST_F(PathFiles, AFailedSaveKeepsTheOldFile)
     EXPECT_EQ(1u, get_recorded_messages().size());
 }
 
-// Outside input: every file here gives a path or a message, never a read
-// outside the node array or past the end of the file.
-TEST_F(PathFiles, BadFiles)
+// Outside input: every file here gives a path, read as the format reads
+// it, never a read outside the node array or past the end of the file. A
+// file that does not read as what it says is named damaged, with its fault
+// and its line; what the format reads leniently stays silent.
+TEST_F(PathFiles, DamagedAndLenientFiles)
 {
+    const std::string two = head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2\n";
+    const std::string crlf_file = [] {
+        std::string out;
+        for (char c : std::string(LINEAR_FILE)) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    }();
     struct Case {
         const char *what;
         std::string text;
         int type, looping, nodes;
         int node0_x, node1_x;
-        bool message;
+        const char *says;  // the fault, then the line; nullptr for silence
     } cases[] = {
-        {"negative count",
-         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) +
-             "#NODE DATA = -5\n\t#NODE NUMBER = 0\n\t#X POS = 9\n#END OF NODE DATA\n",
-         LINEAR, NO_LOOP, 0, 0, 0, false},
-        {"node numbers outside the array",
-         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) +
-             "#NODE DATA = 2\n\t#NODE NUMBER = 5\n\t#X POS = 9\n\t#NODE NUMBER = -1\n\t#X POS = 8\n"
-             "\t#NODE NUMBER = 1\n\t#X POS = 7\n#END OF NODE DATA\n",
-         LINEAR, NO_LOOP, 2, 0, 7, false},
-        {"unknown names keep the loaded values", head("CURVY", "FOREVER", "YES", 0, 0) + "#NODE DATA = 1\n", CATMULL,
-         LOOP_TO_START, 1, 0, 0, false},
-        {"head keys missing or on the wrong line",
-         "#LOOPING TYPE = NO_LOOP\n#PATH TYPE = LINEAR\n\n\n\n#NODE DATA = 1\n\t#X POS = 3\n", CATMULL, LOOP_TO_START,
-         1, 3, 0, false},
-        {"no node data key", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "\t#NODE NUMBER = 0\n\t#X POS = 3\n", LINEAR,
-         NO_LOOP, 0, 0, 0, false},
-        {"cut off in the head", "#PATH TYPE = SIMPLE\n#LOOPING", SIMPLE, LOOP_TO_START, 0, 0, 0, false},
-        {"cut off in the nodes, no end key",
-         head("SIMPLE", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2\n\t#NODE NUMBER = 1\n\t#X POS = 4", SIMPLE, NO_LOOP,
-         2, 0, 4, false},
-        {"numbers out of range",
-         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2\n\t#X POS = 99999999999\n\t#NODE NUMBER = "
-                                                    "4294967297\n\t#X POS = 5\n#END OF NODE DATA\n",
-         LINEAR, NO_LOOP, 2, 0x7FFFFFFF, 0, false},
-        {"over-long line",
-         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 1\n\t#FLAG = " + std::string(5000, 'F') +
-             "\n\t#X POS = 2\n#END OF NODE DATA\n",
-         LINEAR, NO_LOOP, 1, 2, 0, true},
-        {"too many nodes", head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "#NODE DATA = 2000000000\n#END OF NODE DATA\n",
-         LINEAR, NO_LOOP, PATH_NODE_LIMIT, 0, 0, true},
-        {"carriage returns",
-         "#PATH TYPE = BEZIER\r\n#LOOPING TYPE = PING_PONG\r\n#LOOPED = TRUE\r\n"
-         "#INITIAL X POSITION = 1\r\n#INITIAL Y POSITION = 2\r\n#NODE DATA = 1\r\n"
-         "\t#X POS = 6\r\n#END OF NODE DATA\r\n",
-         BEZIER, PING_PONG, 1, 6, 0, false},
-        {"empty file", "", CATMULL, LOOP_TO_START, 0, 0, 0, false},
+        {"a negative count",
+         two.substr(0, two.size() - 2) + "-5\n\t#NODE NUMBER = 0\n\t#X POS = 9\n#END OF NODE DATA\n", LINEAR, NO_LOOP,
+         0, 0, 0,
+         "its '#NODE DATA' value '-5' is not a count from 0 to 16384: write the value as its field holds it (its "
+         "line 6: '#NODE DATA = -5')"},
+        {"a count above the limit", two.substr(0, two.size() - 1) + "000000000\n#END OF NODE DATA\n", LINEAR, NO_LOOP,
+         PATH_NODE_LIMIT, 0, 0, "its '#NODE DATA' value '2000000000' is not a count from 0 to 16384"},
+        {"a node number outside the count",
+         two + "\t#NODE NUMBER = 5\n\t#X POS = 9\n\t#NODE NUMBER = -1\n\t#X POS = 8\n\t#NODE NUMBER = 0\n"
+               "\t#NODE NUMBER = 1\n\t#X POS = 7\n#END OF NODE DATA\n",
+         LINEAR, NO_LOOP, 2, 0, 7,
+         "its node data names node 5, outside the 2 that its '#NODE DATA' line gives: mend the number or the count: "
+         "that record's lines were ignored (its line 7: '#NODE NUMBER = 5')"},
+        {"a node numbered twice",
+         two + "\t#NODE NUMBER = 0\n\t#X POS = 5\n\t#NODE NUMBER = 1\n\t#NODE NUMBER = 0\n\t#X POS = 6\n"
+               "#END OF NODE DATA\n",
+         LINEAR, NO_LOOP, 2, 6, 0,
+         "its node data names node 0 a second time, and the lines after it fill that node again: give each node its "
+         "own number (its line 10: '#NODE NUMBER = 0')"},
+        {"fewer nodes than the count", two + "\t#NODE NUMBER = 1\n\t#X POS = 4\n#END OF NODE DATA\n", LINEAR, NO_LOOP,
+         2, 0, 4,
+         "its node section has 1 of the 2 nodes that its '#NODE DATA' line gives: if none is lost, make that count 1. "},
+        {"numbers beyond 32 bits",
+         two + "\t#NODE NUMBER = 0\n\t#X POS = 99999999999999999999\n\t#NODE NUMBER = 1\n#END OF NODE DATA\n", LINEAR,
+         NO_LOOP, 2, 0x7FFFFFFF, 0, "its '#X POS' value '99999999999999999999' is not a number from -2147483648"},
+        {"a node number beyond 32 bits", two + "\t#NODE NUMBER = 4294967297\n\t#X POS = 5\n#END OF NODE DATA\n", LINEAR,
+         NO_LOOP, 2, 0, 0, "its '#NODE NUMBER' value '4294967297' is not a number"},
+        {"a value that does not read whole",
+         two + "\t#NODE NUMBER = 0\n\t#Y POS = 12abc\n\t#NODE NUMBER = 1\n#END OF NODE DATA\n", LINEAR, NO_LOOP, 2, 0,
+         0,
+         "its '#Y POS' value '12abc' is not a number from -2147483648 to 2147483647: write the value as its field holds it (its line 8: '#Y POS = 12abc')"},
+        {"no segments", two + "\t#NODE NUMBER = 0\n\t#SEGMENTS = 0\n\t#NODE NUMBER = 1\n#END OF NODE DATA\n", LINEAR,
+         NO_LOOP, 2, 0, 0, "its '#SEGMENTS' value '0' is not a number from 1 to 2147483647"},
+        {"an unknown type name", head("CURVY", "FOREVER", "YES", 0, 0) + "#NODE DATA = 0\n#END OF NODE DATA\n", CATMULL,
+         LOOP_TO_START, 0, 0, 0,
+         "its '#PATH TYPE' value 'CURVY' is not one of LINEAR, CATMULL, BEZIER, SIMPLE: write the value as its field holds it (its line 1: '#PATH TYPE = CURVY')"},
+        {"an unknown looping name", head("LINEAR", "FOREVER", "FALSE", 0, 0) + "#NODE DATA = 0\n#END OF NODE DATA\n",
+         LINEAR, LOOP_TO_START, 0, 0, 0,
+         "its '#LOOPING TYPE' value 'FOREVER' is not one of NO_LOOP, LOOP_TO_START, LOOP_ON_END, PING_PONG"},
+        {"looped neither TRUE nor FALSE",
+         head("LINEAR", "NO_LOOP", "YES", 0, 0) + "#NODE DATA = 0\n#END OF NODE DATA\n", LINEAR, NO_LOOP, 0, 0, 0,
+         "its '#LOOPED' value 'YES' is not TRUE or FALSE"},
+        {"head keys on the wrong lines",
+         "#LOOPING TYPE = NO_LOOP\n#PATH TYPE = LINEAR\n\n\n\n#NODE DATA = 1\n\t#X POS = 3\n#END OF NODE DATA\n",
+         CATMULL, LOOP_TO_START, 1, 3, 0,
+         "a line holds no key of its head's line 1, '#PATH TYPE': mend its key, or remove the line (its line 1: "
+         "'#LOOPING TYPE = NO_LOOP')"},
+        {"no node count",
+         head("LINEAR", "NO_LOOP", "FALSE", 0, 0) + "\t#NODE NUMBER = 0\n\t#X POS = 3\n#END OF NODE DATA\n", LINEAR,
+         NO_LOOP, 0, 0, 0,
+         "a line holds no key of its head's line 6, '#NODE DATA': mend its key, or remove the line (its line 6: '#NODE NUMBER = 0')"},
+        {"a junk line in the nodes", two + "\t#NODE NUMBER = 0\n\t#NODE NUMBER = 1\n\tSPEED 5\n#END OF NODE DATA\n",
+         LINEAR, NO_LOOP, 2, 0, 0,
+         "a line holds no key of its node data: mend its key, or remove the line (its line 9"},
+        {"a NUL byte",
+         two + "\t#NODE NUMBER = 0\n\t#X POS = 1" + std::string(1, '\0') +
+             "2\n\t#NODE NUMBER = 1\n"
+             "#END OF NODE DATA\n",
+         LINEAR, NO_LOOP, 2, 1, 0,
+         "a line holds a NUL byte, and what follows the byte was not read: remove the byte, and mend what the line lost (its line 8: '#X POS = 1')"},
+        {"an over-long line",
+         two + "\t#NODE NUMBER = 0\n\t#FLAG = " + std::string(5000, 'F') +
+             "\n\t#X POS = 2\n\t#NODE NUMBER = 1\n"
+             "#END OF NODE DATA\n",
+         LINEAR, NO_LOOP, 2, 2, 0,
+         "a line is longer than 1023 characters, and its end was not read: shorten the line to what it should hold (its line 8: '#FLAG = FFFF"},
+        {"cut off in the head", "#PATH TYPE = SIMPLE\n#LOOPING", SIMPLE, LOOP_TO_START, 0, 0, 0,
+         "it has no '#END OF NODE DATA' line: it may be cut short; if it is whole, add '#END OF NODE DATA' as its "
+         "last line."},
+        {"cut off in the nodes", two + "\t#NODE NUMBER = 1\n\t#X POS = 4", LINEAR, NO_LOOP, 2, 0, 4,
+         "it has no '#END OF NODE DATA' line"},
+        {"no key at all", "a shopping list\neggs\n", CATMULL, LOOP_TO_START, 0, 0, 0,
+         "it holds none of a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER'): it may not be a path."},
+        // Silent: the writer's lines with two-byte line ends and a byte order
+        // mark, lines before any node number (node 0 takes them), blank
+        // lines, handles of a path that is not BEZIER, what follows the end
+        // line, and an empty file (nothing in it to judge).
+        {"line ends of two bytes", crlf_file, LINEAR, PING_PONG, 2, 0, 120, nullptr},
+        {"a byte order mark", "\xEF\xBB\xBF" + std::string(LINEAR_FILE), LINEAR, PING_PONG, 2, 0, 120, nullptr},
+        {"lines before any node number",
+         "#PATH TYPE = BEZIER\r\n#LOOPING TYPE = PING_PONG\r\n#LOOPED = TRUE\r\n#INITIAL X POSITION = 1\r\n"
+         "#INITIAL Y POSITION = 2\r\n#NODE DATA = 1\r\n\t#X POS = 6\r\n\r\n   \n#END OF NODE DATA\r\njunk after it\n",
+         BEZIER, PING_PONG, 1, 6, 0, nullptr},
+        {"handles of a LINEAR path",
+         two + "\t#NODE NUMBER = 0\n\t#PRE X POS = -3\n\t#AFT Y POS = 9 \n\t#NODE NUMBER = 1\n#END OF NODE DATA\n",
+         LINEAR, NO_LOOP, 2, 0, 0, nullptr},
+        {"an empty file", "", CATMULL, LOOP_TO_START, 0, 0, 0, nullptr},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,7 +394,18 @@ TEST_F(PathFiles, BadFiles)
         if (c.nodes > 1) {
             EXPECT_EQ(c.node1_x, p.nodes[1].x);
         }
-        EXPECT_EQ(c.message, !get_recorded_messages().empty()) << messages();
+        EXPECT_EQ(c.says ? 1 : 0, p.file_damaged);
+        if (!c.says) {
+            EXPECT_TRUE(get_recorded_messages().empty()) << messages();
+        } else {
+            ASSERT_EQ(1u, get_recorded_messages().size()) << messages();
+            const std::string &message = get_recorded_messages()[0];
+            EXPECT_EQ(0u, message.find("Path 'paths/bad.txt' is damaged: ")) << message;
+            EXPECT_NE(std::string::npos, message.find(c.says)) << message;
+            EXPECT_NE(std::string::npos,
+                      message.find(". It was read as far as it goes, and its file is left as it is."))
+                << message;
+        }
         compute_path_bounds(path);
         bake_path(path);
     }
@@ -346,4 +417,69 @@ TEST_F(PathFiles, BadFiles)
     EXPECT_STREQ("UNSET", paths[missing].name);
     EXPECT_EQ(0, paths[missing].node_count);
     EXPECT_TRUE(get_recorded_messages().empty());
+}
+
+// A damaged path's file holds what the editor could not read: saving never
+// writes over it, nor a path renamed onto its name; the others are saved.
+// One box names the first damaged file, the log the next.
+TEST_F(PathFiles, ADamagedPathIsNeverSavedOver)
+{
+    const std::string cut = std::string(LINEAR_FILE).substr(0, strlen(LINEAR_FILE) / 2);
+    folder.write_file("proj/paths/cut.txt", cut);
+    folder.write_file("proj/paths/junk.txt", std::string(LINEAR_FILE) + "junk\n");
+    folder.write_file("proj/paths/whole.txt", LINEAR_FILE);
+    write_paths_list({"CUT", "JUNK", "WHOLE"});
+    load_all_paths();
+    ASSERT_EQ(3, path_count);
+    EXPECT_EQ(1, paths[0].file_damaged);
+    EXPECT_EQ(0, paths[1].file_damaged);  // after the end line: not read
+    EXPECT_EQ(0, paths[2].file_damaged);
+    ASSERT_EQ(1u, get_recorded_messages().size()) << messages();
+    EXPECT_EQ(0u,
+              get_recorded_messages()[0].find("Path 'paths/CUT.TXT' is damaged: it has no '#END OF NODE DATA' line"))
+        << messages();
+
+    clear_recorded_messages();
+    rename_paths_named("CUT", "MOVED");
+    rename_paths_named("WHOLE", "CUT");
+    for (int i = 0; i < path_count; i++) set_path_origin(i, 9, 9);
+    save_all_paths();
+    EXPECT_EQ(cut, folder.read_file("proj/paths/cut.txt"));
+    EXPECT_FALSE(std::filesystem::exists("proj/paths/moved.txt"));
+    EXPECT_EQ(LINEAR_FILE, folder.read_file("proj/paths/whole.txt"));  // its path could not take CUT's file
+    EXPECT_NE(std::string::npos, folder.read_file("proj/paths/junk.txt").find("#INITIAL X POSITION = 9\n"));
+    EXPECT_NE(std::string::npos, messages().find("Could not save path 'CUT': its file is a damaged path's, kept."))
+        << messages();
+
+    // In the packed configuration the same reader names the object.
+    clear_recorded_messages();
+    write_data_compile_batch();
+    free_all_paths();
+    load_from_datfiles = 1;
+    load_all_paths();
+    ASSERT_EQ(3, path_count);
+    EXPECT_EQ(1, paths[0].file_damaged);
+    EXPECT_NE(std::string::npos, messages().find("Path 'paths.dat#CUT.TXT' is damaged")) << messages();
+}
+
+// The shipped paths, as they are, with two-byte line ends and with a byte
+// order mark, read in silence.
+TEST_F(PathFiles, ShippedPathsReadInSilence)
+{
+    for (const char *name : {"circuit.txt", "swoop.txt"}) {
+        std::string text = read_whole_file(committed_game_path(std::string("zentha/paths/") + name));
+        ASSERT_FALSE(text.empty()) << name;
+        std::string crlf;
+        for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        for (const std::string &copy : {text, crlf, "\xEF\xBB\xBF" + text}) {
+            SCOPED_TRACE(name);
+            clear_recorded_messages();
+            folder.write_file("proj/paths/shipped.txt", copy);
+            int path = add_path(false);
+            ASSERT_TRUE(read_path_text_file("shipped.txt", path));
+            EXPECT_GT(paths[path].node_count, 0);
+            EXPECT_EQ(0, paths[path].file_damaged);
+            EXPECT_TRUE(get_recorded_messages().empty()) << messages();
+        }
+    }
 }
