@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 #include "core/input.h"
+#include "core/log.h"
 #include "core/maths.h"
 #include "core/text_helpers.h"
 #include "editor/editor_state.h"
@@ -175,6 +176,19 @@ static void handle_panel_press(const PathFrame &f, int view_width)
     }
 }
 
+// A damaged path holds only what could be read of its file, which the
+// editor's exit keeps as it is: an edit of it would be lost, told only in
+// the log. It is refused where the mode would take it up, since every edit
+// needs a current path.
+static bool refuse_damaged_path(int path)
+{
+    if (!paths[path].file_damaged) return false;
+    show_error_format(
+        "Path '%s' cannot be edited: its file in 'paths' was damaged when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
+        paths[path].disk_name);
+    return true;
+}
+
 static void handle_view_without_path(const PathFrame &f)
 {
     if (is_mouse_button_pressed(0)) {
@@ -187,7 +201,7 @@ static void handle_view_without_path(const PathFrame &f)
             path_mode_tool = PATH_TOOL_ADD_NODE;
         } else if (path_mode_tool == PATH_TOOL_CHOOSE_PATH) {
             int path = find_nearest_path(f.world_x, f.world_y, false);
-            if (path >= 0) {
+            if (path >= 0 && !refuse_damaged_path(path)) {
                 path_mode_current_path = path;
                 clear_path_node_selection(path);
                 path_mode_tool = PATH_TOOL_SELECT;

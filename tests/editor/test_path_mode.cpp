@@ -339,6 +339,94 @@ TEST_F(PathMode, RenamesAreRefusedForNamesAnotherFileSharesAndFollowedBySpawnPoi
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 
+// Every record of a path that an edit or a save could change, as text, so
+// that a failure shows what changed.
+std::string describe_path(int path)
+{
+    const Path &p = paths[path];
+    char text[256];
+    snprintf(text, sizeof text, "%s/%s at %d,%d type %d looping %d looped %d length %d points %d nodes %d:", p.name,
+             p.disk_name, p.initial_x, p.initial_y, p.type, p.looping_type, p.looped, p.length, p.point_count,
+             p.node_count);
+    std::string all = text;
+    for (int k = 0; k < p.node_count; k++) {
+        const PathNode &n = p.nodes[k];
+        snprintf(text, sizeof text, " (%d,%d pre %d,%d aft %d,%d state %d segments %d speed %d)", n.x, n.y,
+                 n.pre_handle_x, n.pre_handle_y, n.aft_handle_x, n.aft_handle_y, n.selection_state, n.segments,
+                 n.speed);
+        all += text;
+    }
+    return all;
+}
+
+TEST_F(PathMode, ADamagedPathIsDrawnButEveryEditOfItIsRefusedWithOneBox)
+{
+    // Whole but for a node line that holds no key.
+    const std::string cut = "#PATH TYPE = LINEAR\n#LOOPING TYPE = NO_LOOP\n#LOOPED = FALSE\n"
+                            "#INITIAL X POSITION = 100\n#INITIAL Y POSITION = 100\n#NODE DATA = 2\n"
+                            "\t#NODE NUMBER = 0\n\t#X POS = 0\n\t#Y POS = 0\n"
+                            "\t#NODE NUMBER = 1\n\t#X POS = 100\n\t#Y POS = 0\n\tjunk\n#END OF NODE DATA\n";
+    folder.write_file("proj/paths/cut.txt", cut);
+    int damaged = add_path(false);
+    ASSERT_TRUE(read_path_text_file("cut.txt", damaged));
+    ASSERT_EQ(1, paths[damaged].file_damaged);
+    compute_path_bounds(damaged);
+    bake_path(damaged);
+    int whole = make_path(LINEAR, 100, 300, {{0, 0}, {100, 0}});
+    clear_recorded_messages();
+    const long told = count_shown_messages();
+    const std::string before = describe_path(damaged);
+
+    // It is drawn as read, and taken as the nearest path like any other.
+    frame(150, 130);
+    Rgb line = read_screen_pixel(130, 100);
+    EXPECT_GT(line.r, 200);
+    EXPECT_EQ(0, line.g);
+    EXPECT_EQ(0, line.b);
+
+    // Choosing it, then what would select, drag and change its nodes and
+    // set its type or open its name box, were it current.
+    click(150, 100);
+    EXPECT_EQ(-1, path_mode_current_path);
+    EXPECT_EQ(PATH_TOOL_CHOOSE_PATH, path_mode_tool);
+    click(200, 100);
+    drag(200, 100, 230, 124);
+    tap_key(KEYCODE_W, 200, 100);
+    click(PANEL + 80 + 64 + 5, 170);
+    click(NAME_BOX_X, NAME_BOX_Y);
+    EXPECT_EQ(-1, path_mode_current_path);
+    EXPECT_EQ(0, path_renaming);
+    EXPECT_EQ(before, describe_path(damaged));
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Path 'CUT' cannot be edited: its file in 'paths' was damaged when it was loaded and is left as it is. "
+              "The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend "
+              "the file and start the editor again.",
+              get_recorded_messages()[0]);
+    // The three presses on it were each told; the repeats went to the log.
+    EXPECT_EQ(3, count_shown_messages() - told);
+
+    // A whole path still edits, and cannot take the damaged path's name,
+    // which would be its file.
+    click(150, 300);
+    ASSERT_EQ(whole, path_mode_current_path);
+    click(200, 300);
+    ASSERT_EQ(1, path_mode_selected_node);
+    tap_key(KEYCODE_W, 200, 300);
+    EXPECT_EQ(5, node(whole, 1).segments);
+    click(NAME_BOX_X, NAME_BOX_Y);
+    ASSERT_EQ(1, path_renaming);
+    tap_key(KEYCODE_DELETE);
+    type_text("cut");
+    tap_key(KEYCODE_ENTER);
+    EXPECT_EQ(1, path_renaming);
+    EXPECT_STREQ("PATH_0000", paths[whole].name);
+
+    save_all_paths();
+    EXPECT_EQ(cut, folder.read_file("proj/paths/cut.txt"));
+    EXPECT_TRUE(file_exists("proj/paths/path_0000.txt"));
+    EXPECT_EQ(before, describe_path(damaged));
+}
+
 TEST_F(PathMode, TheEscapeThatEndsTheRenameFieldDoesNotLeaveTheMapEditor)
 {
     make_path(LINEAR, 100, 100, {{0, 0}, {50, 0}});
