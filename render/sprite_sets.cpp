@@ -55,9 +55,11 @@ void set_sprite_frame(int set, int frame, const char *name, int x, int y, int wi
     float inverse_width = s.width > 0 ? 1.0f / (float)s.width : 0.0f;
     float inverse_height = s.height > 0 ? 1.0f / (float)s.height : 0.0f;
     f.u_left = (float)x * inverse_width;
-    f.u_right = (float)(x + width) * inverse_width;
+    // A frame list may give any 32-bit numbers: the far edges are summed
+    // where they cannot overflow, and round as the int sum would.
+    f.u_right = (float)((double)x + width) * inverse_width;
     f.v_top = 1.0f - (float)y * inverse_height;
-    f.v_bottom = 1.0f - (float)(y + height) * inverse_height;
+    f.v_bottom = 1.0f - (float)((double)y + height) * inverse_height;
 }
 
 static void name_frame(char *out, const char *base_name, int index)
