@@ -168,6 +168,10 @@ struct Fault {
     bool also_unprepared;  // tried on a project never prepared as well
 };
 
+// The line the user was still shown after giving LEVEL2 its
+// tileset: stale once the map has one, or is gone.
+const char STALE_REPORT[] = "'LEVEL2' STILL NEEDS TILESET ASSIGNED.\n";
+
 void break_a_map(const TempFolder &folder)
 {
     folder.write_file("zentha/tilemaps/HUGE.TXT",
@@ -462,6 +466,100 @@ TEST(PrepareProject, WritesTheReportOfTheFilesItPrepared)
     EXPECT_NE(std::string::npos, report.find("ALL TILEMAPS PEACHY!\n")) << report;
     EXPECT_EQ(std::string::npos, report.find("LEVEL2")) << report;
     EXPECT_FALSE(file_exists("zentha/report.txt.prepared"));
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A prepare that fails before it has read the maps for packing: at the
+// compile, at the files to pack, for want of STARTUP. Its output, but for
+// the line of the compiled step, is what it says whole: reading the maps
+// for the report adds nothing to it (the empty image of the tileset would
+// be named by the sprite loader as well).
+struct FailureBeforeTheMaps {
+    const char *name;
+    void (*make)(const TempFolder &folder);
+    const char *says;
+};
+
+const FailureBeforeTheMaps FAILURES_BEFORE_THE_MAPS[] = {
+    {"a script with an unknown word",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/scripts/BULLET.TXT", "LET VEL_Y = -2048", "LET VEL_Y = NO_SUCH_WORD");
+     },
+     "ERROR = 'LET VEL_Y = NO_SUCH_WORD '\n"
+     "IN SCRIPT 'SCRIPTS/BULLET.TXT' ON LINE 11\n"
+     "arcade_prepare: the compile of 'zentha' reported 1 error(s); see the messages above\n"
+     "arcade_prepare: preparing 'zentha' failed: the compile reported errors; its prepared files were left as they "
+     "were\n"},
+    {"an empty sound", [](const TempFolder &folder) { folder.write_file("zentha/sound_fx/BOOM.WAV", ""); },
+     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' cannot be read: is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack cannot be read; its prepared files were left as "
+     "they were\n"},
+    {"an empty tileset image",
+     [](const TempFolder &folder) { folder.write_file("zentha/sprites/TILES[SET][16][16][0][0].BMP", ""); },
+     "arcade_prepare: 'zentha/sprites/TILES[SET][16][16][0][0].BMP' cannot be read: is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack cannot be read; its prepared files were left as "
+     "they were\n"},
+    {"no STARTUP script", [](const TempFolder &) { remove("zentha/scripts/STARTUP.TXT"); },
+     "arcade_prepare: preparing 'zentha' failed: the game cannot start: there is no script \"STARTUP\" (it belongs "
+     "in 'zentha/scripts/STARTUP.TXT'); its prepared files were left as they were\n"},
+};
+
+// Writes back every file of the tree that is missing or differs now.
+void put_back(const TempFolder &folder, const Tree &tree)
+{
+    Tree now = snapshot(folder);
+    for (const auto &file : tree) {
+        auto found = now.find(file.first);
+        if (found == now.end() || found->second != file.second) folder.write_file(file.first, file.second);
+    }
+}
+
+std::string without_compiled_line(const std::string &said)
+{
+    const std::string compiled = "arcade_prepare: compiled '";
+    std::string kept;
+    for (const std::string &line : lines_of(said))
+        if (line.compare(0, compiled.size(), compiled) != 0) kept += line + "\n";
+    return kept;
+}
+
+// The user gave LEVEL2 its tileset, and a prepare that failed
+// before it read the maps left the report that said it still needed one.
+// Such a prepare now writes the report of the maps as they are, byte for
+// byte the report that a passing prepare of the same maps writes, and says
+// what it said before.
+TEST(PrepareProject, APrepareThatFailsBeforeReadingTheMapsReportsThemAsTheyAreNow)
+{
+    for (const FailureBeforeTheMaps &failure : FAILURES_BEFORE_THE_MAPS) {
+        SCOPED_TRACE(failure.name);
+        TempFolder folder(true);
+        const std::string level = folder.read_file("zentha/tilemaps/LEVEL.TXT");
+        folder.write_file("zentha/tilemaps/LEVEL2.TXT", level);
+        replace_in(folder, "zentha/tilemaps/LEVEL2.TXT", "#DEFAULT TILE SET = ROCKS", "#DEFAULT TILE SET = UNSET");
+        std::string errors;
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        ASSERT_NE(std::string::npos, folder.read_file("zentha/report.txt").find(STALE_REPORT));
+        folder.write_file("zentha/tilemaps/LEVEL2.TXT", level);
+        Tree sources = snapshot(folder);
+        failure.make(folder);
+
+        EXPECT_EQ(1, run_prepare(folder, "zentha", &errors)) << errors;
+        EXPECT_EQ(failure.says, without_compiled_line(errors));
+        std::string report = folder.read_file("zentha/report.txt");
+        EXPECT_NE(std::string::npos, report.find("'LEVEL2' HAS A TILESET ASSIGNED.\n")) << report;
+        EXPECT_EQ(std::string::npos, report.find("STILL NEEDS")) << report;
+
+        put_back(folder, sources);
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        EXPECT_EQ(folder.read_file("zentha/report.txt"), report);
+    }
 }
 
 // The processes running in the folder (the batch's sh and dat run there),
@@ -777,14 +875,6 @@ TEST(PrepareProject, FilesThatCannotBeWrittenAreSaidSoAndNotCalledCompileErrors)
     EXPECT_EQ(std::string::npos, errors.find("error(s)")) << errors;
     expect_same_tree(before, snapshot(folder));
     expect_no_packing_left();
-}
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
 }
 
 // A prepare says one line per step, each with its count of files; dat's
