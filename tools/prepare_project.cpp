@@ -16,6 +16,12 @@
 // finishes what it lists; one that finds staged files without a mark
 // removes them, so the earlier set stays.
 //
+// The report of the tilesets and tilemaps ("report.txt") is no part of the
+// set: every prepare that compiled writes it beside the project, whether it
+// passes or fails, so that it describes the maps as they are, not as an
+// earlier run found them. One that stopped before its compile has no word
+// lists to make it with, and leaves it.
+//
 // One prepare of a project runs at a time: each holds the project's lock
 // (core/project_lock.h) from before its recovery to its end, and a second
 // one waits for it, saying so.
@@ -107,8 +113,11 @@ static bool write_unwritten_reason(char *reason, int size)
     return true;
 }
 
+static void keep_report_of_unread_maps();
+
 static int fail_prepare(const char *reason)
 {
+    keep_report_of_unread_maps();
     drop_output_set();
     write_kept_report();
     print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n",
@@ -296,6 +305,62 @@ static int check_files_to_pack()
     return fail_prepare(reason);
 }
 
+// Allegro's system driver (no screen), started once: the images are read
+// (for the tile sizes of the tilesets), checked and staged as Allegro
+// bitmaps before they are packed. False when it cannot be started.
+static bool start_allegro()
+{
+    static int started = -1;  // not tried yet; then 0 or 1
+    if (started == -1) {
+        started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+        if (started) set_color_depth(32);
+    }
+    return started == 1;
+}
+
+// Whether the tilesets and tilemaps were read (and their report kept) by
+// this prepare.
+static bool maps_read = false;
+
+// The word lists the compile of this prepare wrote: both files staged and
+// there (a staged name without a file stands for a removed one), and no file
+// of the set left unwritten. Otherwise the names would be looked up in the
+// earlier prepare's lists, or in lists cut short.
+static bool has_compiled_word_lists()
+{
+    if (count_unwritten_files() > 0) return false;
+    for (const char *name : {"gpl_list_size.txt", "global_parameter_list.txt"}) {
+        char resolved[RESOLVED_PATH_SIZE];
+        resolve_file_case(make_project_path(name), resolved, sizeof resolved);
+        struct stat info;
+        if (!ends_with(resolved, STAGED_SUFFIX) || stat(resolved, &info) != 0) return false;
+    }
+    return true;
+}
+
+// A prepare that fails before it read the maps still leaves a report that
+// describes the tilesets and tilemaps as they are now, not as an earlier run
+// found them: they are read for the report alone, with the word lists this
+// compile wrote (its staged files, read while the set is open). In silence:
+// the prepare says what made its step fail, and the prepare after the fix
+// tells what the maps hold.
+static void keep_report_of_unread_maps()
+{
+    if (maps_read || !has_compiled_word_lists()) return;
+    maps_read = true;
+    MessageBoxMode mode = get_message_box_mode();
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    free_parameter_lists();
+    load_parameter_lists();
+    if (start_allegro()) {
+        load_world_data_to_pack();
+        keep_report_text();
+        free_world_data_to_pack();
+    }
+    free_parameter_lists();
+    set_message_box_mode(mode);
+}
+
 // The compiled texts and prefabs, and the tilesets and tilemaps as the
 // loading leaves them, each written as the packed configuration reads it.
 static int write_packed_world()
@@ -307,17 +372,14 @@ static int write_packed_world()
     load_prefab_sources();
     write_prefabs_dat();
     free_prefabs();
-    // The images are read (for the tile sizes below), checked and staged as
-    // Allegro bitmaps before they are packed, which needs Allegro's system
-    // driver (no screen).
-    if (install_allegro(SYSTEM_NONE, &errno, atexit) != 0) {
+    if (!start_allegro()) {
         free_compiled_project();
         return fail_prepare("Allegro could not be started");
     }
-    set_color_depth(32);
     // And its tilesets and tilemaps from "tilesets.dat" and "tilemaps.dat",
     // as the loading leaves them: the names linked, each tileset's tile size
     // from its image, the zone lists and grids and the AI node tables.
+    maps_read = true;
     load_world_data_to_pack();
     keep_report_text();
     // A game would run with such a name standing for nothing: no walls for a

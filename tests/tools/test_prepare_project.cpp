@@ -166,7 +166,17 @@ struct Fault {
     const char *settings;  // for the prepare's environment
     const char *says;      // in its standard error (each of its lines)
     bool also_unprepared;  // tried on a project never prepared as well
+    bool reports_anew;     // report.txt describes the maps as they are now
 };
+
+// A prepare that failed before it compiled has no word lists to look the
+// maps' names up in: the report an earlier run left stays.
+constexpr bool REPORTS_ANEW = true;
+constexpr bool REPORT_LEFT = false;
+
+// The line the user was still shown after giving LEVEL2 its
+// tileset: stale once the map has one, or is gone.
+const char STALE_REPORT[] = "'LEVEL2' STILL NEEDS TILESET ASSIGNED.\n";
 
 void break_a_map(const TempFolder &folder)
 {
@@ -213,64 +223,65 @@ void put_a_nul_in_a_text(const TempFolder &folder)
 }
 
 const Fault FAULTS[] = {
-    {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true},
+    {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true, REPORTS_ANEW},
     {"tilemaps.dat is a folder",
      [](const TempFolder &folder) {
          remove("zentha/tilemaps.dat");
          folder.write_file("zentha/tilemaps.dat/in_the_way.txt", "a folder\n");
      },
-     "", "Could not save tilemaps.dat!", false},
-    {"a tilemap refused at load", break_a_map, "", "Tilemap 'tilemaps/HUGE.TXT'", false},
+     "", "Could not save tilemaps.dat!", false, REPORTS_ANEW},
+    {"a tilemap refused at load", break_a_map, "", "Tilemap 'tilemaps/HUGE.TXT'", false, REPORTS_ANEW},
     // Two maps of one word: which of them the word would load is not said.
     {"two tilemaps that differ in letter case",
      [](const TempFolder &folder) {
          folder.write_file("zentha/tilemaps/level.TXT", folder.read_file("zentha/tilemaps/LEVEL.TXT"));
      },
-     "", "FILES 'TILEMAPS/LEVEL.TXT' AND 'TILEMAPS/level.TXT' BOTH BECOME THE WORD 'LEVEL' OF LIST 'TILEMAPS'", false},
+     "", "FILES 'TILEMAPS/LEVEL.TXT' AND 'TILEMAPS/level.TXT' BOTH BECOME THE WORD 'LEVEL' OF LIST 'TILEMAPS'", false,
+     REPORTS_ANEW},
     {"a damaged tilemap and tileset", damage_a_map_and_a_tileset, "",
      "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
      "Tileset 'tilesets/ROCKS.TXT' is damaged: it holds none of a tileset's keys",
-     false},
+     false, REPORTS_ANEW},
     {"a damaged prefab source and frame descriptor", damage_a_prefab_and_a_frame_descriptor, "",
      "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
      "Frame descriptor 'zentha/sprites/STARS[ARB].TXT' is damaged: its frame 2 width value '99999999999999999999'",
-     false},
+     false, REPORTS_ANEW},
     // A datatable's damage is among the compile's messages.
     {"a damaged datatable source",
      [](const TempFolder &folder) {
          folder.write_file("zentha/datatables/WAVES.TXT", std::string("#SIZE 2\n.FIRST\n#DATA 1 2\0 3\n", 28));
      },
-     "", "Datatable 'DATATABLES/WAVES.TXT' is damaged: a line holds a NUL byte", false},
+     "", "Datatable 'DATATABLES/WAVES.TXT' is damaged: a line holds a NUL byte", false, REPORTS_ANEW},
     {"a damaged path and project_settings.txt", damage_a_path_and_the_settings, "",
      "Path 'paths/CIRCUIT.TXT' is damaged: it has no '#END OF NODE DATA' line\n"
      "Project settings file 'project_settings.txt' is damaged: its '#LOADING_FRAME' value '12345678901234567890' is "
      "not a number",
-     false},
+     false, REPORTS_ANEW},
     {"a NUL in a text file", put_a_nul_in_a_text, "",
      "Word-list file 'TEXTFILES/ZENTHA.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not "
      "read",
-     false},
+     false, REPORTS_ANEW},
     {"no project_settings.txt", [](const TempFolder &) { remove("zentha/project_settings.txt"); }, "",
-     "has no 'project_settings.txt'", false},
+     "has no 'project_settings.txt'", false, REPORT_LEFT},
     {"no scripts folder", [](const TempFolder &) { rename("zentha/scripts", "zentha/scripts.gone"); }, "",
-     "has no 'scripts' folder", false},
+     "has no 'scripts' folder", false, REPORT_LEFT},
     // The rest compiles, but the game would stop at its first frame.
     {"no STARTUP script", [](const TempFolder &) { remove("zentha/scripts/STARTUP.TXT"); }, "",
      "preparing 'zentha' failed: the game cannot start: there is no script \"STARTUP\" (it belongs in "
      "'zentha/scripts/STARTUP.TXT')",
-     false},
+     false, REPORTS_ANEW},
     {"an image that cannot be read",
      [](const TempFolder &folder) { folder.write_file("zentha/sprites/BULLET[SET][8][16][4][8].BMP", "no image"); }, "",
-     "image(s) cannot be read", false},
+     "image(s) cannot be read", false, REPORTS_ANEW},
     {"a dat that fails",
      [](const TempFolder &folder) {
          folder.write_file("failing_bin/dat", "#!/bin/sh\nexit 1\n");
          chmod("failing_bin/dat", 0755);
      },
-     "PATH=failing_bin:/usr/bin:/bin", "Data compile failed", true},
+     "PATH=failing_bin:/usr/bin:/bin", "Data compile failed", true, REPORTS_ANEW},
     {"no batch file can be made",
      [](const TempFolder &folder) { folder.write_file("data_compile_zentha.BAT/in_the_way.txt", "a folder\n"); }, "",
-     "the batch file could not be created", false},
+     "the batch file could not be created", false, REPORTS_ANEW},
 };
 
 TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByte)
@@ -286,6 +297,7 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
                 change_sources(folder);
             }
             fault.make(folder);
+            folder.write_file("zentha/report.txt", STALE_REPORT);
             Tree before = snapshot(folder);
 
             EXPECT_EQ(1, run_prepare(folder, "zentha", &errors, fault.settings)) << errors;
@@ -299,6 +311,14 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
             EXPECT_EQ(std::string::npos, errors.find("put back")) << errors;
             expect_same_tree(before, snapshot(folder));
             expect_no_packing_left();
+            std::string report = folder.read_file("zentha/report.txt");
+            if (fault.reports_anew) {
+                EXPECT_EQ(0u, report.find("TILESET REPORTS\n")) << report;
+                EXPECT_NE(std::string::npos, report.find("\nEND OF REPORT\n")) << report;
+                EXPECT_EQ(std::string::npos, report.find("LEVEL2")) << report;
+            } else {
+                EXPECT_EQ(STALE_REPORT, report);
+            }
         }
     }
 }
@@ -462,6 +482,100 @@ TEST(PrepareProject, WritesTheReportOfTheFilesItPrepared)
     EXPECT_NE(std::string::npos, report.find("ALL TILEMAPS PEACHY!\n")) << report;
     EXPECT_EQ(std::string::npos, report.find("LEVEL2")) << report;
     EXPECT_FALSE(file_exists("zentha/report.txt.prepared"));
+}
+
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> lines;
+    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+// A prepare that fails before it has read the maps for packing: at the
+// compile, at the files to pack, for want of STARTUP. Its output, but for
+// the line of the compiled step, is what it says whole: reading the maps
+// for the report adds nothing to it (the empty image of the tileset would
+// be named by the sprite loader as well).
+struct FailureBeforeTheMaps {
+    const char *name;
+    void (*make)(const TempFolder &folder);
+    const char *says;
+};
+
+const FailureBeforeTheMaps FAILURES_BEFORE_THE_MAPS[] = {
+    {"a script with an unknown word",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/scripts/BULLET.TXT", "LET VEL_Y = -2048", "LET VEL_Y = NO_SUCH_WORD");
+     },
+     "ERROR = 'LET VEL_Y = NO_SUCH_WORD '\n"
+     "IN SCRIPT 'SCRIPTS/BULLET.TXT' ON LINE 11\n"
+     "arcade_prepare: the compile of 'zentha' reported 1 error(s); see the messages above\n"
+     "arcade_prepare: preparing 'zentha' failed: the compile reported errors; its prepared files were left as they "
+     "were\n"},
+    {"an empty sound", [](const TempFolder &folder) { folder.write_file("zentha/sound_fx/BOOM.WAV", ""); },
+     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' cannot be read: is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack cannot be read; its prepared files were left as "
+     "they were\n"},
+    {"an empty tileset image",
+     [](const TempFolder &folder) { folder.write_file("zentha/sprites/TILES[SET][16][16][0][0].BMP", ""); },
+     "arcade_prepare: 'zentha/sprites/TILES[SET][16][16][0][0].BMP' cannot be read: is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack cannot be read; its prepared files were left as "
+     "they were\n"},
+    {"no STARTUP script", [](const TempFolder &) { remove("zentha/scripts/STARTUP.TXT"); },
+     "arcade_prepare: preparing 'zentha' failed: the game cannot start: there is no script \"STARTUP\" (it belongs "
+     "in 'zentha/scripts/STARTUP.TXT'); its prepared files were left as they were\n"},
+};
+
+// Writes back every file of the tree that is missing or differs now.
+void put_back(const TempFolder &folder, const Tree &tree)
+{
+    Tree now = snapshot(folder);
+    for (const auto &file : tree) {
+        auto found = now.find(file.first);
+        if (found == now.end() || found->second != file.second) folder.write_file(file.first, file.second);
+    }
+}
+
+std::string without_compiled_line(const std::string &said)
+{
+    const std::string compiled = "arcade_prepare: compiled '";
+    std::string kept;
+    for (const std::string &line : lines_of(said))
+        if (line.compare(0, compiled.size(), compiled) != 0) kept += line + "\n";
+    return kept;
+}
+
+// The user gave LEVEL2 its tileset, and a prepare that failed
+// before it read the maps left the report that said it still needed one.
+// Such a prepare now writes the report of the maps as they are, byte for
+// byte the report that a passing prepare of the same maps writes, and says
+// what it said before.
+TEST(PrepareProject, APrepareThatFailsBeforeReadingTheMapsReportsThemAsTheyAreNow)
+{
+    for (const FailureBeforeTheMaps &failure : FAILURES_BEFORE_THE_MAPS) {
+        SCOPED_TRACE(failure.name);
+        TempFolder folder(true);
+        const std::string level = folder.read_file("zentha/tilemaps/LEVEL.TXT");
+        folder.write_file("zentha/tilemaps/LEVEL2.TXT", level);
+        replace_in(folder, "zentha/tilemaps/LEVEL2.TXT", "#DEFAULT TILE SET = ROCKS", "#DEFAULT TILE SET = UNSET");
+        std::string errors;
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        ASSERT_NE(std::string::npos, folder.read_file("zentha/report.txt").find(STALE_REPORT));
+        folder.write_file("zentha/tilemaps/LEVEL2.TXT", level);
+        Tree sources = snapshot(folder);
+        failure.make(folder);
+
+        EXPECT_EQ(1, run_prepare(folder, "zentha", &errors)) << errors;
+        EXPECT_EQ(failure.says, without_compiled_line(errors));
+        std::string report = folder.read_file("zentha/report.txt");
+        EXPECT_NE(std::string::npos, report.find("'LEVEL2' HAS A TILESET ASSIGNED.\n")) << report;
+        EXPECT_EQ(std::string::npos, report.find("STILL NEEDS")) << report;
+
+        put_back(folder, sources);
+        ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
+        EXPECT_EQ(folder.read_file("zentha/report.txt"), report);
+    }
 }
 
 // The processes running in the folder (the batch's sh and dat run there),
@@ -777,14 +891,6 @@ TEST(PrepareProject, FilesThatCannotBeWrittenAreSaidSoAndNotCalledCompileErrors)
     EXPECT_EQ(std::string::npos, errors.find("error(s)")) << errors;
     expect_same_tree(before, snapshot(folder));
     expect_no_packing_left();
-}
-
-std::vector<std::string> lines_of(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
-        lines.push_back(text.substr(start, end - start));
-    return lines;
 }
 
 // A prepare says one line per step, each with its count of files; dat's
