@@ -298,7 +298,9 @@ bool ProgramDriver::send_to_window(const std::string &arguments)
     // unmapped since it was found is never named to xdotool, whose X error
     // would hide what happened to the program.
     if (!pause_program()) {
-        fprintf(stderr, "the program ended (wait status %d) before \"xdotool %s\"\n", status_, arguments.c_str());
+        // Its own words say why it ended, which the step that failed cannot.
+        fprintf(stderr, "the program ended (wait status %d) before \"xdotool %s\"; its standard error:\n%s\n", status_,
+                arguments.c_str(), read_whole_file("stderr.txt").c_str());
         return false;
     }
     bool shown = window_is_viewable((Display *)server_connection_, window_);
