@@ -434,8 +434,8 @@ unsigned long reach_box(ProgramDriver &program, BoxMoment moment, std::string *w
     // The build mode's key is not one the driver waits on either: the
     // run's next poll comes after the box. It is held until the log shows
     // the mode taken.
-    if (!program.press_key(project_menu_key("zentha.prj")) ||
-        !run_xdotool(program.display(), "windowfocus --sync " + std::to_string(program.window()) + " keydown 2"))
+    if (!program.press_key(project_menu_key("zentha.prj")) || !program.focus_window() ||
+        !run_xdotool(program.display(), "keydown 2"))
         return *why = "the menus' keys", 0;
     bool taken = program.wait_for_log_text("Parsing scripts...");
     run_xdotool(program.display(), "keyup 2");

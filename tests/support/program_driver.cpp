@@ -129,6 +129,46 @@ static std::vector<unsigned long> find_windows(const std::string &display, pid_t
     return found;
 }
 
+namespace {
+
+// The errors of the driver's own requests about a window that may be gone
+// are its answer; any other connection's go on to the handler in place.
+Display *asking_display = nullptr;
+XErrorHandler handler_before = nullptr;
+bool request_failed = false;
+
+int note_request_error(Display *display, XErrorEvent *error)
+{
+    if (display == asking_display) {
+        request_failed = true;
+        return 0;
+    }
+    return handler_before ? handler_before(display, error) : 0;
+}
+
+}  // namespace
+
+// Whether the server still has the window, mapped and viewable (it can take
+// the focus), asked on the driver's own connection; its size then in
+// *width and *height.
+static bool window_is_viewable(Display *display, unsigned long window, int *width = nullptr, int *height = nullptr)
+{
+    if (!display || window == 0) return false;
+    XSync(display, False);
+    asking_display = display;
+    request_failed = false;
+    handler_before = XSetErrorHandler(note_request_error);
+    XWindowAttributes attributes;
+    Status got = XGetWindowAttributes(display, (Window)window, &attributes);
+    XSync(display, False);
+    XSetErrorHandler(handler_before);
+    asking_display = nullptr;
+    if (!got || request_failed) return false;
+    if (width) *width = attributes.width;
+    if (height) *height = attributes.height;
+    return attributes.map_state == IsViewable;
+}
+
 static bool window_size(const std::string &display, unsigned long window, int *width, int *height)
 {
     std::string text =
@@ -145,9 +185,12 @@ bool ProgramDriver::wait_for_window(int width, int height, int seconds)
     double give_up = seconds_now() + seconds;
     while (seconds_now() < give_up) {
         if (!running()) return false;
+        // A window the search found may be unmapped or destroyed by now (the
+        // menus' window is, once a project is chosen): only one the server
+        // still shows is taken, at the size the server gives.
         for (unsigned long window : find_windows(command_display(), pid_)) {
             int w = 0, h = 0;
-            if (!window_size(command_display(), window, &w, &h)) continue;
+            if (!window_is_viewable((Display *)server_connection_, window, &w, &h)) continue;
             if ((width == 0 && height == 0) || (w == width && h == height)) {
                 window_ = window;
                 return true;
@@ -247,13 +290,31 @@ bool ProgramDriver::press_and_release(const std::string &down, const std::string
 
 bool ProgramDriver::xdotool(const std::string &arguments) { return run_xdotool(display_, arguments); }
 
-// Keys go to the window with the input focus; there is no window manager to
-// give it the focus.
-bool ProgramDriver::focus_window()
+bool ProgramDriver::send_to_window(const std::string &arguments)
 {
     if (window_ == 0) return false;
-    return xdotool("windowfocus " + std::to_string(window_));
+    // Stopped, the program cannot take its window away between the
+    // server's answer and the step: a window that was destroyed or
+    // unmapped since it was found is never named to xdotool, whose X error
+    // would hide what happened to the program.
+    if (!pause_program()) {
+        // Its own words say why it ended, which the step that failed cannot.
+        fprintf(stderr, "the program ended (wait status %d) before \"xdotool %s\"; its standard error:\n%s\n", status_,
+                arguments.c_str(), read_whole_file("stderr.txt").c_str());
+        return false;
+    }
+    bool shown = window_is_viewable((Display *)server_connection_, window_);
+    bool sent = shown && xdotool(arguments);
+    resume_program();
+    if (!shown)
+        fprintf(stderr, "the program's window %lu is no longer shown: \"xdotool %s\" not sent\n", window_,
+                arguments.c_str());
+    return sent;
 }
+
+// Keys go to the window with the input focus; there is no window manager to
+// give it the focus.
+bool ProgramDriver::focus_window() { return send_to_window("windowfocus " + std::to_string(window_)); }
 
 bool ProgramDriver::press_key(const std::string &name)
 {
@@ -268,9 +329,8 @@ static bool pointer_polled_at(const InputPollRecord &wanted, const InputPollReco
 
 bool ProgramDriver::move_mouse(int x, int y)
 {
-    if (window_ == 0) return false;
-    if (!send_paused("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
-                     std::to_string(y)))
+    if (!send_to_window("mousemove --window " + std::to_string(window_) + " " + std::to_string(x) + " " +
+                        std::to_string(y)))
         return false;
     InputPollRecord wanted, seen;
     wanted.mouse_x = x;

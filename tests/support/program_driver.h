@@ -61,6 +61,9 @@ public:
     // xdotool takes is no time of the program's, and counts as done only
     // once the program has polled it: a press is seen down, then up.
 
+    // Gives the program's window the input focus (keys go there), under the
+    // same guard as every step that names the window.
+    bool focus_window();
     // A key by its xdotool name ("b", "2", "Escape"), pressed and let go.
     bool press_key(const std::string &name);
     // Moves the pointer to window pixel (x, y).
@@ -128,7 +131,11 @@ private:
     // "DISPLAY=:N " for the commands run on the driver's display.
     std::string command_display() const;
     bool xdotool(const std::string &arguments);
-    bool focus_window();
+    // An xdotool step that names the program's window, sent with the program
+    // paused and only while the server still shows that window; false,
+    // saying why on standard error, when the program has ended or the
+    // window is gone or unmapped.
+    bool send_to_window(const std::string &arguments);
     std::string screenshot_to(const std::string &path);
     ::testing::AssertionResult photograph_to(const std::string &path, WindowPicture *picture);
     // Stops the program (SIGSTOP) and waits until it has stopped; false
