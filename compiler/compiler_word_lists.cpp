@@ -249,11 +249,7 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
     static char buffer[LIST_FILE_LINE_SIZE];
     TextDamage damage;
     start_text_damage(&damage);
-    bool cut = false, nul_cut = false;
-    while (read_source_text_line(file, buffer, LIST_FILE_LINE_SIZE, &cut, &nul_cut)) {
-        damage.lines_read++;
-        if (cut) note_line_too_long(&damage, buffer, LIST_FILE_LINE_SIZE - 1);
-        if (nul_cut) note_nul_byte(&damage, buffer);
+    while (read_noted_file_line(file, buffer, LIST_FILE_LINE_SIZE, &damage)) {
         char *line = buffer;
         upper_case_in_place(line);
         if (line[0] == '\0' || line[0] == '/' || line[1] == '/') continue;
@@ -266,7 +262,6 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
     }
     fclose(file);
     // A list file has no keys and no end line: only the faults noted above.
-    damage.end_met = true;
     if (how.judged && finish_text_damage(&damage, true, "", "", nullptr))
         show_text_damage(damage, "Word-list file", relative_path);
     return true;

@@ -223,19 +223,11 @@ static void read_project_settings_lines(TextSource *source, const char *shown_na
     start_text_damage(&damage);
     bool keyed = false;
     char line[SETTINGS_LINE_SIZE];
-    bool cut = false, nul_cut = false;
-    while (read_source_line(source, line, sizeof line, &cut, &nul_cut)) {
-        damage.lines_read++;
-        if (cut) note_line_too_long(&damage, line, SETTINGS_LINE_SIZE - 1);
-        if (nul_cut) note_nul_byte(&damage, line);
-        cut_at_line_end(line);
+    while (read_noted_text_line(source, line, sizeof line, &damage)) {
         upper_case(line);
         if (handle_project_settings_line(line)) keyed = true;
         else if (!is_blank_text_line(line)) note_unknown_line(&damage, line, "its settings");
-        if (strstr(line, END_OF_FILE_KEY)) {
-            damage.end_met = true;
-            break;
-        }
+        if (check_end_line(&damage, line, END_OF_FILE_KEY)) break;
     }
     project_settings_line = "";
     // An empty file holds no line to judge.

@@ -352,17 +352,28 @@ bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
     return true;
 }
 
-bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns)
+// A line read: counted, and noted when it was cut short.
+static void count_read_line(TextDamage *damage, const char *line, int size, bool cut, bool nul_cut)
 {
-    bool cut = false, nul_cut = false;
-    if (source->file) {
-        if (!read_source_text_line(source->file, line, size, &cut, &nul_cut, keep_returns)) return false;
-    } else {
-        if (!read_text_line(source, line, size, &cut)) return false;
-        if (!keep_returns) cut_at_line_end(line);
-    }
     damage->lines_read++;
     if (cut) note_line_too_long(damage, line, size - 1);
     if (nul_cut) note_nul_byte(damage, line);
+}
+
+bool read_noted_file_line(FILE *file, char *line, int size, TextDamage *damage, bool keep_returns)
+{
+    bool cut, nul_cut;
+    if (!read_source_text_line(file, line, size, &cut, &nul_cut, keep_returns)) return false;
+    count_read_line(damage, line, size, cut, nul_cut);
+    return true;
+}
+
+bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns)
+{
+    if (source->file) return read_noted_file_line(source->file, line, size, damage, keep_returns);
+    bool cut, nul_cut;
+    if (!read_source_line(source, line, size, &cut, &nul_cut)) return false;
+    if (!keep_returns) cut_at_line_end(line);
+    count_read_line(damage, line, size, cut, nul_cut);
     return true;
 }

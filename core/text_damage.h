@@ -54,8 +54,9 @@ void start_text_damage(TextDamage *damage);
 // of a reading. line is the line at fault, noted as the reading's last line
 // read (damage->lines_read); the notes that take a line_number name a line
 // read earlier. Once the file's end line was read (end_met), the lines
-// after it are not the file's, and a note of one of them is dropped. Names of parts, records and keys are given as the message
-// shows them ("its tile data", "zone", "#ZONE DATA").
+// after it are not the file's, and a note of one of them is dropped. Names
+// of parts, records and keys are given as the message shows them ("its
+// tile data", "zone", "#ZONE DATA").
 void note_line_too_long(TextDamage *damage, const char *line, int longest);
 void note_nul_byte(TextDamage *damage, const char *line);
 // A line holding no key of part ("its head", "its tile data").
@@ -202,6 +203,7 @@ struct TextSource;
 // The next line of a source (at most size - 1 characters, cut at its first
 // carriage return or line feed, or only at its line feed with
 // keep_returns), counted in damage, and noted when it is longer than the
-// reader takes or cut by a NUL byte (a packed text cannot tell a NUL).
-// False at the text's end.
+// reader takes or cut by a NUL byte. False at the text's end.
 bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns = false);
+// The same for a file the reader opened itself.
+bool read_noted_file_line(FILE *file, char *line, int size, TextDamage *damage, bool keep_returns = false);

@@ -80,13 +80,8 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
     static std::vector<char> line(TEXT_SOURCE_LINE_SIZE);
     TextDamage damage;
     start_text_damage(&damage);
-    bool cut = false, nul_cut = false;
-    while (read_source_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &cut, &nul_cut)) {
-        damage.lines_read++;
-        if (cut) note_line_too_long(&damage, line.data(), TEXT_SOURCE_LINE_SIZE - 1);
-        if (nul_cut) note_nul_byte(&damage, line.data());
+    while (read_noted_text_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &damage)) {
         char *p = line.data();
-        cut_at_line_end(p);
         if (p[0] == '\0' || p[0] == '/' || p[1] == '/') continue;
         while (is_blank_or_tab(*p)) p++;
         const char *tag = p;
@@ -111,7 +106,6 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
         (*next)++;
     }
     // Texts have no keys and no end line: only the faults noted above.
-    damage.end_met = true;
     if (finish_text_damage(&damage, true, "", "", nullptr)) show_text_damage(damage, "Text file", relative_name);
 }
 

@@ -53,13 +53,7 @@ struct PathReading {
 // The next line, cut at its line end; false at the end of the text.
 static bool next_line(PathReading *reading, char *line, int size)
 {
-    bool cut = false, nul_cut = false;
-    if (!read_source_line(reading->source, line, size, &cut, &nul_cut)) return false;
-    reading->damage.lines_read++;
-    if (cut) note_line_too_long(&reading->damage, line, size - 1);
-    if (nul_cut) note_nul_byte(&reading->damage, line);
-    cut_at_line_end(line);
-    return true;
+    return read_noted_text_line(reading->source, line, size, &reading->damage);
 }
 
 static int read_number(PathReading *reading, const char *line, const char *key, const char *value, long long lowest,

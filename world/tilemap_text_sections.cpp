@@ -308,14 +308,7 @@ static int32_t get_section_count(const Tilemap &map, const TextSection &section)
 
 bool read_tilemap_line(TilemapReading *reading, char *line)
 {
-    bool cut, nul_cut;
-    if (!read_source_text_line(reading->file, line, TILEMAP_LINE_SIZE, &cut, &nul_cut)) return false;
-    TextDamage *damage = &reading->damage;
-    damage->lines_read++;
-    if (damage->end_met) return true;
-    if (cut) note_line_too_long(damage, line, TILEMAP_LINE_SIZE - 1);
-    if (nul_cut) note_nul_byte(damage, line);
-    return true;
+    return read_noted_file_line(reading->file, line, TILEMAP_LINE_SIZE, &reading->damage);
 }
 
 static int held_count(int count, const char *what, const char *file_name)

@@ -290,13 +290,8 @@ void load_tileset_text(const char *file_name, int tileset)
     start_text_damage(&reading.damage);
     start_record_numbers(&reading.numbers, 0, 0);
     char line[TILESET_LINE_SIZE];
-    bool cut, nul_cut;
-    while (read_source_text_line(source.file, line, sizeof line, &cut, &nul_cut)) {
-        reading.damage.lines_read++;
-        if (cut) note_line_too_long(&reading.damage, line, TILESET_LINE_SIZE - 1);
-        if (nul_cut) note_nul_byte(&reading.damage, line);
+    while (read_noted_text_line(&source, line, sizeof line, &reading.damage))
         if (!read_tileset_line(&reading, line)) break;
-    }
     close_text(&source);
     if (reading.declared >= 0 && reading.declared != set.tile_count) set_tile_count(tileset, reading.declared);
     take_name_from_file(file_name, tileset);
