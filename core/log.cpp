@@ -188,30 +188,26 @@ static void show_message_text(const char *text)
     }
 }
 
-void show_error_message_of_kind(const char *kind, const char *text)
+// logged: the text goes to the log at its first showing too, so a repeat
+// of its kind is not logged a second time.
+static void show_message_of_kind(const char *kind, const char *text, bool logged)
 {
     if (!text) text = "";
     if (!kind) kind = text;
     shown_message_total++;
     if (count_repeated_message(text)) return;
+    if (logged) write_log_line(text);
     // Standard error keeps no one waiting: an unattended run (the prepare
     // tool's compile) tells every fault it met.
-    if (get_message_box_mode() != MESSAGE_BOX_STDERR && is_shown_kind(kind, text)) return;
+    if (get_message_box_mode() != MESSAGE_BOX_STDERR && is_shown_kind(kind, text, logged)) return;
     show_message_text(text);
 }
+
+void show_error_message_of_kind(const char *kind, const char *text) { show_message_of_kind(kind, text, false); }
 
 void show_error_message(const char *text) { show_error_message_of_kind(text, text); }
 
-void show_logged_error_message_of_kind(const char *kind, const char *text)
-{
-    if (!text) text = "";
-    if (!kind) kind = text;
-    shown_message_total++;
-    if (count_repeated_message(text)) return;
-    write_log_line(text);
-    if (get_message_box_mode() != MESSAGE_BOX_STDERR && is_shown_kind(kind, text, true)) return;
-    show_message_text(text);
-}
+void show_logged_error_message_of_kind(const char *kind, const char *text) { show_message_of_kind(kind, text, true); }
 
 void show_logged_error_format(const char *format, ...)
 {
@@ -219,7 +215,7 @@ void show_logged_error_format(const char *format, ...)
     va_start(args, format);
     std::string text = format_text_list(format, args);
     va_end(args);
-    show_logged_error_message_of_kind(format, text.c_str());
+    show_message_of_kind(format, text.c_str(), true);
 }
 
 void show_error_format(const char *format, ...)
