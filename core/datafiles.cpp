@@ -85,12 +85,8 @@ static void report_unread_datafile(const char *file_name, const char *resolved, 
 // there but cannot be read (a folder, a pipe, no permission).
 static bool is_readable_datafile(const char *file_name, const char *resolved)
 {
-    FILE *file = open_file(resolved, "rb");
-    if (file) {
-        fclose(file);
-        return true;
-    }
-    int error = errno;
+    int error = check_file_opens(resolved);
+    if (error == 0) return true;
     if (error != ENOENT && !is_reported_datafile(file_name)) report_unread_datafile(file_name, resolved, -1, "", error);
     return false;
 }

@@ -350,6 +350,14 @@ const char *describe_file_error(int error)
     }
 }
 
+int check_file_opens(const char *path)
+{
+    FILE *file = open_file(path, "rb");
+    if (!file) return errno ? errno : ENOENT;
+    fclose(file);
+    return 0;
+}
+
 int check_file_readable(const char *path, bool empty_is_fault)
 {
     FILE *file = open_file(path, "rb");

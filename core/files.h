@@ -27,6 +27,9 @@ FILE *open_file(const char *path, const char *mode);
 // "permission denied", "is a folder", "is not a regular file", "is empty",
 // else the system's words for the error.
 const char *describe_file_error(int error);
+// Whether the file is there and opens for reading: 0, or the error
+// (ENOENT when it is missing). For a reader that reads it next anyway.
+int check_file_opens(const char *path);
 // Whether the file is there and can be read whole: 0, or the error
 // (ENOENT when it is missing; EMPTY_FILE_ERROR for no bytes when
 // empty_is_fault).

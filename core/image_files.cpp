@@ -386,7 +386,7 @@ BITMAP *load_image_file(const char *path, char *reason, int reason_size)
     char resolved[RESOLVED_PATH_SIZE];
     resolve_file_case(path, resolved, sizeof resolved);
     if (!is_checked_image_extension(resolved)) {
-        int error = check_file_readable(resolved, false);
+        int error = check_file_opens(resolved);
         if (error != 0) return refuse_unopened(r, error);
         BITMAP *image = load_bitmap(resolved, nullptr);
         return image ? image : r.refuse("Allegro cannot read it");

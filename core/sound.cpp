@@ -107,7 +107,7 @@ static bool find_sound_source(const char *list_name, const char *folder, int n,
     resolve_file_case(make_project_path(relative), source->path, sizeof source->path);
     // A missing file is silent; one that is there but cannot be read is
     // named with its cause.
-    int error = check_file_readable(source->path, false);
+    int error = check_file_opens(source->path);
     if (error != 0 && error != ENOENT) show_unreadable_file(source->path, error);
     return error == 0;
 }
