@@ -54,27 +54,6 @@ static void upper_case(char *line)
     for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
 }
 
-// Reads every line of "config.txt" up to and including the one holding
-// "#END OF FILE", cut at its line end and upper-cased, into the handler.
-// Scripts write the file and the game reads it back: it is read as it
-// always was, an over-long line said, nothing else judged.
-static void read_config_lines(TextSource *source, const char *file_name, bool (*handle_line)(char *line))
-{
-    char line[SETTINGS_LINE_SIZE];
-    bool cut = false;
-    bool warned = false;
-    while (read_text_line(source, line, sizeof line, &cut)) {
-        if (cut && !warned) {
-            show_error_format("A line of '%s' is too long: its end was ignored.", file_name);
-            warned = true;
-        }
-        cut_at_line_end(line);
-        upper_case(line);
-        handle_line(line);
-        if (strstr(line, END_OF_FILE_KEY)) break;
-    }
-}
-
 static void copy_setting_name(char *dest, const char *value) { snprintf(dest, SETTINGS_NAME_SIZE, "%s", value); }
 
 // The keys whose value was held in the file being read, each said once.
@@ -118,7 +97,7 @@ static int read_setting_number(const char *key, const char *value, long long low
 // The volumes' range: 0 to 10000, 10000 the full volume.
 static const int VOLUME_SETTING_MAX = 10000;
 
-static bool handle_config_line(char *line)
+static void handle_config_line(char *line)
 {
     if (find_after(line, "#WINDOWED = TRUE")) windowed = 1;
     if (find_after(line, "#WINDOWED = FALSE")) windowed = 0;
@@ -135,7 +114,27 @@ static bool handle_config_line(char *line)
         int depth = read_setting_number("#COLOUR DEPTH", value);
         colour_depth = (depth == 16 || depth == 32) ? depth : 16;
     }
-    return true;
+}
+
+// Reads every line of "config.txt" up to and including the one holding
+// "#END OF FILE", cut at its line end and upper-cased, into its handler.
+// Scripts write the file and the game reads it back: it is read as it
+// always was, an over-long line said, nothing else judged.
+static void read_config_lines(TextSource *source, const char *file_name)
+{
+    char line[SETTINGS_LINE_SIZE];
+    bool cut = false;
+    bool warned = false;
+    while (read_text_line(source, line, sizeof line, &cut)) {
+        if (cut && !warned) {
+            show_error_format("A line of '%s' is too long: its end was ignored.", file_name);
+            warned = true;
+        }
+        cut_at_line_end(line);
+        upper_case(line);
+        handle_config_line(line);
+        if (strstr(line, END_OF_FILE_KEY)) break;
+    }
 }
 
 // What the reading of "project_settings.txt" met: the project's author
@@ -246,7 +245,7 @@ void load_config()
         return;
     }
     begin_settings_file("config.txt");
-    read_config_lines(&source, "config.txt", handle_config_line);
+    read_config_lines(&source, "config.txt");
     close_text(&source);
 }
 
