@@ -1,5 +1,6 @@
 #include "world/report.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -7,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/files.h"
+#include "core/word_lists.h"
 #include "world/tileset_report.h"
 
 ReportLine *report_buffer = nullptr;
@@ -50,6 +52,14 @@ void note_unresolved_name(const std::string &file, const std::string &record, co
 {
     if (strcmp(list_missing ? list : name, "UNSET") == 0) return;
     unresolved_names.push_back({file, record, what, name, list, list_missing});
+}
+
+std::string name_world_file(const char *list, const char *load_name)
+{
+    std::string file = list;
+    for (char &c : file) c = (char)tolower((unsigned char)c);
+    const char *extension = get_parameter_list_extension(list);
+    return file + "/" + load_name + (extension ? extension : "");
 }
 
 std::string get_report_text()

@@ -39,6 +39,10 @@ struct UnresolvedName {
     bool list_missing;   // the word list itself is none of the project's
 };
 extern std::vector<UnresolvedName> unresolved_names;
+// The file a map or tileset was read from, as a message names it: the
+// folder of its word list ("tilemaps/"), its load name and the list's
+// extension.
+std::string name_world_file(const char *list, const char *load_name);
 // Notes one, unless the name (or, for a list that is missing, the list's
 // name) is "UNSET".
 void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,

@@ -56,11 +56,15 @@ static int check_spawn_point_parameter(Parameter &parameter)
     return 1;
 }
 
-// The file a map was read from, as a message names it.
-static std::string tilemap_file_name(const Tilemap &map)
+// A name of the map (of its spawn point, and of that point's parameter,
+// where given) that names nothing; the record is named only then.
+static void note_map_name(const Tilemap &map, const SpawnPoint *point, int parameter, const char *what,
+                          const char *name, const char *list, bool list_missing)
 {
-    const char *extension = get_parameter_list_extension("TILEMAPS");
-    return std::string("tilemaps/") + map.load_name + (extension ? extension : "");
+    std::string record = "map '" + std::string(map.name) + "'";
+    if (point) record = "spawn point '" + std::string(point->name) + "' of " + record;
+    if (parameter >= 0) record += ", parameter " + std::to_string(parameter);
+    note_unresolved_name(name_world_file("TILEMAPS", map.load_name), record, what, name, list, list_missing);
 }
 
 bool report_tilemaps()
@@ -68,14 +72,12 @@ bool report_tilemaps()
     bool passed = true;
     for (int t = 0; t < tilemap_count; t++) {
         Tilemap &map = tilemaps[t];
-        std::string file = tilemap_file_name(map);
         map.tileset = resolve_world_name("TILESETS", map.default_tileset_name);
         if (map.tileset != -1) {
             report("'%s' HAS A TILESET ASSIGNED.\n", map.name);
         } else if (strcmp(map.default_tileset_name, "UNSET") != 0) {
             report("'%s' CANNOT FIND TILESET '%s'.\n", map.name, map.default_tileset_name);
-            note_unresolved_name(file, "map '" + std::string(map.name) + "'", "tileset", map.default_tileset_name,
-                                 "TILESETS", false);
+            note_map_name(map, nullptr, -1, "tileset", map.default_tileset_name, "TILESETS", false);
             passed = false;
         } else {
             report("'%s' STILL NEEDS TILESET ASSIGNED.\n", map.name);
@@ -83,13 +85,12 @@ bool report_tilemaps()
         bool points_okay = true;
         for (int s = 0; map.spawn_points && s < map.spawn_point_count; s++) {
             SpawnPoint &point = map.spawn_points[s];
-            std::string record = "spawn point '" + std::string(point.name) + "' of map '" + map.name + "'";
             point.script = resolve_world_name("SCRIPTS", point.script_name);
             if (point.script == -1 && strcmp(point.script_name, "UNSET") != 0) {
                 point.script = -2;
                 report("   TILEMAP '%s' SPAWN POINT '%s' CANNOT FIND SCRIPT '%s'.\n", map.name, point.name,
                        point.script_name);
-                note_unresolved_name(file, record, "script", point.script_name, "SCRIPTS", false);
+                note_map_name(map, &point, -1, "script", point.script_name, "SCRIPTS", false);
                 points_okay = false;
             }
             for (int k = 0; point.parameters && k < point.parameter_count; k++) {
@@ -104,8 +105,7 @@ bool report_tilemaps()
                 if (found == -2 || found == -3) {
                     // A row the editor left unfilled names no list.
                     if (strcmp(parameter.variable_name, "UNSET") != 0)
-                        note_unresolved_name(file, record + ", parameter " + std::to_string(k), "value",
-                                             parameter.value_name, parameter.list_name, found == -3);
+                        note_map_name(map, &point, k, "value", parameter.value_name, parameter.list_name, found == -3);
                     parameter.value = 0;
                     points_okay = false;
                 }

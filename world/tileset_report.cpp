@@ -22,11 +22,15 @@ static void report(bool verbose, const char *format, ...)
     add_report_line(line);
 }
 
-// The file a tileset was read from, as a message names it.
-static std::string tileset_file_name(const Tileset &set)
+// A name of the tileset (of its tile, and of that tile's parameter, where
+// given) that names nothing; the record is named only then.
+static void note_tileset_name(const Tileset &set, int tile, int parameter, const char *what, const char *name,
+                              const char *list, bool list_missing)
 {
-    const char *extension = get_parameter_list_extension("TILESETS");
-    return std::string("tilesets/") + set.load_name + (extension ? extension : "");
+    std::string record = "tileset '" + std::string(set.name) + "'";
+    if (tile >= 0) record = "tile " + std::to_string(tile) + " of " + record;
+    if (parameter >= 0) record += ", parameter " + std::to_string(parameter);
+    note_unresolved_name(name_world_file("TILESETS", set.load_name), record, what, name, list, list_missing);
 }
 
 bool check_tile_references(int tileset, int tile, bool verbose)
@@ -36,12 +40,10 @@ bool check_tile_references(int tileset, int tile, bool verbose)
     bool passed = true;
     // Only the report's own pass tells the names; the editor's checks of
     // one tile do not.
-    std::string file = verbose ? tileset_file_name(set) : std::string();
-    std::string record = "tile " + std::to_string(tile) + " of tileset '" + set.name + "'";
     t.dead_script_index = get_parameter_value("SCRIPTS", t.dead_script);
     if (t.dead_script_index == -1 && strcmp(t.dead_script, "UNSET") != 0) {
         report(verbose, "   TILE %i CANNOT FIND SCRIPT '%s'.\n", tile, t.dead_script);
-        if (verbose) note_unresolved_name(file, record, "dead script", t.dead_script, "SCRIPTS", false);
+        if (verbose) note_tileset_name(set, tile, -1, "dead script", t.dead_script, "SCRIPTS", false);
         t.dead_script_index = -2;
         passed = false;
     }
@@ -59,9 +61,7 @@ bool check_tile_references(int tileset, int tile, bool verbose)
                 report(verbose,
                        "   TILESET '%s' TILE #%d PARAMETER VARIABLE %d = '%s' CANNOT FIND THAT IN VARIABLE LIST.\n",
                        set.name, tile, k, p.variable_name);
-            if (verbose)
-                note_unresolved_name(file, record + ", parameter " + std::to_string(k), "variable", p.variable_name,
-                                     "VARIABLE", variable == -3);
+            if (verbose) note_tileset_name(set, tile, k, "variable", p.variable_name, "VARIABLE", variable == -3);
             p.variable = -1;
             passed = false;
         }
@@ -77,8 +77,7 @@ bool check_tile_references(int tileset, int tile, bool verbose)
                        set.name, tile, k, p.variable_name, p.value_name, p.list_name);
             // A row the editor left unfilled names no list.
             if (verbose && strcmp(p.variable_name, "UNSET") != 0)
-                note_unresolved_name(file, record + ", parameter " + std::to_string(k), "value", p.value_name,
-                                     p.list_name, value == -3);
+                note_tileset_name(set, tile, k, "value", p.value_name, p.list_name, value == -3);
             p.value = -1;
             passed = false;
         }
@@ -100,9 +99,7 @@ bool report_tileset(int tileset, bool verbose)
         set.tile_size = get_sprite_tile_size(set.image_sprite);
     } else if (strcmp(set.image_name, "UNSET") != 0) {
         report(verbose, "    CANNOT FIND SPRITE '%s'.\n", set.image_name);
-        if (verbose)
-            note_unresolved_name(tileset_file_name(set), "tileset '" + std::string(set.name) + "'", "image",
-                                 set.image_name, "SPRITES", false);
+        if (verbose) note_tileset_name(set, -1, -1, "image", set.image_name, "SPRITES", false);
         set.image_sprite = -2;
         passed = false;
     } else {
