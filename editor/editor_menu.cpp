@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "core/input.h"
 #include "core/files.h"
@@ -220,6 +221,17 @@ static void draw_menu_frame()
 // The four header boxes share their edges: half-open, so one click is one box.
 static bool in_header_box(int i, int mx, int my) { return mx >= 160 * i && mx < 160 * (i + 1) && my >= 0 && my <= 32; }
 
+void refuse_kept_file(const char *what, const char *folder, const char *name, bool refused)
+{
+    const char *how = refused ? "refused" : "damaged";
+    // Each of its kinds has a box of its own, as each had its own text.
+    std::string kind = std::string(what) + " cannot be edited: " + how;
+    std::string text = std::string(what) + " '" + name + "' cannot be edited: its file in '" + folder + "' was " + how +
+                       " when it was loaded and is left as it is. The fault and its line are in logfile.txt of the "
+                       "working folder (build modes 1 and 2 write it). Mend the file and start the editor again.";
+    show_error_message_of_kind(kind.c_str(), text.c_str());
+}
+
 unsigned char run_editor_menu(unsigned char first_call)
 {
     if (first_call) {
@@ -246,34 +258,18 @@ unsigned char run_editor_menu(unsigned char first_call)
     if (is_mouse_button_pressed(0)) {
         int map = hovered_record("TILEMAPS", map_row);
         int set = hovered_record("TILESETS", set_row);
-        if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_refused) {
-            // Its file could not be read as a map, so it is empty here; its
-            // edits could never be saved over the file, which is kept.
-            show_error_format(
-                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was refused when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
-                tilemaps[map].load_name);
-        } else if (map_row != -1 && is_tilemap_index(map) && tilemaps[map].file_damaged) {
-            // It holds only what could be read of its file, which is kept:
-            // edits of it could never be saved.
-            show_error_format(
-                "Tilemap '%s' cannot be edited: its file in 'tilemaps' was damaged when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
-                tilemaps[map].load_name);
+        // A file kept as it was read (refused, or damaged) holds only what
+        // could be read of it: edits of it could never be saved over it.
+        if (map_row != -1 && is_tilemap_index(map) && (tilemaps[map].file_refused || tilemaps[map].file_damaged)) {
+            refuse_kept_file("Tilemap", "tilemaps", tilemaps[map].load_name, tilemaps[map].file_refused);
         } else if (map_row != -1 && is_tilemap_index(map)) {
             tilemaps[map].changed = 1;
             hide_button_group(MENU_GROUP);
             result = run_map_editor(1, map);
             program_mode = PROGRAM_MODE_TILEMAP_EDITOR;
-        } else if (set_row != -1 && get_tileset(set) && get_tileset(set)->file_refused) {
-            // Empty here: its edits could never be saved over the file.
-            show_error_format(
-                "Tileset '%s' cannot be edited: its file in 'tilesets' was refused when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
-                get_tileset(set)->load_name);
-        } else if (set_row != -1 && get_tileset(set) && get_tileset(set)->file_damaged) {
-            // Its file is never written over at exit, so edits of it would
-            // be lost without a word.
-            show_error_format(
-                "Tileset '%s' cannot be edited: its file in 'tilesets' was damaged when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
-                get_tileset(set)->load_name);
+        } else if (set_row != -1 && get_tileset(set) &&
+                   (get_tileset(set)->file_refused || get_tileset(set)->file_damaged)) {
+            refuse_kept_file("Tileset", "tilesets", get_tileset(set)->load_name, get_tileset(set)->file_refused);
         } else if (set_row != -1 && get_tileset(set)) {
             get_tileset(set)->changed = 1;
             hide_button_group(MENU_GROUP);

@@ -20,6 +20,11 @@ void save_editor_settings();
 // After the maps load: next_map_uid above every uid loaded, so that a new
 // map never takes the uid of one in the files.
 void raise_next_map_uid_past_loaded_maps();
+// The box for a map, tileset or path (what: "Tilemap", "Tileset", "Path",
+// named as it was loaded from folder) whose file was refused or found
+// damaged when it was loaded: the editor keeps such a file as it is and
+// does not edit it.
+void refuse_kept_file(const char *what, const char *folder, const char *name, bool refused);
 unsigned char run_editor_menu(unsigned char first_call);
 // The editor left from outside (a quit request): the map or tileset editor
 // that is open is left as its Escape leaves it, its modes shut down, and the

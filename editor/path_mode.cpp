@@ -12,9 +12,9 @@
 #include <initializer_list>
 
 #include "core/input.h"
-#include "core/log.h"
 #include "core/maths.h"
 #include "core/text_helpers.h"
+#include "editor/editor_menu.h"
 #include "editor/editor_state.h"
 #include "editor/map_editor.h"
 #include "editor/map_editor_modes.h"
@@ -183,9 +183,7 @@ static void handle_panel_press(const PathFrame &f, int view_width)
 static bool refuse_damaged_path(int path)
 {
     if (!paths[path].file_damaged) return false;
-    show_error_format(
-        "Path '%s' cannot be edited: its file in 'paths' was damaged when it was loaded and is left as it is. The fault and its line are in logfile.txt of the working folder (build modes 1 and 2 write it). Mend the file and start the editor again.",
-        paths[path].disk_name);
+    refuse_kept_file("Path", "paths", paths[path].disk_name, false);
     return true;
 }
 
