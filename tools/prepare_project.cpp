@@ -298,8 +298,7 @@ static int check_files_to_pack()
 {
     int unreadable = check_packed_source_files();
     if (unreadable == 0) return CONTINUE;
-    free_parameter_lists();
-    free_script_listing();
+    free_compiled_project();
     char reason[128];
     snprintf(reason, sizeof reason, "%d file(s) to pack cannot be read", unreadable);
     return fail_prepare(reason);
