@@ -15,6 +15,7 @@
 #include "core/run_flags.h"
 #include "core/settings.h"
 #include "core/sound.h"
+#include "core/state_files.h"
 #include "core/text_helpers.h"
 #include "core/text_table.h"
 #include "core/trig.h"
@@ -55,6 +56,7 @@ void reset_core_state()
     seed_random(1);
     std::memset(matrix_bank, 0, sizeof matrix_bank);
     reset_settings();
+    forget_unreadable_state_files();
     // Closed as it is: a reset writes no file.
     if (config_file) std::fclose(config_file);
     config_file = nullptr;

@@ -8,8 +8,12 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/player_controls.h"
+#include "core/state_files.h"
 
 DemoSlot demo_slots[DEMO_SLOT_COUNT];
+
+// How the messages about a demo's file name it.
+#define DEMO_FILE_KIND "Demo file"
 
 // The text of the last fault shown. A script that repeats a faulty demo
 // command every frame sees its message once; the repeats go to the log.
@@ -205,7 +209,7 @@ void save_demo(int player, const char *name)
         char path[PROJECT_PATH_SIZE];
         make_demo_path(name, path, sizeof path);
         ReplacementFile out;
-        if (open_replacement_file(path, &out)) {
+        if (may_save_state_file(DEMO_FILE_KIND, path) && open_replacement_file(path, &out)) {
             unsigned char header[DEMO_HEADER_SIZE];
             write_demo_header(*slot, header);
             fwrite(header, 1, DEMO_HEADER_SIZE, out.file);
@@ -243,6 +247,7 @@ void load_demo(int player, const char *name)
     if (!slot) return;
     char path[PROJECT_PATH_SIZE];
     make_demo_path(name, path, sizeof path);
+    if (check_state_file(DEMO_FILE_KIND, path) != 0) return;
     FILE *file = open_file(path, "rb");
     if (!file) return;
 

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/state_files.h"
 #include "core/text_helpers.h"
 #include "core/text_table.h"
 
@@ -19,6 +20,9 @@ static char hiscore_web_page[128] = "http://www.example.com/hiscores/";
 #define HISCORE_GAME_NUMBER 0x5A454E54u
 
 static char text_buffer[HISCORE_LINE_SIZE];
+
+// How the messages about a table's file name it.
+#define HISCORE_FILE_KIND "Hiscore table file"
 
 int find_hiscore_table(int id)
 {
@@ -237,7 +241,7 @@ void save_hiscore_table(int id, int text_index)
     int index = find_hiscore_table(id);
     if (index < 0) return;
     const char *path = hiscore_file_path(text_index);
-    if (!path) return;
+    if (!path || !may_save_state_file(HISCORE_FILE_KIND, path)) return;
     HiscoreTable &table = hiscore_tables[index];
     ReplacementFile replacement;
     FILE *file = open_replacement_file(path, &replacement);
@@ -349,7 +353,7 @@ static void place_loaded_entry(HiscoreTable &table, int *loaded_entries, const c
 bool load_hiscore_table(int text_index)
 {
     const char *path = hiscore_file_path(text_index);
-    if (!path) return false;
+    if (!path || check_state_file(HISCORE_FILE_KIND, path) != 0) return false;
     FILE *file = open_file(path, "r");
     if (!file) return false;
     static const char *KEYS[5] = {"#HI-SCORE TABLE SIZE = ", "#HI-SCORE NAME SIZE = ", "#HI-SCORE SCORE SIZE = ",

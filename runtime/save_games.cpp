@@ -8,12 +8,16 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/maths.h"
+#include "core/state_files.h"
 #include "core/text_helpers.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
 #include "runtime/entity_arrays.h"
 #include "world/flag_sections.h"
+
+// How the messages about a save's file name it.
+#define SAVE_FILE_KIND "Save game file"
 
 SaveRequests save_requests = {0, 0, 0, nullptr, 0, nullptr, 0};
 
@@ -239,7 +243,8 @@ int count_parsed_saved_entities() { return parsed_entity_count; }
 void save_game(int text_index)
 {
     char name[256];
-    if (!make_save_file_name(text_index, name, sizeof name)) {
+    if (!make_save_file_name(text_index, name, sizeof name) ||
+        !may_save_state_file(SAVE_FILE_KIND, make_project_path(name))) {
         clear_save_requests();
         return;
     }
@@ -283,7 +288,7 @@ void load_game(int text_index)
     clear_save_requests();
     char name[256];
     if (!make_save_file_name(text_index, name, sizeof name)) return;
-    if (!file_exists(make_project_path(name))) return;
+    if (check_state_file(SAVE_FILE_KIND, make_project_path(name)) != 0) return;
     std::string stored = read_stored_checksum(name);
     if (stored != compute_save_checksum(name)) {
         char line[400];

@@ -1,0 +1,62 @@
+#include "core/state_files.h"
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "core/log.h"
+
+struct UnreadableStateFile {
+    std::string path;  // as spelt on disk
+    int error;
+};
+
+// A run reads a handful of state files, so a list searched whole serves.
+static std::vector<UnreadableStateFile> unreadable_state_files;
+
+static std::string disk_path(const char *path)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    return resolve_file_case(path, resolved, sizeof resolved);
+}
+
+static int find_unreadable(const std::string &path)
+{
+    for (size_t i = 0; i < unreadable_state_files.size(); i++)
+        if (unreadable_state_files[i].path == path) return (int)i;
+    return -1;
+}
+
+// Each text is its own kind: two files of one kind each get their box, and
+// the same file read or saved again is only logged.
+static void tell(const std::string &text) { show_logged_error_message_of_kind(text.c_str(), text.c_str()); }
+
+int check_state_file(const char *kind, const char *path)
+{
+    std::string on_disk = disk_path(path);
+    int error = check_file_readable(on_disk.c_str(), false);
+    int known = find_unreadable(on_disk);
+    if (error == 0 || error == ENOENT) {
+        // Read whole now, or gone: a save loses nothing this run has not seen.
+        if (known >= 0) unreadable_state_files.erase(unreadable_state_files.begin() + known);
+        return error;
+    }
+    if (known >= 0) unreadable_state_files[known].error = error;
+    else unreadable_state_files.push_back({on_disk, error});
+    tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' cannot be read: " + describe_file_error(error) +
+         ". It was not loaded, and no save of this run will replace it.");
+    return error;
+}
+
+bool may_save_state_file(const char *kind, const char *path)
+{
+    std::string on_disk = disk_path(path);
+    int known = find_unreadable(on_disk);
+    if (known < 0) return true;
+    tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' was not saved: it could not be read (" +
+         describe_file_error(unreadable_state_files[known].error) + "), so what it holds would be lost.");
+    return false;
+}
+
+void forget_unreadable_state_files() { unreadable_state_files.clear(); }
