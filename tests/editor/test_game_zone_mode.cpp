@@ -93,6 +93,15 @@ TEST_F(GameZoneMode, TheCornerCircleSelectsAndAPressAwayDeselects)
     EXPECT_EQ(0, zone_selection_active);
     EXPECT_EQ(-1, selected_zone);
     EXPECT_EQ(2, tilemaps[map].zone_count);  // the press that deselects makes no zone
+
+    // The circle of a zone in the map's last column reaches past the map:
+    // a press there, on the black, chooses it too.
+    add_zone(map, 39, 10, 1, 1, -1);
+    scroll_x = 30;
+    click(MAP_MODE_GAME_ZONE, 9 * 16 + 24, 10 * 16 + 8);
+    EXPECT_EQ(1, zone_selection_active);
+    EXPECT_EQ(2, selected_zone);
+    EXPECT_EQ(3, tilemaps[map].zone_count);
 }
 
 TEST_F(GameZoneMode, TheBodyMovesTheZoneByWholeCells)

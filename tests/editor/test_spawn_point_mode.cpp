@@ -348,3 +348,23 @@ TEST_F(SpawnPointMode, WhatTheModesMadeSurvivesASaveAndReload)
     EXPECT_STREQ("LAYER", b.spawn_points[0].parameters[0].variable_name);
     EXPECT_EQ(a.next_spawn_point_uid, b.next_spawn_point_uid);
 }
+
+// The editor saves a point's selection state with the map: a point selected
+// when the editor is left differs from an unselected one in that one byte.
+TEST_F(SpawnPointMode, ASelectedPointDiffersInTilemapsDatByItsSelectionByteAlone)
+{
+    add_point(40, 40), add_point(100, 40);
+    ASSERT_TRUE(save_tilemaps_dat());
+    const std::string unselected = folder.read_file("proj/tilemaps.dat");
+    select(1);
+    ASSERT_TRUE(save_tilemaps_dat());
+    const std::string selected = folder.read_file("proj/tilemaps.dat");
+    ASSERT_EQ(unselected.size(), selected.size());
+    std::vector<size_t> differing;
+    for (size_t i = 0; i < selected.size(); i++)
+        if (selected[i] != unselected[i]) differing.push_back(i);
+    // The second point's record ends the file; its selection is 152 bytes in.
+    const size_t second_point = selected.size() - SPAWN_POINT_DAT_RECORD_SIZE;
+    EXPECT_EQ(std::vector<size_t>{second_point + 152}, differing);
+    EXPECT_EQ(SPAWN_POINT_SELECTED, selected[second_point + 152]);
+}

@@ -132,6 +132,17 @@ TEST_F(WindowTilemaps, TheWindowPlacesClipsAndZoomsTheLayer)
     expect_pixel(60, 20, YELLOW);  // (3, 1) at (48, 16) to (63, 31)
     ASSERT_TRUE(lit_bounds(0, 0, 639, 479, &b));
     EXPECT_EQ((Box{0, 0, 63, 47}), b);
+
+    // The window's scroll does not move the layer: only the entity's own
+    // TILEMAP_SCROLL_X and TILEMAP_SCROLL_Y do.
+    set_window_zoom(0, 10000, 10000, 0, 0);
+    request_window_scroll(0, 16, 8);
+    update_windows();
+    ASSERT_EQ(16, windows[0].scroll_x);
+    draw_layer(0, 0, 0);
+    expect_pixel(3, 3, YELLOW);
+    ASSERT_TRUE(lit_bounds(0, 0, 639, 479, &b));
+    EXPECT_EQ((Box{0, 0, 31, 23}), b);
 }
 
 TEST_F(WindowTilemaps, EmptyRunsSkipTheCellsTheyCover)

@@ -136,6 +136,11 @@ TEST_F(DebugOutputs, InteractionTableListsWhoReadWroteAndKilledWhom)
               std::string::npos)
         << text;
     EXPECT_NE(text.find("\nTRACED\n\n"), std::string::npos) << "an untouched script: its name and a blank line";
+    // Without the table a game's first step makes (an editor run's end) the
+    // file is written over with its heading alone.
+    free_interaction_table();
+    write_interaction_table();
+    EXPECT_EQ("INTERACTION TABLE:\n\n", folder.read_file("interp/interaction_table.txt"));
 }
 
 TEST_F(DebugOutputs, EntityDumpListsEveryVariableOfEveryEntityAndTheFlags)

@@ -84,6 +84,7 @@ const char *CONFIG_SCRIPT = "OPEN_CONFIG\n"
                             "CLOSE_CONFIG\n"
                             "LET TEMP_A = GET_TEXT_LENGTH CONFIG_LINE\n"
                             "LET TEMP_B = GET_TEXT_LENGTH 999\n"
+                            "LET TEMP_C = GET_TEXT_LENGTH TAG_ALONE\n"
                             "SET_RESUME_LINE\n"
                             "END_FRAME\n";
 
@@ -94,7 +95,8 @@ protected:
     void SetUp() override
     {
         folder.write_file("interp/textfiles/GAME.TXT", "CONFIG_LINE #WINDOWED = FALSE\n"
-                                                       "DEMO_NAME script_demo\n");
+                                                       "DEMO_NAME script_demo\n"
+                                                       "TAG_ALONE\n");
         compile_test_scripts(folder, {{"STARTUP", "END_FRAME\n"},
                                       {"CONTROLS", CONTROLS_SCRIPT},
                                       {"DEMO", DEMO_SCRIPT},
@@ -204,6 +206,7 @@ TEST_F(IoCommands, ConfigLinesTextsVolumesAndBindings)
               folder.read_file("interp/config.txt"));
     EXPECT_EQ(16, value("TEMP_A"));
     EXPECT_EQ(-1, value("TEMP_B"));
+    EXPECT_EQ(10, value("TEMP_C")) << "a tag alone holds \"EMPTY LINE!\", 11 characters";
     EXPECT_TRUE(get_recorded_messages().empty());
 }
 

@@ -4,6 +4,8 @@
 // the contacts and their statistics, and the tile-collision handler.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "runtime/interpreter.h"
 #include "runtime/logic_frame.h"
 #include "runtime/tile_probes.h"
@@ -64,6 +66,26 @@ const char *KILLER_SCRIPT = "LET TILE_COLLISION_FLAGS = TILE_CALL_SCRIPT\n"
                             "KILL INDEX\n"
                             "END_FRAME\n";
 
+// The three set-up commands in several orders, then what the running entity
+// sees from (8, 8) of the empty first cell: the tile of the cell to its
+// right, that tile's properties, and that tile as a wall.
+const std::string SEEN_FROM_THE_FIRST_CELL = "LET TILE_MASK = 1\n"
+                                             "LET FIXED_SHIFT = 8\n"
+                                             "LET X = 8\n"
+                                             "LET Y = 8\n"
+                                             "PIXELS_TO_FIXED\n"
+                                             "LET COUNTER = CHECK_PIXEL_CONTACT FALSE TRUE 16 0\n"
+                                             "LET HEALTH = GET_TOUCHED_PROPERTIES\n"
+                                             "LET RESULT = PROBE_OBSTACLE PROBE_RIGHT 16 FALSE\n"
+                                             "END_FRAME\n";
+const std::string SELECT_THEN_SIZE_SCRIPT =
+    "BUILD_COLLISION_MAPS\nSELECT_COLLISION_TILEMAP 0\nSET_COLLISION_TILE_SIZE 16\n" + SEEN_FROM_THE_FIRST_CELL;
+const std::string BUILD_LAST_SCRIPT =
+    "SELECT_COLLISION_TILEMAP 0\nSET_COLLISION_TILE_SIZE 16\nBUILD_COLLISION_MAPS\n" + SEEN_FROM_THE_FIRST_CELL;
+const std::string SIZE_THEN_SELECT_SCRIPT =
+    "BUILD_COLLISION_MAPS\nSET_COLLISION_TILE_SIZE 16\nSELECT_COLLISION_TILEMAP 0\n" + SEEN_FROM_THE_FIRST_CELL;
+const std::string NO_SELECT_SCRIPT = "BUILD_COLLISION_MAPS\nSET_COLLISION_TILE_SIZE 16\n" + SEEN_FROM_THE_FIRST_CELL;
+
 class TileCommands : public TileMapTest {
 protected:
     TempFolder folder;
@@ -75,7 +97,11 @@ protected:
                                       {"QUERIES", QUERIES_SCRIPT},
                                       {"HANDLER", HANDLER_SCRIPT},
                                       {"NO_LINE", NO_LINE_SCRIPT},
-                                      {"KILLER", KILLER_SCRIPT}});
+                                      {"KILLER", KILLER_SCRIPT},
+                                      {"SELECT_THEN_SIZE", SELECT_THEN_SIZE_SCRIPT},
+                                      {"BUILD_LAST", BUILD_LAST_SCRIPT},
+                                      {"SIZE_THEN_SELECT", SIZE_THEN_SELECT_SCRIPT},
+                                      {"NO_SELECT", NO_SELECT_SCRIPT}});
         init_command_table();
         clear_recorded_messages();
     }
@@ -121,6 +147,41 @@ TEST_F(TileCommands, BuildSelectSizeStampCopyProbeAndCollect)
     ASSERT_EQ(2u, messages.size());
     EXPECT_EQ("INVALID CHECKING MODE!", messages[0]);
     EXPECT_EQ("Trying to use collision map when getting width and height when collision map is unset!", messages[1]);
+}
+
+// The size takes the tile properties from the tileset of the map selected
+// when it runs; with no map selected no tile is seen at all, though tilemap
+// 0 is the one the zone commands use.
+TEST_F(TileCommands, TheOrderOfTheSetUpDecidesWhatTheTilesShow)
+{
+    struct Case {
+        const char *script;
+        int touched, properties, wall, stopped_at;
+    };
+    const Case cases[] = {
+        {"SELECT_THEN_SIZE", 1, 1, 1, 15},
+        {"BUILD_LAST", 1, 1, 1, 15},
+        {"SIZE_THEN_SELECT", 1, 0, 1, 15},
+        {"NO_SELECT", 0, 0, 0, 48},
+    };
+    make_map({".s..", "...."}, 1, false);
+    for (const Case &c : cases) {
+        // Nothing set up, as at a game's start.
+        free_all_collision_maps();
+        collision_map = {-1, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr, -1, -1};
+        current_tilemap = 0;
+        free_shape_tables();
+        int e = start(c.script);
+        int32_t *s = slots(e);
+        EXPECT_EQ(c.touched, s[get_parameter_value("VARIABLE", "COUNTER")]) << c.script;
+        EXPECT_EQ(c.properties, s[get_parameter_value("VARIABLE", "HEALTH")]) << c.script;
+        EXPECT_EQ(c.wall, s[get_parameter_value("VARIABLE", "RESULT")]) << c.script;
+        s[TILE_COLLISION_FLAGS] = TILE_COLLISION_SLIDE_X;
+        s[VEL_X] = 1024;
+        for (int i = 0; i < 10; i++) move_entity(e);
+        EXPECT_EQ(c.stopped_at, s[X]) << c.script;
+        EXPECT_TRUE(get_recorded_messages().empty()) << c.script << ": " << get_recorded_messages()[0];
+    }
 }
 
 TEST_F(TileCommands, TheHandlerRunsWithTheSideAndAxisOfTheBlockedMove)
