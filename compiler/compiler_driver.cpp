@@ -41,6 +41,8 @@ void run_language_directives()
     bool interpret_met = false;
     for (int p = 0; p < source_line_count && !interpret_met; p++) {
         if (get_source_word(p, 0)[0] != '#') continue;
+        // Each directive's messages name its line unless they name another.
+        read_at_source_line(p);
         // Every directive is tested in turn against the current line. A
         // directive that reads a block leaves p on its "#END", which no later
         // test matches.
@@ -73,9 +75,8 @@ void run_language_directives()
         if (is_directive(p, "#CREATE_EMTPY_LIST")) create_empty_word_list(p);
     }
     if (!interpret_met && source_line_count > 0) {
-        show_error_format("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE IN SCRIPT '%s' ON LINE %d%s",
-                          current_script_name, get_source_file_line(source_line_count - 1),
-                          get_source_line_note(source_line_count - 1));
+        read_at_source_line(source_line_count - 1);
+        show_compile_error("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE");
     }
 }
 

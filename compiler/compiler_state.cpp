@@ -23,4 +23,5 @@ void reset_compiler_state()
     free_script_listing();
     free_datatable_records();
     global_parameter_list_total = 0;
+    read_at_file_line(0, false);
 }

@@ -29,9 +29,9 @@ void add_to_global_parameter_list(int line_index)
     const char *name = get_source_word(line_index, 1);
     int list_index = find_word_list(name);
     if (list_index < 0) {
-        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST! IN SCRIPT '%s' ON LINE %d%s",
-                          escape_line_text(name).c_str(), current_script_name, get_source_file_line(line_index),
-                          get_source_line_note(line_index));
+        read_at_source_line(line_index);
+        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!",
+                           escape_line_text(name).c_str());
         return;
     }
     const WordList &list = word_lists[list_index];
@@ -50,10 +50,10 @@ void add_to_global_parameter_list(int line_index)
     for (int i = 0; i < list.count; i++) {
         fprintf(file, "%s = %d\n", list.words[i].text, list.values[i]);
         if (strlen(list.words[i].text) > GPL_NAME_LIMIT) {
-            show_error_format(
-                "WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST IN SCRIPT '%s' ON LINE %d%s",
-                escape_line_text(list.words[i].text).c_str(), escape_line_text(name).c_str(), GPL_NAME_LIMIT,
-                current_script_name, get_source_file_line(line_index), get_source_line_note(line_index));
+            read_at_source_line(line_index);
+            show_compile_error("WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
+                               escape_line_text(list.words[i].text).c_str(), escape_line_text(name).c_str(),
+                               GPL_NAME_LIMIT);
         }
     }
     fprintf(file, "\n");
