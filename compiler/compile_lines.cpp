@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler_driver.h"
 #include "compiler/compiler_word_lists.h"
+#include "compiler/script_commands.h"
 #include "compiler/script_source.h"
 #include "compiler/syntax_list.h"
 #include "compiler/word_lookup.h"
@@ -297,6 +299,27 @@ static std::string get_line_words(int i)
     return words;
 }
 
+// The opcode of compiled line i, -1 when it has no command (or there is no
+// such line).
+static int line_command(int i)
+{
+    if (i < 0 || i >= compiled_line_count) return -1;
+    const CompiledLine &line = compiled_lines[i];
+    for (int a = 0; a < line.argument_count; a++)
+        if (line.arguments[a].T == LIST_COMMAND) return line.arguments[a].V;
+    return -1;
+}
+
+// A NEXT that closes no FOR finds no loop when it runs, and says "NEXT
+// WITHOUT FOR!" each time. The run reads it as the language describes it
+// (it closes nothing); a prepare names it, as it names a FOR without its
+// NEXT.
+static void report_stray_next(int i)
+{
+    read_at_source_line(i);
+    show_compile_error("COULD NOT FIND THE FOR OF '%s'", escape_line_text(get_line_words(i).c_str()).c_str());
+}
+
 static void assign_block_depths()
 {
     struct OpenBlock {
@@ -310,8 +333,15 @@ static void assign_block_depths()
     for (int i = 0; i < compiled_line_count; i++) {
         CompiledLine &line = compiled_lines[i];
         if (line.block_flags & SYNTAX_CLOSES_BLOCK) {
-            if (open_count > BLOCK_STACK_SIZE) open_count--;  // an unkept block is taken to be the one closed
-            else if (open_count > 0 && stack[open_count - 1].character == line.block_character) open_count--;
+            int head = -1;  // the line that opened the block closed: -1 none, -2 one beyond the stack
+            if (open_count > BLOCK_STACK_SIZE) {
+                open_count--;  // an unkept block is taken to be the one closed
+                head = -2;
+            } else if (open_count > 0 && stack[open_count - 1].character == line.block_character) {
+                head = stack[--open_count].line;
+            }
+            if (strict_compile && line_command(i) == OPCODE_NEXT && head != -2 && line_command(head) != OPCODE_FOR)
+                report_stray_next(i);
             depth -= 1;
         }
         line.depth = depth;

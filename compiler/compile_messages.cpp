@@ -9,12 +9,15 @@
 #include "core/text_helpers.h"
 
 char current_script_name[SCRIPT_NAME_SIZE] = "LANGUAGE FILE";
+char language_file_path[SCRIPT_NAME_SIZE] = "";
 ReadingLine reading_line = {0, false};
 
 void set_current_script_name(const char *name)
 {
     snprintf(current_script_name, sizeof current_script_name, "%s", name);
 }
+
+void set_language_file_path(const char *path) { snprintf(language_file_path, sizeof language_file_path, "%s", path); }
 
 void read_at_file_line(int file_line, bool piece) { reading_line = {file_line, piece}; }
 

@@ -11,6 +11,11 @@
 extern char current_script_name[SCRIPT_NAME_SIZE];
 void set_current_script_name(const char *name);
 
+// The path the language file was read from, for the messages about what it
+// lacks as a whole.
+extern char language_file_path[SCRIPT_NAME_SIZE];
+void set_language_file_path(const char *path);
+
 // The line of the current file that the next message names: counted from
 // 1, comments and blank lines included (0 for no such line), and whether
 // it is a piece cut from a longer line.

@@ -21,6 +21,8 @@
 // The enumeration blocks of the C header fragment are ten names long.
 #define ENUM_GROUP_SIZE 10
 
+bool strict_compile = false;
+
 bool check_file_exists(const char *path)
 {
     FILE *file = open_file(path, "r");
@@ -78,6 +80,7 @@ void run_language_directives()
         read_at_source_line(source_line_count - 1);
         show_compile_error("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE");
     }
+    check_parameter_list_block();
 }
 
 void compile_listed_script(int position)
@@ -106,7 +109,8 @@ bool load_language_file(const char *language_file_path)
     free_word_lists();
     free_command_syntaxes();
     free_match_buffer();
-    global_parameter_list_total = 0;
+    forget_global_parameter_list();
+    set_language_file_path(language_file_path);
     set_current_script_name("LANGUAGE FILE");
     load_script_source(language_file_path, 0, 0);
     run_language_directives();
