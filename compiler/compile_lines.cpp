@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler_driver.h"
 #include "compiler/compiler_word_lists.h"
+#include "compiler/script_commands.h"
 #include "compiler/script_source.h"
 #include "compiler/syntax_list.h"
 #include "compiler/word_lookup.h"
@@ -19,10 +21,6 @@ int32_t compiled_line_count = 0;
 static int32_t compiled_line_capacity = 0;
 
 #define MESSAGE_SIZE 2048
-
-// The source line whose words are being matched, which the word messages
-// name.
-static int matching_source_line = -1;
 
 static bool is_valid_list(int list) { return list >= 0 && list < word_list_count; }
 
@@ -94,9 +92,7 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
     int index_2 = -1;
     if (parts.dotted) {
         if (parts.word_2[0] == 0) {
-            show_error_format("WORD1.WORD2 missing WORD2 '%s' IN SCRIPT '%s' ON LINE %d%s",
-                              escape_line_text(parts.word_1).c_str(), current_script_name,
-                              get_source_file_line(matching_source_line), get_source_line_note(matching_source_line));
+            show_compile_error("WORD1.WORD2 missing WORD2 '%s'", escape_line_text(parts.word_1).c_str());
             return false;
         }
         index_1 = find_word_fast(list, parts.word_1);
@@ -111,15 +107,11 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
 
     if (list != variable_list_index && list != constant_list_index) {
         if (parts.negated)
-            show_error_format("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
-                              escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str(),
-                              current_script_name, get_source_file_line(matching_source_line),
-                              get_source_line_note(matching_source_line));
+            show_compile_error("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'",
+                               escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str());
         if (parts.inverted)
-            show_error_format("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
-                              escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str(),
-                              current_script_name, get_source_file_line(matching_source_line),
-                              get_source_line_note(matching_source_line));
+            show_compile_error("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'",
+                               escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str());
     }
     return true;
 }
@@ -144,7 +136,7 @@ bool match_line_to_syntax(int source_line, int syntax)
     const CommandSyntax &form = command_syntaxes[syntax];
     if (line.word_count != form.position_count) return false;
     if (syntax_match_buffer_size < form.position_count) return false;
-    matching_source_line = source_line;
+    read_at_source_line(source_line);
     bool matched = true;
     // Every position is tried even after a failure, so that each word's
     // messages come whatever the order of the words.
@@ -166,8 +158,8 @@ int find_line_syntax(int source_line)
     const SourceLine &line = source_lines[source_line];
     for (int w = 0; w < line.word_count && words.size() < MESSAGE_SIZE; w++)
         words += escape_line_text(line.words[w].text) + " ";
-    show_error_format("ERROR = '%.*s'\nIN SCRIPT '%s' ON LINE %d%s", MESSAGE_SIZE, words.c_str(), current_script_name,
-                      line.file_line, get_source_line_note(source_line));
+    read_at_source_line(source_line);
+    show_compile_error("ERROR = '%.*s'\n", MESSAGE_SIZE, words.c_str());
     return -1;
 }
 
@@ -264,6 +256,7 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
         show_error_message("Could not allocate memory for a compiled script line.");
         return;
     }
+    read_at_source_line(source_line);
     const SourceLine &line = source_lines[source_line];
     const CommandSyntax &form = command_syntaxes[syntax];
     // Room for every word and a jump target at once.
@@ -277,9 +270,7 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
         // other number.
         if (!append_compiled_argument(list, line.words[i].text, alternative, -1, line.words[i].define_index_1,
                                       line.words[i].define_index_2))
-            show_error_format("NUMBER '%s' IS OUTSIDE THE 32-BIT RANGE IN SCRIPT '%s' ON LINE %d%s",
-                              escape_line_text(line.words[i].text).c_str(), current_script_name, line.file_line,
-                              get_source_line_note(source_line));
+            show_compile_error("NUMBER '%s' IS OUTSIDE THE 32-BIT RANGE", escape_line_text(line.words[i].text).c_str());
     }
 }
 
@@ -296,6 +287,39 @@ void free_compiled_lines()
 // line's index, in the order opened.
 static std::vector<int> unclosed_block_lines;
 
+// The words of source line i, as its messages quote it.
+static std::string get_line_words(int i)
+{
+    std::string words;
+    if (i < 0 || i >= source_line_count) return words;
+    for (int w = 0; w < source_lines[i].word_count; w++) {
+        if (w > 0) words += ' ';
+        words += source_lines[i].words[w].text;
+    }
+    return words;
+}
+
+// The opcode of compiled line i, -1 when it has no command (or there is no
+// such line).
+static int line_command(int i)
+{
+    if (i < 0 || i >= compiled_line_count) return -1;
+    const CompiledLine &line = compiled_lines[i];
+    for (int a = 0; a < line.argument_count; a++)
+        if (line.arguments[a].T == LIST_COMMAND) return line.arguments[a].V;
+    return -1;
+}
+
+// A NEXT that closes no FOR finds no loop when it runs, and says "NEXT
+// WITHOUT FOR!" each time. The run reads it as the language describes it
+// (it closes nothing); a prepare names it, as it names a FOR without its
+// NEXT.
+static void report_stray_next(int i)
+{
+    read_at_source_line(i);
+    show_compile_error("COULD NOT FIND THE FOR OF '%s'", escape_line_text(get_line_words(i).c_str()).c_str());
+}
+
 static void assign_block_depths()
 {
     struct OpenBlock {
@@ -309,8 +333,15 @@ static void assign_block_depths()
     for (int i = 0; i < compiled_line_count; i++) {
         CompiledLine &line = compiled_lines[i];
         if (line.block_flags & SYNTAX_CLOSES_BLOCK) {
-            if (open_count > BLOCK_STACK_SIZE) open_count--;  // an unkept block is taken to be the one closed
-            else if (open_count > 0 && stack[open_count - 1].character == line.block_character) open_count--;
+            int head = -1;  // the line that opened the block closed: -1 none, -2 one beyond the stack
+            if (open_count > BLOCK_STACK_SIZE) {
+                open_count--;  // an unkept block is taken to be the one closed
+                head = -2;
+            } else if (open_count > 0 && stack[open_count - 1].character == line.block_character) {
+                head = stack[--open_count].line;
+            }
+            if (strict_compile && line_command(i) == OPCODE_NEXT && head != -2 && line_command(head) != OPCODE_FOR)
+                report_stray_next(i);
             depth -= 1;
         }
         line.depth = depth;
@@ -318,8 +349,8 @@ static void assign_block_depths()
             if (open_count < BLOCK_STACK_SIZE) {
                 stack[open_count] = {line.block_character, i};
             } else if (!overflow_reported) {
-                show_error_format("MORE THAN 255 OPEN BLOCKS IN SCRIPT '%s' ON LINE %d%s", current_script_name,
-                                  get_source_file_line(i), get_source_line_note(i));
+                read_at_source_line(i);
+                show_compile_error("MORE THAN 255 OPEN BLOCKS");
                 overflow_reported = true;
             }
             open_count++;
@@ -339,18 +370,18 @@ static int find_jump_target(int i, bool *found)
     if (line.block_flags & SYNTAX_JUMP_SAME_DEPTH) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth) return j;
-        show_error_format("COULD NOT FIND MATCHING INDENTATION IN SCRIPT '%s' ON LINE %d%s", current_script_name,
-                          get_source_file_line(i), get_source_line_note(i));
+        read_at_source_line(i);
+        show_compile_error("COULD NOT FIND MATCHING INDENTATION");
     } else if (line.block_flags & SYNTAX_JUMP_OUT) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth - 1) return j;
-        show_error_format("COULD NOT FIND LESSER INDENTATION IN SCRIPT '%s' ON LINE %d%s", current_script_name,
-                          get_source_file_line(i), get_source_line_note(i));
+        read_at_source_line(i);
+        show_compile_error("COULD NOT FIND LESSER INDENTATION");
     } else {
         for (int j = i - 1; j >= 0; j--)
             if (compiled_lines[j].depth == line.depth) return j;
-        show_error_format("COULD NOT FIND PREVIOUS MATCHING INDENTATION IN SCRIPT '%s' ON LINE %d%s",
-                          current_script_name, get_source_file_line(i), get_source_line_note(i));
+        read_at_source_line(i);
+        show_compile_error("COULD NOT FIND PREVIOUS MATCHING INDENTATION");
     }
     *found = false;
     // The line after the jumping one: whichever way the command reads its
@@ -385,14 +416,9 @@ static void report_unclosed_blocks(const std::vector<bool> &target_missing)
 {
     for (int i : unclosed_block_lines) {
         if (i >= source_line_count || target_missing[i]) continue;
-        std::string words;
-        for (int w = 0; w < source_lines[i].word_count; w++) {
-            if (w > 0) words += ' ';
-            words += source_lines[i].words[w].text;
-        }
-        show_error_format("COULD NOT FIND THE END OF THE BLOCK OF '%s' IN SCRIPT '%s' ON LINE %d%s",
-                          escape_line_text(words.c_str()).c_str(), current_script_name, source_lines[i].file_line,
-                          get_source_line_note(i));
+        read_at_source_line(i);
+        show_compile_error("COULD NOT FIND THE END OF THE BLOCK OF '%s'",
+                           escape_line_text(get_line_words(i).c_str()).c_str());
     }
 }
 

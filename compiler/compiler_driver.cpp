@@ -21,6 +21,8 @@
 // The enumeration blocks of the C header fragment are ten names long.
 #define ENUM_GROUP_SIZE 10
 
+bool strict_compile = false;
+
 bool check_file_exists(const char *path)
 {
     FILE *file = open_file(path, "r");
@@ -41,6 +43,8 @@ void run_language_directives()
     bool interpret_met = false;
     for (int p = 0; p < source_line_count && !interpret_met; p++) {
         if (get_source_word(p, 0)[0] != '#') continue;
+        // Each directive's messages name its line unless they name another.
+        read_at_source_line(p);
         // Every directive is tested in turn against the current line. A
         // directive that reads a block leaves p on its "#END", which no later
         // test matches.
@@ -73,10 +77,10 @@ void run_language_directives()
         if (is_directive(p, "#CREATE_EMTPY_LIST")) create_empty_word_list(p);
     }
     if (!interpret_met && source_line_count > 0) {
-        show_error_format("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE IN SCRIPT '%s' ON LINE %d%s",
-                          current_script_name, get_source_file_line(source_line_count - 1),
-                          get_source_line_note(source_line_count - 1));
+        read_at_source_line(source_line_count - 1);
+        show_compile_error("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE");
     }
+    check_parameter_list_block();
 }
 
 void compile_listed_script(int position)
@@ -105,7 +109,8 @@ bool load_language_file(const char *language_file_path)
     free_word_lists();
     free_command_syntaxes();
     free_match_buffer();
-    global_parameter_list_total = 0;
+    forget_global_parameter_list();
+    set_language_file_path(language_file_path);
     set_current_script_name("LANGUAGE FILE");
     load_script_source(language_file_path, 0, 0);
     run_language_directives();

@@ -5,6 +5,14 @@
 
 #define LANGUAGE_FILE_NAME "scriptlanguage.txt"
 
+// Set by a prepare, which refuses what a run of the program reads as the
+// language describes it, since the game would not play as the files say: a
+// NEXT that closes no FOR (it shows "NEXT WITHOUT FOR!" each time it runs),
+// and a language file whose word-list files would not be this compile's
+// own (no parameter-list block, or one without its start or its end line).
+// Off in every run of the program.
+extern bool strict_compile;
+
 // Reports every problem itself and always returns false (also, silently,
 // when the language file is missing).
 bool compile_scripts(const char *language_file_path);

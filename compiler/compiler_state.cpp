@@ -1,6 +1,7 @@
 #include "compiler/compiler_state.h"
 
 #include "compiler/compile_lines.h"
+#include "compiler/compiler_driver.h"
 #include "compiler/compiler_word_lists.h"
 #include "compiler/datatables.h"
 #include "compiler/gpl_files.h"
@@ -22,5 +23,8 @@ void reset_compiler_state()
     free_assembled_program();
     free_script_listing();
     free_datatable_records();
-    global_parameter_list_total = 0;
+    forget_global_parameter_list();
+    strict_compile = false;
+    set_language_file_path("");
+    read_at_file_line(0, false);
 }

@@ -42,10 +42,6 @@ static int pending_list_index = -1;
 // Lines of word-list text files are read with this buffer.
 #define LIST_FILE_LINE_SIZE 65536
 
-// The language file's line whose directive runs: the messages of the
-// directive, whatever file it reads, name it.
-static int directive_line = -1;
-
 // The texts of the messages come from the files read, and are escaped to be
 // shown.
 static std::string shown(const char *text) { return escape_line_text(text); }
@@ -159,9 +155,8 @@ void register_special_word_list(const char *name, int index)
 static void copy_field(char *field, int field_size, const char *text, const char *what)
 {
     if ((int)strlen(text) >= field_size) {
-        show_error_format("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN SCRIPT '%s' ON LINE %d%s", what,
-                          shown(text).c_str(), field_size - 1, current_script_name,
-                          get_source_file_line(directive_line), get_source_line_note(directive_line));
+        show_compile_error("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", what, shown(text).c_str(),
+                           field_size - 1);
     }
     snprintf(field, field_size, "%s", text);
 }
@@ -184,7 +179,7 @@ static int append_fresh_list(const char *name, int number)
 
 void create_empty_word_list(int line_index)
 {
-    directive_line = line_index;
+    read_at_source_line(line_index);
     int index = append_fresh_list(get_source_word(line_index, 1), read_decimal_value(get_source_word(line_index, 2)));
     register_special_word_list(word_lists[index].name, index);
     word_list_count++;
@@ -214,9 +209,7 @@ static std::string get_list_file_token(const char *line, int n)
 
 static void say_list_file_missing(const char *relative_path)
 {
-    show_error_format("ERROR! FILE '%s' NOT FOUND FOR LISTING! IN SCRIPT '%s' ON LINE %d%s",
-                      shown(relative_path).c_str(), current_script_name, get_source_file_line(directive_line),
-                      get_source_line_note(directive_line));
+    show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", shown(relative_path).c_str());
 }
 
 // How a list file is read: whether the damage rule judges it (the
@@ -320,14 +313,13 @@ struct ListBuild {
         add_word_to_list(list, word, value);
         counter = doubling ? counter * 2 : counter + 1;
     }
-    // line_index: the language file's line that holds it, or the directive
-    // that read it from a file.
-    void add_numbered_line(const char *value_text, const char *word, int line_index)
+    // Named by the reading line: the language file's line that holds it, or
+    // the directive that read it from a file.
+    void add_numbered_line(const char *value_text, const char *word)
     {
         if (word[0] == '\0') {
-            show_error_format("NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
-                              shown(value_text).c_str(), shown(word_lists[list].name).c_str(), current_script_name,
-                              get_source_file_line(line_index), get_source_line_note(line_index));
+            show_compile_error("NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s'", shown(value_text).c_str(),
+                               shown(word_lists[list].name).c_str());
             return;
         }
         add(word, read_decimal_value(value_text));
@@ -340,13 +332,17 @@ static int build_inline_words(int line_index, ListBuild &build, int autonumber)
     for (; p < source_line_count; p++) {
         const char *first = get_source_word(p, 0);
         if (strcmp(first, "#END") == 0) return p;
-        if (autonumber) build.add(first, build.counter);
-        else build.add_numbered_line(first, get_source_word(p, 1), p);
+        if (autonumber) {
+            build.add(first, build.counter);
+        } else {
+            read_at_source_line(p);
+            build.add_numbered_line(first, get_source_word(p, 1));
+        }
     }
     // A block without its "#END" ends at the last line rather than reading
     // past the lines.
-    show_error_format("LIST '%s' HAS NO #END IN SCRIPT '%s' ON LINE %d%s", shown(word_lists[build.list].name).c_str(),
-                      current_script_name, get_source_file_line(line_index), get_source_line_note(line_index));
+    read_at_source_line(line_index);
+    show_compile_error("LIST '%s' HAS NO #END", shown(word_lists[build.list].name).c_str());
     return source_line_count - 1;
 }
 
@@ -356,7 +352,7 @@ static void build_from_text_file(const char *relative_path, ListBuild &build, in
     auto take = [&](const char *line) {
         std::string first = get_list_file_token(line, 0);
         if (autonumber) build.add(first.c_str(), build.counter);
-        else build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str(), directive_line);
+        else build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str());
     };
     if (cache) cache->read(relative_path, take);
     else read_list_file(relative_path, {true, autonumber == 0}, take);
@@ -383,11 +379,10 @@ static void build_from_folder(ListBuild &build)
         if (word.empty()) continue;
         auto first = file_of_word.emplace(word, name);
         if (!first.second) {
-            show_error_format(
-                "FILES '%s/%s' AND '%s/%s' BOTH BECOME THE WORD '%s' OF LIST '%s' IN SCRIPT '%s' ON LINE %d%s",
-                shown(list.name).c_str(), shown(first.first->second.c_str()).c_str(), shown(list.name).c_str(),
-                shown(name.c_str()).c_str(), shown(word.c_str()).c_str(), shown(list.name).c_str(), current_script_name,
-                get_source_file_line(directive_line), get_source_line_note(directive_line));
+            show_compile_error("FILES '%s/%s' AND '%s/%s' BOTH BECOME THE WORD '%s' OF LIST '%s'",
+                               shown(list.name).c_str(), shown(first.first->second.c_str()).c_str(),
+                               shown(list.name).c_str(), shown(name.c_str()).c_str(), shown(word.c_str()).c_str(),
+                               shown(list.name).c_str());
         }
         build.add(word.c_str(), build.counter);
     }
@@ -420,15 +415,14 @@ static void build_from_index_list(int source, ListBuild &build)
 
 int build_word_list(int line_index, int source_kind, int autonumber, int doubling)
 {
-    directive_line = line_index;
+    read_at_source_line(line_index);
     const char *list_name = get_source_word(line_index, 1);
     int source = -1;
     if (source_kind == WORD_SOURCE_LIST_OF_FILES || source_kind == WORD_SOURCE_INDEX_LIST) {
         source = find_word_list(get_source_word(line_index, 3));
         if (source < 0)
-            show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR INDEX/FILE LISTING! IN SCRIPT '%s' ON LINE %d%s",
-                              shown(get_source_word(line_index, 3)).c_str(), current_script_name,
-                              get_source_file_line(line_index), get_source_line_note(line_index));
+            show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR INDEX/FILE LISTING!",
+                               shown(get_source_word(line_index, 3)).c_str());
     }
 
     int list = find_word_list(list_name);
@@ -476,9 +470,8 @@ void alphabetise_word_list(int line_index)
     const char *name = get_source_word(line_index, 1);
     int list_index = find_word_list(name);
     if (list_index < 0) {
-        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING! IN SCRIPT '%s' ON LINE %d%s",
-                          shown(name).c_str(), current_script_name, get_source_file_line(line_index),
-                          get_source_line_note(line_index));
+        read_at_source_line(line_index);
+        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING!", shown(name).c_str());
         return;
     }
     bool swap_values = strcmp(get_source_word(line_index, 2), "SWAP_VALUES_YES") == 0;

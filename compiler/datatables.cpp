@@ -31,13 +31,6 @@ int32_t datatable_count = 0;
 // be shown.
 static std::string shown(const char *text) { return escape_line_text(text); }
 
-// The datatable source being read (only while it is read) and its line,
-// from 1, which its messages name, and the language file's line of the
-// directive.
-static const char *source_path = "";
-static int source_line = 0;
-static int directive_line = -1;
-
 void free_datatable_records()
 {
     for (int i = 0; i < datatable_count; i++) {
@@ -89,20 +82,19 @@ static int32_t read_value_token(const char *token, const char *line, TextDamage 
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
         int list = find_word_list(list_name);
         if (list < 0) {
-            show_error_format("Unrecognised data list name '%s' in line '%s' IN SCRIPT '%s' ON LINE %d",
-                              shown(list_name).c_str(), shown(line).c_str(), shown(source_path).c_str(), source_line);
+            show_compile_error("Unrecognised data list name '%s' in line '%s'", shown(list_name).c_str(),
+                               shown(line).c_str());
             return 0;
         }
         int word = find_exact_word(list, colon + 1);
         if (word < 0) {
-            show_error_format("Unrecognised data list entry '%s' in line '%s' IN SCRIPT '%s' ON LINE %d",
-                              shown(colon + 1).c_str(), shown(line).c_str(), shown(source_path).c_str(), source_line);
+            show_compile_error("Unrecognised data list entry '%s' in line '%s'", shown(colon + 1).c_str(),
+                               shown(line).c_str());
             return 0;
         }
         value = word_lists[list].values[word];
     } else {
-        show_error_format("Unrecognised data entry '%s' in line '%s' IN SCRIPT '%s' ON LINE %d", shown(rest).c_str(),
-                          shown(line).c_str(), shown(source_path).c_str(), source_line);
+        show_compile_error("Unrecognised data entry '%s' in line '%s'", shown(rest).c_str(), shown(line).c_str());
         return 0;
     }
     return negate ? (int32_t)(0u - (uint32_t)value) : value;
@@ -112,7 +104,7 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
 {
     int64_t cells = (int64_t)values_per_row * table.rows;
     if (values_per_row < 0 || cells > DATATABLE_VALUE_LIMIT) {
-        show_error_format("Datatable '%s' ON LINE %d has an impossible #SIZE.", shown(path).c_str(), source_line);
+        show_compile_error("Datatable has an impossible #SIZE.");
         return false;
     }
     table.label_rows = (int32_t *)calloc(table.label_count > 0 ? table.label_count : 1, sizeof(int32_t));
@@ -147,16 +139,13 @@ static bool read_datatable_line(Datatable &table, DatatableReading *reading, con
 {
     if (token[0] == '.') {
         if (!reading->size_seen) {
-            show_error_format(
-                "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
-                shown(reading->path).c_str(), source_line);
+            show_compile_error("Attempting to read datatable data before line size has been set!");
         } else if (reading->label < table.label_count) {
             table.label_rows[reading->label++] = reading->row;
         }
     } else if (strcmp(token, "#SIZE") == 0) {
         if (reading->size_seen) {
-            show_error_format("Datatable '%s' ON LINE %d sets its #SIZE twice; the first holds.",
-                              shown(reading->path).c_str(), source_line);
+            show_compile_error("Datatable sets its #SIZE twice; the first holds.");
             return true;
         }
         // A size that does not read whole is damage; a negative one, or none,
@@ -168,15 +157,13 @@ static bool read_datatable_line(Datatable &table, DatatableReading *reading, con
         reading->size_seen = true;
     } else if (strcmp(token, "#DATA") == 0) {
         if (!reading->size_seen) {
-            show_error_format(
-                "Attempting to read datatable data before line size has been set! IN SCRIPT '%s' ON LINE %d",
-                shown(reading->path).c_str(), source_line);
+            show_compile_error("Attempting to read datatable data before line size has been set!");
             return true;
         }
         if (reading->row >= reading->counted_rows) {
             if (!reading->excess_reported)
-                show_error_format("Datatable '%s' ON LINE %d has more rows than were counted; line '%s' is left out.",
-                                  shown(reading->path).c_str(), source_line, shown(line).c_str());
+                show_compile_error("Datatable has more rows than were counted; line '%s' is left out.",
+                                   shown(line).c_str());
             reading->excess_reported = true;
             return true;
         }
@@ -195,10 +182,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     TextSource source;
     if (!open_loose_text(&source, make_project_path(path))) {
         if (errno != ENOENT) show_unreadable_file(make_project_path(path), errno);
-        else
-            show_error_format("ERROR! FILE '%s' NOT FOUND FOR LISTING! IN SCRIPT '%s' ON LINE %d%s",
-                              shown(path).c_str(), current_script_name, get_source_file_line(directive_line),
-                              get_source_line_note(directive_line));
+        else show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", shown(path).c_str());
         make_table_empty(table);
         return;
     }
@@ -207,10 +191,13 @@ static void read_datatable_source(Datatable &table, const char *path)
     char buffer[DATATABLE_LINE_SIZE];
     char line[DATATABLE_LINE_SIZE];
     bool made = true;
-    source_path = path;
-    source_line = 0;
+    // While its lines are read, the messages name the source and its line;
+    // then again the directive that reads it.
+    std::string directive_script = current_script_name;
+    ReadingLine directive_line = reading_line;
+    set_current_script_name(shown(path).c_str());
     while (made && read_noted_text_line(&source, buffer, sizeof buffer, &reading.damage)) {
-        source_line = reading.damage.lines_read;
+        read_at_file_line(reading.damage.lines_read, false);
         for (char *c = buffer; *c; c++)
             if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
         if (buffer[0] == '/' || (buffer[0] && buffer[1] == '/')) continue;
@@ -220,6 +207,8 @@ static void read_datatable_source(Datatable &table, const char *path)
         if (token) made = read_datatable_line(table, &reading, token, line, &save);
     }
     close_text(&source);
+    set_current_script_name(directive_script.c_str());
+    reading_line = directive_line;
     if (finish_text_damage(&reading.damage, true, "", "", nullptr)) show_text_damage(reading.damage, "Datatable", path);
     if (!made) {
         make_table_empty(table);
@@ -238,13 +227,11 @@ static void read_datatable_source(Datatable &table, const char *path)
 
 void read_datatable_sources(int line_index)
 {
-    directive_line = line_index;
+    read_at_source_line(line_index);
     const char *list_name = get_source_word(line_index, 1);
     int list = find_word_list(list_name);
     if (list < 0) {
-        show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES! IN SCRIPT '%s' ON LINE %d%s",
-                          shown(list_name).c_str(), current_script_name, get_source_file_line(line_index),
-                          get_source_line_note(line_index));
+        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES!", shown(list_name).c_str());
         for (int i = 0; i < datatable_count; i++) make_table_empty(datatables[i]);
         return;
     }

@@ -107,9 +107,9 @@ static int read_header_directive(int directive_line, std::string &prefix, bool &
 
 static void report_missing_list(int directive_line)
 {
-    show_error_format("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT! IN SCRIPT '%s' ON LINE %d%s",
-                      escape_line_text(get_source_word(directive_line, 1)).c_str(), current_script_name,
-                      get_source_file_line(directive_line), get_source_line_note(directive_line));
+    read_at_source_line(directive_line);
+    show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
+                       escape_line_text(get_source_word(directive_line, 1)).c_str());
 }
 
 void write_enums_header(int directive_line, int group_size)

@@ -21,18 +21,11 @@ static char define_names[MAX_DEFINES][DEFINE_TEXT_SIZE];
 static char define_values[MAX_DEFINES][DEFINE_TEXT_SIZE];
 int define_count = 0;
 
-char current_script_name[SCRIPT_NAME_SIZE] = "LANGUAGE FILE";
-
 // The labels of the file being read, each with the file line it stands on.
 static std::unordered_map<std::string, int> file_labels;
 
 // Room for a prefix and the longest word a source line can hold.
 #define SUBSTITUTED_WORD_SIZE (SOURCE_LINE_BUFFER_SIZE + DEFINE_TEXT_SIZE + 2)
-
-void set_current_script_name(const char *name)
-{
-    snprintf(current_script_name, sizeof current_script_name, "%s", name);
-}
 
 void forget_defines()
 {
@@ -68,26 +61,6 @@ int get_next_source_line_index()
     return last_stored + 1;
 }
 
-static_assert(SOURCE_LINE_BUFFER_SIZE == 1024, "the note names the characters a line is read in");
-
-const char *get_long_line_note(bool piece) { return piece ? " (A PIECE OF A LINE LONGER THAN 1023 CHARACTERS)" : ""; }
-
-int get_source_file_line(int line_index)
-{
-    if (line_index < 0 || line_index >= source_line_count) return 0;
-    return source_lines[line_index].file_line;
-}
-
-const char *get_source_line_note(int line_index)
-{
-    return get_long_line_note(line_index >= 0 && line_index < source_line_count && source_lines[line_index].piece);
-}
-
-// The line being read, for the messages of the lines that are not stored
-// (defines, labels).
-static int reading_file_line = 0;
-static bool reading_piece = false;
-
 const char *get_define_name(int index)
 {
     if (index < 0 || index >= define_count) return "";
@@ -113,26 +86,21 @@ void parse_define(const char *line)
     if (token_count == 0 || strcmp(tokens[0], "#DEFINE") != 0) return;
 
     if (token_count < 2) {
-        show_error_format("#DEFINE MISSING 2 ARGUMENTS IN SCRIPT '%s' ON LINE %d%s", current_script_name,
-                          reading_file_line, get_long_line_note(reading_piece));
+        show_compile_error("#DEFINE MISSING 2 ARGUMENTS");
         return;
     }
     if (token_count < 3) {
-        show_error_format("#DEFINE MISSING 1 ARGUMENT AFTER '%s' IN SCRIPT '%s' ON LINE %d%s",
-                          escape_line_text(line).c_str(), current_script_name, reading_file_line,
-                          get_long_line_note(reading_piece));
+        show_compile_error("#DEFINE MISSING 1 ARGUMENT AFTER '%s'", escape_line_text(line).c_str());
         return;
     }
     if (define_count >= MAX_DEFINES) {
-        show_error_format("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED IN SCRIPT '%s' ON LINE %d%s", MAX_DEFINES,
-                          escape_line_text(tokens[1]).c_str(), current_script_name, reading_file_line,
-                          get_long_line_note(reading_piece));
+        show_compile_error("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED", MAX_DEFINES,
+                           escape_line_text(tokens[1]).c_str());
         return;
     }
     if (strlen(tokens[1]) >= DEFINE_TEXT_SIZE || strlen(tokens[2]) >= DEFINE_TEXT_SIZE) {
-        show_error_format("#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED IN SCRIPT '%s' ON LINE %d%s",
-                          DEFINE_TEXT_SIZE - 1, escape_line_text(line).c_str(), current_script_name, reading_file_line,
-                          get_long_line_note(reading_piece));
+        show_compile_error("#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED", DEFINE_TEXT_SIZE - 1,
+                           escape_line_text(line).c_str());
         return;
     }
     // Both fit their fields, as checked above.
@@ -224,18 +192,15 @@ static void store_label(const char *name, int file_line)
     if (!label_list_exists) {
         // Without a LABEL list the label has nowhere to go; it must not land
         // in whichever list happens to be first.
-        show_error_format("LABEL '%s' IGNORED: NO LABEL LIST EXISTS, IN SCRIPT '%s' ON LINE %d%s",
-                          escape_line_text(name).c_str(), current_script_name, file_line,
-                          get_long_line_note(reading_piece));
+        show_compile_error("LABEL '%s' IGNORED: NO LABEL LIST EXISTS,", escape_line_text(name).c_str());
         return;
     }
     // A jump finds the first of two labels of one name, so the second could
     // never be reached as written.
     auto first = file_labels.emplace(name, file_line);
     if (!first.second) {
-        show_error_format("LABEL '%s' IS WRITTEN TWICE (FIRST ON LINE %d) IN SCRIPT '%s' ON LINE %d%s",
-                          escape_line_text(name).c_str(), first.first->second, current_script_name, file_line,
-                          get_long_line_note(reading_piece));
+        show_compile_error("LABEL '%s' IS WRITTEN TWICE (FIRST ON LINE %d)", escape_line_text(name).c_str(),
+                           first.first->second);
         return;
     }
     add_word_to_list(label_list_index, name, source_line_count > 0 ? source_line_count - 1 : 0);
@@ -263,13 +228,11 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
     // same file line and each marked as a piece for the messages.
     for (int length; (length = read_line_part(file, buffer, sizeof buffer, &line_ended)) >= 0;
          file_line += line_ended ? 1 : 0, piece_before = !line_ended) {
-        reading_file_line = file_line;
-        reading_piece = piece_before || !line_ended;
+        bool piece = piece_before || !line_ended;
+        read_at_file_line(file_line, piece);
         // The text ends at a NUL byte, so whatever followed it on the line
         // would be lost without a word.
-        if (scripts_mode && strlen(buffer) < (size_t)length)
-            show_error_format("NUL BYTE IN SCRIPT '%s' ON LINE %d%s", current_script_name, file_line,
-                              get_long_line_note(reading_piece));
+        if (scripts_mode && strlen(buffer) < (size_t)length) show_compile_error("NUL BYTE");
         for (char *p = buffer; *p; p++) {
             *p = (char)toupper((unsigned char)*p);
             if (split_punctuation && (*p == ',' || *p == '(' || *p == ')')) *p = ' ';
@@ -280,7 +243,7 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
         if (buffer[0] == '\0') continue;
         if (buffer[0] == '.') store_label(buffer + 1, file_line);
         else if (buffer[0] == '#' && scripts_mode) parse_define(buffer);
-        else store_line(buffer, scripts_mode, file_line, reading_piece);
+        else store_line(buffer, scripts_mode, file_line, piece);
     }
     fclose(file);
 }

@@ -3,10 +3,11 @@
 // collected into LABEL and their #DEFINEs applied to every word.
 #pragma once
 
+#include "compiler/compile_messages.h"
+
 #define SOURCE_LINE_BUFFER_SIZE 1024
 #define MAX_DEFINES 1024
 #define DEFINE_TEXT_SIZE 64
-#define SCRIPT_NAME_SIZE 512
 
 struct SourceWord {
     char *text;          // heap copy, after define substitution in scripts
@@ -28,19 +29,6 @@ extern int source_line_count;
 // The #DEFINEs read so far, in the order read (a later one wins).
 extern int define_count;
 void forget_defines();
-
-// Named in every compiler message: "LANGUAGE FILE" while the directives
-// run, then the relative path of the script being read.
-extern char current_script_name[SCRIPT_NAME_SIZE];
-void set_current_script_name(const char *name);
-
-// The end of every message about a stored line of the current file, written
-// "... IN SCRIPT '%s' ON LINE %d%s": the line in the file (counted from 1,
-// comments and blank lines included; 0 for no such line) and a note that is
-// empty, or says that the line was cut from a longer one.
-int get_source_file_line(int line_index);
-const char *get_source_line_note(int line_index);
-const char *get_long_line_note(bool piece);
 
 // Reads the file (opened through the case-insensitive resolver) into the
 // source line table. The language file is read with both flags off, scripts

@@ -102,10 +102,9 @@ static void read_position(SyntaxPosition &position, const std::string &word, int
         std::string name =
             text.substr(parenthesis + 1, close == std::string::npos ? std::string::npos : close - parenthesis - 1);
         if (name.size() >= sizeof position.name) {
-            show_error_format(
-                "COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT IN SCRIPT '%s' ON LINE %d%s",
-                escape_line_text(name.c_str()).c_str(), (int)sizeof position.name - 1, current_script_name,
-                get_source_file_line(line_index), get_source_line_note(line_index));
+            read_at_source_line(line_index);
+            show_compile_error("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
+                               escape_line_text(name.c_str()).c_str(), (int)sizeof position.name - 1);
         }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
         text.resize(parenthesis);
@@ -186,8 +185,8 @@ int parse_command_syntax_list(int line_index)
     // A list without its "#END" ends at the last line rather than reading
     // past the lines.
     if (p < source_line_count) return p;
-    show_error_format("COMMAND SYNTAX LIST HAS NO #END IN SCRIPT '%s' ON LINE %d%s", current_script_name,
-                      get_source_file_line(line_index), get_source_line_note(line_index));
+    read_at_source_line(line_index);
+    show_compile_error("COMMAND SYNTAX LIST HAS NO #END");
     return source_line_count - 1;
 }
 

@@ -255,6 +255,7 @@ static long messages_before = 0;
 static int compile_project()
 {
     messages_before = count_shown_messages();
+    strict_compile = true;
     compile_scripts(LANGUAGE_FILE_NAME);
     stop_here_if_asked("compiled");
     long compile_messages = count_shown_messages() - messages_before;

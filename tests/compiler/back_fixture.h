@@ -73,11 +73,13 @@ inline void reset_back_end()
 
 // Writes each (name, text) as proj/SCRIPTS/<name>.TXT and compiles the
 // project with the language text.
+// A strict compile is a prepare's.
 inline void compile_back_project(const TempFolder &folder,
                                  const std::vector<std::pair<std::string, std::string>> &scripts,
-                                 const std::string &language = back_language_text())
+                                 const std::string &language = back_language_text(), bool strict = false)
 {
     reset_back_end();
+    strict_compile = strict;
     folder.write_file("scriptlanguage.txt", language);
     for (const auto &script : scripts)
         folder.write_file(std::string(BACK_PROJECT) + "/SCRIPTS/" + script.first + ".TXT", script.second);

@@ -255,6 +255,28 @@ TEST(CompilerBackErrors, EdgesThatRunAsWrittenCompileSilently)
     free_script_data();
 }
 
+// A prepare's compile names a NEXT that closes no FOR, with its line, as it
+// names a FOR without its NEXT: its run would say "NEXT WITHOUT FOR!" each
+// time. The other closers that close nothing stay silent there too, and a
+// run's compile reads all of them in silence (above).
+TEST(CompilerBackErrors, AStrictCompileNamesANextThatClosesNoFor)
+{
+    TempFolder folder;
+    std::string language = back_language_text();
+    language.insert(language.find("#INTERPRET_DIR"), "#START_GLOBAL_PARAMETER_LIST\n#END_GLOBAL_PARAMETER_LIST\n");
+    compile_back_project(folder,
+                         {{"A", "FOR X = 0 TO 3\nNEXT\n// a comment\nNEXT\nEND_IF\nEND_CASE\nEND_SWITCH\n"},
+                          {"B", "IF X = 1 THEN\nNEXT\nEND_IF\n"}},
+                         language, true);
+    EXPECT_EQ((std::vector<std::string>{"COULD NOT FIND THE FOR OF 'NEXT' IN SCRIPT 'SCRIPTS/A.TXT' ON LINE 4"}),
+              get_recorded_messages())
+        << recorded_messages_text();
+    // Of the same kind: logged.
+    EXPECT_EQ((std::vector<std::string>{"COULD NOT FIND THE FOR OF 'NEXT' IN SCRIPT 'SCRIPTS/B.TXT' ON LINE 2"}),
+              get_recorded_kind_repeats());
+    strict_compile = false;
+}
+
 // A script named for what it cannot run as written still goes into the
 // program as read, which a build-mode run then runs: the number at its
 // 32-bit end, the line cut at its NUL, the FOR and both labels in place.

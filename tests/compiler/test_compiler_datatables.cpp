@@ -97,28 +97,46 @@ TEST(CompilerDatatables, NoSourcesWriteAnEmptyTableFile)
 TEST(CompilerDatatables, DamagedSourcesGiveMessagesAndStayInBounds)
 {
     TempFolder folder;
-    compile_datatables(folder, {{"A_NOSIZE", ".EARLY\n#DATA 1 2\n"},
-                                // "#DATA," is not counted as a row by the label pass
-                                // but is one here: the extra row must not be written.
-                                {"B_EXTRA", "#SIZE 1\n#DATA,5\n#DATA 6\n"},
-                                {"C_TOKENS", "#SIZE 3\n#DATA FOO NOLIST:X ENEMIES:NOBODY\n"},
-                                {"D_HUGE", "#SIZE 2000000000\n#DATA 1\n"}});
+    const std::vector<std::pair<std::string, std::string>> sources = {
+        {"A_NOSIZE", ".EARLY\n#DATA 1 2\n"},
+        // "#DATA," is not counted as a row by the label pass but is one
+        // here: the extra row must not be written.
+        {"B_EXTRA", "#SIZE 1\n#DATA,5\n#DATA 6\n"},
+        {"C_TOKENS", "#SIZE 3\n#DATA FOO NOLIST:X ENEMIES:NOBODY\n"},
+        {"D_HUGE", "#SIZE 2000000000\n#DATA 1\n"},
+        {"E_TWICE", "#SIZE 1\n#SIZE 2\n#DATA 1\n"}};
+    for (const auto &source : sources)
+        folder.write_file(std::string(BACK_PROJECT) + "/DATATABLES/" + source.first + ".TXT", source.second);
+    // A directive after the tables is named in the language file again.
+    std::string language = DATATABLE_LANGUAGE;
+    language.insert(language.find("#INTERPRET_DIR"), "#ALPHABETISE NOSUCH\n");
+    compile_back_project(folder, {}, language);
     const std::string all = recorded_messages_text();
     // Each names its line in the datatable's file.
     EXPECT_TRUE(has_message_containing(
         "Attempting to read datatable data before line size has been set! IN SCRIPT 'DATATABLES/A_NOSIZE.TXT' ON LINE 1"))
         << all;
     EXPECT_TRUE(has_message_containing("DATATABLES/A_NOSIZE.TXT' has no #SIZE line")) << all;
-    EXPECT_TRUE(has_message_containing("DATATABLES/B_EXTRA.TXT' ON LINE 3 has more rows than were counted")) << all;
+    EXPECT_TRUE(has_message_containing(
+        "Datatable has more rows than were counted; line '#DATA 6' is left out. IN SCRIPT 'DATATABLES/B_EXTRA.TXT' ON LINE 3"))
+        << all;
+    EXPECT_TRUE(has_message_containing(
+        "Datatable sets its #SIZE twice; the first holds. IN SCRIPT 'DATATABLES/E_TWICE.TXT' ON LINE 2"))
+        << all;
+    EXPECT_TRUE(has_message_containing(
+        "ERROR! WORD LIST 'NOSUCH' NOT FOUND FOR ALPHABETISING! IN SCRIPT 'LANGUAGE FILE' ON LINE 9"))
+        << all;
     const std::string c_line =
         "in line '#DATA FOO NOLIST:X ENEMIES:NOBODY' IN SCRIPT 'DATATABLES/C_TOKENS.TXT' ON LINE 2";
     EXPECT_TRUE(has_message_containing("Unrecognised data entry 'FOO' " + c_line)) << all;
     EXPECT_TRUE(has_message_containing("Unrecognised data list name 'NOLIST' " + c_line)) << all;
     EXPECT_TRUE(has_message_containing("Unrecognised data list entry 'NOBODY' " + c_line)) << all;
-    EXPECT_TRUE(has_message_containing("DATATABLES/D_HUGE.TXT' ON LINE 1 has an impossible #SIZE")) << all;
+    EXPECT_TRUE(
+        has_message_containing("Datatable has an impossible #SIZE. IN SCRIPT 'DATATABLES/D_HUGE.TXT' ON LINE 1"))
+        << all;
 
     ASSERT_TRUE(load_table_file(folder)) << recorded_messages_text();
-    ASSERT_EQ(4, datatable_count);
+    ASSERT_EQ(5, datatable_count);
     EXPECT_EQ(0, datatables[0].rows);  // no size: an empty table
     EXPECT_EQ(0, datatables[0].label_count);
     EXPECT_EQ((std::vector<int32_t>{5}), values_of(datatables[1]));

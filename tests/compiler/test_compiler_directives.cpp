@@ -109,6 +109,54 @@ TEST(GlobalParameterLists, FilesAreWrittenExactly)
     EXPECT_EQ("1\n", folder.read_file("proj/gpl_list_size.txt"));
 }
 
+// A prepare's compile writes the word-list files only from its own block:
+// one that lacks the block, or its start or its end line, is named and
+// leaves the earlier files as they were (never grown, never ended again).
+TEST(GlobalParameterLists, AStrictCompileWritesOnlyAWholeBlock)
+{
+    const std::string lists = "#AUTONUMBER L 1\nA\n#END\n";
+    const std::string old_list = "#PARAMETER LIST NAME = L\n#PARAMETER LIST SIZE = 0\n\n#END_OF_PARAMETER_LIST\n";
+    const struct {
+        const char *block;
+        const char *message;  // "" for silence
+    } cases[] = {
+        {"", "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #START_GLOBAL_PARAMETER_LIST ... "
+             "#END_GLOBAL_PARAMETER_LIST BLOCK: IT WRITES NO WORD LISTS FOR THE GAME"},
+        {"#ADD_TO_GLOBAL_PARAMETER_LIST L\n#ADD_TO_GLOBAL_PARAMETER_LIST L\n#END_GLOBAL_PARAMETER_LIST\n",
+         "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #START_GLOBAL_PARAMETER_LIST BEFORE THIS LINE: ITS WORD "
+         "LISTS WOULD GO ON AN EARLIER RUN'S FILE IN SCRIPT 'LANGUAGE FILE' ON LINE 4"},
+        {"#START_GLOBAL_PARAMETER_LIST\n#ADD_TO_GLOBAL_PARAMETER_LIST L\n",
+         "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #END_GLOBAL_PARAMETER_LIST AFTER THIS LINE: ITS WORD "
+         "LISTS HAVE NO END AND NO SIZE IN SCRIPT 'LANGUAGE FILE' ON LINE 4"},
+        {"#START_GLOBAL_PARAMETER_LIST\n#END_GLOBAL_PARAMETER_LIST\n#ADD_TO_GLOBAL_PARAMETER_LIST L\n",
+         "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #START_GLOBAL_PARAMETER_LIST BEFORE THIS LINE: ITS WORD "
+         "LISTS WOULD GO ON AN EARLIER RUN'S FILE IN SCRIPT 'LANGUAGE FILE' ON LINE 6"},
+        {"#START_GLOBAL_PARAMETER_LIST\n#ADD_TO_GLOBAL_PARAMETER_LIST L\n#END_GLOBAL_PARAMETER_LIST\n", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.block);
+        TempFolder folder;
+        folder.write_file("proj/global_parameter_list.txt", old_list);
+        folder.write_file("proj/gpl_list_size.txt", "0\n");
+        reset_front_end();
+        folder.write_file("scriptlanguage.txt", lists + c.block + "#INTERPRET_DIR\n");
+        strict_compile = true;
+        load_language_file("scriptlanguage.txt");
+        strict_compile = false;
+        if (c.message[0] == '\0') {
+            EXPECT_TRUE(get_recorded_messages().empty());
+            EXPECT_EQ("1\n", folder.read_file("proj/gpl_list_size.txt"));
+            continue;
+        }
+        ASSERT_EQ(1u, get_recorded_messages().size());
+        EXPECT_EQ(c.message, get_recorded_messages()[0]);
+        // Only a block without its end was started: its start removed them.
+        if (strstr(c.block, "#START") == c.block) continue;
+        EXPECT_EQ(old_list, folder.read_file("proj/global_parameter_list.txt"));
+        EXPECT_EQ("0\n", folder.read_file("proj/gpl_list_size.txt"));
+    }
+}
+
 TEST(GlobalParameterLists, UnwritableFilesAreReported)
 {
     TempFolder folder;

@@ -222,8 +222,67 @@ void put_a_nul_in_a_text(const TempFolder &folder)
                       folder.read_file("zentha/textfiles/ZENTHA.TXT") + std::string("MORE_TITLE Zen\0tha\n", 19));
 }
 
+// The language file without its lines from the one that begins with first
+// to the one that begins with last.
+void cut_the_language_file(const TempFolder &folder, const char *first, const char *last)
+{
+    std::string text = folder.read_file("scriptlanguage.txt");
+    size_t from = text.find(std::string("\n") + first) + 1;
+    size_t to = text.find('\n', text.find(std::string("\n") + last) + 1);
+    folder.write_file("scriptlanguage.txt", text.erase(from, to + 1 - from));
+}
+
+// The compile would write no word lists, and the earlier prepare's would be
+// packed beside scripts numbered anew: a sprite more puts every later
+// sprite one further on.
+void cut_the_parameter_list_block(const TempFolder &folder)
+{
+    cut_the_language_file(folder, "#START_GLOBAL_PARAMETER_LIST", "#END_GLOBAL_PARAMETER_LIST");
+    folder.write_file("zentha/sprites/AAA[SET][32][32][16][16].BMP",
+                      folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+}
+
+void cut_the_block_start(const TempFolder &folder)
+{
+    cut_the_language_file(folder, "#START_GLOBAL_PARAMETER_LIST", "#START_GLOBAL_PARAMETER_LIST");
+}
+
+void cut_the_block_end(const TempFolder &folder)
+{
+    cut_the_language_file(folder, "#END_GLOBAL_PARAMETER_LIST", "#END_GLOBAL_PARAMETER_LIST");
+}
+
+// A NEXT after line 7 of STATUS.TXT, which no FOR opened.
+void add_a_stray_next(const TempFolder &folder)
+{
+    std::string status = folder.read_file("zentha/scripts/STATUS.TXT");
+    size_t at = 0;
+    for (int line = 0; line < 7; line++) at = status.find('\n', at) + 1;
+    folder.write_file("zentha/scripts/STATUS.TXT", status.insert(at, "NEXT\n"));
+}
+
+#define COMPILE_FAILED "arcade_prepare: the compile of 'zentha' reported 1 error(s)"
+
 const Fault FAULTS[] = {
     {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true, REPORTS_ANEW},
+    // The word lists packed are this compile's: a language file that would
+    // leave an earlier prepare's, or grow or end them again, is named, on a
+    // project never prepared too (no later fault is told in its place).
+    // Without lists of its own the compile leaves the report as it was.
+    {"a language file without its parameter-list block", cut_the_parameter_list_block, "",
+     "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #START_GLOBAL_PARAMETER_LIST ... #END_GLOBAL_PARAMETER_LIST BLOCK: "
+     "IT WRITES NO WORD LISTS FOR THE GAME\n" COMPILE_FAILED,
+     true, REPORT_LEFT},
+    {"a language file without the start of its parameter-list block", cut_the_block_start, "",
+     "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #START_GLOBAL_PARAMETER_LIST BEFORE THIS LINE: ITS WORD LISTS "
+     "WOULD GO ON AN EARLIER RUN'S FILE IN SCRIPT 'LANGUAGE FILE' ON LINE 1117\n" COMPILE_FAILED,
+     true, REPORT_LEFT},
+    {"a language file without the end of its parameter-list block", cut_the_block_end, "",
+     "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #END_GLOBAL_PARAMETER_LIST AFTER THIS LINE: ITS WORD LISTS HAVE "
+     "NO END AND NO SIZE IN SCRIPT 'LANGUAGE FILE' ON LINE 1117\n" COMPILE_FAILED,
+     false, REPORT_LEFT},
+    {"a NEXT that closes no FOR", add_a_stray_next, "",
+     "COULD NOT FIND THE FOR OF 'NEXT' IN SCRIPT 'SCRIPTS/STATUS.TXT' ON LINE 8\n" COMPILE_FAILED, false, REPORTS_ANEW},
     {"tilemaps.dat is a folder",
      [](const TempFolder &folder) {
          remove("zentha/tilemaps.dat");
