@@ -174,7 +174,8 @@ static void read_tile_count(TilesetReading *reading, const char *line, const cha
     if (count < 0) count = 0;
     int given = count;
     if (count > tileset_tile_limit) {
-        show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", reading->file_name,
+        show_error_format("Tileset '%s' asks for %d tiles: only the first %d are kept.",
+                          name_project_file_as_on_disk((std::string("tilesets/") + reading->file_name).c_str()).c_str(),
                           count, tileset_tile_limit);
         count = tileset_tile_limit;
     }
@@ -276,8 +277,8 @@ void load_tileset_text(const char *file_name, int tileset)
         tilesets[tileset].changed = 0;
         tilesets[tileset].file_refused = 1;
         show_logged_error_format(
-            "Tileset 'tilesets/%s' cannot be read: %s. It was read as empty, and its file is left as it is.", file_name,
-            describe_file_error(error));
+            "Tileset '%s' cannot be read: %s. It was read as empty, and its file is left as it is.",
+            name_project_file_as_on_disk(relative.c_str()).c_str(), describe_file_error(error));
         return;
     }
     Tileset &set = tilesets[tileset];
@@ -301,7 +302,7 @@ void load_tileset_text(const char *file_name, int tileset)
                             "a tileset, or be empty", END_OF_FILE_KEY))
         return;
     set.file_damaged = 1;
-    show_text_damage(reading.damage, "Tileset", relative.c_str());
+    show_text_damage(reading.damage, "Tileset", name_project_file_as_on_disk(relative.c_str()).c_str());
 }
 
 void load_all_tilesets()

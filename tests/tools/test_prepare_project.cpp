@@ -253,7 +253,7 @@ const Fault FAULTS[] = {
      },
      "", "Datatable 'DATATABLES/WAVES.TXT' is damaged: a line holds a NUL byte", false, REPORTS_ANEW},
     {"a damaged path and project_settings.txt", damage_a_path_and_the_settings, "",
-     "Path 'paths/CIRCUIT.TXT' is damaged: it has no '#END OF NODE DATA' line\n"
+     "Path 'paths/circuit.txt' is damaged: it has no '#END OF NODE DATA' line\n"
      "Project settings file 'project_settings.txt' is damaged: its '#LOADING_FRAME' value '12345678901234567890' is "
      "not a number",
      false, REPORTS_ANEW},

@@ -472,12 +472,14 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
             << messages()[0];
     }
     // A second damaged file says so in the log, not in a box of its own.
+    // Each is named as it is spelt on disk, not by its word.
     clear_recorded_messages();
     load("ROCKS.TXT", "");
-    load("BRICK.TXT", "");
+    folder.write_file("proj/tilesets/brick.txt", "");
+    load_tileset_text("BRICK.TXT", create_tileset(false));
     EXPECT_EQ(1u, messages().size());
     ASSERT_EQ(1u, get_recorded_kind_repeats().size());
-    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("'tilesets/BRICK.TXT' is damaged"));
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("'tilesets/brick.txt' is damaged"));
 }
 
 }  // namespace
