@@ -110,8 +110,13 @@ static bool read_tile_keys(TilesetReading *reading, const char *line)
             reading->parameter_lines_left = count > 0 ? count : 0;
             continue;
         }
-        if (!read_noted_text_field(&reading->damage, field, &t, line)) continue;
+        const char *value = read_noted_text_field(&reading->damage, field, &t, line);
+        if (!value) continue;
         keyed = true;
+        // Only the block shapes have a profile to collide with and an icon.
+        if (field.offset == offsetof(Tile, shape) && (t.shape < 0 || t.shape >= BLOCK_SHAPE_COUNT))
+            note_bad_value(&reading->damage, line, quote_text_key(field.key).c_str(), show_damaged_value(value).c_str(),
+                           "a number from 0 to 33");
         int32_t statistic;
         memcpy(&statistic, (const char *)&t + field.offset, sizeof statistic);
         if (field.type == TEXT_STATISTIC && statistic != 0) t.has_stats = 1;

@@ -246,6 +246,15 @@ const Fault FAULTS[] = {
      "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
      "Frame descriptor 'zentha/sprites/STARS[ARB].TXT' is damaged: its frame 2 width value '99999999999999999999'",
      false, REPORTS_ANEW},
+    // The editor offers the 34 block shapes; the collision would read 0.
+    {"a tile shape past the block shapes",
+     [](const TempFolder &folder) {
+         std::string rocks = folder.read_file("zentha/tilesets/ROCKS.TXT");
+         rocks.replace(rocks.find("#TILE SHAPE = 4\n"), 15, "#TILE SHAPE = 999");
+         folder.write_file("zentha/tilesets/ROCKS.TXT", rocks);
+     },
+     "", "Tileset 'tilesets/ROCKS.TXT' is damaged: its '#TILE SHAPE' value '999' is not a number from 0 to 33", false,
+     REPORTS_ANEW},
     // A datatable's damage is among the compile's messages.
     {"a damaged datatable source",
      [](const TempFolder &folder) {
