@@ -204,6 +204,19 @@ void damage_a_prefab_and_a_frame_descriptor(const TempFolder &folder)
     folder.write_file("zentha/sprites/STARS[ARB].TXT", stars);
 }
 
+// A word of GLYPH.TXT misspelt, a term of NO_FAMILY.TXT begun as a number
+// that is none: a run reads each as -1, so the letters would draw as no
+// sprite, and the links would name entity -2.
+void misword_two_prefabs(const TempFolder &folder)
+{
+    std::string glyph = folder.read_file("zentha/prefabs/GLYPH.TXT");
+    glyph.replace(glyph.find("DRAW_MODE_SPRITE"), 16, "DRAW_MODE_SPRITZ");
+    folder.write_file("zentha/prefabs/GLYPH.TXT", glyph);
+    std::string links = folder.read_file("zentha/prefabs/NO_FAMILY.TXT");
+    links.replace(links.find("PARENT       -1"), 15, "PARENT       -1 5");
+    folder.write_file("zentha/prefabs/NO_FAMILY.TXT", links);
+}
+
 // circuit.txt cut in half, a 20-digit number in project_settings.txt: the
 // prepare reads both with the game's readers, and packs neither.
 void damage_a_path_and_the_settings(const TempFolder &folder)
@@ -245,6 +258,10 @@ const Fault FAULTS[] = {
     {"a damaged prefab source and frame descriptor", damage_a_prefab_and_a_frame_descriptor, "",
      "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
      "Frame descriptor 'zentha/sprites/STARS[ARB].TXT' is damaged: its frame 2 width value '99999999999999999999'",
+     false, REPORTS_ANEW},
+    {"a prefab word in no list and a prefab term that is no number", misword_two_prefabs, "",
+     "Prefab 'zentha/prefabs/GLYPH.TXT', its line 4: 'DRAW_MODE_SPRITZ' is no entry of word list 'CONSTANT'\n"
+     "Prefab 'zentha/prefabs/NO_FAMILY.TXT' is damaged: its 'PARENT' value '-1 5' is not a number",
      false, REPORTS_ANEW},
     // The editor offers the 34 block shapes; the collision would read 0.
     {"a tile shape past the block shapes",
