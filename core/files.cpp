@@ -157,6 +157,21 @@ static bool copy_whole_file(const char *from, const char *to)
     return ok;
 }
 
+std::string name_file_as_on_disk(const char *path)
+{
+    char resolved[RESOLVED_PATH_SIZE];
+    return resolve_on_disk(path, resolved, sizeof resolved);
+}
+
+std::string name_project_file_as_on_disk(const char *relative)
+{
+    std::string folder = name_file_as_on_disk(make_project_path(""));
+    std::string file = name_file_as_on_disk(make_project_path(relative));
+    if (!folder.empty() && folder.back() != '/') folder += '/';
+    if (file.compare(0, folder.size(), folder) == 0) return file.substr(folder.size());
+    return file;
+}
+
 const char *resolve_file_case(const char *path, char *out, int out_size)
 {
     resolve_on_disk(path, out, out_size);

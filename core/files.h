@@ -16,6 +16,14 @@
 // goes to out (at most out_size - 1 characters) and out is returned.
 const char *resolve_file_case(const char *path, char *out, int out_size);
 
+// A file as a message names it: each part of the path spelt as it is on
+// disk, which may differ in case from the word-list name it was opened by
+// ("paths/circuit.txt" for "paths/CIRCUIT.TXT"); a part not there is kept
+// as given. Never a staged file's name.
+std::string name_file_as_on_disk(const char *path);
+// The same for a file of the project, named from inside its folder.
+std::string name_project_file_as_on_disk(const char *relative);
+
 // A read mode ("r", "rb", "r+") opens only a regular file: anything else
 // is refused, errno EISDIR for a folder and NOT_REGULAR_FILE_ERROR for a
 // pipe, a device or a socket (never opened, so nothing blocks on it).

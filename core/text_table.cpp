@@ -126,7 +126,7 @@ void load_text_files()
             else show_error_format("ERROR! TEXTFILE '%s' NOT FOUND FOR LOADING FOR DESCRIPTIVE TEXT FILES!", relative);
             continue;
         }
-        read_text_source(&source, relative, &next, &overflow_reported);
+        read_text_source(&source, name_project_file_as_on_disk(relative).c_str(), &next, &overflow_reported);
         close_text(&source);
     }
 }

@@ -18,6 +18,10 @@ FUZZ_TARGET
     // Any slot may stand in a pair (-1 for a word in no list); applying must
     // still write nothing outside the record, which the sanitizers watch.
     if (prefab.count < 0 || prefab.count > PREFAB_PAIR_LIMIT) abort();
+    // The words in no list, told as the prepare tells them, and let go: they
+    // are kept until the prefabs are freed, which no input reaches.
+    show_unknown_prefab_words();
+    unknown_prefab_words.clear();
     prefabs = &prefab;
     prefab_count = 1;
     apply_prefab_to_entity(0, 0);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiler/compiler_driver.h"
 #include "compiler/le32.h"
 #include "core/datafiles.h"
 #include "core/files.h"
@@ -27,6 +28,7 @@ int prefab_count = 0;
 
 void free_prefabs()
 {
+    unknown_prefab_words.clear();
     free(prefabs);
     prefabs = nullptr;
     prefab_count = 0;
@@ -51,27 +53,45 @@ static bool make_prefabs(int count)
 #define PREFAB_START_KEY "#START"
 #define PREFAB_END_KEY "#END"
 
+std::vector<UnknownPrefabWord> unknown_prefab_words;
+
 // One reading of a source: what its messages call it, and what it met that
 // the damage rule names (core/text_damage.h).
 struct PrefabReading {
     const char *name;
+    std::string file;  // as it is on disk
     TextDamage damage;
     std::vector<std::string> unknown;  // variable words reported already
 };
 
+// A digit, or a sign and a digit: what no word begins with.
+static bool starts_as_number(const char *term)
+{
+    if (*term == '-' || *term == '+') term++;
+    return *term >= '0' && *term <= '9';
+}
+
 // A decimal term, or else a CONSTANT word; a word found in no list counts
 // as -1. Numbers beyond 32 bits are held at the nearest end; a number that
-// does not read whole is damage.
-static int32_t term_value(const char *term, const char *word, const char *line, TextDamage *damage)
+// does not read whole is damage, and so is a term begun as a number that
+// the format would take for a word ("5 3", "12abc"), which counts as -1 as
+// that word.
+static int32_t term_value(const char *term, const char *word, const char *line, PrefabReading *reading)
 {
-    if (!is_number_text(term)) return get_parameter_value("CONSTANT", term);
-    return read_noted_number(damage, line, word, term, INT32_MIN, INT32_MAX, INT_VALUES);
+    if (is_number_text(term))
+        return read_noted_number(&reading->damage, line, word, term, INT32_MIN, INT32_MAX, INT_VALUES);
+    int number;
+    if (starts_as_number(term) && !read_whole_number(term, INT32_MIN, INT32_MAX, &number))
+        read_noted_number(&reading->damage, line, word, term, INT32_MIN, INT32_MAX, INT_VALUES);
+    else if (strcmp(term, "UNSET") != 0 && check_parameter_entry("CONSTANT", term) != 1)
+        unknown_prefab_words.push_back({reading->file, reading->damage.lines_read, term});
+    return get_parameter_value("CONSTANT", term);
 }
 
 // The terms of a line after its variable word: separated by commas, line
 // ends, tabs and "|", each without the blanks around it. False when the
 // line holds none. The line is left as read, for the damage to show.
-static bool sum_terms(const char *text, const char *word, const char *line, TextDamage *damage, int32_t *sum)
+static bool sum_terms(const char *text, const char *word, const char *line, PrefabReading *reading, int32_t *sum)
 {
     bool any = false;
     uint32_t total = 0;
@@ -84,7 +104,7 @@ static bool sum_terms(const char *text, const char *word, const char *line, Text
         if (*at) at++;
         trim_whitespace(term);
         if (term[0] == 0) continue;
-        total += (uint32_t)term_value(term, word, line, damage);
+        total += (uint32_t)term_value(term, word, line, reading);
         any = true;
     }
     *sum = (int32_t)total;
@@ -106,7 +126,7 @@ static void parse_prefab_line(const char *line, PrefabReading *reading, Prefab *
     word[length] = 0;
     const char *rest = start[length] ? start + length + 1 : start + length;
     int32_t value = 0;
-    if (!sum_terms(rest, word, line, &reading->damage, &value)) return;
+    if (!sum_terms(rest, word, line, reading, &value)) return;
 
     if (prefab->count >= PREFAB_PAIR_LIMIT) {
         show_error_format("Prefab '%s' holds more than %i values. '%s' and the lines after it are skipped.", name,
@@ -136,7 +156,7 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
         if (errno != ENOENT) show_unreadable_file(path, errno);
         return;
     }
-    PrefabReading reading = {name, TextDamage(), {}};
+    PrefabReading reading = {name, name_file_as_on_disk(path), TextDamage(), {}};
     start_text_damage(&reading.damage);
     char line[PREFAB_LINE_SIZE];
     bool started = false;
@@ -156,7 +176,7 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
                             "a prefab, or its '#START' line may be lost", PREFAB_END_KEY))
         return;
     prefab->source_damaged = true;
-    show_text_damage(reading.damage, "Prefab", path);
+    show_text_damage(reading.damage, "Prefab", reading.file.c_str());
 }
 
 void load_prefab_sources()
@@ -172,6 +192,16 @@ void load_prefab_sources()
         snprintf(path, sizeof path, "%s", make_project_path(relative));
         parse_prefab_source(path, entry, &prefabs[p]);
     }
+}
+
+int show_unknown_prefab_words()
+{
+    for (const UnknownPrefabWord &unknown : unknown_prefab_words)
+        show_error_format("Prefab '%s', its line %d: '%s' is no entry of word list 'CONSTANT', where a prefab's words "
+                          "are looked up (it holds the entries '%s' gives it), so it counts as -1.",
+                          escape_line_text(unknown.file.c_str()).c_str(), unknown.line,
+                          escape_line_text(unknown.word.c_str()).c_str(), LANGUAGE_FILE_NAME);
+    return (int)unknown_prefab_words.size();
 }
 
 // --- "prefabs.dat" ------------------------------------------------------------------------

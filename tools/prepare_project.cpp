@@ -370,6 +370,9 @@ static int write_packed_world()
     read_prepared_text_files();
     // The packed configuration reads its prefabs from "prefabs.dat".
     load_prefab_sources();
+    // A run reads such a word as -1 in silence; its game would not play as
+    // the prefab says. Told as a message, it fails the prepare as damage does.
+    show_unknown_prefab_words();
     write_prefabs_dat();
     free_prefabs();
     if (!start_allegro()) {

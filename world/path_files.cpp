@@ -263,7 +263,7 @@ bool read_path_text_file(const char *file_name, int path)
     bool opened = open_loose_text(&source, make_project_path(relative.c_str()));
     // A missing file is silent; one that is there but cannot be read is not.
     if (!opened && errno != ENOENT) show_unreadable_file(make_project_path(relative.c_str()), errno);
-    return read_path_source(&source, opened, file_name, relative, path);
+    return read_path_source(&source, opened, file_name, name_project_file_as_on_disk(relative.c_str()), path);
 }
 
 bool read_path_from_datafile(const char *file_name, int path)

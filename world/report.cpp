@@ -59,7 +59,7 @@ std::string name_world_file(const char *list, const char *load_name)
     std::string file = list;
     for (char &c : file) c = (char)tolower((unsigned char)c);
     const char *extension = get_parameter_list_extension(list);
-    return file + "/" + load_name + (extension ? extension : "");
+    return name_project_file_as_on_disk((file + "/" + load_name + (extension ? extension : "")).c_str());
 }
 
 std::string get_report_text()

@@ -41,7 +41,7 @@ struct UnresolvedName {
 extern std::vector<UnresolvedName> unresolved_names;
 // The file a map or tileset was read from, as a message names it: the
 // folder of its word list ("tilemaps/"), its load name and the list's
-// extension.
+// extension, spelt as the file is on disk.
 std::string name_world_file(const char *list, const char *load_name);
 // Notes one, unless the name (or, for a list that is missing, the list's
 // name) is "UNSET".

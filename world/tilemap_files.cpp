@@ -166,8 +166,8 @@ void load_tilemap_text(const char *file_name, int tilemap)
         take_name_from_file(file_name, map);
         map.file_refused = 1;
         show_logged_error_format(
-            "Tilemap 'tilemaps/%s' cannot be read: %s. It was read as empty, and its file is left as it is.", file_name,
-            describe_file_error(error));
+            "Tilemap '%s' cannot be read: %s. It was read as empty, and its file is left as it is.",
+            name_project_file_as_on_disk(relative.c_str()).c_str(), describe_file_error(error));
         return;
     }
     Tilemap &map = tilemaps[tilemap];
@@ -198,8 +198,8 @@ void load_tilemap_text(const char *file_name, int tilemap)
         // Saved, the empty map would replace the whole map in the file.
         map.file_refused = 1;
         show_error_format(
-            "Tilemap 'tilemaps/%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, and its file is left as it is.",
-            file_name, width, height, layers);
+            "Tilemap '%s' has a size of %d x %d x %d cells, which cannot be: it was read as empty, and its file is left as it is.",
+            name_project_file_as_on_disk(relative.c_str()).c_str(), width, height, layers);
         return;
     }
     // Saved, a damaged map would replace the file's whole with what could
@@ -208,7 +208,7 @@ void load_tilemap_text(const char *file_name, int tilemap)
                             "a map, or its head may be lost", END_OF_FILE_KEY))
         return;
     map.file_damaged = 1;
-    show_text_damage(reading.damage, "Tilemap", relative.c_str());
+    show_text_damage(reading.damage, "Tilemap", name_project_file_as_on_disk(relative.c_str()).c_str());
 }
 
 void load_all_tilemaps()

@@ -110,8 +110,13 @@ static bool read_tile_keys(TilesetReading *reading, const char *line)
             reading->parameter_lines_left = count > 0 ? count : 0;
             continue;
         }
-        if (!read_noted_text_field(&reading->damage, field, &t, line)) continue;
+        const char *value = read_noted_text_field(&reading->damage, field, &t, line);
+        if (!value) continue;
         keyed = true;
+        // Only the block shapes have a profile to collide with and an icon.
+        if (field.offset == offsetof(Tile, shape) && (t.shape < 0 || t.shape >= BLOCK_SHAPE_COUNT))
+            note_bad_value(&reading->damage, line, quote_text_key(field.key).c_str(), show_damaged_value(value).c_str(),
+                           "a number from 0 to 33");
         int32_t statistic;
         memcpy(&statistic, (const char *)&t + field.offset, sizeof statistic);
         if (field.type == TEXT_STATISTIC && statistic != 0) t.has_stats = 1;
@@ -174,7 +179,8 @@ static void read_tile_count(TilesetReading *reading, const char *line, const cha
     if (count < 0) count = 0;
     int given = count;
     if (count > tileset_tile_limit) {
-        show_error_format("Tileset 'tilesets/%s' asks for %d tiles: only the first %d are kept.", reading->file_name,
+        show_error_format("Tileset '%s' asks for %d tiles: only the first %d are kept.",
+                          name_project_file_as_on_disk((std::string("tilesets/") + reading->file_name).c_str()).c_str(),
                           count, tileset_tile_limit);
         count = tileset_tile_limit;
     }
@@ -276,8 +282,8 @@ void load_tileset_text(const char *file_name, int tileset)
         tilesets[tileset].changed = 0;
         tilesets[tileset].file_refused = 1;
         show_logged_error_format(
-            "Tileset 'tilesets/%s' cannot be read: %s. It was read as empty, and its file is left as it is.", file_name,
-            describe_file_error(error));
+            "Tileset '%s' cannot be read: %s. It was read as empty, and its file is left as it is.",
+            name_project_file_as_on_disk(relative.c_str()).c_str(), describe_file_error(error));
         return;
     }
     Tileset &set = tilesets[tileset];
@@ -301,7 +307,7 @@ void load_tileset_text(const char *file_name, int tileset)
                             "a tileset, or be empty", END_OF_FILE_KEY))
         return;
     set.file_damaged = 1;
-    show_text_damage(reading.damage, "Tileset", relative.c_str());
+    show_text_damage(reading.damage, "Tileset", name_project_file_as_on_disk(relative.c_str()).c_str());
 }
 
 void load_all_tilesets()

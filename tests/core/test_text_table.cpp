@@ -121,8 +121,9 @@ TEST_F(TextTable, MissingSourceLongLineAndCountMismatch)
 
 // A text source line is a tag and a text, whatever they say; only a line
 // cut short (longer than the reader takes, or by a NUL byte) is damage,
-// named once with its line, the texts read as far as they go. The shipped
-// sources, with two-byte line ends and a byte order mark, read in silence.
+// named once with its line (and its file as it is spelt on disk), the
+// texts read as far as they go. The shipped sources, with two-byte line
+// ends and a byte order mark, read in silence.
 TEST_F(TextTable, OnlyALineCutShortIsDamage)
 {
     const std::string zentha = read_whole_file(committed_game_path("zentha/textfiles/ZENTHA.TXT"));
@@ -137,11 +138,11 @@ TEST_F(TextTable, OnlyALineCutShortIsDamage)
         const char *says;   // nullptr for silence
     } cases[] = {
         {"a NUL byte", std::string("TITLE Zen\0tha\nNEXT one\n", 23), "Zen",
-         "Text file 'TEXTFILES/A.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not read: "
+         "Text file 'textfiles/A.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not read: "
          "remove the byte, and mend what the line lost (its line 1: 'TITLE Zen'). It was read as far as it goes, and "
          "its file is left as it is."},
         {"an over-long line", "// first\nLONG " + std::string(TEXT_SOURCE_LINE_SIZE, 'x') + "\nNEXT one\n", nullptr,
-         "Text file 'TEXTFILES/A.TXT' is damaged: a line is longer than 65535 characters, and its end was not read: "
+         "Text file 'textfiles/A.TXT' is damaged: a line is longer than 65535 characters, and its end was not read: "
          "shorten the line to what it should hold (its line 2: 'LONG xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx...')"},
         {"junk, a lone tag, a trailing NUL and no line end",
          std::string("#JUNK = ? ! \x01\nTAG\nZ last", 24) + std::string(1, '\0'), "= ? ! \x01", nullptr},

@@ -102,6 +102,18 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
     EXPECT_EQ("Prefab 'ODD': 'NOT_A_SLOT' is no entity variable; its value is kept with slot -1 and not applied.",
               messages[1])
         << "once per prefab and word";
+
+    // A term in no list is read in silence, and told only when asked (the
+    // prepare asks): with its file, its line and the word.
+    clear_recorded_messages();
+    EXPECT_EQ(1, show_unknown_prefab_words());
+    ASSERT_EQ(1u, get_recorded_messages().size());
+    EXPECT_EQ("Prefab 'interp/prefabs/ODD.TXT', its line 2: 'NO_SUCH_WORD' is no entry of word list 'CONSTANT', "
+              "where a prefab's words are looked up (it holds the entries 'scriptlanguage.txt' gives it), so it "
+              "counts as -1.",
+              get_recorded_messages()[0]);
+    free_prefabs();
+    EXPECT_EQ(0, show_unknown_prefab_words());
 }
 
 // Each kind of damage a source can hold names it, with its line, and the
@@ -116,6 +128,8 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         std::string text;
         std::vector<std::pair<int, int>> pairs;
         const char *says;  // after "Prefab '<path>' is damaged: "; "" for silence
+        // The words noted as in no list, "<line>:<word>".
+        std::vector<std::string> unknown = {};
     } cases[] = {
         {"#START\nX 1\nSPEED 2\n",
          {{X, 1}, {SPEED, 2}},
@@ -126,6 +140,14 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
          "its 'X' value '99999999999999999999' is not a number from -2147483648 to 2147483647: write the value as "
          "its field holds it (its line 2: 'X 99999999999999999999')."},
         {"#START\nX 1.5, 2\n#END\n", {{X, 3}}, "its 'X' value '1.5' is not a number"},
+        // Begun as a number and read as a word, a term would count as -1
+        // unseen; it keeps that value, and names the file damaged.
+        {"#START\nX 1\nHEALTH 5 3\n#END\n",
+         {{X, 1}, {HEALTH, -1}},
+         "its 'HEALTH' value '5 3' is not a number from -2147483648 to 2147483647: write the value as its field holds "
+         "it (its line 3: 'HEALTH 5 3')."},
+        {"#START\nX 12abc\n#END\n", {{X, -1}}, "its 'X' value '12abc' is not a number"},
+        {"#START\nX 2, +4a\n#END\n", {{X, 1}}, "its 'X' value '+4a' is not a number"},
         // The long line is cut at 511 characters; the line after it still
         // counts.
         {"#START\nSPEED " + std::string(2000, '1') + "\nHEALTH 6\n#END\n",
@@ -142,7 +164,10 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
          "lost."},
         // Silent: comments, a word in no list (-1), a line without terms,
         // anything after the end, two-byte line ends and a byte order mark.
-        {"a comment\n#START\nX 10, NO_SUCH_WORD\nSPEED\n\n#END\nX junk \0\n"s, {{X, 9}}, ""},
+        {"a comment\n#START\nX 10, NO_SUCH_WORD\nSPEED\n\n#END\nX junk \0\n"s, {{X, 9}}, "", {"3:NO_SUCH_WORD"}},
+        // A sign and a number is no decimal term of the format: a word, in
+        // no list. UNSET is the name of nothing, -1 as meant.
+        {"#START\nX 10, TRUE\nSPEED UNSET, +3 | -\n#END\n", {{X, 11}, {SPEED, -3}}, "", {"3:+3", "3:-"}},
         {"\xEF\xBB\xBF#START\r\nX 1\r\n#END\r\n", {{X, 1}}, ""},
         // A carriage return inside a line parts its terms.
         {"#START\nX 10\r5\n#END\n", {{X, 15}}, ""},
@@ -152,9 +177,16 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         SCOPED_TRACE(escape_line_text(c.text.c_str()));
         folder.write_file("interp/prefabs/CASE.TXT", c.text);
         clear_recorded_messages();
+        free_prefabs();
         Prefab read;
         parse_prefab_source("interp/prefabs/CASE.TXT", "CASE", &read);
         EXPECT_EQ(c.pairs, pairs_of(read));
+        std::vector<std::string> unknown;
+        for (const UnknownPrefabWord &word : unknown_prefab_words) {
+            EXPECT_EQ("interp/prefabs/CASE.TXT", word.file);
+            unknown.push_back(std::to_string(word.line) + ":" + word.word);
+        }
+        EXPECT_EQ(c.unknown, unknown);
         if (!*c.says) {
             EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
             continue;
@@ -176,18 +208,22 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
                 parse_prefab_source("interp/prefabs/COPY.TXT", name, &read);
                 EXPECT_TRUE(get_recorded_messages().empty()) << project << "/" << name;
                 EXPECT_LT(0, read.count) << project << "/" << name;
+                EXPECT_TRUE(unknown_prefab_words.empty()) << project << "/" << name;
             }
         }
     }
-    // A second damaged source is logged, not boxed.
+    // A second damaged source is logged, not boxed. Each is named as it is
+    // spelt on disk, not by its word.
     clear_recorded_messages();
     Prefab read;
     folder.write_file("interp/prefabs/CUT.TXT", "#START\nX 1\n");
-    folder.write_file("interp/prefabs/CUT_TOO.TXT", "#START\nX 1\n");
+    folder.write_file("interp/prefabs/cut_too.txt", "#START\nX 1\n");
     parse_prefab_source("interp/prefabs/CUT.TXT", "CUT", &read);
     parse_prefab_source("interp/prefabs/CUT_TOO.TXT", "CUT_TOO", &read);
     EXPECT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ(1u, get_recorded_kind_repeats().size());
+    ASSERT_EQ(1u, get_recorded_kind_repeats().size());
+    EXPECT_EQ(0u, get_recorded_kind_repeats()[0].find("Prefab 'interp/prefabs/cut_too.txt' is damaged"))
+        << get_recorded_kind_repeats()[0];
 }
 
 // Later pairs win; the template's values reach the entities allocated after

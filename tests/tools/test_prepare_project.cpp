@@ -204,6 +204,19 @@ void damage_a_prefab_and_a_frame_descriptor(const TempFolder &folder)
     folder.write_file("zentha/sprites/STARS[ARB].TXT", stars);
 }
 
+// A word of GLYPH.TXT misspelt, a term of NO_FAMILY.TXT begun as a number
+// that is none: a run reads each as -1, so the letters would draw as no
+// sprite, and the links would name entity -2.
+void misword_two_prefabs(const TempFolder &folder)
+{
+    std::string glyph = folder.read_file("zentha/prefabs/GLYPH.TXT");
+    glyph.replace(glyph.find("DRAW_MODE_SPRITE"), 16, "DRAW_MODE_SPRITZ");
+    folder.write_file("zentha/prefabs/GLYPH.TXT", glyph);
+    std::string links = folder.read_file("zentha/prefabs/NO_FAMILY.TXT");
+    links.replace(links.find("PARENT       -1"), 15, "PARENT       -1 5");
+    folder.write_file("zentha/prefabs/NO_FAMILY.TXT", links);
+}
+
 // circuit.txt cut in half, a 20-digit number in project_settings.txt: the
 // prepare reads both with the game's readers, and packs neither.
 void damage_a_path_and_the_settings(const TempFolder &folder)
@@ -305,6 +318,19 @@ const Fault FAULTS[] = {
      "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
      "Frame descriptor 'zentha/sprites/STARS[ARB].TXT' is damaged: its frame 2 width value '99999999999999999999'",
      false, REPORTS_ANEW},
+    {"a prefab word in no list and a prefab term that is no number", misword_two_prefabs, "",
+     "Prefab 'zentha/prefabs/GLYPH.TXT', its line 4: 'DRAW_MODE_SPRITZ' is no entry of word list 'CONSTANT'\n"
+     "Prefab 'zentha/prefabs/NO_FAMILY.TXT' is damaged: its 'PARENT' value '-1 5' is not a number",
+     false, REPORTS_ANEW},
+    // The editor offers the 34 block shapes; the collision would read 0.
+    {"a tile shape past the block shapes",
+     [](const TempFolder &folder) {
+         std::string rocks = folder.read_file("zentha/tilesets/ROCKS.TXT");
+         rocks.replace(rocks.find("#TILE SHAPE = 4\n"), 15, "#TILE SHAPE = 999");
+         folder.write_file("zentha/tilesets/ROCKS.TXT", rocks);
+     },
+     "", "Tileset 'tilesets/ROCKS.TXT' is damaged: its '#TILE SHAPE' value '999' is not a number from 0 to 33", false,
+     REPORTS_ANEW},
     // A datatable's damage is among the compile's messages.
     {"a damaged datatable source",
      [](const TempFolder &folder) {
@@ -312,7 +338,7 @@ const Fault FAULTS[] = {
      },
      "", "Datatable 'DATATABLES/WAVES.TXT' is damaged: a line holds a NUL byte", false, REPORTS_ANEW},
     {"a damaged path and project_settings.txt", damage_a_path_and_the_settings, "",
-     "Path 'paths/CIRCUIT.TXT' is damaged: it has no '#END OF NODE DATA' line\n"
+     "Path 'paths/circuit.txt' is damaged: it has no '#END OF NODE DATA' line\n"
      "Project settings file 'project_settings.txt' is damaged: its '#LOADING_FRAME' value '12345678901234567890' is "
      "not a number",
      false, REPORTS_ANEW},

@@ -435,8 +435,9 @@ TEST_F(PathFiles, ADamagedPathIsNeverSavedOver)
     EXPECT_EQ(0, paths[1].file_damaged);  // after the end line: not read
     EXPECT_EQ(0, paths[2].file_damaged);
     ASSERT_EQ(1u, get_recorded_messages().size()) << messages();
+    // Named as the file is spelt on disk, not by its word CUT.
     EXPECT_EQ(0u,
-              get_recorded_messages()[0].find("Path 'paths/CUT.TXT' is damaged: it has no '#END OF NODE DATA' line"))
+              get_recorded_messages()[0].find("Path 'paths/cut.txt' is damaged: it has no '#END OF NODE DATA' line"))
         << messages();
 
     clear_recorded_messages();

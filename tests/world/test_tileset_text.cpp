@@ -178,7 +178,7 @@ TEST_F(TilesetText, SingleKeysReadAsTheFormatSays)
         {"\t\t#PRIORITY = 3\n", 1, 1},  // has_stats from the priority alone
         {"\t\t#FRICTION = 0\n", 1, 0},
         {"\t\t#COLLISION MASK = 300\n", 2, 44},  // stored into the byte
-        {"\t\t#TILE SHAPE = 99\n", 3, 99},       // kept; it counts as 0 where used
+        {"\t\t#TILE SHAPE = 99\n", 3, 99},       // kept, though damage; it counts as 0 where used
         {"\t\t#TILE SHAPE = 99999999999\n", 3, 2147483647},
         {"#TILE SHAPE = 4 #SOLID SIDES = 64\n", 4, 64},  // several keys on one line
     };
@@ -400,6 +400,8 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         std::string text;
         const char *says;  // what the message says, nullptr for none
     } cases[] = {
+        // Its next of kin, 3, is past its 2 tiles: the editor leaves such
+        // numbers when it cuts a tileset's count.
         {"as written", full, nullptr},
         {"an empty file", "", "it holds none of a tileset's keys"},
         {"random bytes", random_bytes, "it holds none of a tileset's keys"},
@@ -429,6 +431,11 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
          "its '#TILE SHAPE' value 'twenty' is not a number from -2147483648 to 2147483647"},
         {"a mask past a byte", replaced(full, "#COLLISION MASK =  200", "#COLLISION MASK =  300"),
          "its '#COLLISION MASK' value '300' is not a number from 0 to 255"},
+        {"a shape past the block shapes", replaced(full, "#TILE SHAPE = 26", "#TILE SHAPE = 34"),
+         "its '#TILE SHAPE' value '34' is not a number from 0 to 33: write the value as its field holds it (its line "
+         "6: '#TILE SHAPE = 34')"},
+        {"a shape below the block shapes", replaced(full, "#TILE SHAPE = 26", "#TILE SHAPE = -1"),
+         "its '#TILE SHAPE' value '-1' is not a number from 0 to 33"},
         {"a tile numbered outside the count", replaced(full, "#TILE NUMBER = 1", "#TILE NUMBER = 2"),
          "its tile data names tile 2, outside the 2 that its '#TILE DATA' line gives"},
         {"a tile numbered twice", replaced(full, "#TILE NUMBER = 1", "#TILE NUMBER = 0"),
@@ -472,12 +479,14 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
             << messages()[0];
     }
     // A second damaged file says so in the log, not in a box of its own.
+    // Each is named as it is spelt on disk, not by its word.
     clear_recorded_messages();
     load("ROCKS.TXT", "");
-    load("BRICK.TXT", "");
+    folder.write_file("proj/tilesets/brick.txt", "");
+    load_tileset_text("BRICK.TXT", create_tileset(false));
     EXPECT_EQ(1u, messages().size());
     ASSERT_EQ(1u, get_recorded_kind_repeats().size());
-    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("'tilesets/BRICK.TXT' is damaged"));
+    EXPECT_NE(std::string::npos, get_recorded_kind_repeats()[0].find("'tilesets/brick.txt' is damaged"));
 }
 
 }  // namespace
