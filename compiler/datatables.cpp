@@ -17,6 +17,7 @@
 #include "core/log.h"
 #include "core/text_damage.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 
 #define DATATABLE_FILE_NAME "DATATABLE.DAT"
 #define DATATABLE_LINE_SIZE 1024
@@ -278,7 +279,7 @@ void write_datatable_file()
     // Unlike the original, a file that cannot be written is reported: the
     // run would otherwise go on with a stale table file.
     if (!save_file_replacing(make_project_path(DATATABLE_FILE_NAME), bytes, size))
-        show_error_message("Could not output 'DATATABLE.DAT'.");
+        show_unwritten_file("Could not output 'DATATABLE.DAT'.", make_project_path(DATATABLE_FILE_NAME));
     free(bytes);
     free_datatable_records();
 }

@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 
 #define GPL_LIST_FILE "global_parameter_list.txt"
 #define GPL_SIZE_FILE "gpl_list_size.txt"
@@ -91,7 +92,7 @@ void add_to_global_parameter_list(int line_index)
     ReplacementFile replacement;
     FILE *file = open_appending_replacement_file(make_project_path(GPL_LIST_FILE), &replacement);
     if (file == nullptr) {
-        show_error_message("Could not append to Global Parameter List!");
+        show_unwritten_file("Could not append to Global Parameter List!", make_project_path(GPL_LIST_FILE));
         return;
     }
     fprintf(file, "#PARAMETER LIST NAME = %s\n", name);
@@ -107,7 +108,8 @@ void add_to_global_parameter_list(int line_index)
         }
     }
     fprintf(file, "\n");
-    if (!commit_replacement_file(&replacement)) show_error_message("Could not append to Global Parameter List!");
+    if (!commit_replacement_file(&replacement))
+        show_unwritten_file("Could not append to Global Parameter List!", make_project_path(GPL_LIST_FILE));
 }
 
 void end_global_parameter_list()
@@ -118,9 +120,9 @@ void end_global_parameter_list()
     FILE *file = open_appending_replacement_file(make_project_path(GPL_LIST_FILE), &replacement);
     if (file) fprintf(file, "#END_OF_PARAMETER_LIST\n");
     if (!file || !commit_replacement_file(&replacement))
-        show_error_message("Could not append an end to Global Parameter List.");
+        show_unwritten_file("Could not append an end to Global Parameter List.", make_project_path(GPL_LIST_FILE));
     char size_line[32];
     int length = snprintf(size_line, sizeof size_line, "%i\n", global_parameter_list_total);
     if (!save_file_replacing(make_project_path(GPL_SIZE_FILE), size_line, (size_t)length))
-        show_error_message("Could not output GPL list size.");
+        show_unwritten_file("Could not output GPL list size.", make_project_path(GPL_SIZE_FILE));
 }

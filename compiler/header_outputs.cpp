@@ -12,6 +12,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 
 #define ENUMS_FILE_NAME "scripting_enums.h"
 #define CASES_FILE_NAME "scripting_cases.h"
@@ -139,7 +140,8 @@ void write_enums_header(int directive_line, int group_size)
         }
     }
     out += '\n';
-    if (!write_whole_text(ENUMS_FILE_NAME, "a", out)) show_error_message("CANNOT OUTPUT ENUMS! AS BLOODY USUAL...");
+    if (!write_whole_text(ENUMS_FILE_NAME, "a", out))
+        show_unwritten_file("CANNOT OUTPUT ENUMS! AS BLOODY USUAL...", ENUMS_FILE_NAME);
 }
 
 void write_cases_header(int directive_line)
@@ -159,7 +161,7 @@ void write_cases_header(int directive_line)
         out += line;
     }
     out += "default:\n\tbreak;\n\n}\n\n";
-    if (!write_whole_text(CASES_FILE_NAME, "a", out)) show_error_message("CANNOT OUTPUT CASES!");
+    if (!write_whole_text(CASES_FILE_NAME, "a", out)) show_unwritten_file("CANNOT OUTPUT CASES!", CASES_FILE_NAME);
 }
 
 void write_command_syntax_list(int directive_line)
@@ -186,6 +188,6 @@ void write_command_syntax_list(int directive_line)
         out += '\n';
     }
     if (!write_whole_text(name, "w", out)) {
-        show_error_format("CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", escape_line_text(name).c_str());
+        show_unwritten_file_format(name, "CANNOT OUTPUT COMMAND SYNTAX LIST '%s'!", escape_line_text(name).c_str());
     }
 }

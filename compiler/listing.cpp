@@ -16,6 +16,7 @@
 #include "compiler/word_lookup.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/unsaved_files.h"
 
 #define LISTING_FILE_NAME "processed_scripts_test.txt"
 
@@ -211,7 +212,8 @@ static void append_padded_int(std::string &out, int32_t value, int width)
 
 static void report_listing_not_written()
 {
-    show_error_format("CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
+    show_unwritten_file_format(make_project_path(LISTING_FILE_NAME),
+                               "CANNOT OUTPUT SCRIPT '%s' TO PROCESSED SCRIPT FILE", current_script_name);
 }
 
 void write_processed_listing(int script_position)

@@ -9,6 +9,7 @@
 #include "compiler/le32.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/unsaved_files.h"
 
 #define SCRIPT_FILE_NAME "scriptfile.tsl"
 
@@ -53,7 +54,7 @@ void write_script_file()
     // The old file stays until the new one is whole.
     writer->file = open_replacement_file(make_project_path(SCRIPT_FILE_NAME), &writer->replacement);
     if (!writer->file) {
-        show_error_message("Could not output 'scriptfile.tsl'. What gives?");
+        show_unwritten_file("Could not output 'scriptfile.tsl'. What gives?", make_project_path(SCRIPT_FILE_NAME));
         free(writer);
         free_assembled_program();
         return;
@@ -74,7 +75,8 @@ void write_script_file()
     if (writer->used && fwrite(writer->buffer, 1, writer->used, writer->file) != writer->used) writer->failed = true;
     if (writer->failed) abandon_replacement_file(&writer->replacement);
     else if (!commit_replacement_file(&writer->replacement)) writer->failed = true;
-    if (writer->failed) show_error_message("Could not output 'scriptfile.tsl'. What gives?");
+    if (writer->failed)
+        show_unwritten_file("Could not output 'scriptfile.tsl'. What gives?", make_project_path(SCRIPT_FILE_NAME));
     free(writer);
     free_assembled_program();
 }

@@ -432,6 +432,13 @@ int folder_exists(const char *path)
     return stat(resolve_file_case(path, resolved, sizeof resolved), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+static int replacement_error = 0;
+
+int get_replacement_error() { return replacement_error; }
+
+// Kept before anything else can change errno.
+static void note_replacement_error() { replacement_error = errno ? errno : EIO; }
+
 // The new content goes to a temporary file beside the old one; only a
 // complete write replaces it, so a failed save keeps the file it would have
 // replaced.
@@ -443,6 +450,7 @@ FILE *open_replacement_file(const char *path, ReplacementFile *replacement)
     if (replacement->staged) {
         std::string staged = staged_name(replacement->final_path);
         if (staged.empty()) {
+            replacement_error = EIO;
             note_unwritten_file(replacement->final_path);
             return nullptr;
         }
@@ -450,7 +458,9 @@ FILE *open_replacement_file(const char *path, ReplacementFile *replacement)
     } else {
         snprintf(replacement->temp_path, sizeof replacement->temp_path, "%.1000s.new", replacement->final_path);
     }
+    errno = 0;
     replacement->file = fopen(replacement->temp_path, "wb");
+    if (!replacement->file) note_replacement_error();
     if (!replacement->file && replacement->staged) note_unwritten_file(replacement->final_path);
     return replacement->file;
 }
@@ -462,10 +472,12 @@ FILE *open_appending_replacement_file(const char *path, ReplacementFile *replace
     std::string bytes;
     FILE *old = fopen(current, "rb");
     bool ok = old ? read_rest_of_file(old, &bytes) : errno == ENOENT;
+    if (!ok) note_replacement_error();
     if (old) fclose(old);
     // An old file that cannot be read is not replaced by a copy without it.
     if (!ok || !open_replacement_file(path, replacement)) return nullptr;
     if (fwrite(bytes.data(), 1, bytes.size(), replacement->file) != bytes.size()) {
+        note_replacement_error();
         abandon_replacement_file(replacement);
         return nullptr;
     }
@@ -475,12 +487,20 @@ FILE *open_appending_replacement_file(const char *path, ReplacementFile *replace
 int commit_replacement_file(ReplacementFile *replacement)
 {
     if (!replacement->file) return 0;
+    // A write that failed on the way left its errno, which the close keeps
+    // unless it fails itself.
     bool written = !ferror(replacement->file);
-    written = fclose(replacement->file) == 0 && written;
+    if (!written) note_replacement_error();
+    errno = 0;
+    if (fclose(replacement->file) != 0) {
+        if (written) note_replacement_error();
+        written = false;
+    }
     replacement->file = nullptr;
     // A staged file is put in place with its set, later.
     if (written && replacement->staged) return 1;
     if (written && rename(replacement->temp_path, replacement->final_path) == 0) return 1;
+    if (written) note_replacement_error();
     abandon_replacement_file(replacement);
     return 0;
 }
@@ -490,6 +510,7 @@ bool save_file_replacing(const char *path, const void *bytes, size_t size)
     ReplacementFile replacement;
     if (!open_replacement_file(path, &replacement)) return false;
     if (fwrite(bytes, 1, size, replacement.file) != size) {
+        note_replacement_error();
         abandon_replacement_file(&replacement);
         return false;
     }

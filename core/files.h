@@ -75,6 +75,10 @@ bool save_file_replacing(const char *path, const void *bytes, size_t size);
 bool save_file_replacing_outside_set(const char *path, const void *bytes, size_t size);
 // Gives up a replacement whose writing failed: the old file stays.
 void abandon_replacement_file(ReplacementFile *replacement);
+// The errno of the last replacement file that could not be opened,
+// written whole or put in place (EIO when the system gave none): the cause
+// a writer names for its failed save.
+int get_replacement_error();
 
 // An output set: files written beside their places, to be put in place
 // together. While a set is open on a folder, every file directly in that

@@ -12,6 +12,7 @@
 #include "core/run_flags.h"
 #include "core/terminal_text.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "platform/x_message_box.h"
 
 int trace_line_count = 0;
@@ -56,7 +57,7 @@ void start_debug_trace_file()
     }
     FILE *file = open_file(TRACE_FILE_NAME, "w");
     if (!file) {
-        show_error_message("Cannot output debug message file");
+        show_unwritten_file("Cannot output debug message file", TRACE_FILE_NAME);
         return;
     }
     fputs("Start Of The Last Thing I Did...\n", file);
@@ -70,7 +71,7 @@ void write_debug_trace_line(const char *text)
     if (trace_line_count > TRACE_LINE_LIMIT) return;
     FILE *file = open_file(TRACE_FILE_NAME, "a");
     if (!file) {
-        show_error_message("Cannot output debug message file");
+        show_unwritten_file("Cannot output debug message file", TRACE_FILE_NAME);
         return;
     }
     fputs(text, file);

@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/text_damage.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 
 TextEntry *text_table = nullptr;
@@ -136,13 +137,15 @@ void load_text_files()
 void write_compiled_texts()
 {
     ReplacementFile out;
-    if (!open_replacement_file(make_project_path(COMPILED_TEXT_FILE), &out)) {
-        show_error_message("Cannot create 'cptf.txt'!");
+    std::string path = make_project_path(COMPILED_TEXT_FILE);
+    if (!open_replacement_file(path.c_str(), &out)) {
+        show_unsaved_file("Cannot create 'cptf.txt'!", path.c_str(), get_replacement_error());
         return;
     }
     fprintf(out.file, "%i\n", text_count);
     for (int i = 0; i < text_count; i++) fprintf(out.file, "%i\n%s\n", text_table[i].length, text_table[i].text);
-    if (!commit_replacement_file(&out)) show_error_message("Cannot write 'cptf.txt'!");
+    if (!commit_replacement_file(&out))
+        show_unsaved_file("Cannot write 'cptf.txt'!", path.c_str(), get_replacement_error());
 }
 
 static void report_damaged_compiled_texts(int read, int count)

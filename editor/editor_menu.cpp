@@ -13,6 +13,7 @@
 #include "core/maths.h"
 #include "core/run_flags.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "editor/editor_state.h"
 #include "editor/map_editor.h"
@@ -120,16 +121,18 @@ void save_editor_settings()
     // Written beside the old settings and renamed over them, so a full disk
     // or a cut run never leaves the project without its map uid counter.
     ReplacementFile replacement;
-    FILE *file = open_replacement_file(make_project_path("editor_settings.txt"), &replacement);
+    std::string path = make_project_path("editor_settings.txt");
+    FILE *file = open_replacement_file(path.c_str(), &replacement);
     if (!file) {
-        show_error_message("Cannot save editor settings!");
+        show_unsaved_file("Cannot save editor settings!", path.c_str(), get_replacement_error());
         return;
     }
     fprintf(file, "#DEFAULT_ROOM_WIDTH = %i\n", room_width);
     fprintf(file, "#DEFAULT_ROOM_HEIGHT = %i\n", room_height);
     fprintf(file, "#NEXT_MAP_UID = %i\n", next_map_uid);
     fprintf(file, "#END_OF_FILE\n");
-    if (!commit_replacement_file(&replacement)) show_error_message("Cannot save editor settings!");
+    if (!commit_replacement_file(&replacement))
+        show_unsaved_file("Cannot save editor settings!", path.c_str(), get_replacement_error());
 }
 
 void raise_next_map_uid_past_loaded_maps()

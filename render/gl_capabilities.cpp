@@ -8,6 +8,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "render/screen.h"
 
 char *gl_version_text = nullptr;
@@ -95,7 +96,7 @@ void write_gl_extension_report()
 {
     FILE *file = open_file("OpenGL_Extension.txt", "w");
     if (!file) {
-        show_error_message("Cannot output Opengl Extension information!");
+        show_unwritten_file("Cannot output Opengl Extension information!", "OpenGL_Extension.txt");
         return;
     }
     std::fprintf(file, "%s\n\n", gl_version_text ? gl_version_text : "");

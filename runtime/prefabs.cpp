@@ -15,6 +15,7 @@
 #include "core/log.h"
 #include "core/text_damage.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
 #include "runtime/file_image.h"
@@ -272,8 +273,9 @@ void write_prefabs_dat()
         return;
     }
     ReplacementFile out;
-    if (!open_replacement_file(make_project_path(PREFAB_FILE), &out)) {
-        show_error_message("Cannot create 'prefabs.dat'!");
+    std::string path = make_project_path(PREFAB_FILE);
+    if (!open_replacement_file(path.c_str(), &out)) {
+        show_unsaved_file("Cannot create 'prefabs.dat'!", path.c_str(), get_replacement_error());
         return;
     }
     write_le32(out.file, prefab_count);
@@ -286,7 +288,8 @@ void write_prefabs_dat()
         for (int i = 0; i < prefabs[p].count; i++) write_le32(out.file, prefabs[p].slots[i]);
         for (int i = 0; i < prefabs[p].count; i++) write_le32(out.file, prefabs[p].values[i]);
     }
-    if (!commit_replacement_file(&out)) show_error_message("Cannot write 'prefabs.dat'!");
+    if (!commit_replacement_file(&out))
+        show_unsaved_file("Cannot write 'prefabs.dat'!", path.c_str(), get_replacement_error());
 }
 
 // --- applying -------------------------------------------------------------------------------

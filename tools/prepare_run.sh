@@ -10,14 +10,10 @@ binaries="$(cd "$1" && pwd)"
 working_folder="$2"
 project="${3:-zentha}"
 # A prepare that reported anything (the compile, the world files, the
-# packing) stops here, with its messages, rather than start a game whose
-# faulty lines compiled to nothing; its project keeps its earlier files.
-# Its messages go to standard error and its line per step to standard
-# output. A name that is no project name (one that would lead out of the
-# working folder) is refused by arcade_prepare before it reads anything.
-status=0
-(cd "$working_folder" && "$binaries/arcade_prepare" "$project") || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "run_game: preparing '$project' failed; the game was not started" >&2
-    exit "$status"
-fi
+# packing) fails with its messages, and its project keeps its earlier
+# files; what then happens is the caller's to say. The messages go to
+# standard error and its line per step to standard output. A name that is
+# no project name (one that would lead out of the working folder) is
+# refused by arcade_prepare before it reads anything.
+cd "$working_folder"
+exec "$binaries/arcade_prepare" "$project"

@@ -6,7 +6,8 @@
 # "1 = GAME" or "2 = EDITOR". What the editor saves lands in game/ and the
 # next run command plays it. Each project is prepared first, so that mode 5
 # has datafiles to load, with a line saying so; a project that does not
-# prepare is still offered (the modes that compile show its messages).
+# prepare is still offered, after what its prepare said (the modes that
+# compile show its messages again).
 #   --binaries DIR  use the arcade_menus and arcade_prepare already built in
 #                   DIR (nothing is installed or built)
 #   --folder DIR    the working folder, in place of game/
@@ -28,7 +29,11 @@ for prj in "$folder"/*.[pP][rR][jJ]; do
     case "$said" in
         *"is not a project name"*)
             echo "run_editor: '$(basename "$prj")' names '$project', which is not a project name; it was left out" >&2 ;;
-        *) echo "run_editor: '$project' did not prepare; mode 5 may not load it" >&2 ;;
+        *)
+            # The editor shows none of this (only report.txt keeps it): the
+            # user reads why here, as the prepare said it.
+            [ -z "$said" ] || printf '%s\n' "$said" >&2
+            echo "run_editor: '$project' did not prepare; mode 5 may not load it" >&2 ;;
     esac
 done
 cd "$folder"

@@ -14,7 +14,13 @@ started_in="$(pwd)"
 cd "$(dirname "$0")/.."
 . tools/run_options.sh
 settle_run_options run_game "arcade arcade_prepare" "$@"
-sh tools/prepare_run.sh "$binaries" "$folder"
+# A game whose faulty lines compiled to nothing is not started.
+status=0
+sh tools/prepare_run.sh "$binaries" "$folder" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "run_game: preparing 'zentha' failed; the game was not started" >&2
+    exit "$status"
+fi
 cd "$folder"
 if [ -n "$DISPLAY" ]; then
     exec "$binaries/arcade"

@@ -18,6 +18,7 @@
 #include "core/run_flags.h"
 #include "core/text_damage.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "world/path_baking.h"
 #include "world/paths.h"
@@ -335,6 +336,25 @@ static void write_path_lines(FILE *file, const Path *p)
     fprintf(file, "%s\n", END_OF_NODES_KEY);
 }
 
+// A path file that could not be written, with its cause. One that holds
+// the path already, unchanged since it was read, lost nothing.
+static void report_unwritten_path(const Path *p, const char *why, const std::string &target, int error)
+{
+    std::string message = "Could not save path '" + std::string(p->name).substr(0, 100) + "': " + why;
+    const char *kind = "Could not save path '%.100s': %s";
+    char *lines = nullptr;
+    size_t size = 0;
+    FILE *memory = open_memstream(&lines, &size);
+    if (memory) {
+        write_path_lines(memory, p);
+        fclose(memory);
+        show_unsaved_file_unless_held(message.c_str(), target.c_str(), error, lines, size, kind);
+    } else {
+        show_unsaved_file(message.c_str(), target.c_str(), error, kind);
+    }
+    free(lines);
+}
+
 // Files of the folder that differ from file_name only in case: what the
 // case-insensitive project folder sees as the same file.
 static void remove_other_cases(const std::string &folder, const std::string &file_name)
@@ -368,17 +388,26 @@ bool write_path_text_file(int path)
     std::string target = folder + "/" + file_name;
     std::string temporary = target + ".tmp";
 
+    errno = 0;
     FILE *file = fopen(temporary.c_str(), "w");
     if (!file) {
-        report_unsaved_path(p->name, "its file could not be created.");
+        report_unwritten_path(p, "its file could not be created.", target, errno);
         return false;
     }
     write_path_lines(file, p);
     bool written = !ferror(file);
-    if (fclose(file) != 0) written = false;
-    if (!written || rename(temporary.c_str(), target.c_str()) != 0) {
+    int error = written ? 0 : errno;
+    if (fclose(file) != 0 && written) {
+        error = errno;
+        written = false;
+    }
+    if (written && rename(temporary.c_str(), target.c_str()) != 0) {
+        error = errno;
+        written = false;
+    }
+    if (!written) {
         remove(temporary.c_str());
-        report_unsaved_path(p->name, "its file could not be written.");
+        report_unwritten_path(p, "its file could not be written.", target, error);
         return false;
     }
     remove_other_cases(folder, file_name);

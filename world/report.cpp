@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/files.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "world/tileset_report.h"
 
@@ -73,7 +74,7 @@ void write_report()
 {
     std::string text = get_report_text();
     if (!save_file_replacing(make_project_path("report.txt"), text.data(), text.size()))
-        show_error_message("Could not open file to output report!");
+        show_unwritten_file("Could not open file to output report!", make_project_path("report.txt"));
 }
 
 void free_report_lines()

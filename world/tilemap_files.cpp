@@ -19,6 +19,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "world/program_hooks.h"
 #include "world/text_fields.h"
@@ -246,14 +247,14 @@ static void write_tilemap_text(FILE *file, const Tilemap &map)
 
 bool save_tilemap_text(int tilemap)
 {
-    std::string relative = std::string("tilemaps/") + tilemaps[tilemap].name + ".txt";
+    std::string path = make_project_path((std::string("tilemaps/") + tilemaps[tilemap].name + ".txt").c_str());
     ReplacementFile replacement;
-    FILE *file = open_replacement_file(make_project_path(relative.c_str()), &replacement);
+    FILE *file = open_replacement_file(path.c_str(), &replacement);
     if (file) {
         write_tilemap_text(file, tilemaps[tilemap]);
         if (commit_replacement_file(&replacement)) return true;
     }
-    show_error_message("Could not save map!");
+    show_unsaved_file("Could not save map!", path.c_str(), get_replacement_error());
     return false;
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/unsaved_files.h"
 #include "world/packed_fields.h"
 #include "world/tilemap_files.h"
 #include "world/tilemap_planes.h"
@@ -229,8 +230,10 @@ bool save_tilemaps_dat()
     std::string bytes;
     put_packed_int(&bytes, tilemap_count);
     for (int t = 0; t < tilemap_count; t++) append_tilemap_dat(&bytes, t);
-    if (save_file_replacing(make_project_path("tilemaps.dat"), bytes.data(), bytes.size())) return true;
-    show_error_message("Could not save tilemaps.dat!");
+    std::string path = make_project_path("tilemaps.dat");
+    if (save_file_replacing(path.c_str(), bytes.data(), bytes.size())) return true;
+    show_unsaved_file_unless_held("Could not save tilemaps.dat!", path.c_str(), get_replacement_error(), bytes.data(),
+                                  bytes.size());
     return false;
 }
 

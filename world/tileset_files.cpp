@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
+#include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "world/program_hooks.h"
 #include "core/text_damage.h"
@@ -358,8 +359,11 @@ bool save_tileset_text(int tileset)
 {
     std::string text = format_tileset_text(tileset);
     std::string relative = tileset_text_path(tilesets[tileset].name);
-    if (save_file_replacing(make_project_path(relative.c_str()), text.data(), text.size())) return true;
-    show_error_format("Could not save Tileset! '%s' was kept as it was.", relative.c_str());
+    std::string path = make_project_path(relative.c_str());
+    if (save_file_replacing(path.c_str(), text.data(), text.size())) return true;
+    std::string message = "Could not save Tileset! '" + relative + "' was kept as it was.";
+    show_unsaved_file_unless_held(message.c_str(), path.c_str(), get_replacement_error(), text.data(), text.size(),
+                                  "Could not save Tileset! '%s' was kept as it was.");
     return false;
 }
 

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/unsaved_files.h"
 #include "world/packed_fields.h"
 #include "world/tileset_files.h"
 
@@ -172,7 +173,9 @@ bool save_tilesets_dat()
     std::string bytes;
     put_packed_int(&bytes, tileset_count);
     for (int t = 0; t < tileset_count; t++) append_tileset_dat(&bytes, t);
-    if (save_file_replacing(make_project_path("tilesets.dat"), bytes.data(), bytes.size())) return true;
-    show_error_message("Could not save tilesets.dat! The old tilesets.dat was kept as it was.");
+    std::string path = make_project_path("tilesets.dat");
+    if (save_file_replacing(path.c_str(), bytes.data(), bytes.size())) return true;
+    show_unsaved_file_unless_held("Could not save tilesets.dat! The old tilesets.dat was kept as it was.", path.c_str(),
+                                  get_replacement_error(), bytes.data(), bytes.size());
     return false;
 }

@@ -81,7 +81,8 @@ TEST_F(EditorMenu, ASettingsSaveThatCannotBeFinishedKeepsTheOldFile)
     save_editor_settings();
     EXPECT_EQ(old_settings, folder.read_file("proj/editor_settings.txt"));
     ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Cannot save editor settings!", get_recorded_messages()[0]);
+    EXPECT_EQ("Cannot save editor settings! 'proj/editor_settings.txt' could not be written: a folder is in its way.",
+              get_recorded_messages()[0]);
 }
 
 // A settings file older than the maps (copied from elsewhere, or from before

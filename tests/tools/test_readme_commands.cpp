@@ -51,11 +51,12 @@ TEST(ReadmeCommands, TheRunCommandPlaysInGameAndTheTestsStillCopyTheCommittedFil
 }
 
 // The editor command prepares every project before its menu shows, which
-// takes seconds each: a line says which project it is at, and one more
-// when a project did not prepare, before the menu starts (here it cannot:
-// the display is none). A .prj naming a folder outside the working folder
-// (a whole project there, which would prepare) is left out, and nothing
-// there is read or written.
+// takes seconds each: a line says which project it is at, and when a
+// project did not prepare, what its prepare said, line by line as it said
+// it, and one more line, before the menu starts (here it cannot: the
+// display is none). A .prj naming a folder outside the working folder (a
+// whole project there, which would prepare) is left out, and nothing there
+// is read or written.
 TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuStarts)
 {
     TempFolder folder;
@@ -63,6 +64,10 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
                               "mkdir work && cp game/scriptlanguage.txt work/ && rm -rf game"));
     ASSERT_TRUE(tool_succeeds("mkdir -p work/first/scripts && echo first >work/first.prj && "
                               "mkdir work/second && echo second >work/second.prj && echo ../escape >work/out.prj"));
+    // A whole project whose map names a tileset it lacks.
+    ASSERT_TRUE(
+        tool_succeeds("cp -r escape work/rockz && echo rockz >work/rockz.prj && sed -i "
+                      "'s/^#DEFAULT TILE SET = ROCKS$/#DEFAULT TILE SET = ROCKZ/' work/rockz/tilemaps/LEVEL.TXT"));
     std::string escape_before;
     ASSERT_TRUE(tool_succeeds("ls -lR --time-style=full-iso escape", &escape_before));
     ToolRun run = run_tool("DISPLAY=:nowhere sh '" ARCADE_SOURCE_DIR
@@ -70,10 +75,15 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
     const std::string said = describe_tool_run(run);
     EXPECT_NE(0, run.status) << said;
     const char *lines[] = {
-        "run_editor: preparing 'first' (compiling its scripts, packing its datafiles)\n",
+        "run_editor: preparing 'first' (compiling its scripts, packing its datafiles)\n"
+        "arcade_prepare: the project 'first' has no 'project_settings.txt'; nothing was prepared\n"
         "run_editor: 'first' did not prepare; mode 5 may not load it\n",
         "run_editor: preparing '../escape' (compiling its scripts, packing its datafiles)\n",
         "run_editor: 'out.prj' names '../escape', which is not a project name; it was left out\n",
+        "run_editor: preparing 'rockz' (compiling its scripts, packing its datafiles)\n"
+        "arcade_prepare: rockz/tilemaps/LEVEL.TXT: map 'LEVEL' names tileset 'ROCKZ', which the project lacks (word list 'TILESETS' holds the files of 'tilesets/')\n"
+        "arcade_prepare: preparing 'rockz' failed: 1 name(s) in its tilesets and tilemaps name nothing in the project; its prepared files were left as they were\n"
+        "run_editor: 'rockz' did not prepare; mode 5 may not load it\n",
         "run_editor: preparing 'second' (compiling its scripts, packing its datafiles)\n",
         "run_editor: 'second' did not prepare; mode 5 may not load it\n",
         "run_editor: starting the project menu (arcade_menus) in ",
@@ -84,6 +94,8 @@ TEST(ReadmeCommands, TheEditorCommandSaysWhichProjectItPreparesAndWhenTheMenuSta
         EXPECT_NE(std::string::npos, at) << "in this order: " << line << said;
         if (at != std::string::npos) from = at;
     }
+    // What the shared prepare step says for the game command is no part of it.
+    EXPECT_EQ(std::string::npos, run.output.find("run_game")) << said;
     std::string escape_after;
     ASSERT_TRUE(tool_succeeds("ls -lR --time-style=full-iso escape", &escape_after));
     EXPECT_EQ(escape_before, escape_after) << "the folder outside the working folder was written";

@@ -91,8 +91,10 @@ TEST_F(TilemapSaves, AFailedWriteKeepsTheOldFilesAndSaysSo)
     EXPECT_TRUE(file_exists("proj/tilemaps/ROOM.txt"));  // the others are still written
     EXPECT_EQ("old dat", folder.read_file("proj/tilemaps.dat"));
     ASSERT_EQ(2u, messages().size());
-    EXPECT_EQ("Could not save map!", messages()[0]);
-    EXPECT_EQ("Could not save tilemaps.dat!", messages()[1]);
+    EXPECT_EQ("Could not save map! 'proj/tilemaps/LEVEL.txt' could not be written: a folder is in its way.",
+              messages()[0]);
+    EXPECT_EQ("Could not save tilemaps.dat! 'proj/tilemaps.dat' could not be written: a folder is in its way.",
+              messages()[1]);
 }
 
 TEST_F(TilemapSaves, AReadOnlyFolderKeepsEveryOldFile)
@@ -110,7 +112,9 @@ TEST_F(TilemapSaves, AReadOnlyFolderKeepsEveryOldFile)
     EXPECT_EQ("old dat", folder.read_file("proj/tilemaps.dat"));
     EXPECT_FALSE(file_exists("proj/tilemaps/LEVEL.txt.new"));
     ASSERT_EQ(2u, messages().size());
-    EXPECT_EQ("Could not save map!", messages()[0]);
+    EXPECT_EQ(
+        "Could not save map! 'proj/tilemaps/LEVEL.txt': its folder 'proj/tilemaps' cannot be written (permission denied), so nothing can be saved there.",
+        messages()[0]);
 }
 
 TEST_F(TilemapSaves, AWriteThatFailsHalfwayKeepsEveryOldFile)
@@ -134,7 +138,10 @@ TEST_F(TilemapSaves, AWriteThatFailsHalfwayKeepsEveryOldFile)
     EXPECT_FALSE(file_exists("proj/tilemaps/LEVEL.txt.new"));
     EXPECT_EQ("old dat", folder.read_file("proj/tilemaps.dat"));
     EXPECT_FALSE(file_exists("proj/tilemaps.dat.new"));
-    EXPECT_EQ((std::vector<std::string>{"Could not save map!", "Could not save tilemaps.dat!"}), messages());
+    EXPECT_EQ((std::vector<std::string>{
+                  "Could not save map! 'proj/tilemaps/LEVEL.txt' could not be written: File too large.",
+                  "Could not save tilemaps.dat! 'proj/tilemaps.dat' could not be written: File too large."}),
+              messages());
 }
 
 TEST_F(TilemapSaves, UnchangedMapsKeepTheirTextFilesButAreAllPacked)

@@ -89,8 +89,12 @@ TEST_F(TilesetSaves, AFailedWriteKeepsTheOldFileAndSaysSo)
     EXPECT_EQ(format_tileset_text(c), folder.read_file("proj/tilesets/C.TXT"));  // the others are still written
     EXPECT_EQ("old dat", folder.read_file("proj/tilesets.dat"));
     ASSERT_EQ(2u, messages().size());
-    EXPECT_EQ("Could not save Tileset! 'tilesets/B.TXT' was kept as it was.", messages()[0]);
-    EXPECT_EQ("Could not save tilesets.dat! The old tilesets.dat was kept as it was.", messages()[1]);
+    EXPECT_EQ(
+        "Could not save Tileset! 'tilesets/B.TXT' was kept as it was. 'proj/tilesets/B.TXT' could not be written: a folder is in its way.",
+        messages()[0]);
+    EXPECT_EQ(
+        "Could not save tilesets.dat! The old tilesets.dat was kept as it was. 'proj/tilesets.dat' could not be written: a folder is in its way.",
+        messages()[1]);
 }
 
 TEST_F(TilesetSaves, TextFilesLoadBackAsTheyWereSaved)
