@@ -69,7 +69,9 @@ protected:
         save_all_paths();
         save_all_tilemaps();
         save_all_tilesets();
-        if (as_root) ASSERT_EQ(0, seteuid(0));
+        if (as_root) {
+            ASSERT_EQ(0, seteuid(0));
+        }
         debug_mode = 0;
     }
 };
