@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -49,6 +50,7 @@ static std::vector<ListFolder> read_list_folders()
     std::vector<ListFolder> folders;
     FILE *file = open_file(LANGUAGE_FILE_NAME, "rb");
     if (!file) return folders;
+    skip_byte_order_mark(file);
     char line[1024];
     while (read_file_line(file, line, sizeof line)) {
         char directive[32] = "", list[256] = "", number[32] = "", extension[256] = "";
@@ -90,6 +92,7 @@ bool check_word_list_folders()
             if (holds_blank(entry->d_name) && ends_with_upper(entry->d_name, folder.extension))
                 names.push_back(entry->d_name);
         closedir(listing);
+        std::sort(names.begin(), names.end());
         for (const std::string &name : names) {
             std::string path = std::string(resolved) + "/" + name;
             print_to_terminal(
