@@ -173,6 +173,11 @@ static long shown_message_total = 0;
 
 long count_shown_messages() { return shown_message_total; }
 
+// The texts put before the user (boxed, recorded or on standard error).
+static long told_message_total = 0;
+
+long count_told_messages() { return told_message_total; }
+
 static void show_message_text(const char *text)
 {
     switch (get_message_box_mode()) {
@@ -201,6 +206,7 @@ static void show_message_of_kind(const char *kind, const char *text, bool logged
     // Standard error keeps no one waiting: an unattended run (the prepare
     // tool's compile) tells every fault it met.
     if (get_message_box_mode() != MESSAGE_BOX_STDERR && is_shown_kind(kind, text, logged)) return;
+    told_message_total++;
     show_message_text(text);
 }
 

@@ -55,6 +55,9 @@ void show_error_format_unless_reported(bool reported, const char *format, ...) _
 // Calls of show_error_message so far, repeats included: a step that must know
 // whether it reported a failure compares the count before and after.
 long count_shown_messages();
+// The texts of those put before the user (in a box, recorded or on standard
+// error): neither a repeat of a text nor a failure only logged counts.
+long count_told_messages();
 // Every text may be shown again (a new run; each test).
 void forget_shown_messages();
 #define SHOWN_MESSAGE_LIMIT 4096

@@ -126,6 +126,8 @@ void find_projects()
         if (!file_exists(names[i])) continue;
         FILE *file = open_file(names[i], "r");
         if (file == nullptr) continue;
+        // An editor's mark would be taken for the first letters of the name.
+        skip_byte_order_mark(file);
         if (fgets(line, sizeof line, file) == nullptr) line[0] = '\0';
         fclose(file);
         trim_whitespace(line);

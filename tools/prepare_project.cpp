@@ -65,6 +65,7 @@
 #include "tools/prepare_text_files.h"
 #include "tools/shipped_defaults.h"
 #include "world/tilemap_files.h"
+#include "world/report.h"
 #include "world/tileset_files.h"
 
 #define MARK_NAME "prepared_set.mark"
@@ -74,6 +75,117 @@ static std::string mark_path() { return std::string(project_name) + "/" MARK_NAM
 static bool ends_with(const std::string &text, const std::string &end)
 {
     return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// What the prepare's steps share, passed to each: a step returns false
+// when the prepare ends, with its exit status here, and with why when it
+// failed with its prepared files dropped (the failure path main runs).
+struct PrepareState {
+    bool verbose = false;
+    int status = 0;
+    std::string failure;  // why it failed; empty when it passed, or ended before the set
+    // The messages shown (and told) before the compile: every one after it
+    // fails the prepare.
+    long messages_before = 0;
+    long told_before = 0;
+    bool maps_read = false;  // its tilesets and tilemaps were read, their report kept
+    KeptReport report;
+    int allegro = -1;  // Allegro's system driver: not tried yet, then 0 or 1
+};
+
+static bool end_prepare(PrepareState &state, int status)
+{
+    state.status = status;
+    return false;
+}
+
+static bool fail_step(PrepareState &state, const std::string &reason)
+{
+    state.failure = reason;
+    return end_prepare(state, 1);
+}
+
+// Files that could not be written are what failed, whatever the writers
+// said of them; false when every file could be written.
+static bool write_unwritten_reason(char *reason, int size)
+{
+    if (count_unwritten_files() == 0) return false;
+    snprintf(reason, size, "could not write %d file(s), the first: %.300s", count_unwritten_files(),
+             get_first_unwritten_file());
+    return true;
+}
+
+// The messages since the compile began, as many as were shown: a repeat of
+// a text and a failure only logged (its cause shown already) are counted
+// only when nothing else was shown.
+static long count_messages_since(const PrepareState &state)
+{
+    long told = count_told_messages() - state.told_before;
+    return told > 0 ? told : count_shown_messages() - state.messages_before;
+}
+
+static void fail_prepare(PrepareState &state)
+{
+    drop_output_set();
+    write_kept_report(&state.report);
+    print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n",
+                      project_name, state.failure.c_str());
+}
+
+// One line of a step, on standard output.
+static void say_step(const char *format, ...) __attribute__((format(printf, 1, 2)));
+static void say_step(const char *format, ...)
+{
+    char line[PROJECT_NAME_SIZE + 256];
+    va_list arguments;
+    va_start(arguments, format);
+    vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    printf("arcade_prepare: %s\n", escape_control_bytes(line).c_str());
+    fflush(stdout);
+}
+
+// The project named (zentha when none is) and the run flags of a source
+// run that packs its datafiles, without debug outputs.
+static bool settle_project(PrepareState &state, int argc, char **argv)
+{
+    const char *name = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "-v") == 0) state.verbose = true;
+        else if (!name) name = argv[i];
+    }
+    if (!name) name = "zentha";
+    if (!is_plain_project_name(name)) {
+        print_to_terminal("arcade_prepare: '%s' is not a project name\n", name);
+        return end_prepare(state, 2);
+    }
+    // Unattended: a message must never wait for a box to be closed.
+    if (get_message_box_mode() == MESSAGE_BOX_SHOW) set_message_box_mode(MESSAGE_BOX_STDERR);
+
+    snprintf(project_name, sizeof project_name, "%s", name);
+    if (!folder_exists(project_name)) {
+        print_to_terminal("arcade_prepare: no project folder '%s' here\n", project_name);
+        return end_prepare(state, 2);
+    }
+    parse_scripts = 1;
+    load_from_datfiles = 0;
+    output_datfiles = 1;
+    debug_mode = 0;
+    editor_chosen = 0;
+    // A game would run with such names standing for nothing, in silence.
+    report_every_name = true;
+
+    int error = check_file_readable(LANGUAGE_FILE_NAME, false);
+    if (error == ENOENT) {
+        print_to_terminal("arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
+        return end_prepare(state, 2);
+    }
+    if (error != 0) {
+        print_to_terminal("arcade_prepare: '%s' cannot be read: %s; nothing was prepared\n", LANGUAGE_FILE_NAME,
+                          describe_file_error(error));
+        return end_prepare(state, 1);
+    }
+    return true;
 }
 
 // What a stopped prepare left: its marked set is finished, its unmarked
@@ -103,130 +215,19 @@ static bool recover_stopped_prepare()
     return true;
 }
 
-// Files that could not be written are what failed, whatever the writers
-// said of them; false when every file could be written.
-static bool write_unwritten_reason(char *reason, int size)
-{
-    if (count_unwritten_files() == 0) return false;
-    snprintf(reason, size, "could not write %d file(s), the first: %.300s", count_unwritten_files(),
-             get_first_unwritten_file());
-    return true;
-}
-
-static void keep_report_of_unread_maps();
-
-static int fail_prepare(const char *reason)
-{
-    keep_report_of_unread_maps();
-    drop_output_set();
-    write_kept_report();
-    print_to_terminal("arcade_prepare: preparing '%s' failed: %s; its prepared files were left as they were\n",
-                      project_name, reason);
-    return 1;
-}
-
-// One line of a step, on standard output.
-static void say_step(const char *format, ...) __attribute__((format(printf, 1, 2)));
-static void say_step(const char *format, ...)
-{
-    char line[PROJECT_NAME_SIZE + 256];
-    va_list arguments;
-    va_start(arguments, format);
-    vsnprintf(line, sizeof line, format, arguments);
-    va_end(arguments);
-    printf("arcade_prepare: %s\n", escape_control_bytes(line).c_str());
-    fflush(stdout);
-}
-
-// Puts the whole set in its places under the mark.
-static int put_set_in_place()
-{
-    std::vector<std::string> finals, staged;
-    for (int i = 0; i < count_output_set_files(); i++) {
-        finals.push_back(get_output_set_final_path(i));
-        staged.push_back(get_output_set_staged_path(i));
-    }
-    // The report describes the files prepared: beside the project, outside
-    // the set, and written before the set goes in place so that a report
-    // that cannot be written fails the prepare with the earlier files kept.
-    if (!write_kept_report()) return fail_prepare("'report.txt' could not be written");
-    if (!write_output_set_mark(mark_path().c_str()))
-        return fail_prepare("the mark of the prepared set could not be written");
-    close_output_set();
-    stop_here_if_asked("marked");
-    bool ok = true;
-    for (size_t i = 0; i < finals.size(); i++) {
-        ok = put_staged_file_in_place(finals[i].c_str(), staged[i].c_str()) && ok;
-        if (i == 0) stop_here_if_asked("renaming");
-    }
-    if (!ok || remove(mark_path().c_str()) != 0) {
-        print_to_terminal(
-            "arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
-            project_name, mark_path().c_str());
-        return 1;
-    }
-    say_step("done: %d prepared file(s) of '%s' in place", (int)finals.size(), project_name);
-    return 0;
-}
-
-// Each step returns CONTINUE, or the exit status the prepare ends with.
-#define CONTINUE -1
-
-// The project named (zentha when none is) and the run flags of a source
-// run that packs its datafiles, without debug outputs.
-static int settle_project(int argc, char **argv, bool *verbose)
-{
-    const char *name = nullptr;
-    *verbose = false;
-    for (int i = 1; i < argc; i++) {
-        if (strcmp(argv[i], "-v") == 0) *verbose = true;
-        else if (!name) name = argv[i];
-    }
-    if (!name) name = "zentha";
-    if (!is_plain_project_name(name)) {
-        print_to_terminal("arcade_prepare: '%s' is not a project name\n", name);
-        return 2;
-    }
-    // Unattended: a message must never wait for a box to be closed.
-    if (get_message_box_mode() == MESSAGE_BOX_SHOW) set_message_box_mode(MESSAGE_BOX_STDERR);
-
-    snprintf(project_name, sizeof project_name, "%s", name);
-    if (!folder_exists(project_name)) {
-        print_to_terminal("arcade_prepare: no project folder '%s' here\n", project_name);
-        return 2;
-    }
-    parse_scripts = 1;
-    load_from_datfiles = 0;
-    output_datfiles = 1;
-    debug_mode = 0;
-    editor_chosen = 0;
-
-    int error = check_file_readable(LANGUAGE_FILE_NAME, false);
-    if (error == ENOENT) {
-        print_to_terminal("arcade_prepare: no '%s' in the working folder\n", LANGUAGE_FILE_NAME);
-        return 2;
-    }
-    if (error != 0) {
-        print_to_terminal("arcade_prepare: '%s' cannot be read: %s; nothing was prepared\n", LANGUAGE_FILE_NAME,
-                          describe_file_error(error));
-        return 1;
-    }
-    return CONTINUE;
-}
-
 // The lock, what a stopped prepare left, the shipped defaults, and the
-// files without which nothing is compiled.
-static int take_project_in_hand()
+// files and folders without which nothing is compiled as its files say.
+static bool take_project_in_hand(PrepareState &state)
 {
     stop_here_if_asked("started");
     // Held to the process's end.
     if (!take_project_lock(project_name)) {
         print_to_terminal("arcade_prepare: the project folder '%s' cannot be opened; nothing was prepared\n",
                           project_name);
-        return 1;
+        return end_prepare(state, 1);
     }
     stop_here_if_asked("locked");
-    if (!recover_stopped_prepare()) return 1;
+    if (!recover_stopped_prepare()) return end_prepare(state, 1);
     stop_here_if_asked("recovered");
     // A run would start without the state it ships with (the hiscore table,
     // the first progress save), as if that were the user's.
@@ -234,40 +235,40 @@ static int take_project_in_hand()
         print_to_terminal(
             "arcade_prepare: not every shipped default of '%s' could be put in place; nothing was prepared\n",
             project_name);
-        return 1;
+        return end_prepare(state, 1);
     }
     // The compiler compiles an empty folder to a program of nothing, which
     // the game cannot start; a folder that is not there is a mistake.
     if (!folder_exists(make_project_path("scripts"))) {
         print_to_terminal("arcade_prepare: the project '%s' has no 'scripts' folder; nothing was prepared\n",
                           project_name);
-        return 1;
+        return end_prepare(state, 1);
     }
-    if (!check_project_settings_file()) return 1;
-    return CONTINUE;
+    if (!check_project_settings_file()) return end_prepare(state, 1);
+    if (!check_word_list_folders()) return end_prepare(state, 1);
+    return true;
 }
 
 // Every failure is a message and the work goes on; a program with a faulty
 // line, or a set with a file missing, must not be started as if it were
 // whole.
-static long messages_before = 0;
-
-static int compile_project()
+static bool compile_project(PrepareState &state)
 {
-    messages_before = count_shown_messages();
+    open_output_set(project_name);
+    state.messages_before = count_shown_messages();
+    state.told_before = count_told_messages();
     strict_compile = true;
     compile_scripts(LANGUAGE_FILE_NAME);
     stop_here_if_asked("compiled");
-    long compile_messages = count_shown_messages() - messages_before;
     char reason[512];
-    if (compile_messages > 0) {
+    if (count_shown_messages() > state.messages_before) {
         free_script_listing();
         // The compile's writers each say what they could not write, and
         // those are no errors of the scripts.
-        if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
+        if (write_unwritten_reason(reason, sizeof reason)) return fail_step(state, reason);
         print_to_terminal("arcade_prepare: the compile of '%s' reported %ld error(s); see the messages above\n",
-                          project_name, compile_messages);
-        return fail_prepare("the compile reported errors");
+                          project_name, count_messages_since(state));
+        return fail_step(state, "the compile reported errors");
     }
     // The batch file names the entries of the run-time word lists, and the
     // compiled text table goes into "data.dat" with them.
@@ -280,10 +281,10 @@ static int compile_project()
         snprintf(reason, sizeof reason,
                  "the game cannot start: there is no script \"STARTUP\" (it belongs in '%s/scripts/STARTUP.TXT')",
                  project_name);
-        return fail_prepare(reason);
+        return fail_step(state, reason);
     }
     say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
-    return CONTINUE;
+    return true;
 }
 
 static void free_compiled_project()
@@ -295,32 +296,29 @@ static void free_compiled_project()
 
 // The files the packer takes as they are are checked before it runs: it
 // would call one it cannot read "not found", and pack an empty one.
-static int check_files_to_pack()
+static bool check_files_to_pack(PrepareState &state)
 {
-    int unreadable = check_packed_source_files();
-    if (unreadable == 0) return CONTINUE;
+    PackedFileFaults faults = check_packed_source_files();
+    if (faults.unreadable == 0 && faults.empty == 0) return true;
     free_compiled_project();
-    char reason[128];
-    snprintf(reason, sizeof reason, "%d file(s) to pack cannot be read", unreadable);
-    return fail_prepare(reason);
+    std::string reason;
+    if (faults.unreadable > 0) reason = std::to_string(faults.unreadable) + " file(s) to pack cannot be read";
+    if (faults.unreadable > 0 && faults.empty > 0) reason += ", and ";
+    if (faults.empty > 0) reason += std::to_string(faults.empty) + " file(s) to pack are empty";
+    return fail_step(state, reason);
 }
 
 // Allegro's system driver (no screen), started once: the images are read
 // (for the tile sizes of the tilesets), checked and staged as Allegro
 // bitmaps before they are packed. False when it cannot be started.
-static bool start_allegro()
+static bool start_allegro(PrepareState &state)
 {
-    static int started = -1;  // not tried yet; then 0 or 1
-    if (started == -1) {
-        started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
-        if (started) set_color_depth(32);
+    if (state.allegro == -1) {
+        state.allegro = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+        if (state.allegro) set_color_depth(32);
     }
-    return started == 1;
+    return state.allegro == 1;
 }
-
-// Whether the tilesets and tilemaps were read (and their report kept) by
-// this prepare.
-static bool maps_read = false;
 
 // The word lists the compile of this prepare wrote: both files staged and
 // there (a staged name without a file stands for a removed one), and no file
@@ -338,23 +336,23 @@ static bool has_compiled_word_lists()
     return true;
 }
 
-// A prepare that fails before it read the maps still leaves a report that
-// describes the tilesets and tilemaps as they are now, not as an earlier run
-// found them: they are read for the report alone, with the word lists this
-// compile wrote (its staged files, read while the set is open). In silence:
-// the prepare says what made its step fail, and the prepare after the fix
-// tells what the maps hold.
-static void keep_report_of_unread_maps()
+// On the failure path: a prepare that fails before it read the maps still
+// leaves a report that describes the tilesets and tilemaps as they are now,
+// not as an earlier run found them: they are read for the report alone,
+// with the word lists this compile wrote (its staged files, read while the
+// set is open). In silence: the prepare says what made its step fail, and
+// the prepare after the fix tells what the maps hold.
+static void report_maps_as_they_are(PrepareState &state)
 {
-    if (maps_read || !has_compiled_word_lists()) return;
-    maps_read = true;
+    if (state.maps_read || !has_compiled_word_lists()) return;
+    state.maps_read = true;
     MessageBoxMode mode = get_message_box_mode();
     set_message_box_mode(MESSAGE_BOX_RECORD);
     free_parameter_lists();
     load_parameter_lists();
-    if (start_allegro()) {
+    if (start_allegro(state)) {
         load_world_data_to_pack();
-        keep_report_text();
+        keep_report_text(&state.report);
         free_world_data_to_pack();
     }
     free_parameter_lists();
@@ -363,7 +361,7 @@ static void keep_report_of_unread_maps()
 
 // The compiled texts and prefabs, and the tilesets and tilemaps as the
 // loading leaves them, each written as the packed configuration reads it.
-static int write_packed_world()
+static bool write_packed_world(PrepareState &state)
 {
     load_text_files();
     write_compiled_texts();
@@ -375,16 +373,16 @@ static int write_packed_world()
     show_unknown_prefab_words();
     write_prefabs_dat();
     free_prefabs();
-    if (!start_allegro()) {
+    if (!start_allegro(state)) {
         free_compiled_project();
-        return fail_prepare("Allegro could not be started");
+        return fail_step(state, "Allegro could not be started");
     }
     // And its tilesets and tilemaps from "tilesets.dat" and "tilemaps.dat",
     // as the loading leaves them: the names linked, each tileset's tile size
     // from its image, the zone lists and grids and the AI node tables.
-    maps_read = true;
+    state.maps_read = true;
     load_world_data_to_pack();
-    keep_report_text();
+    keep_report_text(&state.report);
     // A game would run with such a name standing for nothing: no walls for a
     // tileset, no script for a spawn point.
     int unresolved = tell_unresolved_names();
@@ -394,44 +392,74 @@ static int write_packed_world()
         char reason[128];
         snprintf(reason, sizeof reason, "%d name(s) in its tilesets and tilemaps name nothing in the project",
                  unresolved);
-        return fail_prepare(reason);
+        return fail_step(state, reason);
     }
     save_tilesets_dat();
     save_tilemaps_dat();
     free_world_data_to_pack();
-    return CONTINUE;
+    return true;
 }
 
-// The loose files packed into the datafiles, and the whole set put in place
-// when not one message was shown.
-static int pack_and_finish(bool verbose)
+// The loose files packed into the datafiles; the set is whole only when
+// not one message was shown.
+static bool pack_and_finish(PrepareState &state)
 {
-    show_packer_lines(verbose);
+    show_packer_lines(state.verbose);
     int packed = write_data_compile_batch();
     if (packed) say_step("packed '%s': %d file(s) into its datafiles", project_name, count_packed_files());
 
     free_compiled_project();
-    long messages = count_shown_messages() - messages_before;
     char reason[512];
-    if (write_unwritten_reason(reason, sizeof reason)) return fail_prepare(reason);
-    if (messages > 0) {
-        snprintf(reason, sizeof reason, "%ld message(s) above", messages);
-        return fail_prepare(reason);
+    if (write_unwritten_reason(reason, sizeof reason)) return fail_step(state, reason);
+    if (count_shown_messages() > state.messages_before) {
+        snprintf(reason, sizeof reason, "%ld message(s) above", count_messages_since(state));
+        return fail_step(state, reason);
     }
-    if (!packed) return fail_prepare("packing the datafiles failed");
-    if (!is_output_set_whole()) return fail_prepare("a prepared file could not be written whole");
-    return put_set_in_place();
+    if (!packed) return fail_step(state, "packing the datafiles failed");
+    if (!is_output_set_whole()) return fail_step(state, "a prepared file could not be written whole");
+    return true;
+}
+
+// Puts the whole set in its places under the mark.
+static bool put_set_in_place(PrepareState &state)
+{
+    std::vector<std::string> finals, staged;
+    for (int i = 0; i < count_output_set_files(); i++) {
+        finals.push_back(get_output_set_final_path(i));
+        staged.push_back(get_output_set_staged_path(i));
+    }
+    // The report describes the files prepared: beside the project, outside
+    // the set, and written before the set goes in place so that a report
+    // that cannot be written fails the prepare with the earlier files kept.
+    if (!write_kept_report(&state.report)) return fail_step(state, "'report.txt' could not be written");
+    if (!write_output_set_mark(mark_path().c_str()))
+        return fail_step(state, "the mark of the prepared set could not be written");
+    close_output_set();
+    stop_here_if_asked("marked");
+    bool ok = true;
+    for (size_t i = 0; i < finals.size(); i++) {
+        ok = put_staged_file_in_place(finals[i].c_str(), staged[i].c_str()) && ok;
+        if (i == 0) stop_here_if_asked("renaming");
+    }
+    if (!ok || remove(mark_path().c_str()) != 0) {
+        print_to_terminal(
+            "arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
+            project_name, mark_path().c_str());
+        return end_prepare(state, 1);
+    }
+    say_step("done: %d prepared file(s) of '%s' in place", (int)finals.size(), project_name);
+    return end_prepare(state, 0);
 }
 
 int main(int argc, char **argv)
 {
-    bool verbose;
-    int status = settle_project(argc, argv, &verbose);
-    if (status == CONTINUE) status = take_project_in_hand();
-    if (status != CONTINUE) return status;
-    open_output_set(project_name);
-    if ((status = compile_project()) != CONTINUE) return status;
-    if ((status = check_files_to_pack()) != CONTINUE) return status;
-    if ((status = write_packed_world()) != CONTINUE) return status;
-    return pack_and_finish(verbose);
+    PrepareState state;
+    if (settle_project(state, argc, argv) && take_project_in_hand(state) && compile_project(state) &&
+        check_files_to_pack(state) && write_packed_world(state) && pack_and_finish(state))
+        put_set_in_place(state);
+    if (!state.failure.empty()) {
+        report_maps_as_they_are(state);
+        fail_prepare(state);
+    }
+    return state.status;
 }

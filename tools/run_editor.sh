@@ -17,9 +17,11 @@ cd "$(dirname "$0")/.."
 . tools/run_options.sh
 settle_run_options run_editor "arcade_menus arcade_prepare" "$@"
 [ -n "$DISPLAY" ] || { echo "run_editor: the menus and the editor need a display (DISPLAY)" >&2; exit 1; }
+# An editor's byte order mark is no part of the name, as the menu reads it.
+mark="$(printf '\357\273\277')"
 for prj in "$folder"/*.[pP][rR][jJ]; do
     [ -f "$prj" ] || continue
-    project="$(head -n 1 "$prj" | tr -d '\r' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')"
+    project="$(head -n 1 "$prj" | sed "1s/^$mark//" | tr -d '\r' | sed 's/^[[:space:]]*//; s/[[:space:]]*$//')"
     [ -n "$project" ] || continue
     # A prepare takes seconds: each says what it does before it starts.
     echo "run_editor: preparing '$project' (compiling its scripts, packing its datafiles)"

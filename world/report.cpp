@@ -10,6 +10,7 @@
 #include "core/files.h"
 #include "core/unsaved_files.h"
 #include "core/word_lists.h"
+#include "world/tilemap_report.h"
 #include "world/tileset_report.h"
 
 ReportLine *report_buffer = nullptr;
@@ -47,12 +48,20 @@ bool cross_reference_resources()
 }
 
 std::vector<UnresolvedName> unresolved_names;
+bool report_every_name = false;
 
 void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,
                           const char *list, bool list_missing)
 {
     if (strcmp(list_missing ? list : name, "UNSET") == 0) return;
-    unresolved_names.push_back({file, record, what, name, list, list_missing});
+    unresolved_names.push_back({file, record, what, name, list, list_missing, false});
+}
+
+void note_unresolved_uid(const std::string &file, const std::string &record, const char *what, int uid,
+                         const std::string &records)
+{
+    if (uid == -1) return;
+    unresolved_names.push_back({file, record, what, std::to_string(uid), records, false, true});
 }
 
 std::string name_world_file(const char *list, const char *load_name)
@@ -61,6 +70,15 @@ std::string name_world_file(const char *list, const char *load_name)
     for (char &c : file) c = (char)tolower((unsigned char)c);
     const char *extension = get_parameter_list_extension(list);
     return name_project_file_as_on_disk((file + "/" + load_name + (extension ? extension : "")).c_str());
+}
+
+std::string describe_refused_file(const char *list, const char *load_name)
+{
+    // A file that opens was refused for what it holds: a map's size.
+    int error = check_file_opens(make_project_path(name_world_file(list, load_name).c_str()));
+    std::string why = error ? describe_file_error(error) : "its size cannot be";
+    for (char &c : why) c = (char)toupper((unsigned char)c);
+    return why;
 }
 
 std::string get_report_text()
@@ -84,4 +102,5 @@ void free_report_lines()
     report_line_count = 0;
     report_lines_to_write = 0;
     unresolved_names.clear();
+    forget_unlinked_spawn_point_uids();
 }

@@ -30,20 +30,37 @@ void free_report_lines();
 // A name that a report line finds missing, as the file holds it, for a
 // reader that tells the project's author (the prepare). "UNSET", the name
 // of nothing, is never one: its lines only say what still needs assigning.
+// Nor is the uid -1, the editor's none.
 struct UnresolvedName {
     std::string file;    // "tilemaps/LEVEL.TXT", "tilesets/ROCKS.TXT"
     std::string record;  // "map 'LEVEL'", "spawn point 'P' of map 'LEVEL'", "tile 3", ...
-    std::string what;    // "tileset", "image", "script", "dead script", "variable", "value"
-    std::string name;    // as written, trailing blanks and all
-    std::string list;    // the word list it was looked up in
+    std::string what;    // "tileset", "image", "script", "zone type", "parent", "node", ...
+    std::string name;    // as written, trailing blanks and all; a uid in decimal
+    std::string list;    // the word list it was looked up in; for a uid, the records ("AI nodes of map 'L'")
     bool list_missing;   // the word list itself is none of the project's
+    bool uid;            // a uid that names no record of its map
 };
 extern std::vector<UnresolvedName> unresolved_names;
+// Set by a tool that refuses a project whose maps name anything that is not
+// there: the tilemap report then also resolves the zone, spawn point, AI
+// node and location types, the AI node connections and the spawn point
+// relations, gives each that names nothing a line, and no "ARE OKAY" or
+// "PEACHY" line covers it. A game or editor run leaves it false: those names
+// resolve to -1 (or are dropped) in silence.
+extern bool report_every_name;
 // The file a map or tileset was read from, as a message names it: the
 // folder of its word list ("tilemaps/"), its load name and the list's
 // extension, spelt as the file is on disk.
 std::string name_world_file(const char *list, const char *load_name);
+// Why the world file of a record whose file was refused at load was
+// refused, in capitals as the report says it ("IS A FOLDER"): asked of the
+// file again, as the record keeps no cause.
+std::string describe_refused_file(const char *list, const char *load_name);
 // Notes one, unless the name (or, for a list that is missing, the list's
 // name) is "UNSET".
 void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,
                           const char *list, bool list_missing);
+// Notes a uid (not -1) that names no record of the map; records: "spawn
+// points of map 'LEVEL'".
+void note_unresolved_uid(const std::string &file, const std::string &record, const char *what, int uid,
+                         const std::string &records);

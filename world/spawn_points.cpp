@@ -7,6 +7,7 @@
 
 #include "core/log.h"
 #include "core/word_lists.h"
+#include "world/tilemap_report.h"
 #include "world/tilemaps.h"
 
 static SpawnPoint *point_at(int map, int point)
@@ -266,6 +267,7 @@ void resolve_spawn_point_names(int map, int point)
 void resolve_all_spawn_points()
 {
     for (int m = 0; m < tilemap_count; m++) {
+        keep_unlinked_spawn_point_uids(m);
         link_spawn_point_family(m);
         for (int p = 0; p < tilemaps[m].spawn_point_count; p++) {
             repair_spawn_point_links(m, p);

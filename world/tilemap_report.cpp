@@ -3,11 +3,15 @@
 // exactly.
 #include "world/tilemap_report.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "core/files.h"
 #include "core/word_lists.h"
 #include "world/ai_nodes.h"
 #include "world/program_hooks.h"
@@ -67,11 +71,136 @@ static void note_map_name(const Tilemap &map, const SpawnPoint *point, int param
     note_unresolved_name(name_world_file("TILEMAPS", map.load_name), record, what, name, list, list_missing);
 }
 
+// The uids of spawn point relations that name no point of their map, kept
+// before linking drops them, for the report that runs after it.
+struct UnlinkedUid {
+    int map, point;
+    const char *what;  // "parent", "next sibling"
+    int uid;
+};
+static std::vector<UnlinkedUid> unlinked_uids;
+
+static bool has_spawn_point_uid(const Tilemap &map, int except, int uid)
+{
+    for (int j = 0; j < map.spawn_point_count; j++)
+        if (j != except && map.spawn_points[j].uid == uid) return true;
+    return false;
+}
+
+void keep_unlinked_spawn_point_uids(int t)
+{
+    if (!report_every_name || t < 0 || t >= tilemap_count || !tilemaps[t].spawn_points) return;
+    const Tilemap &map = tilemaps[t];
+    for (int s = 0; s < map.spawn_point_count; s++) {
+        const SpawnPoint &point = map.spawn_points[s];
+        // As the linking looks them up: a point with uid -1 is never found.
+        if (point.parent_uid != -1 && !has_spawn_point_uid(map, s, point.parent_uid))
+            unlinked_uids.push_back({t, s, "parent", point.parent_uid});
+        if (point.next_sibling_uid != -1 && !has_spawn_point_uid(map, s, point.next_sibling_uid))
+            unlinked_uids.push_back({t, s, "next sibling", point.next_sibling_uid});
+    }
+}
+
+void forget_unlinked_spawn_point_uids() { unlinked_uids.clear(); }
+
+static std::string map_record(const Tilemap &map) { return "map '" + std::string(map.name) + "'"; }
+
+static std::string in_capitals(std::string text)
+{
+    for (char &c : text) c = (char)toupper((unsigned char)c);
+    return text;
+}
+
+// A type name of a zone, spawn point or AI node checked against its list;
+// true when it names something (or nothing: "UNSET"). One that does not
+// gets its line and its note.
+static bool check_type_name(const Tilemap &map, const std::string &shown, const std::string &record, const char *what,
+                            const char *name, const char *list)
+{
+    if (strcmp(name, "UNSET") == 0) return true;
+    int found = check_parameter_entry(list, name);
+    if (found == 1) return true;
+    std::string upper = in_capitals(what);
+    if (found == -3)
+        report("   TILEMAP '%s' %s %s '%s' CANNOT FIND WORD LIST '%s'.\n", map.name, shown.c_str(), upper.c_str(), name,
+               list);
+    else report("   TILEMAP '%s' %s CANNOT FIND %s '%s'.\n", map.name, shown.c_str(), upper.c_str(), name);
+    note_unresolved_name(name_world_file("TILEMAPS", map.load_name), record + " of " + map_record(map), what, name,
+                         list, found == -3);
+    return false;
+}
+
+static bool check_zone_types(const Tilemap &map)
+{
+    bool found = true;
+    for (int z = 0; map.zones && z < map.zone_count; z++) {
+        std::string zone = std::to_string(z);
+        if (!check_type_name(map, "ZONE " + zone, "zone " + zone, "zone type", map.zones[z].type_name, "ZONE_TYPES"))
+            found = false;
+    }
+    return found;
+}
+
+static bool check_spawn_point_links(const Tilemap &map, int t, int s)
+{
+    const SpawnPoint &point = map.spawn_points[s];
+    bool found = check_type_name(map, "SPAWN POINT '" + std::string(point.name) + "'",
+                                 "spawn point '" + std::string(point.name) + "'", "spawn point type", point.type_name,
+                                 "SPAWN_POINT_TYPES");
+    for (const UnlinkedUid &lost : unlinked_uids) {
+        if (lost.map != t || lost.point != s) continue;
+        report("   TILEMAP '%s' SPAWN POINT '%s' CANNOT FIND %s UID %d.\n", map.name, point.name,
+               in_capitals(lost.what).c_str(), lost.uid);
+        note_unresolved_uid(name_world_file("TILEMAPS", map.load_name),
+                            "spawn point '" + std::string(point.name) + "' of " + map_record(map), lost.what, lost.uid,
+                            "spawn points of " + map_record(map));
+        found = false;
+    }
+    return found;
+}
+
+// Before the connections are resolved, which drops those that name no
+// node; a link to the node itself is dropped as the Part says, in silence.
+static bool check_ai_nodes(const Tilemap &map)
+{
+    bool found = true;
+    std::vector<int> uids;
+    for (int n = 0; map.ai_nodes && n < map.ai_node_count; n++) uids.push_back(map.ai_nodes[n].uid);
+    std::sort(uids.begin(), uids.end());
+    for (int n = 0; map.ai_nodes && n < map.ai_node_count; n++) {
+        const AiNode &node = map.ai_nodes[n];
+        std::string number = std::to_string(n);
+        if (!check_type_name(map, "AI NODE " + number, "AI node " + number, "AI node type", node.type_name,
+                             "AI_NODE_TYPES"))
+            found = false;
+        if (!check_type_name(map, "AI NODE " + number, "AI node " + number, "location type", node.location_name,
+                             "LOCATION_TYPES"))
+            found = false;
+        for (int k = 0; node.connection_uids && k < node.connection_count; k++) {
+            int uid = node.connection_uids[k];
+            if (uid == -1 || std::binary_search(uids.begin(), uids.end(), uid)) continue;
+            report("   TILEMAP '%s' AI NODE %d CONNECTION %d CANNOT FIND NODE UID %d.\n", map.name, n, k, uid);
+            note_unresolved_uid(name_world_file("TILEMAPS", map.load_name),
+                                "AI node " + number + " of " + map_record(map) + ", connection " + std::to_string(k),
+                                "node", uid, "AI nodes of " + map_record(map));
+            found = false;
+        }
+    }
+    return found;
+}
+
 bool report_tilemaps()
 {
     bool passed = true;
     for (int t = 0; t < tilemap_count; t++) {
         Tilemap &map = tilemaps[t];
+        if (map.file_refused) {
+            // Nothing of it was read: no tileset, no points to call okay.
+            map.tileset = -1;
+            report("'%s' COULD NOT BE READ: %s.\n", map.name, describe_refused_file("TILEMAPS", map.load_name).c_str());
+            passed = false;
+            continue;
+        }
         map.tileset = resolve_world_name("TILESETS", map.default_tileset_name);
         if (map.tileset != -1) {
             report("'%s' HAS A TILESET ASSIGNED.\n", map.name);
@@ -82,6 +211,7 @@ bool report_tilemaps()
         } else {
             report("'%s' STILL NEEDS TILESET ASSIGNED.\n", map.name);
         }
+        if (report_every_name && !check_zone_types(map)) passed = false;
         bool points_okay = true;
         for (int s = 0; map.spawn_points && s < map.spawn_point_count; s++) {
             SpawnPoint &point = map.spawn_points[s];
@@ -110,10 +240,13 @@ bool report_tilemaps()
                     points_okay = false;
                 }
             }
+            if (report_every_name && !check_spawn_point_links(map, t, s)) points_okay = passed = false;
         }
         if (points_okay) report("ALL SPAWN POINTS IN TILEMAP '%s' ARE OKAY.\n", map.name);
+        if (report_every_name && !check_ai_nodes(map)) passed = false;
         resolve_ai_node_connections(t);
     }
+    unlinked_uids.clear();
     if (passed) add_report_line(tilemap_count > 0 ? "ALL TILEMAPS PEACHY!\n" : "NO TILEMAPS TO PROCESS...\n");
     return passed;
 }

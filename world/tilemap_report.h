@@ -12,6 +12,12 @@ bool is_stale_world_value(const char *list_name, int value);
 // get_parameter_value, with a stale value read as not found (-1).
 int resolve_world_name(const char *list_name, const char *name);
 
+// With report_every_name (world/report.h), notes the parent and next
+// sibling uids of the map's spawn points that name no other point, before
+// the linking sets them to -1, for the report to tell; else nothing.
+void keep_unlinked_spawn_point_uids(int map);
+void forget_unlinked_spawn_point_uids();
+
 // Every map named old_name gets new_name (its load name stays, so that the
 // next save removes the old file).
 void rename_tilemap(const char *old_name, const char *new_name);

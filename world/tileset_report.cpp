@@ -94,6 +94,12 @@ bool report_tileset(int tileset, bool verbose)
         report(verbose, "    MISSING PRESUMED DELETED!\n");
         return !verbose;
     }
+    if (set.file_refused) {
+        // Nothing of it was read: it is no tileset to call peachy.
+        set.image_sprite = -1;
+        report(verbose, "    COULD NOT BE READ: %s!\n", describe_refused_file("TILESETS", set.load_name).c_str());
+        return false;
+    }
     set.image_sprite = get_parameter_value("SPRITES", set.image_name);
     if (set.image_sprite != -1) {
         set.tile_size = get_sprite_tile_size(set.image_sprite);

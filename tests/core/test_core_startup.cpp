@@ -26,18 +26,21 @@ TEST(Projects, FirstLinesOfThePrjFilesInListingOrder)
     folder.write_file("long.prj", std::string(70000, 'L') + "\n");
     folder.write_file("empty.prj", "");
     folder.write_file("blank.prj", " \t\n");
+    folder.write_file("marked.prj", "\xEF\xBB\xBF"
+                                    "gems\r\n");  // as other systems' editors save it
     folder.write_file("folder.prj/inside.txt", "a folder, not a file");
     folder.write_file("readme.txt", "not a project");
     free_project_names();
     find_projects();
     // Every .prj file keeps its place, so the menu letters of the projects
     // after a blank or empty one do not shift; a folder is not a .prj file.
-    ASSERT_EQ(5, project_count);
+    ASSERT_EQ(6, project_count);
     EXPECT_EQ("", project(0));                     // blank.prj
     EXPECT_EQ("", project(1));                     // empty.prj
     EXPECT_EQ(std::string(255, 'L'), project(2));  // cut to a project name's size
-    EXPECT_EQ("orbit", project(3));
-    EXPECT_EQ("zentha", project(4));
+    EXPECT_EQ("gems", project(3));                 // read past its byte order mark
+    EXPECT_EQ("orbit", project(4));
+    EXPECT_EQ("zentha", project(5));
     char text[PROJECT_MENU_TEXT_SIZE];
     build_project_menu_text(text, sizeof text);
     EXPECT_EQ(0, strncmp(text, "A = \nB = \nC = LLL", 17));

@@ -26,6 +26,7 @@
 #include "tests/support/temp_folder.h"
 #include "tests/support/whole_run.h"
 #include "tests/support/tool_runs.h"
+#include "tests/tools/making_a_game_page.h"
 
 namespace {
 
@@ -415,8 +416,9 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
 struct UnreadableOrUnresolved {
     const char *name;
     void (*make)(const TempFolder &folder);
-    const char *says;    // in its standard error
+    const char *says;    // in its standard error (each of its lines)
     const char *report;  // in the report.txt it writes; nullptr when it writes none
+    const char *never;   // in no report.txt it writes, or nullptr
 };
 
 // Run through ./as_other_user, the prepare runs as nobody when the tests run
@@ -445,6 +447,8 @@ void replace_in(const TempFolder &folder, const char *path, const char *from, co
 
 #define LACKS_TILESETS "which the project lacks (word list 'TILESETS' holds the files of 'tilesets/')"
 #define LACKS_SCRIPTS "which the project lacks (word list 'SCRIPTS' holds the files of 'scripts/')"
+#define LACKS_LANGUAGE(list)                                                                                           \
+    "which the project lacks (word list '" list "' holds the entries 'scriptlanguage.txt' gives it)"
 
 const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
     {"a map that is a folder",
@@ -453,7 +457,7 @@ const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
          folder.write_file("zentha/tilemaps/LEVEL.TXT/inside.txt", "a folder\n");
      },
      "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: is a folder. It was read as empty, and its file is left as it is.",
-     "'LEVEL' STILL NEEDS TILESET ASSIGNED."},
+     "'LEVEL' COULD NOT BE READ: IS A FOLDER.\n\n", "TILEMAPS PEACHY"},
     {"a tileset that is a named pipe",
      [](const TempFolder &) {
          remove("zentha/tilesets/ROCKS.TXT");
@@ -461,41 +465,44 @@ const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
      },
      "Tileset 'tilesets/ROCKS.TXT' cannot be read: is not a regular file. It was read as empty, and its file is left "
      "as it is.",
-     "    STILL NEEDS SPRITE ASSIGNED!"},
+     "TILESET 'ROCKS' REPORT:\n    COULD NOT BE READ: IS NOT A REGULAR FILE!\n\n", "TILESETS PEACHY"},
     {"a map that is a link to a device",
      [](const TempFolder &) {
          remove("zentha/tilemaps/LEVEL.TXT");
          ASSERT_EQ(0, symlink("/dev/zero", "zentha/tilemaps/LEVEL.TXT"));
      },
-     "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: is not a regular file.", "'LEVEL' STILL NEEDS TILESET ASSIGNED."},
+     "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: is not a regular file.",
+     "'LEVEL' COULD NOT BE READ: IS NOT A REGULAR FILE.\n", "TILEMAPS PEACHY"},
     {"a map its user may not read", deny_the_level, "Tilemap 'tilemaps/LEVEL.TXT' cannot be read: permission denied.",
-     "'LEVEL' STILL NEEDS TILESET ASSIGNED."},
+     "'LEVEL' COULD NOT BE READ: PERMISSION DENIED.\n", "ALL TILEMAPS PEACHY"},
     {"a script that is a folder",
      [](const TempFolder &folder) { folder.write_file("zentha/scripts/WALL.TXT/inside.txt", "a folder\n"); },
-     "'zentha/scripts/WALL.TXT' cannot be read: is a folder.", nullptr},
+     "'zentha/scripts/WALL.TXT' cannot be read: is a folder.", nullptr, nullptr},
     {"an empty path file", [](const TempFolder &folder) { folder.write_file("zentha/paths/circuit.txt", ""); },
-     "arcade_prepare: 'zentha/paths/circuit.txt' cannot be read: is empty", nullptr},
+     "arcade_prepare: 'zentha/paths/circuit.txt' is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack are empty;",
+     nullptr, nullptr},
     {"a sound that is a named pipe",
      [](const TempFolder &) {
          remove("zentha/sound_fx/BOOM.WAV");
          ASSERT_EQ(0, mkfifo("zentha/sound_fx/BOOM.WAV", 0600));
      },
-     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' cannot be read: is not a regular file", nullptr},
+     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' cannot be read: is not a regular file", nullptr, nullptr},
     {"an empty project_settings.txt",
      [](const TempFolder &folder) { folder.write_file("zentha/project_settings.txt", ""); },
-     "arcade_prepare: 'zentha/project_settings.txt' cannot be read: is empty; nothing was prepared", nullptr},
+     "arcade_prepare: 'zentha/project_settings.txt' is empty; nothing was prepared", nullptr, nullptr},
     {"a misspelt tileset",
      [](const TempFolder &folder) {
          replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#DEFAULT TILE SET = ROCKS", "#DEFAULT TILE SET = ROCKZ");
      },
      "arcade_prepare: zentha/tilemaps/LEVEL.TXT: map 'LEVEL' names tileset 'ROCKZ', " LACKS_TILESETS,
-     "'LEVEL' CANNOT FIND TILESET 'ROCKZ'."},
+     "'LEVEL' CANNOT FIND TILESET 'ROCKZ'.", "ALL TILEMAPS PEACHY"},
     {"a tileset with two blanks after it",
      [](const TempFolder &folder) {
          replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#DEFAULT TILE SET = ROCKS", "#DEFAULT TILE SET = ROCKS  ");
      },
      "arcade_prepare: zentha/tilemaps/LEVEL.TXT: map 'LEVEL' names tileset 'ROCKS  ', " LACKS_TILESETS,
-     "'LEVEL' CANNOT FIND TILESET 'ROCKS  '."},
+     "'LEVEL' CANNOT FIND TILESET 'ROCKS  '.", nullptr},
     {"a misspelt spawn point script and one with a blank after it",
      [](const TempFolder &folder) {
          replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#SCRIPT = ENEMY\n", "#SCRIPT = ENEMYX\n");
@@ -506,14 +513,83 @@ const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
      "arcade_prepare: zentha/tilemaps/LEVEL.TXT: spawn point 'ENEMY001' of map 'LEVEL' names script 'ENEMY ', " LACKS_SCRIPTS
      "\n"
      "arcade_prepare: preparing 'zentha' failed: 2 name(s) in its tilesets and tilemaps name nothing in the project",
-     "   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY001' CANNOT FIND SCRIPT 'ENEMY '."},
+     "   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY001' CANNOT FIND SCRIPT 'ENEMY '.", "ARE OKAY"},
     {"a misspelt tileset image",
      [](const TempFolder &folder) {
          replace_in(folder, "zentha/tilesets/ROCKS.TXT", "#TILESET IMAGE = TILES", "#TILESET IMAGE = TILEZ");
      },
      "arcade_prepare: zentha/tilesets/ROCKS.TXT: tileset 'ROCKS' names image 'TILEZ[SET][16][16][0][0]', which the "
      "project lacks (word list 'SPRITES' holds the files of 'sprites/')",
-     "    CANNOT FIND SPRITE 'TILEZ[SET][16][16][0][0]'."},
+     "    CANNOT FIND SPRITE 'TILEZ[SET][16][16][0][0]'.", "TILESETS PEACHY"},
+    // The names a game run takes as none, in silence.
+    {"a misspelt zone type",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#ID TYPE = BONUS", "#ID TYPE = BONUZ");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: zone 3 of map 'LEVEL' names zone type 'BONUZ', " LACKS_LANGUAGE(
+         "ZONE_TYPES") "\n"
+                       "arcade_prepare: preparing 'zentha' failed: 1 name(s) in its tilesets and tilemaps name nothing",
+     "   TILEMAP 'LEVEL' ZONE 3 CANNOT FIND ZONE TYPE 'BONUZ'.\n", "ALL TILEMAPS PEACHY"},
+    // The game would spawn them at random, not at the map's points.
+    {"every enemy spawn point of a misspelt type",
+     [](const TempFolder &folder) {
+         for (int n = 0; n < 5; n++)
+             replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#ID TYPE = ENEMY_START", "#ID TYPE = ENEMY_STRAT");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: spawn point 'ENEMY004' of map 'LEVEL' names spawn point type "
+     "'ENEMY_STRAT', " LACKS_LANGUAGE("SPAWN_POINT_TYPES") "\n"
+                                                           "arcade_prepare: preparing 'zentha' failed: 5 name(s)",
+     "   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY000' CANNOT FIND SPAWN POINT TYPE 'ENEMY_STRAT'.\n", "ARE OKAY"},
+    {"misspelt AI node and location types and a connection to no node",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#ID TYPE: AMBUSH", "#ID TYPE: AMBUZH");
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#LOCATION TYPE: OPEN_SPACE", "#LOCATION TYPE: OPEN_SPAZE");
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#CONNECTION (0) = 1(0)", "#CONNECTION (0) = 7(0)");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: AI node 0 of map 'LEVEL' names location type 'OPEN_SPAZE', " LACKS_LANGUAGE(
+         "LOCATION_TYPES") "\n"
+                           "arcade_prepare: zentha/tilemaps/LEVEL.TXT: AI node 0 of map 'LEVEL', connection 0 names node uid 7, which none "
+                           "of the AI nodes of map 'LEVEL' has\n"
+                           "arcade_prepare: zentha/tilemaps/LEVEL.TXT: AI node 1 of map 'LEVEL' names AI node type 'AMBUZH', " LACKS_LANGUAGE(
+                               "AI_NODE_TYPES"),
+     "   TILEMAP 'LEVEL' AI NODE 0 CONNECTION 0 CANNOT FIND NODE UID 7.\n", "ALL TILEMAPS PEACHY"},
+    {"a parent and a next sibling that are no spawn point",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#NEXT SIBLING UID = 1\n", "#NEXT SIBLING UID = 99\n");
+         replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#PARENT UID = -1", "#PARENT UID = 42");
+     },
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: spawn point 'ENEMY000' of map 'LEVEL' names parent uid 42, which "
+     "none of the spawn points of map 'LEVEL' has\n"
+     "arcade_prepare: zentha/tilemaps/LEVEL.TXT: spawn point 'ENEMY000' of map 'LEVEL' names next sibling uid 99, "
+     "which none of the spawn points of map 'LEVEL' has",
+     "   TILEMAP 'LEVEL' SPAWN POINT 'ENEMY000' CANNOT FIND NEXT SIBLING UID 99.\n", "ARE OKAY"},
+    // Its files would be dropped from the list in silence; named before
+    // anything else is said.
+    {"a word list's folder its user may not list",
+     [](const TempFolder &folder) {
+         deny_the_level(folder);
+         chmod("zentha/tilemaps/LEVEL.TXT", 0644);
+         ASSERT_EQ(0, chmod("zentha/datatables", 0));
+     },
+     "arcade_prepare: the folder 'zentha/datatables' that word list 'DATATABLES' is made from cannot be listed: "
+     "permission denied; nothing was prepared",
+     nullptr, nullptr},
+    // The word-list file cuts the name at the blank: "MY" would name no file.
+    {"a sprite whose name holds a blank",
+     [](const TempFolder &folder) {
+         folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
+                           folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+     },
+     "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "
+     "blank (its word would end at the first one)\n"
+     "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared",
+     nullptr, nullptr},
+    // Its one message, counted as one.
+    {"a prefab of nothing but a comment",
+     [](const TempFolder &folder) { folder.write_file("zentha/prefabs/GLYPH.TXT", "// only a comment\n"); },
+     "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it holds none of a prefab's keys\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 message(s) above;",
+     nullptr, nullptr},
 };
 
 TEST(PrepareProject, AFileThatCannotBeReadOrANameThatNamesNothingFailsIt)
@@ -534,26 +610,41 @@ TEST(PrepareProject, AFileThatCannotBeReadOrANameThatNamesNothingFailsIt)
             end = std::min(says.find('\n', at), says.size());
             EXPECT_NE(std::string::npos, errors.find(says.substr(at, end - at))) << errors;
         }
-        // The packer's own words for a file it could not take are never the message.
+        // The packer's own words for a file it could not take are never the
+        // message, nor is "cannot be read" for a file that can.
         EXPECT_EQ(std::string::npos, errors.find("not found")) << errors;
+        EXPECT_EQ(std::string::npos, errors.find("cannot be read: is empty")) << errors;
         expect_same_tree(before, snapshot(folder));
         expect_no_packing_left();
         // The report describes the files this prepare read.
+        std::string report = folder.read_file("zentha/report.txt");
         if (fault.report) {
-            EXPECT_NE(std::string::npos, folder.read_file("zentha/report.txt").find(fault.report)) << fault.report;
+            EXPECT_NE(std::string::npos, report.find(fault.report)) << fault.report << "\n" << report;
         }
+        if (fault.never) {
+            EXPECT_EQ(std::string::npos, report.find(fault.never)) << report;
+        }
+        // A folder its user may not list would stay in the temporary folder.
+        chmod("zentha/datatables", 0755);
     }
 }
 
 // A prepare that passes writes the report of what it prepared, beside the
 // project, in place of the last run's. Parameter rows the editor left
-// unfilled are in the report, as a run reports them, but fail nothing.
+// unfilled are in the report, as a run reports them, but fail nothing; nor
+// do the editor's other empty values, "UNSET" types and the uid -1.
 TEST(PrepareProject, WritesTheReportOfTheFilesItPrepared)
 {
     TempFolder folder(true);
     folder.write_file("zentha/report.txt", "'LEVEL2' STILL NEEDS TILESET ASSIGNED.\n");
     replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#PARAMETERS = 1\n\t\t\t#PARAMETER LAYER=NUMBER:1\n",
                "#PARAMETERS = 2\n\t\t\t#PARAMETER LAYER=NUMBER:1\n\t\t\t#PARAMETER UNSET=UNSET:UNSET\n");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#ID TYPE = BONUS", "#ID TYPE = UNSET");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#ID TYPE = PICKUP_START", "#ID TYPE = UNSET");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#ID TYPE: AMBUSH", "#ID TYPE: UNSET");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#LOCATION TYPE: OPEN_SPACE", "#LOCATION TYPE: UNSET");
+    replace_in(folder, "zentha/tilemaps/LEVEL.TXT", "#CONNECTIONS = 1\n\t\t\t#CONNECTION (0) = 1(0)",
+               "#CONNECTIONS = 2\n\t\t\t#CONNECTION (0) = 1(0)\n\t\t\t#CONNECTION (1) = -1(0)");
     replace_in(folder, "zentha/tilesets/ROCKS.TXT", "#PARAMETERS = 0\n",
                "#PARAMETERS = 1\n\t\t\t#PARAMETER UNSET=UNSET:UNSET\n");
     std::string errors;
@@ -575,6 +666,44 @@ std::vector<std::string> lines_of(const std::string &text)
     for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         lines.push_back(text.substr(start, end - start));
     return lines;
+}
+
+// The shipped projects and the page's, as given, with two-byte line ends in
+// every text file of theirs (and the language and project files), and with
+// a byte order mark at the start of each: each prepares saying only its
+// three steps. What the game's readers take from such files raises no alarm.
+TEST(PrepareProject, TheShippedAndThePagesProjectsPrepareInSilenceAsGivenWithCrlfAndMarked)
+{
+    TempFolder folder;
+    ASSERT_TRUE(make_making_a_game_project());
+    const std::string texts = "find zentha orbit " MAKING_A_GAME_PROJECT
+                              " -type f -iname '*.txt' | while read -r f; do sed -i '%s' \"$f\"; done;"
+                              " sed -i '%s' scriptlanguage.txt *.prj";
+    const struct {
+        const char *name, *sed;
+    } copies[] = {{"as_given", ""}, {"crlf", "s/$/\\r/"}, {"marked", "1s/^/\\xEF\\xBB\\xBF/"}};
+    for (const auto &copy : copies) {
+        const std::string at = std::string("copy_") + copy.name;
+        std::string convert = "cp -a game " + at + " && cd " + at;
+        if (copy.sed[0]) {
+            char command[512];
+            snprintf(command, sizeof command, texts.c_str(), copy.sed, copy.sed);
+            convert += std::string(" && ") + command;
+        }
+        ASSERT_TRUE(tool_succeeds(convert));
+        for (const char *project : {"zentha", "orbit", MAKING_A_GAME_PROJECT}) {
+            SCOPED_TRACE(std::string(project) + ", " + copy.name);
+            std::string said;
+            EXPECT_TRUE(tool_succeeds("cd " + at + " && ARCADE_MESSAGES=stderr " + ARCADE_BINARY_DIR +
+                                          "/arcade_prepare " + project + " 2>&1",
+                                      &said))
+                << said;
+            std::vector<std::string> lines = lines_of(said);
+            EXPECT_EQ(3u, lines.size()) << said;
+            const std::string report = folder.read_file(at + "/" + project + "/report.txt");
+            EXPECT_EQ(std::string::npos, report.find(" CANNOT ")) << report;
+        }
+    }
 }
 
 // A prepare that fails before it has read the maps for packing: at the
@@ -599,14 +728,14 @@ const FailureBeforeTheMaps FAILURES_BEFORE_THE_MAPS[] = {
      "arcade_prepare: preparing 'zentha' failed: the compile reported errors; its prepared files were left as they "
      "were\n"},
     {"an empty sound", [](const TempFolder &folder) { folder.write_file("zentha/sound_fx/BOOM.WAV", ""); },
-     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' cannot be read: is empty\n"
-     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack cannot be read; its prepared files were left as "
-     "they were\n"},
+     "arcade_prepare: 'zentha/sound_fx/BOOM.WAV' is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack are empty; its prepared files were left as they "
+     "were\n"},
     {"an empty tileset image",
      [](const TempFolder &folder) { folder.write_file("zentha/sprites/TILES[SET][16][16][0][0].BMP", ""); },
-     "arcade_prepare: 'zentha/sprites/TILES[SET][16][16][0][0].BMP' cannot be read: is empty\n"
-     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack cannot be read; its prepared files were left as "
-     "they were\n"},
+     "arcade_prepare: 'zentha/sprites/TILES[SET][16][16][0][0].BMP' is empty\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 file(s) to pack are empty; its prepared files were left as they "
+     "were\n"},
     {"no STARTUP script", [](const TempFolder &) { remove("zentha/scripts/STARTUP.TXT"); },
      "arcade_prepare: preparing 'zentha' failed: the game cannot start: there is no script \"STARTUP\" (it belongs "
      "in 'zentha/scripts/STARTUP.TXT'); its prepared files were left as they were\n"},

@@ -2,8 +2,12 @@
 // the report's sections and texts, the marks it leaves, stale word-list
 // values, and the renames.
 #include "tests/world/tilemap_file_fixture.h"
+#include "tests/world/unresolved_names_check.h"
 
+#include "world/ai_nodes.h"
+#include "world/spawn_points.h"
 #include "world/tilemap_report.h"
+#include "world/zones.h"
 
 namespace {
 
@@ -118,30 +122,121 @@ TEST_F(TilemapReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
     add_point(b, "Q", "UNSET");
 
     EXPECT_FALSE(cross_reference_resources());
-    struct Expected {
-        const char *file, *record, *what, *name, *list;
-        bool list_missing;
-    } expected[] = {
-        {"tilemaps/A.TXT", "map 'A'", "tileset", "ROCKZ", "TILESETS", false},
-        {"tilemaps/A.TXT", "spawn point 'P' of map 'A'", "script", "ENEMYX", "SCRIPTS", false},
-        {"tilemaps/A.TXT", "spawn point 'P' of map 'A', parameter 0", "value", "NOPE", "ZONE_TYPES", false},
-        {"tilemaps/A.TXT", "spawn point 'P' of map 'A', parameter 1", "value", "W", "NO_LIST", true},
-        {"tilemaps/B.TXT", "map 'B'", "tileset", "ROCKS  ", "TILESETS", false},
+    const std::vector<UnresolvedName> expected = {
+        {"tilemaps/A.TXT", "map 'A'", "tileset", "ROCKZ", "TILESETS", false, false},
+        {"tilemaps/A.TXT", "spawn point 'P' of map 'A'", "script", "ENEMYX", "SCRIPTS", false, false},
+        {"tilemaps/A.TXT", "spawn point 'P' of map 'A', parameter 0", "value", "NOPE", "ZONE_TYPES", false, false},
+        {"tilemaps/A.TXT", "spawn point 'P' of map 'A', parameter 1", "value", "W", "NO_LIST", true, false},
+        {"tilemaps/B.TXT", "map 'B'", "tileset", "ROCKS  ", "TILESETS", false, false},
     };
-    ASSERT_EQ(sizeof expected / sizeof expected[0], unresolved_names.size());
-    for (size_t n = 0; n < unresolved_names.size(); n++) {
-        SCOPED_TRACE(n);
-        const UnresolvedName &got = unresolved_names[n];
-        EXPECT_EQ(expected[n].file, got.file);
-        EXPECT_EQ(expected[n].record, got.record);
-        EXPECT_EQ(expected[n].what, got.what);
-        EXPECT_EQ(expected[n].name, got.name);
-        EXPECT_EQ(expected[n].list, got.list);
-        EXPECT_EQ(expected[n].list_missing, got.list_missing);
-    }
+    expect_unresolved_names(expected);
     // A second cross-reference starts its list afresh.
     cross_reference_resources();
-    EXPECT_EQ(sizeof expected / sizeof expected[0], unresolved_names.size());
+    EXPECT_EQ(expected.size(), unresolved_names.size());
+}
+
+// The names a game run resolves in silence (types, relations, connections)
+// stay silent in its report; a tool that refuses them gets a line for each
+// and a note, with no "ARE OKAY" or "PEACHY" over them. "UNSET" and the uid
+// -1 are nothing either way.
+TEST_F(TilemapReport, EveryOtherNameOfAMapIsToldOnlyWhenEveryNameMustResolve)
+{
+    create_tileset(true);
+    create_tileset(true);
+    auto make_map = [this]() {
+        int t = map_with_tileset("LEVEL", "ROCKS");
+        strcpy(tilemaps[t].load_name, "LEVEL");
+        Zone *zones = grow_records(&tilemaps[t].zones, &tilemaps[t].zone_count, 2);
+        strcpy(zones[0].type_name, "BONUZ");
+        strcpy(zones[1].type_name, "UNSET");
+        SpawnPoint &a = add_point(t, "A", "ENEMY");
+        strcpy(a.type_name, "ENEMY_STRAT");
+        a.uid = 0;
+        a.parent_uid = 42;
+        a.next_sibling_uid = 1;
+        SpawnPoint &b = add_point(t, "B", "ENEMY");
+        b.uid = 1;
+        b.parent_uid = b.next_sibling_uid = -1;
+        AiNode *nodes = grow_records(&tilemaps[t].ai_nodes, &tilemaps[t].ai_node_count, 2);
+        for (int n = 0; n < 2; n++) {
+            nodes[n].uid = n;
+            nodes[n].connection_count = 3;
+            nodes[n].connection_uids = (int32_t *)malloc(3 * sizeof(int32_t));
+            nodes[n].connection_indexes = (int32_t *)malloc(3 * sizeof(int32_t));
+            nodes[n].connection_values = (int32_t *)calloc(3, sizeof(int32_t));
+            const int32_t uids[2][3] = {{1, -1, 7}, {0, 0, 1}};  // node 1's link to itself is dropped
+            memcpy(nodes[n].connection_uids, uids[n], sizeof uids[n]);
+        }
+        strcpy(nodes[0].type_name, "AMBUZH");
+        strcpy(nodes[0].location_name, "CORRIDOR");
+        strcpy(nodes[1].type_name, "UNSET");
+        strcpy(nodes[1].location_name, "OPEN_SPAZE");
+        resolve_zone_types();
+        link_waypoint_indexes_to_names();
+        resolve_all_spawn_points();
+    };
+    const char *PART = "'LEVEL' HAS A TILESET ASSIGNED.\n"
+                       "ALL SPAWN POINTS IN TILEMAP 'LEVEL' ARE OKAY.\n"
+                       "ALL TILEMAPS PEACHY!\n";
+    make_map();
+    EXPECT_TRUE(cross_reference_resources());
+    EXPECT_EQ(PART, tilemap_section());
+    EXPECT_TRUE(unresolved_names.empty());
+
+    reset_world_state();
+    report_every_name = true;
+    create_tileset(true);
+    create_tileset(true);
+    make_map();
+    EXPECT_FALSE(cross_reference_resources());
+    EXPECT_EQ("'LEVEL' HAS A TILESET ASSIGNED.\n"
+              "   TILEMAP 'LEVEL' ZONE 0 CANNOT FIND ZONE TYPE 'BONUZ'.\n"
+              "   TILEMAP 'LEVEL' SPAWN POINT 'A' CANNOT FIND SPAWN POINT TYPE 'ENEMY_STRAT'.\n"
+              "   TILEMAP 'LEVEL' SPAWN POINT 'A' CANNOT FIND PARENT UID 42.\n"
+              "   TILEMAP 'LEVEL' AI NODE 0 CANNOT FIND AI NODE TYPE 'AMBUZH'.\n"
+              "   TILEMAP 'LEVEL' AI NODE 0 CONNECTION 2 CANNOT FIND NODE UID 7.\n"
+              "   TILEMAP 'LEVEL' AI NODE 1 CANNOT FIND LOCATION TYPE 'OPEN_SPAZE'.\n",
+              tilemap_section());
+    const char *FILE_NAME = "tilemaps/LEVEL.TXT";
+    expect_unresolved_names({
+        {FILE_NAME, "zone 0 of map 'LEVEL'", "zone type", "BONUZ", "ZONE_TYPES", false, false},
+        {FILE_NAME, "spawn point 'A' of map 'LEVEL'", "spawn point type", "ENEMY_STRAT", "SPAWN_POINT_TYPES", false,
+         false},
+        {FILE_NAME, "spawn point 'A' of map 'LEVEL'", "parent", "42", "spawn points of map 'LEVEL'", false, true},
+        {FILE_NAME, "AI node 0 of map 'LEVEL'", "AI node type", "AMBUZH", "AI_NODE_TYPES", false, false},
+        {FILE_NAME, "AI node 0 of map 'LEVEL', connection 2", "node", "7", "AI nodes of map 'LEVEL'", false, true},
+        {FILE_NAME, "AI node 1 of map 'LEVEL'", "location type", "OPEN_SPAZE", "LOCATION_TYPES", false, false},
+    });
+    // The run goes on with the Part's values.
+    EXPECT_EQ(-1, tilemaps[0].zones[0].type);
+    EXPECT_EQ(-1, tilemaps[0].spawn_points[0].parent_uid);
+    EXPECT_EQ(2, tilemaps[0].ai_nodes[0].connection_count);
+}
+
+// A map or tileset whose file could not be read at all is said so, with
+// why, in any run's report; nothing of it is called okay or peachy.
+TEST_F(TilemapReport, AMapOrTilesetWhoseFileWasRefusedIsSaidSo)
+{
+    folder.write_file("proj/tilemaps/LEVEL.TXT/inside.txt", "a folder\n");
+    folder.write_file("proj/tilesets/ROCKS.TXT/inside.txt", "a folder\n");
+    int set = create_tileset(true);
+    strcpy(tilesets[set].name, "ROCKS");
+    strcpy(tilesets[set].load_name, "ROCKS");
+    tilesets[set].file_refused = 1;
+    int t = map_with_tileset("LEVEL", "UNSET");
+    strcpy(tilemaps[t].load_name, "LEVEL");
+    tilemaps[t].file_refused = 1;
+    int huge = map_with_tileset("CAVE", "UNSET");
+    strcpy(tilemaps[huge].load_name, "CAVE");
+    folder.write_file("proj/tilemaps/CAVE.TXT", "#MAP WIDTH = 100000\n");
+    tilemaps[huge].file_refused = 1;
+    EXPECT_FALSE(cross_reference_resources());
+    EXPECT_EQ("'LEVEL' COULD NOT BE READ: IS A FOLDER.\n'CAVE' COULD NOT BE READ: ITS SIZE CANNOT BE.\n",
+              tilemap_section());
+    std::string report = get_report_text();
+    EXPECT_NE(std::string::npos, report.find("TILESET 'ROCKS' REPORT:\n    COULD NOT BE READ: IS A FOLDER!\n\n"))
+        << report;
+    EXPECT_EQ(std::string::npos, report.find("PEACHY")) << report;
 }
 
 TEST_F(TilemapReport, AStaleWordListValueIsTakenForAMissingName)

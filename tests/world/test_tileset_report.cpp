@@ -1,6 +1,7 @@
 // The report buffer, the tileset section of "report.txt", the per-tile
 // check and the renames.
 #include "tests/world/tileset_fixture.h"
+#include "tests/world/unresolved_names_check.h"
 
 #include "world/tileset_report.h"
 
@@ -150,24 +151,13 @@ TEST_F(TilesetReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
     tileset("GRASS", "UNSET", 1);
 
     EXPECT_FALSE(cross_reference_resources());
-    struct Expected {
-        const char *record, *what, *name, *list;
-    } expected[] = {
-        {"tileset 'BRICK'", "image", "TILEZ ", "SPRITES"},
-        {"tile 0 of tileset 'BRICK'", "dead script", "NOT_A_SCRIPT", "SCRIPTS"},
-        {"tile 0 of tileset 'BRICK', parameter 0", "variable", "NOT_A_VARIABLE", "VARIABLE"},
-        {"tile 0 of tileset 'BRICK', parameter 1", "value", "FALSE", "CONSTANT"},
-    };
-    ASSERT_EQ(sizeof expected / sizeof expected[0], unresolved_names.size());
-    for (size_t n = 0; n < unresolved_names.size(); n++) {
-        SCOPED_TRACE(n);
-        EXPECT_EQ("tilesets/BRICK.TXT", unresolved_names[n].file);
-        EXPECT_EQ(expected[n].record, unresolved_names[n].record);
-        EXPECT_EQ(expected[n].what, unresolved_names[n].what);
-        EXPECT_EQ(expected[n].name, unresolved_names[n].name);
-        EXPECT_EQ(expected[n].list, unresolved_names[n].list);
-        EXPECT_FALSE(unresolved_names[n].list_missing);
-    }
+    const char *FILE_NAME = "tilesets/BRICK.TXT";
+    expect_unresolved_names({
+        {FILE_NAME, "tileset 'BRICK'", "image", "TILEZ ", "SPRITES", false, false},
+        {FILE_NAME, "tile 0 of tileset 'BRICK'", "dead script", "NOT_A_SCRIPT", "SCRIPTS", false, false},
+        {FILE_NAME, "tile 0 of tileset 'BRICK', parameter 0", "variable", "NOT_A_VARIABLE", "VARIABLE", false, false},
+        {FILE_NAME, "tile 0 of tileset 'BRICK', parameter 1", "value", "FALSE", "CONSTANT", false, false},
+    });
 }
 
 TEST_F(TilesetReport, OneFailingTilesetFailsTheSection)
