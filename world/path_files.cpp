@@ -64,14 +64,15 @@ static int read_number(PathReading *reading, const char *line, const char *key, 
 
 // Sizes the node array from the file's count (held to PATH_NODE_LIMIT);
 // every node starts with the defaults of a new one.
-static void make_nodes(PathReading *reading, Path *p, int count)
+// count_line: the '#NODE DATA' line, the line read last.
+static void make_nodes(PathReading *reading, Path *p, int count, const char *count_line)
 {
     if (count < 0) count = 0;
     if (count > PATH_NODE_LIMIT) count = PATH_NODE_LIMIT;
     free(p->nodes);
     p->nodes = nullptr;
     p->node_count = 0;
-    start_record_numbers(&reading->nodes, count, count);
+    start_record_numbers(&reading->nodes, count, count, reading->damage, count_line);
     if (count == 0) return;
     p->nodes = (PathNode *)malloc(sizeof(PathNode) * count);
     if (!p->nodes) {
@@ -193,7 +194,8 @@ static bool read_path_head(PathReading *reading, Path *p)
     if (!next_line(reading, line, sizeof line)) return false;
     const char *count = find_head_value(reading, line, 6, "#NODE DATA = ");
     if (!count) return false;
-    make_nodes(reading, p, read_number(reading, line, "#NODE DATA", count, 0, PATH_NODE_LIMIT, NODE_COUNT_VALUES));
+    make_nodes(reading, p, read_number(reading, line, "#NODE DATA", count, 0, PATH_NODE_LIMIT, NODE_COUNT_VALUES),
+               line);
     return true;
 }
 
@@ -211,11 +213,11 @@ static void read_path_lines(PathReading *reading, Path *p)
         if (nodes && !read_node_line(reading, p, line))
             check_unkeyed_line(&reading->damage, line, NODE_PART, nullptr, nullptr);
     }
-    if (!nodes || !reading->damage.end_met) return;
+    if (!nodes || !has_end_line(reading->damage)) return;
     int found = reading->nodes.numbered_count;
     if (reading->first_node_unnamed && p->node_count > 0 && !reading->nodes.numbered[0]) found++;
     if (found < p->node_count)
-        note_missing_records(&reading->damage, "node", found, p->node_count, "nodes", "#NODE DATA");
+        note_missing_records(&reading->damage, reading->nodes, "node", found, p->node_count, "nodes", "#NODE DATA");
 }
 
 static void name_path_after_file(Path *p, const char *file_name)
@@ -244,9 +246,7 @@ static bool read_path_source(TextSource *source, bool opened, const char *file_n
     read_path_lines(&reading, p);
     close_text(source);
     name_path_after_file(p, file_name);
-    // An empty file holds no line to judge.
-    if (reading.damage.lines_read > 0 &&
-        finish_text_damage(&reading.damage, reading.keyed, "a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER')",
+    if (finish_text_damage(&reading.damage, reading.keyed, "a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER')",
                            "a path", END_OF_NODES_KEY)) {
         // Saved, the path would replace its file's whole with what could be
         // read of it.

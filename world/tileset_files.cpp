@@ -192,7 +192,7 @@ static void read_tile_count(TilesetReading *reading, const char *line, const cha
     }
     reading->touched.clear();
     reading->declared = count < reading->kept ? count : reading->kept;
-    start_record_numbers(&reading->numbers, given, reading->declared);
+    start_record_numbers(&reading->numbers, given, reading->declared, reading->damage, nullptr);
     reading->numbered_yet = false;
     reading->in_tile_data = true;
     reading->tile = -1;
@@ -288,7 +288,7 @@ void load_tileset_text(const char *file_name, int tileset)
 
     TilesetReading reading = {tileset, file_name, TextDamage(), false, false, -1, 0, -1, 0, {}, RecordNumbers(), false};
     start_text_damage(&reading.damage);
-    start_record_numbers(&reading.numbers, 0, 0);
+    start_record_numbers(&reading.numbers, 0, 0, reading.damage, nullptr);
     char line[TILESET_LINE_SIZE];
     while (read_noted_text_line(&source, line, sizeof line, &reading.damage))
         if (!read_tileset_line(&reading, line)) break;

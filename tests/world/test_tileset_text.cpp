@@ -401,7 +401,8 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         const char *says;  // what the message says, nullptr for none
     } cases[] = {
         {"as written", full, nullptr},
-        {"an empty file", "", "it holds none of a tileset's keys"},
+        {"an empty file", "", "it is empty: it may have lost all it held; give it its keys again"},
+        {"a file of blank lines", "\r\n\n \t\n", "it is empty"},
         {"random bytes", random_bytes, "it holds none of a tileset's keys"},
         {"cut inside a tile", full.substr(0, full.size() / 3), "it has no '#END OF FILE' line: it may be cut short"},
         {"no end line", no_end, "it has no '#END OF FILE' line"},
