@@ -237,7 +237,7 @@ static void write_tilemap_text(FILE *file, const Tilemap &map)
 {
     std::string head;
     append_text_fields(&head, &map, TILEMAP_HEAD_FIELDS, TEXT_FIELD_COUNT(TILEMAP_HEAD_FIELDS), nullptr);
-    head += "#RLE MAP = FALSE\n\n";
+    head += RLE_MAP_KEY "FALSE\n\n";
     int mode = map.vertex_mode >= 0 && map.vertex_mode < 4 ? map.vertex_mode : VERTEX_MODE_NONE;
     head += VERTEX_MODE_KEYS[mode];
     fwrite(head.data(), 1, head.size(), file);

@@ -81,7 +81,7 @@ static constexpr TextField SPAWN_POINT_TEXT_FIELDS[] = {
     TEXT_FIELD(SpawnPoint, "#X POS = ", "\t\t", TEXT_INT, x),
     TEXT_FIELD(SpawnPoint, "#Y POS = ", "\t\t", TEXT_INT, y),
     TEXT_FIELD(SpawnPoint, "#ID TYPE = ", "\t\t", TEXT_NAME, type_name),
-    TEXT_LIST_FIELD(SpawnPoint, "#PARAMETERS = ", "\t\t", parameter_count, parameters),
+    TEXT_LIST_FIELD(SpawnPoint, PARAMETER_COUNT_KEY, "\t\t", parameter_count, parameters),
 };
 
 static void make_spawn_point(void *record)

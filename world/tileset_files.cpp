@@ -22,7 +22,6 @@
 #define TILE_DATA_KEY "#TILE DATA = "
 #define TILE_NUMBER_KEY "#TILE NUMBER = "
 #define TILE_DATA_END_KEY "#END OF TILE DATA"
-#define PARAMETER_COUNT_KEY "#PARAMETERS = "
 
 // The tileset's own setting, above its tiles.
 static constexpr TextField TILESET_TEXT_FIELDS[] = {
