@@ -3,8 +3,9 @@
 // Their readers read every line as the format reads it; beside that, each
 // notes what a reading dropped, bent or misplaced of what the file holds:
 // signs that the file lost or bent something. Such a file is read as far as
-// it goes, marked damaged and named once, and is never written over, so the
-// one copy of what it held is kept; a prepare fails on it.
+// it goes, marked damaged and named once; where the editor writes its
+// format it is never written over, so the one copy of what it held is kept.
+// A prepare fails on it.
 #pragma once
 #include <cstdio>
 #include <string>

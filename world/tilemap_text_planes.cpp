@@ -182,10 +182,11 @@ static bool is_key_token(const char *token)
 
 // A bad value, named at the line that holds it. What the plane reads past
 // its end (the file's end, or a key) is not the plane's: it is not judged
-// as its values.
+// as its values. Once a fault is noted, a plane of junk makes no text for
+// each of its cells.
 static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
 {
-    if (!reader->missed)
+    if (!reader->missed && !has_text_damage(*reader->damage))
         note_bad_value(reader->damage, reader->line_start, reader->plane, show_damaged_value(token).c_str(), values);
 }
 
