@@ -720,9 +720,10 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         ASSERT_EQ(1u, messages().size());
         EXPECT_EQ(0u, messages()[0].find(std::string("Tilemap 'tilemaps/DAMAGED.TXT' is damaged: ") + c.says))
             << messages()[0];
-        EXPECT_NE(std::string::npos,
-                  messages()[0].find(". It was read as far as it goes, and its file is left as it is."))
-            << messages()[0];
+        // The box closes: it says where the message can be read again.
+        const std::string ending = ". It was read as far as it goes, and its file is left as it is. This message is "
+                                   "kept in logfile.txt of the working folder (build modes 1 and 2 write it).";
+        EXPECT_EQ(messages()[0].size() - ending.size(), messages()[0].rfind(ending)) << messages()[0];
     }
 }
 
