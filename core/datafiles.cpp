@@ -211,7 +211,7 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
     return source->pack != nullptr;
 }
 
-static int read_source_char(TextSource *source)
+int read_source_char(TextSource *source)
 {
     // A source is its reader's own: the stream's lock, taken for every
     // character, was most of the time a short file took to read.
@@ -220,37 +220,74 @@ static int read_source_char(TextSource *source)
     return EOF;
 }
 
+// The bytes of a line up to its line feed, the buffer's end or the text's
+// end, through get; c is left at the last byte read.
+template <typename Get> static int read_line_bytes(Get get, char *buffer, int room, int *c)
+{
+    int length = 0;
+    while (length < room && (*c = get()) != EOF && *c != '\n') buffer[length++] = (char)*c;
+    return length;
+}
+
+int read_source_line_part(TextSource *source, char *buffer, int size, bool *ended)
+{
+    *ended = false;
+    if (size <= 1) return -1;
+    // The source's kind is settled once a part, not once a byte: a wide
+    // map's plane line is read in many parts of a thousand bytes.
+    int c = EOF;
+    int length = 0;
+    if (source->file) {
+        FILE *file = source->file;
+        length = read_line_bytes([file] { return getc_unlocked(file); }, buffer, size - 1, &c);
+    } else if (source->pack) {
+        PACKFILE *pack = source->pack;
+        length = read_line_bytes([pack] { return pack_getc(pack); }, buffer, size - 1, &c);
+    }
+    buffer[length] = '\0';
+    if (length == 0 && c == EOF) return -1;
+    *ended = c == '\n' || c == EOF;
+    // A buffer filled right before the line end: the line end is what
+    // comes next, and nothing of the line is left.
+    if (!*ended) {
+        int next = read_source_char(source);
+        if (next == EOF || next == '\n') *ended = true;
+        else if (source->file) ungetc(next, source->file);
+        else pack_ungetc(next, source->pack);
+    }
+    return length;
+}
+
+void skip_source_line(TextSource *source)
+{
+    int c;
+    while ((c = read_source_char(source)) != EOF && c != '\n') {}
+}
+
 bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut, bool *nul_cut)
 {
     if (was_cut) *was_cut = false;
     if (nul_cut) *nul_cut = false;
-    if (size <= 0) return false;
-    int length = 0;
-    int c = read_source_char(source);
-    if (c == EOF) {
-        buffer[0] = '\0';
+    bool ended;
+    int length = read_source_line_part(source, buffer, size, &ended);
+    if (length < 0) {
+        if (size > 0) buffer[0] = '\0';
         return false;
     }
-    // A line longer than the buffer keeps its start; the rest is skipped so
-    // that it cannot be taken for the next line. A carriage return that finds
-    // the buffer full is no cut when the line ends right after it: a CRLF
-    // line whose text fills the buffer lost nothing. Text after a NUL byte is
-    // lost to every reader that takes the line as a C text.
-    bool full_at_return = false;
-    bool after_nul = false;
-    while (c != EOF && c != '\n') {
-        if (length < size - 1) {
-            buffer[length++] = (char)c;
-            if (c == '\0') after_nul = true;
-            else if (after_nul && c != '\r' && nul_cut) *nul_cut = true;
-        } else if (c == '\r' && !full_at_return) {
-            full_at_return = true;
-        } else if (was_cut) {
-            *was_cut = true;
-        }
-        c = read_source_char(source);
+    // A line longer than the buffer keeps its start; the rest is read away
+    // so that it cannot be taken for the next line. A carriage return alone
+    // there is no cut: a CRLF line whose text fills the buffer lost nothing.
+    if (!ended) {
+        int c = read_source_char(source);
+        if (c == '\r') c = read_source_char(source);
+        for (; c != EOF && c != '\n'; c = read_source_char(source))
+            if (was_cut) *was_cut = true;
     }
-    buffer[length] = '\0';
+    // Text after a NUL byte is lost to every reader that takes the line as
+    // a C text.
+    if (nul_cut)
+        for (size_t n = strlen(buffer); n < (size_t)length && !*nul_cut; n++)
+            *nul_cut = buffer[n] != '\0' && buffer[n] != '\r';
     return true;
 }
 

@@ -60,13 +60,24 @@ bool open_loose_text(TextSource *source, const char *path);
 // Opens object_name of datafile_name ("data.dat", "paths.dat"...) of the
 // project folder.
 bool open_packed_text(TextSource *source, const char *datafile_name, const char *object_name);
-// Reads the next line into buffer (at most size - 1 characters, without its
-// line end); the rest of a longer line is skipped and *was_cut (when given)
-// set. False at the end of the text.
+// The one line reader of the source texts, loose or packed. Reads the
+// next line into buffer (at most size - 1 characters, without its line
+// feed; a carriage return before it stays); the rest of a longer line is
+// read away and *was_cut (when given) set. False at the end of the text.
 bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut);
 // The same, *nul_cut (when given) set when a NUL byte of the line cut text
 // off it.
 bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut, bool *nul_cut);
+// A line read in parts, for a line of no length limit: the next part of
+// it (at most size - 1 bytes, never its line feed) and how many bytes that
+// is, NUL bytes counted, so that a NUL is never taken for the line's end;
+// -1 at the end of the text. *ended tells whether the line's end was
+// reached (its line feed read, or the end of the text).
+int read_source_line_part(TextSource *source, char *buffer, int size, bool *ended);
+// Reads away the rest of the current line, its line feed included.
+void skip_source_line(TextSource *source);
+// The next byte; EOF at the end of the text.
+int read_source_char(TextSource *source);
 void close_text(TextSource *source);
 
 // The data-compile batch file. write_data_compile_batch is the one entry

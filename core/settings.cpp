@@ -148,24 +148,12 @@ static int read_project_number(const char *key, const char *value)
     return read_noted_number(&project_settings_damage, project_settings_line, key, value, INT_MIN, INT_MAX, INT_VALUES);
 }
 
-// Digits with at most one decimal point and an exponent, as a person
-// writes a scale; followed by nothing but blanks or another key.
+// A decimal fraction as a person writes a scale, followed by nothing but
+// blanks or another key.
 static bool is_decimal_fraction(const char *text)
 {
-    const char *at = text;
-    while (*at == ' ' || *at == '\t') at++;
-    if (*at == '-' || *at == '+') at++;
-    int digits = 0;
-    for (; isdigit((unsigned char)*at); at++) digits++;
-    if (*at == '.')
-        for (at++; isdigit((unsigned char)*at); at++) digits++;
-    if (digits == 0) return false;
-    if (*at == 'E') {
-        at++;
-        if (*at == '-' || *at == '+') at++;
-        if (!isdigit((unsigned char)*at)) return false;
-        while (isdigit((unsigned char)*at)) at++;
-    }
+    const char *at = skip_decimal_fraction(text);
+    if (!at) return false;
     while (*at == ' ' || *at == '\t') at++;
     return *at == '\0' || *at == '#';
 }
@@ -229,9 +217,7 @@ static void read_project_settings_lines(TextSource *source, const char *shown_na
         if (check_end_line(&damage, line, END_OF_FILE_KEY)) break;
     }
     project_settings_line = "";
-    // An empty file holds no line to judge.
-    if (damage.lines_read > 0 &&
-        finish_text_damage(&damage, keyed,
+    if (finish_text_damage(&damage, keyed,
                            "a project settings file's keys ('#SYSTEM_FONT', '#LOADING_SCREEN', '#END OF FILE'...)",
                            "a project settings file", END_OF_FILE_KEY))
         show_text_damage(damage, "Project settings file", shown_name);

@@ -15,6 +15,10 @@
 // The kinds' texts: what the file says that was not read as it says, then
 // how to mend the file. Each is the literal format of its typed note below,
 // so that the compiler checks the note's arguments against it.
+#define EMPTY_TEXT "it is empty: it may have lost all it held; give it its keys again"
+// Where the message can be read again once its box is closed, as the
+// editor's menu says it when it refuses the file.
+#define DAMAGE_LOG_TEXT "This message is kept in logfile.txt of the working folder (build modes 1 and 2 write it)."
 #define NO_KEYS_TEXT "it holds none of %s: it may not be %s"
 #define NO_END_LINE_TEXT "it has no '%s' line: it may be cut short; if it is whole, add '%s' as its last line"
 #define LINE_TOO_LONG_TEXT                                                                                             \
@@ -58,7 +62,8 @@ void start_text_damage(TextDamage *damage)
     damage->line = 0;
     damage->start.clear();
     damage->lines_read = 0;
-    damage->end_met = false;
+    damage->end_line = 0;
+    damage->text_met = false;
 }
 
 // A line's start as a message shows it: its blanks and tabs before the text
@@ -90,8 +95,6 @@ std::string name_text_key(const char *key)
     return name;
 }
 
-// The kind is taken as an int: va_start must not follow an argument that
-// is promoted, as an enum may be.
 static void __attribute__((format(printf, 5, 6)))
 set_text_damage(TextDamage *damage, int kind, int line_number, const char *line, const char *format, ...)
 {
@@ -106,11 +109,12 @@ set_text_damage(TextDamage *damage, int kind, int line_number, const char *line,
 
 // Whether a note is to be taken: only the first fault of a reading is. A
 // line read after the file's end line was never the file's: what it holds
-// is not noted.
+// is not noted, here and nowhere else, whichever part of a reader read it
+// and whenever the note is made.
 static bool takes_note(const TextDamage *damage, int line_number, const char *line)
 {
     if (has_text_damage(*damage)) return false;
-    return !(damage->end_met && line && line_number == damage->lines_read);
+    return !(damage->end_line > 0 && line && line_number > damage->end_line);
 }
 
 #define note_kind(damage, kind, line_number, line, ...)                                                                \
@@ -207,10 +211,11 @@ void note_long_plane(TextDamage *damage, int line_number, const char *line, cons
     note_kind(damage, LONG_PLANE, line_number, line, plane, values, values - whole, holds.c_str());
 }
 
-void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
-                          const char *count_key)
+void note_missing_records(TextDamage *damage, const RecordNumbers &numbers, const char *one, int found, int count,
+                          const char *what, const char *count_key)
 {
-    note_kind(damage, MISSING_RECORDS, 0, nullptr, one, found, count, what, count_key, found);
+    const char *line = numbers.count_line ? numbers.count_text.c_str() : nullptr;
+    note_kind(damage, MISSING_RECORDS, numbers.count_line, line, one, found, count, what, count_key, found);
 }
 
 void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what)
@@ -221,13 +226,15 @@ void note_short_list(TextDamage *damage, const char *line, int found, int count,
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
                         const char *end_key)
 {
-    // A file without any of its keys is not such a file at all, whatever
-    // its lines held; a file without its end line whose last line holds no
+    // A file of no text at all (no byte, or only blank lines) is empty;
+    // one without any of its keys is not such a file at all, whatever its
+    // lines held; a file without its end line whose last line holds no
     // key or a value cut short was cut in that line.
     bool cut_line =
         (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) && damage->line == damage->lines_read;
-    if (!keyed) set_text_damage(damage, DAMAGE_NO_KEYS, 0, nullptr, NO_KEYS_TEXT, no_keys_what, no_keys_mend);
-    else if (end_key && !damage->end_met && (!has_text_damage(*damage) || cut_line))
+    if (!keyed && !damage->text_met) set_text_damage(damage, DAMAGE_EMPTY, 0, nullptr, "%s", EMPTY_TEXT);
+    else if (!keyed) set_text_damage(damage, DAMAGE_NO_KEYS, 0, nullptr, NO_KEYS_TEXT, no_keys_what, no_keys_mend);
+    else if (end_key && !has_end_line(*damage) && (!has_text_damage(*damage) || cut_line))
         set_text_damage(damage, DAMAGE_NO_END_LINE, 0, nullptr, NO_END_LINE_TEXT, end_key, end_key);
     return has_text_damage(*damage);
 }
@@ -238,7 +245,7 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
     if (damage.line > 0) where = " (its line " + std::to_string(damage.line) + ": '" + damage.start + "')";
     std::string kind = std::string(what) + " is damaged";
     std::string text = std::string(what) + " '" + path + "' is damaged: " + damage.fault + where +
-                       ". It was read as far as it goes, and its file is left as it is.";
+                       ". It was read as far as it goes, and its file is left as it is. " DAMAGE_LOG_TEXT;
     // The box closes, and the editor's menu later refuses the file: the log
     // is where the fault and its line can be read again.
     show_logged_error_message_of_kind(kind.c_str(), text.c_str());
@@ -250,34 +257,6 @@ void log_packed_file_kept(const char *packed_file, const char *what, const char 
         true,
         "%s was left as it was: the %s '%s' was not read whole from its file, and packed it would lose what the file lost.",
         packed_file, what, name);
-}
-
-bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut, bool keep_returns)
-{
-    *cut = false;
-    *nul_cut = false;
-    bool ended;
-    int length = read_line_part(file, line, size, &ended);
-    if (length < 0) {
-        line[0] = '\0';
-        return false;
-    }
-    // What did not fit is read away; a carriage return alone there (a line
-    // of two-byte ends that fills the buffer) lost nothing.
-    if (!ended) {
-        int c = getc(file);
-        if (c == '\r') c = getc(file);
-        while (c != EOF && c != '\n') {
-            *cut = true;
-            c = getc(file);
-        }
-    }
-    size_t text = strlen(line);
-    for (size_t n = text; n < (size_t)length && !*nul_cut; n++)
-        *nul_cut = line[n] != '\0' && line[n] != '\r' && line[n] != '\n';
-    if (keep_returns) line[strcspn(line, "\n")] = '\0';
-    else cut_at_line_end(line);
-    return true;
 }
 
 bool is_blank_text_line(const char *line)
@@ -308,8 +287,11 @@ int read_noted_number(TextDamage *damage, const char *line, const char *key, con
     return number;
 }
 
-void start_record_numbers(RecordNumbers *numbers, int count, int kept)
+void start_record_numbers(RecordNumbers *numbers, int count, int kept, const TextDamage &damage,
+                          const char *count_line)
 {
+    numbers->count_line = count_line ? damage.lines_read : 0;
+    numbers->count_text = count_line ? count_line : "";
     numbers->count = count;
     numbers->numbered.assign((size_t)(kept > 0 ? kept : 0), false);
     numbers->numbered_count = 0;
@@ -348,7 +330,7 @@ void check_unkeyed_line(TextDamage *damage, const char *line, const char *part, 
 bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
 {
     if (!strstr(line, end_key)) return false;
-    damage->end_met = true;
+    if (damage->end_line == 0) damage->end_line = damage->lines_read;
     return true;
 }
 
@@ -356,24 +338,58 @@ bool check_end_line(TextDamage *damage, const char *line, const char *end_key)
 static void count_read_line(TextDamage *damage, const char *line, int size, bool cut, bool nul_cut)
 {
     damage->lines_read++;
+    if (!damage->text_met) damage->text_met = nul_cut || !is_blank_text_line(line);
     if (cut) note_line_too_long(damage, line, size - 1);
     if (nul_cut) note_nul_byte(damage, line);
 }
 
 bool read_noted_file_line(FILE *file, char *line, int size, TextDamage *damage, bool keep_returns)
 {
-    bool cut, nul_cut;
-    if (!read_source_text_line(file, line, size, &cut, &nul_cut, keep_returns)) return false;
-    count_read_line(damage, line, size, cut, nul_cut);
-    return true;
+    TextSource source = {file, nullptr};
+    return read_noted_text_line(&source, line, size, damage, keep_returns);
 }
 
 bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns)
 {
-    if (source->file) return read_noted_file_line(source->file, line, size, damage, keep_returns);
     bool cut, nul_cut;
     if (!read_source_line(source, line, size, &cut, &nul_cut)) return false;
     if (!keep_returns) cut_at_line_end(line);
     count_read_line(damage, line, size, cut, nul_cut);
     return true;
+}
+
+int read_noted_line_part(TextSource *source, char *part, int size, TextDamage *damage, bool line_begins, bool *ended)
+{
+    int length = read_source_line_part(source, part, size, ended);
+    if (length < 0) return -1;
+    if (line_begins) damage->lines_read++;
+    // A NUL byte ends the line: what follows it on that line is read away,
+    // never joined to what stands before it.
+    size_t before_nul = strlen(part);
+    if (before_nul == (size_t)length) return length;
+    bool lost = !*ended;
+    for (size_t n = before_nul; n < (size_t)length && !lost; n++) lost = part[n] != '\0' && part[n] != '\r';
+    if (lost) note_nul_byte(damage, part);
+    if (!*ended) skip_source_line(source);
+    *ended = true;
+    return length;
+}
+
+const char *skip_decimal_fraction(const char *text)
+{
+    const char *at = text;
+    while (*at == ' ' || *at == '\t') at++;
+    if (*at == '-' || *at == '+') at++;
+    int digits = 0;
+    for (; *at >= '0' && *at <= '9'; at++) digits++;
+    if (*at == '.')
+        for (at++; *at >= '0' && *at <= '9'; at++) digits++;
+    if (digits == 0) return nullptr;
+    if (*at == 'e' || *at == 'E') {
+        at++;
+        if (*at == '-' || *at == '+') at++;
+        if (*at < '0' || *at > '9') return nullptr;
+        while (*at >= '0' && *at <= '9') at++;
+    }
+    return at;
 }

@@ -3,8 +3,9 @@
 // Their readers read every line as the format reads it; beside that, each
 // notes what a reading dropped, bent or misplaced of what the file holds:
 // signs that the file lost or bent something. Such a file is read as far as
-// it goes, marked damaged and named once, and is never written over, so the
-// one copy of what it held is kept; a prepare fails on it.
+// it goes, marked damaged and named once; where the editor writes its
+// format it is never written over, so the one copy of what it held is kept.
+// A prepare fails on it.
 #pragma once
 #include <cstdio>
 #include <string>
@@ -13,6 +14,7 @@
 // The kinds of damage, each with its text and how to mend the file
 // (core/text_damage.cpp).
 enum TextDamageKind {
+    DAMAGE_EMPTY,              // no text at all: no byte, or only blank lines
     DAMAGE_NO_KEYS,            // none of the file's keys: not such a file at all
     DAMAGE_NO_END_LINE,        // cut short, or the end line lost
     DAMAGE_LINE_TOO_LONG,      // a line longer than the reader takes
@@ -32,7 +34,6 @@ enum TextDamageKind {
     DAMAGE_MISSING_RECORDS,    // fewer records than a section's count
     DAMAGE_LONG_PLANE,         // values past a plane's last cell
     DAMAGE_SHORT_LIST,         // a list that ends before the count of its first line
-    DAMAGE_KIND_COUNT
 };
 
 // What one reading of a file met. The first fault met is told, as the one
@@ -46,15 +47,18 @@ struct TextDamage {
     int line;           // the line at fault, counted from 1; 0 for none
     std::string start;  // that line's start, as the message shows it
     int lines_read;     // lines the reading has read so far
-    bool end_met;       // the format's end line was read as the file's own
+    int end_line;       // the line that ends the file (check_end_line); 0 for none
+    bool text_met;      // a line of more than blanks was read
 };
+inline bool has_end_line(const TextDamage &damage) { return damage.end_line > 0; }
 void start_text_damage(TextDamage *damage);
 
 // One note per kind, its arguments typed. Each keeps only the first fault
 // of a reading. line is the line at fault, noted as the reading's last line
 // read (damage->lines_read); the notes that take a line_number name a line
-// read earlier. Once the file's end line was read (end_met), the lines
-// after it are not the file's, and a note of one of them is dropped. Names
+// read earlier. Once the file's end line was read (check_end_line), the
+// lines after it are not the file's, and a note of one of them is dropped:
+// that is decided in the notes alone, never by their callers. Names
 // of parts, records and keys are given as the message shows them ("its
 // tile data", "zone", "#ZONE DATA").
 void note_line_too_long(TextDamage *damage, const char *line, int longest);
@@ -88,8 +92,10 @@ void note_short_plane(TextDamage *damage, int key_line_number, const char *key_l
 // of them: values against the units (cells, layers) of per_unit values.
 void note_long_plane(TextDamage *damage, int line_number, const char *line, const char *plane, size_t values,
                      size_t units, size_t per_unit, const char *unit);
-void note_missing_records(TextDamage *damage, const char *one, int found, int count, const char *what,
-                          const char *count_key);
+struct RecordNumbers;
+// Fewer records than a count, named at the line of the count's key.
+void note_missing_records(TextDamage *damage, const RecordNumbers &numbers, const char *one, int found, int count,
+                          const char *what, const char *count_key);
 // A file that counts its lines of what on its first line and gives found of
 // count: line is the line where the reading stopped, nullptr at the end.
 void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what);
@@ -100,14 +106,18 @@ inline bool has_text_damage(const TextDamage &damage) { return damage.kind >= 0;
 
 // Settles the fault at the reading's end: keyed is whether any of the
 // file's keys was read, and no_keys_what and no_keys_mend name them and
-// what the file may be. False when the file is whole.
+// what the file may be; a format with keys read with none is empty when it
+// holds no text at all (no byte, or only blank lines). A format without
+// keys passes keyed true: an empty one is whole. False when the file is
+// whole.
 // end_key is the format's end line ("#END OF FILE"), nullptr where it has
 // none.
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
                         const char *end_key);
 // "<What> '<path>' is damaged: <fault>: <mend> (its line N: '<start>'). It
-// was read as far as it goes, and its file is left as it is.", always
-// written to the log, and shown once for its kind.
+// was read as far as it goes, and its file is left as it is.", then where
+// the message can be read again; always written to the log, and shown
+// once for its kind.
 void show_text_damage(const TextDamage &damage, const char *what, const char *path);
 
 // At the editor's exit, with a file read damaged: the packed file is left as
@@ -115,12 +125,6 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
 // The file had its box at load, so this only goes to the log.
 void log_packed_file_kept(const char *packed_file, const char *what, const char *name);
 
-// A line as the source text readers read it: at most size - 1 characters,
-// cut at its first carriage return or line feed (only at its line feed
-// with keep_returns, for a format that splits its values at carriage
-// returns); *cut when its end did not fit, *nul_cut when a NUL byte cut
-// text off it. False at the file's end.
-bool read_source_text_line(FILE *file, char *line, int size, bool *cut, bool *nul_cut, bool keep_returns = false);
 // Only blanks, tabs and a carriage return.
 bool is_blank_text_line(const char *line);
 // A key as a message names it: without the " = " (or ": ", " (") its value
@@ -179,9 +183,14 @@ struct RecordNumbers {
     int count;                   // what the count line gave
     std::vector<bool> numbered;  // of the records the reader keeps
     int numbered_count;          // of those, the records numbered
+    int count_line;              // the count's line; 0 for none
+    std::string count_text;      // that line
 };
 // kept: how many of count the reader keeps (count, or its limit).
-void start_record_numbers(RecordNumbers *numbers, int count, int kept);
+// count_line: the line that gave the count, read last in damage (nullptr
+// when no line gave it).
+void start_record_numbers(RecordNumbers *numbers, int count, int kept, const TextDamage &damage,
+                          const char *count_line);
 // A numbering line's number (value: the text right after the part's
 // number key), as the usual decimal reading gives it. Noted when it does
 // not read whole, lies outside the count, or names a record a second time;
@@ -196,7 +205,7 @@ int read_record_number(TextDamage *damage, RecordNumbers *numbers, const RecordP
 void check_unkeyed_line(TextDamage *damage, const char *line, const char *part, const char *key, const char *owner);
 
 // Whether the line holds the format's end key; the first such line is the
-// file's end line (damage->end_met), after which nothing is the file's.
+// file's end line (damage->end_line), after which nothing is the file's.
 bool check_end_line(TextDamage *damage, const char *line, const char *end_key);
 
 struct TextSource;
@@ -207,3 +216,13 @@ struct TextSource;
 bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *damage, bool keep_returns = false);
 // The same for a file the reader opened itself.
 bool read_noted_file_line(FILE *file, char *line, int size, TextDamage *damage, bool keep_returns = false);
+// A line of no length limit read in parts (read_source_line_part): the
+// line is counted at its first part (line_begins). A NUL byte ends the
+// line: the rest of it is read away, noted when text was lost, and *ended
+// set. The part's length in bytes; -1 at the text's end.
+int read_noted_line_part(TextSource *source, char *part, int size, TextDamage *damage, bool line_begins, bool *ended);
+
+// Where a decimal fraction that starts the text (after blanks and tabs)
+// ends: a sign, digits with at most one decimal point, at least one digit,
+// and an exponent; nullptr when the text does not start with one.
+const char *skip_decimal_fraction(const char *text);

@@ -171,8 +171,6 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
         parse_prefab_line(line, &reading, prefab);
     }
     close_text(&source);
-    // A file with no line at all is an empty file, not a damaged one.
-    if (reading.damage.lines_read == 0) return;
     if (!finish_text_damage(&reading.damage, started, "a prefab's keys ('#START', '#END')",
                             "a prefab, or its '#START' line may be lost", PREFAB_END_KEY))
         return;

@@ -21,6 +21,9 @@ struct FlagSectionKeys {
     void (*set_flag)(int map_uid, int uid, int value);
 };
 
+// The line that ends either section.
+#define FLAG_SECTION_END_KEY "#END_OF_DATA"
+
 static const FlagSectionKeys SPAWN_POINT_KEYS = {
     "#START_OF_SPAWN_POINT_FLAG_DATA", "#SPAWN_POINT_MAP_UID = ", "SPAWN_POINT_UID = ",
     "SPAWN_POINT_FLAG_VALUE = ",       "No uid for flag!",        set_spawn_point_flag_by_uid};
@@ -36,6 +39,12 @@ void set_spawn_point_flag_by_uid(int map_uid, int spawn_point_uid, int value)
         if (t.spawn_points[s].uid == spawn_point_uid) t.spawn_points[s].flag = value;
 }
 
+// One record's line, of the keys its reader reads.
+static void write_flag_line(FILE *file, const FlagSectionKeys &keys, int map_uid, int uid, int value)
+{
+    fprintf(file, "\t%s%i %s%i %s%i\n", keys.map_uid, map_uid, keys.uid, uid, keys.value, value);
+}
+
 void write_spawn_point_flags(const char *save_file_name)
 {
     FILE *file = open_file(make_project_path(save_file_name), "a");
@@ -43,15 +52,13 @@ void write_spawn_point_flags(const char *save_file_name)
         show_error_message("Cannot append Spawn Point Flags to save file!");
         return;
     }
-    fprintf(file, "#START_OF_SPAWN_POINT_FLAG_DATA\n");
+    fprintf(file, "%s\n", SPAWN_POINT_KEYS.start);
     for (int t = 0; t < tilemap_count; t++)
         for (int s = 0; tilemaps[t].spawn_points && s < tilemaps[t].spawn_point_count; s++) {
             const SpawnPoint &point = tilemaps[t].spawn_points[s];
-            if (point.flag != 0)
-                fprintf(file, "\t#SPAWN_POINT_MAP_UID = %i SPAWN_POINT_UID = %i SPAWN_POINT_FLAG_VALUE = %i\n",
-                        tilemaps[t].uid, point.uid, point.flag);
+            if (point.flag != 0) write_flag_line(file, SPAWN_POINT_KEYS, tilemaps[t].uid, point.uid, point.flag);
         }
-    fprintf(file, "#END_OF_DATA\n\n");
+    fprintf(file, "%s\n\n", FLAG_SECTION_END_KEY);
     fclose(file);
 }
 
@@ -62,15 +69,13 @@ void write_zone_flags(const char *save_file_name)
         show_error_message("Cannot append Zone Flags to save file!");
         return;
     }
-    fprintf(file, "#START_OF_ZONE_FLAG_DATA\n");
+    fprintf(file, "%s\n", ZONE_KEYS.start);
     for (int t = 0; t < tilemap_count; t++)
         for (int z = 0; tilemaps[t].zones && z < tilemaps[t].zone_count; z++) {
             const Zone &zone = tilemaps[t].zones[z];
-            if (zone.flag != 0)
-                fprintf(file, "\t#ZONE_FLAG_MAP_UID = %i ZONE_FLAG_UID = %i ZONE_FLAG_VALUE = %i\n", tilemaps[t].uid,
-                        zone.uid, zone.flag);
+            if (zone.flag != 0) write_flag_line(file, ZONE_KEYS, tilemaps[t].uid, zone.uid, zone.flag);
         }
-    fprintf(file, "#END_OF_DATA\n\n");
+    fprintf(file, "%s\n\n", FLAG_SECTION_END_KEY);
     fclose(file);
 }
 
@@ -105,7 +110,7 @@ static void read_flag_section(const char *save_file_name, const FlagSectionKeys 
             started = strcmp(line, keys.start) == 0;
             continue;
         }
-        if (strcmp(line, "#END_OF_DATA") == 0) break;
+        if (strcmp(line, FLAG_SECTION_END_KEY) == 0) break;
         const char *map_text = strstr(line, keys.map_uid);
         if (!map_text) continue;
         map_text += strlen(keys.map_uid);

@@ -38,7 +38,16 @@ static int find_name(const char *const *names, int count, const char *text)
 #define NODE_COUNT_VALUES "a count from 0 to 16384"
 static_assert(PATH_NODE_LIMIT == 16384, "NODE_COUNT_VALUES names the limit");
 
-static const RecordPart NODE_RECORDS = {NODE_PART, "node", "#NODE NUMBER = ", "#NODE DATA = "};
+// The head's six lines, in their order; each key is spelt here once, for
+// the reader and the writer.
+#define PATH_TYPE_KEY "#PATH TYPE = "
+#define LOOPING_TYPE_KEY "#LOOPING TYPE = "
+#define LOOPED_KEY "#LOOPED = "
+#define INITIAL_X_KEY "#INITIAL X POSITION = "
+#define INITIAL_Y_KEY "#INITIAL Y POSITION = "
+#define NODE_COUNT_KEY "#NODE DATA = "
+
+static const RecordPart NODE_RECORDS = {NODE_PART, "node", "#NODE NUMBER = ", NODE_COUNT_KEY};
 
 // What one reading of a path file met, beside the path it fills.
 struct PathReading {
@@ -65,14 +74,15 @@ static int read_number(PathReading *reading, const char *line, const char *key, 
 
 // Sizes the node array from the file's count (held to PATH_NODE_LIMIT);
 // every node starts with the defaults of a new one.
-static void make_nodes(PathReading *reading, Path *p, int count)
+// count_line: the '#NODE DATA' line, the line read last.
+static void make_nodes(PathReading *reading, Path *p, int count, const char *count_line)
 {
     if (count < 0) count = 0;
     if (count > PATH_NODE_LIMIT) count = PATH_NODE_LIMIT;
     free(p->nodes);
     p->nodes = nullptr;
     p->node_count = 0;
-    start_record_numbers(&reading->nodes, count, count);
+    start_record_numbers(&reading->nodes, count, count, reading->damage, count_line);
     if (count == 0) return;
     p->nodes = (PathNode *)malloc(sizeof(PathNode) * count);
     if (!p->nodes) {
@@ -101,6 +111,8 @@ struct PathNodeKey {
     long long lowest;
     const char *values;
 };
+// The writer takes them by these places.
+enum { NODE_X, NODE_Y, NODE_PRE_X, NODE_PRE_Y, NODE_AFT_X, NODE_AFT_Y, NODE_SEGMENTS, NODE_SPEED };
 static const PathNodeKey PATH_NODE_KEYS[] = {
     {"#X POS = ", offsetof(PathNode, x), INT_MIN, INT_VALUES},
     {"#Y POS = ", offsetof(PathNode, y), INT_MIN, INT_VALUES},
@@ -173,28 +185,30 @@ static bool read_path_head(PathReading *reading, Path *p)
 {
     char line[PATH_LINE_SIZE];
     if (!next_line(reading, line, sizeof line)) return false;
-    if (const char *v = find_head_value(reading, line, 1, "#PATH TYPE = "))
-        read_name_value(reading, line, "#PATH TYPE", v, path_type_names, PATH_TYPE_COUNT, &p->type);
+    if (const char *v = find_head_value(reading, line, 1, PATH_TYPE_KEY))
+        read_name_value(reading, line, PATH_TYPE_KEY, v, path_type_names, PATH_TYPE_COUNT, &p->type);
     if (!next_line(reading, line, sizeof line)) return false;
-    if (const char *v = find_head_value(reading, line, 2, "#LOOPING TYPE = "))
-        read_name_value(reading, line, "#LOOPING TYPE", v, path_looping_type_names, PATH_LOOPING_TYPE_COUNT,
+    if (const char *v = find_head_value(reading, line, 2, LOOPING_TYPE_KEY))
+        read_name_value(reading, line, LOOPING_TYPE_KEY, v, path_looping_type_names, PATH_LOOPING_TYPE_COUNT,
                         &p->looping_type);
     if (!next_line(reading, line, PATH_LOOPED_LINE_SIZE)) return false;
-    if (const char *v = find_head_value(reading, line, 3, "#LOOPED = ")) {
+    if (const char *v = find_head_value(reading, line, 3, LOOPED_KEY)) {
         p->looped = strcmp(v, "TRUE") == 0 ? 1 : 0;
         if (!p->looped && strcmp(v, "FALSE") != 0)
-            note_bad_value(&reading->damage, line, "'#LOOPED'", show_damaged_value(v).c_str(), "TRUE or FALSE");
+            note_bad_value(&reading->damage, line, quote_text_key(LOOPED_KEY).c_str(), show_damaged_value(v).c_str(),
+                           "TRUE or FALSE");
     }
     if (!next_line(reading, line, sizeof line)) return false;
-    if (const char *v = find_head_value(reading, line, 4, "#INITIAL X POSITION = "))
-        p->initial_x = read_number(reading, line, "#INITIAL X POSITION", v, INT_MIN, INT_MAX, INT_VALUES);
+    if (const char *v = find_head_value(reading, line, 4, INITIAL_X_KEY))
+        p->initial_x = read_number(reading, line, INITIAL_X_KEY, v, INT_MIN, INT_MAX, INT_VALUES);
     if (!next_line(reading, line, sizeof line)) return false;
-    if (const char *v = find_head_value(reading, line, 5, "#INITIAL Y POSITION = "))
-        p->initial_y = read_number(reading, line, "#INITIAL Y POSITION", v, INT_MIN, INT_MAX, INT_VALUES);
+    if (const char *v = find_head_value(reading, line, 5, INITIAL_Y_KEY))
+        p->initial_y = read_number(reading, line, INITIAL_Y_KEY, v, INT_MIN, INT_MAX, INT_VALUES);
     if (!next_line(reading, line, sizeof line)) return false;
-    const char *count = find_head_value(reading, line, 6, "#NODE DATA = ");
+    const char *count = find_head_value(reading, line, 6, NODE_COUNT_KEY);
     if (!count) return false;
-    make_nodes(reading, p, read_number(reading, line, "#NODE DATA", count, 0, PATH_NODE_LIMIT, NODE_COUNT_VALUES));
+    make_nodes(reading, p, read_number(reading, line, NODE_COUNT_KEY, count, 0, PATH_NODE_LIMIT, NODE_COUNT_VALUES),
+               line);
     return true;
 }
 
@@ -212,11 +226,12 @@ static void read_path_lines(PathReading *reading, Path *p)
         if (nodes && !read_node_line(reading, p, line))
             check_unkeyed_line(&reading->damage, line, NODE_PART, nullptr, nullptr);
     }
-    if (!nodes || !reading->damage.end_met) return;
+    if (!nodes || !has_end_line(reading->damage)) return;
     int found = reading->nodes.numbered_count;
     if (reading->first_node_unnamed && p->node_count > 0 && !reading->nodes.numbered[0]) found++;
     if (found < p->node_count)
-        note_missing_records(&reading->damage, "node", found, p->node_count, "nodes", "#NODE DATA");
+        note_missing_records(&reading->damage, reading->nodes, "node", found, p->node_count, "nodes",
+                             name_text_key(NODE_COUNT_KEY).c_str());
 }
 
 static void name_path_after_file(Path *p, const char *file_name)
@@ -245,9 +260,7 @@ static bool read_path_source(TextSource *source, bool opened, const char *file_n
     read_path_lines(&reading, p);
     close_text(source);
     name_path_after_file(p, file_name);
-    // An empty file holds no line to judge.
-    if (reading.damage.lines_read > 0 &&
-        finish_text_damage(&reading.damage, reading.keyed, "a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER')",
+    if (finish_text_damage(&reading.damage, reading.keyed, "a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER')",
                            "a path", END_OF_NODES_KEY)) {
         // Saved, the path would replace its file's whole with what could be
         // read of it.
@@ -308,30 +321,33 @@ static std::string paths_folder()
     return resolved;
 }
 
+static void write_node_value(FILE *file, const PathNode &node, const PathNodeKey &key)
+{
+    int value;
+    memcpy(&value, (const char *)&node + key.offset, sizeof value);
+    fprintf(file, "\t%s%d\n", key.key, value);
+}
+
 static void write_path_lines(FILE *file, const Path *p)
 {
     int type = (p->type >= 0 && p->type < PATH_TYPE_COUNT) ? p->type : CATMULL;
     int looping = (p->looping_type >= 0 && p->looping_type < PATH_LOOPING_TYPE_COUNT) ? p->looping_type : LOOP_TO_START;
-    fprintf(file, "#PATH TYPE = %s\n", path_type_names[type]);
-    fprintf(file, "#LOOPING TYPE = %s\n", path_looping_type_names[looping]);
-    fprintf(file, p->looped == 1 ? "#LOOPED = TRUE\n" : "#LOOPED = FALSE\n");
-    fprintf(file, "#INITIAL X POSITION = %i\n", p->initial_x);
-    fprintf(file, "#INITIAL Y POSITION = %i\n", p->initial_y);
-    fprintf(file, "#NODE DATA = %i\n", p->node_count);
+    fprintf(file, PATH_TYPE_KEY "%s\n", path_type_names[type]);
+    fprintf(file, LOOPING_TYPE_KEY "%s\n", path_looping_type_names[looping]);
+    fprintf(file, LOOPED_KEY "%s\n", p->looped == 1 ? "TRUE" : "FALSE");
+    fprintf(file, INITIAL_X_KEY "%i\n", p->initial_x);
+    fprintf(file, INITIAL_Y_KEY "%i\n", p->initial_y);
+    fprintf(file, NODE_COUNT_KEY "%i\n", p->node_count);
+    static const int LINEAR_KEYS[] = {NODE_X, NODE_Y}, BEZIER_KEYS[] = {NODE_PRE_X, NODE_PRE_Y, NODE_AFT_X, NODE_AFT_Y};
     for (int i = 0; i < p->node_count; i++) {
         const PathNode &n = p->nodes[i];
-        fprintf(file, "\t#NODE NUMBER = %d\n", i);
-        fprintf(file, "\t#X POS = %d\n", n.x);
-        fprintf(file, "\t#Y POS = %d\n", n.y);
-        if (p->type == BEZIER) {
-            fprintf(file, "\t#PRE X POS = %d\n", n.pre_handle_x);
-            fprintf(file, "\t#PRE Y POS = %d\n", n.pre_handle_y);
-            fprintf(file, "\t#AFT X POS = %d\n", n.aft_handle_x);
-            fprintf(file, "\t#AFT Y POS = %d\n", n.aft_handle_y);
-        }
-        fprintf(file, "\t#FLAG = %s\n", n.flag_name);
-        fprintf(file, "\t#SPEED = %i\n", n.speed);
-        fprintf(file, "\t#SEGMENTS = %i\n", n.segments);
+        fprintf(file, "\t%s%d\n", NODE_RECORDS.number_key, i);
+        for (int k : LINEAR_KEYS) write_node_value(file, n, PATH_NODE_KEYS[k]);
+        if (p->type == BEZIER)
+            for (int k : BEZIER_KEYS) write_node_value(file, n, PATH_NODE_KEYS[k]);
+        fprintf(file, "\t%s%s\n", FLAG_KEY, n.flag_name);
+        write_node_value(file, n, PATH_NODE_KEYS[NODE_SPEED]);
+        write_node_value(file, n, PATH_NODE_KEYS[NODE_SEGMENTS]);
     }
     fprintf(file, "%s\n", END_OF_NODES_KEY);
 }

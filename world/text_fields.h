@@ -91,6 +91,9 @@ void append_text_format(std::string *out, const char *format, ...) __attribute__
 // Keys that more than one file reads and writes.
 #define END_OF_FILE_KEY "#END OF FILE"
 #define PARAMETER_LINE_KEY "#PARAMETER "
+// The line that counts them, in the map's spawn points and the tileset's
+// tiles alike.
+#define PARAMETER_COUNT_KEY "#PARAMETERS = "
 
 // "variable=list:value" (the text after PARAMETER_LINE_KEY), split at the first
 // '=' and the first ':' after it into a parameter whose indexes are -1; a

@@ -176,21 +176,23 @@ void load_tilemap_text(const char *file_name, int tilemap)
     take_name_from_file(file_name, map);
 
     TilemapPlaneSizes sizes = TilemapPlaneSizes();
-    TilemapReading reading = {source.file, file_name, TextDamage(), {}, false, false, OpenPlane()};
+    TilemapReading reading = {&source, file_name, TextDamage(), {}, false, false, OpenPlane()};
     reading.open_plane.plane = nullptr;
     start_text_damage(&reading.damage);
-    bool sized = false, ended = false;
+    bool sized = false;
     char line[TILEMAP_LINE_SIZE];
-    while (!ended && read_tilemap_line(&reading, line)) {
+    while (!has_end_line(reading.damage) && read_tilemap_line(&reading, line)) {
         for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
         if (continue_tilemap_plane(&reading, line)) continue;
-        bool keyed = ended = strstr(line, END_OF_FILE_KEY) != nullptr;
+        bool ends = strstr(line, END_OF_FILE_KEY) != nullptr;
+        bool keyed = ends;
         if (read_tilemap_head(&reading, map, line, &sized)) keyed = true;
         if (read_tilemap_planes(line, &reading, map, &sizes)) keyed = true;
         if (read_tilemap_sections(line, &reading, map)) keyed = true;
         if (!keyed) check_unkeyed_main_line(&reading, line);
-        // Noted after the line's own keys, which are the file's.
-        if (ended) check_end_line(&reading.damage, line, END_OF_FILE_KEY);
+        // After the line's own keys: a section they start reads the lines
+        // after it as the file's.
+        if (ends) check_end_line(&reading.damage, line, END_OF_FILE_KEY);
     }
     close_tilemap_plane(&reading);
     close_text(&source);
@@ -236,7 +238,7 @@ static void write_tilemap_text(FILE *file, const Tilemap &map)
 {
     std::string head;
     append_text_fields(&head, &map, TILEMAP_HEAD_FIELDS, TEXT_FIELD_COUNT(TILEMAP_HEAD_FIELDS), nullptr);
-    head += "#RLE MAP = FALSE\n\n";
+    head += RLE_MAP_KEY "FALSE\n\n";
     int mode = map.vertex_mode >= 0 && map.vertex_mode < 4 ? map.vertex_mode : VERTEX_MODE_NONE;
     head += VERTEX_MODE_KEYS[mode];
     fwrite(head.data(), 1, head.size(), file);

@@ -27,7 +27,7 @@ struct OpenPlane {
 // rule names (core/text_damage.h).
 #define TILEMAP_SECTION_COUNT 5
 struct TilemapReading {
-    FILE *file;
+    TextSource *source;
     const char *file_name;
     TextDamage damage;
     bool counted[TILEMAP_SECTION_COUNT];  // the section's count key was read

@@ -21,6 +21,13 @@
 
 // --- the number planes ------------------------------------------------------
 
+// No number needs more characters than this; a longer token keeps its
+// first ones, wherever it lies in the line.
+#define PLANE_TOKEN_SIZE 64
+// More than a message shows of a line's start, so that it shows that the
+// line goes on.
+#define PLANE_LINE_START_SIZE 48
+
 // Tokens separated by commas, carriage returns, tabs or line feeds, a further
 // line read only when the current one is used up (as the comma-separated
 // reader does), but knowing where the file ends so that a short plane stops
@@ -29,7 +36,7 @@
 // carried over and read on, so no cell takes half a number and no later
 // cell shifts.
 struct PlaneReader {
-    FILE *file;
+    TextSource *source;
     char line[CSV_LINE_SIZE];
     char *at;
     bool ended;
@@ -40,17 +47,18 @@ struct PlaneReader {
     TextDamage *damage;
     int key_line;          // the line of the planes' key
     const char *key_text;  // that line
+    // The start of the line being read, as a message shows it: the buffer
+    // holds only a part of a long line, and its tokens are cut in place.
+    char line_start[PLANE_LINE_START_SIZE];
 };
 
-// No number needs more characters than this; a longer token keeps its
-// first ones, wherever it lies in the line.
-#define PLANE_TOKEN_SIZE 64
 
-static void start_plane(PlaneReader *reader, FILE *file, TextDamage *damage, const char *key_text)
+static void start_plane(PlaneReader *reader, TextSource *source, TextDamage *damage, const char *key_text)
 {
     reader->key_line = damage->lines_read;
     reader->key_text = key_text;
-    reader->file = file;
+    reader->source = source;
+    reader->line_start[0] = '\0';
     reader->line[0] = '\0';
     reader->at = nullptr;
     reader->ended = false;
@@ -69,27 +77,18 @@ static bool fill_plane_line(PlaneReader *reader, size_t offset)
     bool ended;
     bool new_line = !reader->line_open;
     char *text = reader->line + offset;
-    int length = read_line_part(reader->file, text, (int)(sizeof reader->line - offset), &ended);
+    int length = read_noted_line_part(reader->source, text, (int)(sizeof reader->line - offset), reader->damage,
+                                      new_line, &ended);
     if (length < 0) {
         reader->line[offset] = '\0';
         reader->line_open = false;
         return false;
     }
-    if (new_line) reader->damage->lines_read++;
-    // A NUL byte ends the line: what follows it on that line is read away,
-    // never joined to a token, and the next line is read whole. Text after
-    // it is lost to the plane.
-    size_t before_nul = strlen(text);
-    if (before_nul < (size_t)length) {
-        bool lost = !ended;
-        for (size_t n = before_nul; n < (size_t)length && !lost; n++)
-            lost = text[n] != '\0' && text[n] != '\r' && text[n] != '\n';
-        if (lost) note_nul_byte(reader->damage, text);
-    }
-    if (!ended && before_nul < (size_t)length) {
-        int c;
-        while ((c = getc(reader->file)) != EOF && c != '\n') {}
-        ended = true;
+    if (new_line) {
+        const char *start = text + strspn(text, " \t");
+        size_t kept = strnlen(start, sizeof reader->line_start - 1);
+        memcpy(reader->line_start, start, kept);
+        reader->line_start[kept] = '\0';
     }
     reader->line_open = !ended;
     return true;
@@ -117,7 +116,7 @@ static char *next_plane_token(PlaneReader *reader)
                     memmove(reader->line, token, PLANE_TOKEN_SIZE);
                     reader->line[PLANE_TOKEN_SIZE] = '\0';
                     int c;
-                    while ((c = getc(reader->file)) != EOF && !is_plane_separator(c)) {}
+                    while ((c = read_source_char(reader->source)) != EOF && !is_plane_separator(c)) {}
                     reader->line_open = c != EOF && c != '\n';
                     reader->at = reader->line + PLANE_TOKEN_SIZE;
                     reader->token_cut = true;
@@ -172,23 +171,30 @@ static bool ends_token(const char *end)
     return *end == '\0';
 }
 
-static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
-{
-    note_bad_value(reader->damage, reader->line, reader->plane, show_damaged_value(token).c_str(), values);
-}
-
-// A token of only blanks takes a cell, read as 0, where no value stands.
-static bool is_blank_token(const char *token)
+// A token that no number starts: the plane ran into a key (its plane is
+// short, named at its key), or a value the plane cannot hold, named at its
+// own line.
+static bool is_key_token(const char *token)
 {
     while (*token == ' ') token++;
-    return *token == '\0';
+    return *token == '#';
+}
+
+// A bad value, named at the line that holds it. What the plane reads past
+// its end (the file's end, or a key) is not the plane's: it is not judged
+// as its values. Once a fault is noted, a plane of junk makes no text for
+// each of its cells.
+static void __attribute__((noinline, cold)) note_plane_value(PlaneReader *reader, const char *token, const char *values)
+{
+    if (!reader->missed && !has_text_damage(*reader->damage))
+        note_bad_value(reader->damage, reader->line_start, reader->plane, show_damaged_value(token).c_str(), values);
 }
 
 // A token is a number when the number reader finds one at its start, as
-// it always does in what the program writes; a key the plane ran into, or
-// bytes that are no text, are not. A number that does not read whole, or
-// that the plane's values cannot hold, is damage: it reads as it always
-// has, bent to the plane's element.
+// it always does in what the program writes; a key the plane ran into is
+// not. Any other token, and a number that does not read whole or that the
+// plane's values cannot hold, is damage: it reads as it always has, bent
+// to the plane's element.
 static int read_plane_int(PlaneReader *reader, long min, long max, const char *values)
 {
     char *token = next_plane_token(reader);
@@ -199,11 +205,12 @@ static int read_plane_int(PlaneReader *reader, long min, long max, const char *v
     const char *end;
     long long number = parse_decimal(token, &end);
     if (end == token) {
-        if (is_blank_token(token)) note_plane_value(reader, token, values);
-        else reader->missed = true;
+        if (is_key_token(token)) reader->missed = true;
+        else note_plane_value(reader, token, values);
         return 0;
     }
-    if (number < min || number > max || !ends_token(end) || reader->token_cut) note_plane_value(reader, token, values);
+    if (number < min || number > max || !ends_token(end) || reader->token_cut)
+        note_plane_value(reader, token, values);
     return number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : (int)number;
 }
 
@@ -217,8 +224,8 @@ static float read_plane_float(PlaneReader *reader, float missing)
     char *end;
     double value = strtod(token, &end);
     if (end == token) {
-        if (is_blank_token(token)) note_plane_value(reader, token, "a finite number");
-        else reader->missed = true;
+        if (is_key_token(token)) reader->missed = true;
+        else note_plane_value(reader, token, "a finite number");
         return (float)value;
     }
     if (!std::isfinite((float)value) || !ends_token(end) || reader->token_cut)
@@ -391,7 +398,7 @@ bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map
     // value marks the unit (cell or layer) it ends in: the damage names the
     // units before it.
     PlaneReader planes;
-    start_plane(&planes, reading->file, &reading->damage, line);
+    start_plane(&planes, reading->source, &reading->damage, line);
     reading->open_plane.plane = nullptr;
     // In the order of the keys' reading: the layer colours, the number
     // planes, then the cell colours.
@@ -411,19 +418,8 @@ bool read_tilemap_planes(const char *line, TilemapReading *reading, Tilemap &map
 // and an exponent, between blanks.
 static bool is_plane_number(const char *at, const char **end)
 {
-    while (*at == ' ') at++;
-    if (*at == '-' || *at == '+') at++;
-    const char *digits = at;
-    while (*at >= '0' && *at <= '9') at++;
-    if (*at == '.')
-        for (at++; *at >= '0' && *at <= '9';) at++;
-    if (at == digits || (at == digits + 1 && *digits == '.')) return false;
-    if (*at == 'e' || *at == 'E') {
-        at++;
-        if (*at == '-' || *at == '+') at++;
-        if (*at < '0' || *at > '9') return false;
-        while (*at >= '0' && *at <= '9') at++;
-    }
+    at = skip_decimal_fraction(at);
+    if (!at) return false;
     while (*at == ' ') at++;
     *end = at;
     return *at == '\0' || is_plane_separator((unsigned char)*at);

@@ -81,7 +81,7 @@ static constexpr TextField SPAWN_POINT_TEXT_FIELDS[] = {
     TEXT_FIELD(SpawnPoint, "#X POS = ", "\t\t", TEXT_INT, x),
     TEXT_FIELD(SpawnPoint, "#Y POS = ", "\t\t", TEXT_INT, y),
     TEXT_FIELD(SpawnPoint, "#ID TYPE = ", "\t\t", TEXT_NAME, type_name),
-    TEXT_LIST_FIELD(SpawnPoint, "#PARAMETERS = ", "\t\t", parameter_count, parameters),
+    TEXT_LIST_FIELD(SpawnPoint, PARAMETER_COUNT_KEY, "\t\t", parameter_count, parameters),
 };
 
 static void make_spawn_point(void *record)
@@ -308,7 +308,7 @@ static int32_t get_section_count(const Tilemap &map, const TextSection &section)
 
 bool read_tilemap_line(TilemapReading *reading, char *line)
 {
-    return read_noted_file_line(reading->file, line, TILEMAP_LINE_SIZE, &reading->damage);
+    return read_noted_text_line(reading->source, line, TILEMAP_LINE_SIZE, &reading->damage);
 }
 
 static int held_count(int count, const char *what, const char *file_name)
@@ -416,16 +416,16 @@ static void *reach_record(Tilemap &map, const SectionReading &in)
 
 // A line of the section that holds none of its keys: silent when blank,
 // else damage. The file's end line read here ends the file: what follows
-// was never the file's.
+// was never the file's, which the notes themselves drop.
 static void check_unkeyed_section_line(TilemapReading *reading, SectionReading *in, const char *line)
 {
-    if (reading->damage.end_met || is_blank_text_line(line)) return;
+    if (is_blank_text_line(line)) return;
     const TextSection &section = *in->section;
     char upper[TILEMAP_LINE_SIZE];
     size_t n = 0;
     for (; line[n]; n++) upper[n] = (char)toupper((unsigned char)line[n]);
     upper[n] = '\0';
-    if (check_end_line(&reading->damage, upper, END_OF_FILE_KEY)) {
+    if (!in->end_line.line && check_end_line(&reading->damage, upper, END_OF_FILE_KEY)) {
         in->end_line = {reading->damage.lines_read, line, END_OF_FILE_KEY, TILEMAP_MAIN_OWNER};
         return;
     }
@@ -449,7 +449,7 @@ static void read_section_list(TilemapReading *reading, SectionReading *in, void 
     if (record) section.clear_list(record);
     for (int k = 0; k < lines; k++) {
         if (!read_tilemap_line(reading, line)) break;
-        if (!damage->end_met && !has_text_damage(*damage))
+        if (!has_text_damage(*damage))
             if (const char *swallowed = find_swallowed_key(line, section))
                 note_list_swallowed(damage, line, section.one, in->selected, name_text_key(list.key).c_str(), lines,
                                     name_text_key(swallowed).c_str(), section.list_what);
@@ -476,7 +476,10 @@ static bool read_section_fields(TextDamage *damage, const TextSection &section, 
 static void finish_section(TextDamage *damage, const SectionReading &in, bool ended)
 {
     const TextSection &section = *in.section;
-    const HeldLine &past = in.foreign.line ? in.foreign : in.end_line;
+    // The first line it read past is told; one after the file's end line
+    // is no line of the file, and its note is dropped.
+    bool foreign_first = in.foreign.line && (!in.end_line.line || in.foreign.line < in.end_line.line);
+    const HeldLine &past = foreign_first ? in.foreign : in.end_line;
     if (past.line && (!ended || in.end_line.line)) {
         if (ended || &past != &in.end_line)
             note_section_read_past(damage, past.line, past.text.c_str(), section.one, section.end_key,
@@ -486,20 +489,21 @@ static void finish_section(TextDamage *damage, const SectionReading &in, bool en
                          name_text_key(in.foreign.key).c_str(), in.foreign.owner);
     }
     if (in.numbers.numbered_count < in.kept)
-        note_missing_records(damage, section.one, in.numbers.numbered_count, in.numbers.count, section.what,
+        note_missing_records(damage, in.numbers, section.one, in.numbers.numbered_count, in.numbers.count, section.what,
                              name_text_key(section.count_key).c_str());
 }
 
 // Every line up to the section's end key is read as the section's own:
 // what it reads that is not is damage, once the record it fills (if any)
 // has taken it.
-static void read_section(TilemapReading *reading, Tilemap &map, const TextSection &section, int count)
+static void read_section(TilemapReading *reading, Tilemap &map, const TextSection &section, int count,
+                         const char *count_line)
 {
     TextDamage *damage = &reading->damage;
     SectionReading in = {&section,  held_count(count, section.what, reading->file_name), 0, RecordNumbers(), HeldLine(),
                          HeldLine()};
     in.foreign.line = in.end_line.line = 0;
-    start_record_numbers(&in.numbers, count, in.kept);
+    start_record_numbers(&in.numbers, count, in.kept, *damage, count_line);
     RecordPart part = {section.where, section.one, section.number_key, section.count_key};
     const TextField *list = find_list_field(section);
     char line[TILEMAP_LINE_SIZE];
@@ -539,7 +543,7 @@ bool read_tilemap_sections(const char *line, TilemapReading *reading, Tilemap &m
         if (reading->counted[s])
             note_count_repeated(&reading->damage, line, name_text_key(section.count_key).c_str(), section.what);
         reading->counted[s] = true;
-        read_section(reading, map, section, count);
+        read_section(reading, map, section, count, line);
     }
     return keyed;
 }

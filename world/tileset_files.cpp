@@ -23,7 +23,6 @@
 #define TILE_DATA_KEY "#TILE DATA = "
 #define TILE_NUMBER_KEY "#TILE NUMBER = "
 #define TILE_DATA_END_KEY "#END OF TILE DATA"
-#define PARAMETER_COUNT_KEY "#PARAMETERS = "
 
 // The tileset's own setting, above its tiles.
 static constexpr TextField TILESET_TEXT_FIELDS[] = {
@@ -199,7 +198,7 @@ static void read_tile_count(TilesetReading *reading, const char *line, const cha
     }
     reading->touched.clear();
     reading->declared = count < reading->kept ? count : reading->kept;
-    start_record_numbers(&reading->numbers, given, reading->declared);
+    start_record_numbers(&reading->numbers, given, reading->declared, reading->damage, nullptr);
     reading->numbered_yet = false;
     reading->in_tile_data = true;
     reading->tile = -1;
@@ -295,7 +294,7 @@ void load_tileset_text(const char *file_name, int tileset)
 
     TilesetReading reading = {tileset, file_name, TextDamage(), false, false, -1, 0, -1, 0, {}, RecordNumbers(), false};
     start_text_damage(&reading.damage);
-    start_record_numbers(&reading.numbers, 0, 0);
+    start_record_numbers(&reading.numbers, 0, 0, reading.damage, nullptr);
     char line[TILESET_LINE_SIZE];
     while (read_noted_text_line(&source, line, sizeof line, &reading.damage))
         if (!read_tileset_line(&reading, line)) break;

@@ -227,7 +227,8 @@ TEST_F(Settings, ProjectSettingsDamage)
          "\n   \t\n#loading_frame = 4 #SCALE = -1.5E2\n#END OF FILE\nnotes of the author\n", 4, nullptr},
         {"an end line alone", "#END OF FILE\n", -1, nullptr},
         {"a name longer than its field", "#SYSTEM_FONT = " + std::string(100, 'F') + "\n#END OF FILE\n", -1, nullptr},
-        {"an empty file", "", -1, nullptr},
+        {"an empty file", "", -1, "it is empty: it may have lost all it held; give it its keys again."},
+        {"a file of blank lines", "\n \t\r\n", -1, "it is empty"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

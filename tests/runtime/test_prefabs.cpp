@@ -171,7 +171,9 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"\xEF\xBB\xBF#START\r\nX 1\r\n#END\r\n", {{X, 1}}, ""},
         // A carriage return inside a line parts its terms.
         {"#START\nX 10\r5\n#END\n", {{X, 15}}, ""},
-        {"", {}, ""},
+        // An empty source, of no byte or of blank lines, may have lost all it held.
+        {"", {}, "it is empty: it may have lost all it held; give it its keys again."},
+        {"\r\n\n", {}, "it is empty"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(escape_line_text(c.text.c_str()));

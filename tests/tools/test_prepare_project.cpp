@@ -229,6 +229,15 @@ void damage_a_path_and_the_settings(const TempFolder &folder)
     folder.write_file("zentha/project_settings.txt", settings);
 }
 
+// A prefab of no byte, a map and project_settings.txt of blank lines: each
+// format with keys is damaged when empty, and the game's readers say so.
+void empty_a_prefab_a_map_and_the_settings(const TempFolder &folder)
+{
+    folder.write_file("zentha/prefabs/GLYPH.TXT", "");
+    folder.write_file("zentha/tilemaps/LEVEL.TXT", "\n\r\n\n");
+    folder.write_file("zentha/project_settings.txt", "\n \n");
+}
+
 // A NUL byte in a text file, which the compile reads for the TEXT list.
 void put_a_nul_in_a_text(const TempFolder &folder)
 {
@@ -313,7 +322,7 @@ const Fault FAULTS[] = {
      REPORTS_ANEW},
     {"a damaged tilemap and tileset", damage_a_map_and_a_tileset, "",
      "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
-     "Tileset 'tilesets/ROCKS.TXT' is damaged: it holds none of a tileset's keys",
+     "Tileset 'tilesets/ROCKS.TXT' is damaged: it is empty: it may have lost all it held",
      false, REPORTS_ANEW},
     {"a damaged prefab source and frame descriptor", damage_a_prefab_and_a_frame_descriptor, "",
      "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
@@ -342,6 +351,12 @@ const Fault FAULTS[] = {
      "Path 'paths/circuit.txt' is damaged: it has no '#END OF NODE DATA' line\n"
      "Project settings file 'project_settings.txt' is damaged: its '#LOADING_FRAME' value '12345678901234567890' is "
      "not a number",
+     false, REPORTS_ANEW},
+    {"an empty prefab, map and project_settings.txt", empty_a_prefab_a_map_and_the_settings, "",
+     "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it is empty: it may have lost all it held; give it its keys "
+     "again.\n"
+     "Tilemap 'tilemaps/LEVEL.TXT' is damaged: it is empty\n"
+     "Project settings file 'project_settings.txt' is damaged: it is empty",
      false, REPORTS_ANEW},
     {"a NUL in a text file", put_a_nul_in_a_text, "",
      "Word-list file 'TEXTFILES/ZENTHA.TXT' is damaged: a line holds a NUL byte, and what follows the byte was not "

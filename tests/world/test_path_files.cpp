@@ -310,7 +310,8 @@ TEST_F(PathFiles, DamagedAndLenientFiles)
          "own number (its line 10: '#NODE NUMBER = 0')"},
         {"fewer nodes than the count", two + "\t#NODE NUMBER = 1\n\t#X POS = 4\n#END OF NODE DATA\n", LINEAR, NO_LOOP,
          2, 0, 4,
-         "its node section has 1 of the 2 nodes that its '#NODE DATA' line gives: if none is lost, make that count 1. "},
+         "its node section has 1 of the 2 nodes that its '#NODE DATA' line gives: if none is lost, make that count 1 "
+         "(its line 6: '#NODE DATA = 2'). "},
         {"numbers beyond 32 bits",
          two + "\t#NODE NUMBER = 0\n\t#X POS = 99999999999999999999\n\t#NODE NUMBER = 1\n#END OF NODE DATA\n", LINEAR,
          NO_LOOP, 2, 0x7FFFFFFF, 0, "its '#X POS' value '99999999999999999999' is not a number from -2147483648"},
@@ -364,8 +365,8 @@ TEST_F(PathFiles, DamagedAndLenientFiles)
          "it holds none of a path's keys ('#PATH TYPE', '#NODE DATA', '#NODE NUMBER'): it may not be a path."},
         // Silent: the writer's lines with two-byte line ends and a byte order
         // mark, lines before any node number (node 0 takes them), blank
-        // lines, handles of a path that is not BEZIER, what follows the end
-        // line, and an empty file (nothing in it to judge).
+        // lines, handles of a path that is not BEZIER, and what follows the
+        // end line.
         {"line ends of two bytes", crlf_file, LINEAR, PING_PONG, 2, 0, 120, nullptr},
         {"a byte order mark", "\xEF\xBB\xBF" + std::string(LINEAR_FILE), LINEAR, PING_PONG, 2, 0, 120, nullptr},
         {"lines before any node number",
@@ -375,7 +376,9 @@ TEST_F(PathFiles, DamagedAndLenientFiles)
         {"handles of a LINEAR path",
          two + "\t#NODE NUMBER = 0\n\t#PRE X POS = -3\n\t#AFT Y POS = 9 \n\t#NODE NUMBER = 1\n#END OF NODE DATA\n",
          LINEAR, NO_LOOP, 2, 0, 0, nullptr},
-        {"an empty file", "", CATMULL, LOOP_TO_START, 0, 0, 0, nullptr},
+        // An empty file may have lost all it held: no byte, or blank lines alike.
+        {"an empty file", "", CATMULL, LOOP_TO_START, 0, 0, 0, "it is empty: it may have lost all it held"},
+        {"a file of blank lines", "\n  \r\n\t\n", CATMULL, LOOP_TO_START, 0, 0, 0, "it is empty"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

@@ -338,7 +338,7 @@ TEST_F(TilemapText, SectionsAreMadeAsTheirLinesAreReadAndKeepToTheirRecords)
     // The damage names the count the file gives, not the one kept.
     EXPECT_EQ(0u, messages()[1].find("Tilemap 'tilemaps/sections.txt' is damaged: its zone section has 1 of the "
                                      "2000000000 zones that its '#ZONE DATA' line gives: if none is lost, make that "
-                                     "count 1."))
+                                     "count 1 (its line 4: '#ZONE DATA = 2000000000')."))
         << messages()[1];
     ASSERT_EQ(1, map.zone_count);
     EXPECT_EQ(5, map.zones[0].uid);
@@ -429,7 +429,7 @@ TEST_F(TilemapText, EachDamagedFileIsNamedInTheLog)
 {
     debug_mode = 1;
     start_log();
-    const std::string text = "#MAP WIDTH = 2\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n1,Q\n#END OF FILE\n";
+    const std::string text = "#MAP WIDTH = 2\n#MAP HEIGHT = 1\n#MAP LAYERS = 1\n#MAP TILE DATA\n1\n#END OF FILE\n";
     load("A.TXT", text);
     load("B.TXT", text);
     debug_mode = 0;
@@ -564,7 +564,8 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"written in mode 1", written[1], nullptr},
         {"written in mode 2", written[2], nullptr},
         {"written in mode 3", written[3], nullptr},
-        {"an empty file", "", "it holds none of a map's size lines ('#MAP WIDTH', '#MAP HEIGHT', '#MAP LAYERS')"},
+        {"an empty file", "", "it is empty: it may have lost all it held; give it its keys again."},
+        {"a file of blank lines", "\n\r\n \t\n", "it is empty"},
         {"random bytes", random_bytes, "it holds none of a map's size lines"},
         {"no size lines", "#ZONE DATA = 0\n#END OF ZONE DATA\n#END OF FILE\n", "it holds none of a map's size lines"},
         {"the tile plane short", without_last_plane_value(base, "#MAP TILE DATA"),
@@ -583,7 +584,8 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"cut in the head", base.substr(0, 60),
          "it has no '#END OF FILE' line: it may be cut short; if it is whole, add '#END OF FILE' as its last line"},
         {"a zone count above its zones", replaced(base, "#ZONE DATA = 2", "#ZONE DATA = 3"),
-         "its zone section has 2 of the 3 zones that its '#ZONE DATA' line gives: if none is lost, make that count 2"},
+         "its zone section has 2 of the 3 zones that its '#ZONE DATA' line gives: if none is lost, make that count 2 "
+         "(its line 21: '#ZONE DATA = 3')"},
         {"a zone numbered twice", replaced(base, "#ZONE NUMBER = 1", "#ZONE NUMBER = 0"),
          "its zone section names zone 0 a second time, and the lines after it fill that zone again: give each zone "
          "its own number (its line "},
@@ -674,7 +676,12 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
          "a line holds no key of its main level: mend its key, or remove the line (its line 7: 'NAN')"},
         {"a plane value of only blanks", replaced(base, "1000,-3", "1000,   ,-3"),
          "its tile plane value '' is not a number from -32768 to 32767: write the value as its field holds it (its "
-         "line 13: '1000')"},
+         "line 13: '1000,   ,-3,1002,-5,1004,-7,1006,-9,1008...')"},
+        // Named at the line that holds it, not at the plane's key; the plane
+        // reads on past it.
+        {"a plane value that is no number", replaced(base, "1000,-3,1002", "1000,\n-3,Q7"),
+         "its tile plane value 'Q7' is not a number from -32768 to 32767: write the value as its field holds it (its "
+         "line 14: '-3,Q7,-5,1004,-7,1006,-9,1008,-11,1010,-...')"},
         {"a short plane named at its key", without_last_plane_value(base, "#MAP TILE DATA"),
          "its tile plane ends after 11 of 12 cells: give the plane all its values, or mend the one that is no number "
          "(its line 12: '#VERTEX_MODE_NONE#MAP TILE DATA')"},
@@ -691,6 +698,10 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"a byte order mark and blanks around numbers",
          "\xEF\xBB\xBF\n" + replaced(base, "1000,-3,1002", " 1000 ,-3,\t1002"), nullptr},
         {"no end of the last section", without(base, "#END OF AI NODE DATA\n"), nullptr},
+        // What follows the file's end line is not the file's, also when a
+        // section without its end key reads it.
+        {"a bad value after the end line of a section without its end",
+         without(base, "#END OF AI NODE DATA\n") + "\t\t#X POS = abc\n", nullptr},
         {"blank lines and line ends of two bytes", crlf, nullptr},
     };
     for (const Case &c : cases) {
@@ -709,9 +720,10 @@ TEST_F(TilemapText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         ASSERT_EQ(1u, messages().size());
         EXPECT_EQ(0u, messages()[0].find(std::string("Tilemap 'tilemaps/DAMAGED.TXT' is damaged: ") + c.says))
             << messages()[0];
-        EXPECT_NE(std::string::npos,
-                  messages()[0].find(". It was read as far as it goes, and its file is left as it is."))
-            << messages()[0];
+        // The box closes: it says where the message can be read again.
+        const std::string ending = ". It was read as far as it goes, and its file is left as it is. This message is "
+                                   "kept in logfile.txt of the working folder (build modes 1 and 2 write it).";
+        EXPECT_EQ(messages()[0].size() - ending.size(), messages()[0].rfind(ending)) << messages()[0];
     }
 }
 

@@ -403,7 +403,8 @@ TEST_F(TilesetText, DamagedFilesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         // Its next of kin, 3, is past its 2 tiles: the editor leaves such
         // numbers when it cuts a tileset's count.
         {"as written", full, nullptr},
-        {"an empty file", "", "it holds none of a tileset's keys"},
+        {"an empty file", "", "it is empty: it may have lost all it held; give it its keys again"},
+        {"a file of blank lines", "\r\n\n \t\n", "it is empty"},
         {"random bytes", random_bytes, "it holds none of a tileset's keys"},
         {"cut inside a tile", full.substr(0, full.size() / 3), "it has no '#END OF FILE' line: it may be cut short"},
         {"no end line", no_end, "it has no '#END OF FILE' line"},
