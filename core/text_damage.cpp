@@ -287,8 +287,7 @@ int read_noted_number(TextDamage *damage, const char *line, const char *key, con
     return number;
 }
 
-void start_record_numbers(RecordNumbers *numbers, int count, int kept, const TextDamage &damage,
-                          const char *count_line)
+void start_record_numbers(RecordNumbers *numbers, int count, int kept, const TextDamage &damage, const char *count_line)
 {
     numbers->count_line = count_line ? damage.lines_read : 0;
     numbers->count_text = count_line ? count_line : "";

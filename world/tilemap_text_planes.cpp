@@ -52,7 +52,6 @@ struct PlaneReader {
     char line_start[PLANE_LINE_START_SIZE];
 };
 
-
 static void start_plane(PlaneReader *reader, TextSource *source, TextDamage *damage, const char *key_text)
 {
     reader->key_line = damage->lines_read;
@@ -209,8 +208,7 @@ static int read_plane_int(PlaneReader *reader, long min, long max, const char *v
         else note_plane_value(reader, token, values);
         return 0;
     }
-    if (number < min || number > max || !ends_token(end) || reader->token_cut)
-        note_plane_value(reader, token, values);
+    if (number < min || number > max || !ends_token(end) || reader->token_cut) note_plane_value(reader, token, values);
     return number > INT32_MAX ? INT32_MAX : number < INT32_MIN ? INT32_MIN : (int)number;
 }
 
