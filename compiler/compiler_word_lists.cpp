@@ -42,10 +42,6 @@ static int pending_list_index = -1;
 // Lines of word-list text files are read with this buffer.
 #define LIST_FILE_LINE_SIZE 65536
 
-// The texts of the messages come from the files read, and are escaped to be
-// shown.
-static std::string shown(const char *text) { return escape_line_text(text); }
-
 int read_decimal_value_checked(const char *text, bool *in_range)
 {
     *in_range = true;
@@ -155,7 +151,7 @@ void register_special_word_list(const char *name, int index)
 static void copy_field(char *field, int field_size, const char *text, const char *what)
 {
     if ((int)strlen(text) >= field_size) {
-        show_compile_error("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", what, shown(text).c_str(),
+        show_compile_error("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", what, escape_line_text(text).c_str(),
                            field_size - 1);
     }
     snprintf(field, field_size, "%s", text);
@@ -209,7 +205,7 @@ static std::string get_list_file_token(const char *line, int n)
 
 static void say_list_file_missing(const char *relative_path)
 {
-    show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", shown(relative_path).c_str());
+    show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", escape_line_text(relative_path).c_str());
 }
 
 // How a list file is read: whether the damage rule judges it (the
@@ -318,8 +314,8 @@ struct ListBuild {
     void add_numbered_line(const char *value_text, const char *word)
     {
         if (word[0] == '\0') {
-            show_compile_error("NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s'", shown(value_text).c_str(),
-                               shown(word_lists[list].name).c_str());
+            show_compile_error("NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s'", escape_line_text(value_text).c_str(),
+                               escape_line_text(word_lists[list].name).c_str());
             return;
         }
         add(word, read_decimal_value(value_text));
@@ -342,7 +338,7 @@ static int build_inline_words(int line_index, ListBuild &build, int autonumber)
     // A block without its "#END" ends at the last line rather than reading
     // past the lines.
     read_at_source_line(line_index);
-    show_compile_error("LIST '%s' HAS NO #END", shown(word_lists[build.list].name).c_str());
+    show_compile_error("LIST '%s' HAS NO #END", escape_line_text(word_lists[build.list].name).c_str());
     return source_line_count - 1;
 }
 
@@ -380,9 +376,10 @@ static void build_from_folder(ListBuild &build)
         auto first = file_of_word.emplace(word, name);
         if (!first.second) {
             show_compile_error("FILES '%s/%s' AND '%s/%s' BOTH BECOME THE WORD '%s' OF LIST '%s'",
-                               shown(list.name).c_str(), shown(first.first->second.c_str()).c_str(),
-                               shown(list.name).c_str(), shown(name.c_str()).c_str(), shown(word.c_str()).c_str(),
-                               shown(list.name).c_str());
+                               escape_line_text(list.name).c_str(),
+                               escape_line_text(first.first->second.c_str()).c_str(),
+                               escape_line_text(list.name).c_str(), escape_line_text(name.c_str()).c_str(),
+                               escape_line_text(word.c_str()).c_str(), escape_line_text(list.name).c_str());
         }
         build.add(word.c_str(), build.counter);
     }
@@ -422,7 +419,7 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
         source = find_word_list(get_source_word(line_index, 3));
         if (source < 0)
             show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR INDEX/FILE LISTING!",
-                               shown(get_source_word(line_index, 3)).c_str());
+                               escape_line_text(get_source_word(line_index, 3)).c_str());
     }
 
     int list = find_word_list(list_name);
@@ -471,7 +468,7 @@ void alphabetise_word_list(int line_index)
     int list_index = find_word_list(name);
     if (list_index < 0) {
         read_at_source_line(line_index);
-        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING!", shown(name).c_str());
+        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING!", escape_line_text(name).c_str());
         return;
     }
     bool swap_values = strcmp(get_source_word(line_index, 2), "SWAP_VALUES_YES") == 0;

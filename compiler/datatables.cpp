@@ -28,10 +28,6 @@
 Datatable *datatables = nullptr;
 int32_t datatable_count = 0;
 
-// The texts of the messages come from the files read, and are escaped to
-// be shown.
-static std::string shown(const char *text) { return escape_line_text(text); }
-
 void free_datatable_records()
 {
     for (int i = 0; i < datatable_count; i++) {
@@ -83,19 +79,20 @@ static int32_t read_value_token(const char *token, const char *line, TextDamage 
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
         int list = find_word_list(list_name);
         if (list < 0) {
-            show_compile_error("Unrecognised data list name '%s' in line '%s'", shown(list_name).c_str(),
-                               shown(line).c_str());
+            show_compile_error("Unrecognised data list name '%s' in line '%s'", escape_line_text(list_name).c_str(),
+                               escape_line_text(line).c_str());
             return 0;
         }
         int word = find_exact_word(list, colon + 1);
         if (word < 0) {
-            show_compile_error("Unrecognised data list entry '%s' in line '%s'", shown(colon + 1).c_str(),
-                               shown(line).c_str());
+            show_compile_error("Unrecognised data list entry '%s' in line '%s'", escape_line_text(colon + 1).c_str(),
+                               escape_line_text(line).c_str());
             return 0;
         }
         value = word_lists[list].values[word];
     } else {
-        show_compile_error("Unrecognised data entry '%s' in line '%s'", shown(rest).c_str(), shown(line).c_str());
+        show_compile_error("Unrecognised data entry '%s' in line '%s'", escape_line_text(rest).c_str(),
+                           escape_line_text(line).c_str());
         return 0;
     }
     return negate ? (int32_t)(0u - (uint32_t)value) : value;
@@ -111,7 +108,7 @@ static bool allocate_table(Datatable &table, int32_t values_per_row, const char 
     table.label_rows = (int32_t *)calloc(table.label_count > 0 ? table.label_count : 1, sizeof(int32_t));
     table.values = (int32_t *)calloc(cells > 0 ? (size_t)cells : 1, sizeof(int32_t));
     if (!table.label_rows || !table.values) {
-        show_error_format("Could not allocate memory for datatable '%s'.", shown(path).c_str());
+        show_error_format("Could not allocate memory for datatable '%s'.", escape_line_text(path).c_str());
         free(table.label_rows);
         free(table.values);
         table.label_rows = table.values = nullptr;
@@ -164,7 +161,7 @@ static bool read_datatable_line(Datatable &table, DatatableReading *reading, con
         if (reading->row >= reading->counted_rows) {
             if (!reading->excess_reported)
                 show_compile_error("Datatable has more rows than were counted; line '%s' is left out.",
-                                   shown(line).c_str());
+                                   escape_line_text(line).c_str());
             reading->excess_reported = true;
             return true;
         }
@@ -183,7 +180,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     TextSource source;
     if (!open_loose_text(&source, make_project_path(path))) {
         if (errno != ENOENT) show_unreadable_file(make_project_path(path), errno);
-        else show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", shown(path).c_str());
+        else show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", escape_line_text(path).c_str());
         make_table_empty(table);
         return;
     }
@@ -196,7 +193,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     // then again the directive that reads it.
     std::string directive_script = current_script_name;
     ReadingLine directive_line = reading_line;
-    set_current_script_name(shown(path).c_str());
+    set_current_script_name(escape_line_text(path).c_str());
     while (made && read_noted_text_line(&source, buffer, sizeof buffer, &reading.damage)) {
         read_at_file_line(reading.damage.lines_read, false);
         for (char *c = buffer; *c; c++)
@@ -216,7 +213,7 @@ static void read_datatable_source(Datatable &table, const char *path)
         return;
     }
     if (!reading.size_seen) {
-        show_error_format("Datatable '%s' has no #SIZE line; it is left empty.", shown(path).c_str());
+        show_error_format("Datatable '%s' has no #SIZE line; it is left empty.", escape_line_text(path).c_str());
         make_table_empty(table);
         return;
     }
@@ -232,7 +229,7 @@ void read_datatable_sources(int line_index)
     const char *list_name = get_source_word(line_index, 1);
     int list = find_word_list(list_name);
     if (list < 0) {
-        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES!", shown(list_name).c_str());
+        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES!", escape_line_text(list_name).c_str());
         for (int i = 0; i < datatable_count; i++) make_table_empty(datatables[i]);
         return;
     }
