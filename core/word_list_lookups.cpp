@@ -1,5 +1,6 @@
 // The lookups by which names become values, and the editor's changes.
 // Every lookup scans the list names and then the list's entries.
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 
@@ -31,6 +32,13 @@ const char *get_parameter_list_extension(const char *list_name)
 {
     int list = find_parameter_list(list_name);
     return list < 0 ? nullptr : parameter_list_extensions[list];
+}
+
+std::string get_list_folder(const char *list_name)
+{
+    std::string folder = list_name;
+    for (char &c : folder) c = (char)tolower((unsigned char)c);
+    return folder;
 }
 
 void get_parameter_list_range(const char *list_name, int *first, int *end)

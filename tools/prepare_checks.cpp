@@ -107,14 +107,6 @@ bool check_word_list_folders()
     return false;
 }
 
-// A word list's folder, as the loaders open it: the list's name in lower case.
-static std::string list_folder(const char *list_name)
-{
-    std::string folder = list_name;
-    for (char &c : folder) c = (char)tolower((unsigned char)c);
-    return folder;
-}
-
 // One packed file, counted in faults when it is there but cannot be read
 // whole, or is empty, with its line. A missing one keeps its reader's
 // reading.
@@ -144,7 +136,7 @@ PackedFileFaults check_packed_source_files()
         int first = -1, end = -1;
         get_parameter_list_range(list, &first, &end);
         const char *extension = get_parameter_list_extension(list);
-        std::string folder = list_folder(list) + "/";
+        std::string folder = get_list_folder(list) + "/";
         for (int entry = first; entry >= 0 && entry < end; entry++) {
             const char *name = get_parameter_entry_name(entry);
             check_packed_file(folder + name + (extension ? extension : ""), &faults);
@@ -162,7 +154,7 @@ static std::string describe_list_source(const std::string &list)
 {
     const char *extension = get_parameter_list_extension(list.c_str());
     if (extension && extension[0])
-        return "word list '" + list + "' holds the files of '" + list_folder(list.c_str()) + "/'";
+        return "word list '" + list + "' holds the files of '" + get_list_folder(list.c_str()) + "/'";
     return "word list '" + list + "' holds the entries '" LANGUAGE_FILE_NAME "' gives it";
 }
 

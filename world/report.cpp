@@ -66,8 +66,7 @@ void note_unresolved_uid(const std::string &file, const std::string &record, con
 
 std::string name_world_file(const char *list, const char *load_name)
 {
-    std::string file = list;
-    for (char &c : file) c = (char)tolower((unsigned char)c);
+    std::string file = get_list_folder(list);
     const char *extension = get_parameter_list_extension(list);
     return name_project_file_as_on_disk((file + "/" + load_name + (extension ? extension : "")).c_str());
 }
