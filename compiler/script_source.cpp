@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "compiler/compiler_word_lists.h"
+#include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_helpers.h"
@@ -220,13 +221,14 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
         return;
     }
     skip_byte_order_mark(file);
+    TextSource source = {file, nullptr};
     char buffer[SOURCE_LINE_BUFFER_SIZE];
     int file_line = 1;
     bool line_ended = false;
     bool piece_before = false;  // the part before ended no line
     // A line longer than the buffer is read as several lines, each of the
     // same file line and each marked as a piece for the messages.
-    for (int length; (length = read_line_part(file, buffer, sizeof buffer, &line_ended)) >= 0;
+    for (int length; (length = read_source_line_part(&source, buffer, sizeof buffer, &line_ended)) >= 0;
          file_line += line_ended ? 1 : 0, piece_before = !line_ended) {
         bool piece = piece_before || !line_ended;
         read_at_file_line(file_line, piece);

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/datafiles.h"
 #include "core/log.h"
 
 static int path_exists(const std::string &path)
@@ -574,46 +575,13 @@ bool copy_file_replacing(const char *from, const char *to)
     return commit_replacement_file(&replacement) == 1;
 }
 
-int read_line_part(FILE *file, char *line, int size, bool *line_ended)
-{
-    *line_ended = false;
-    if (size <= 0) return -1;
-    // As fgets reads, but the count tells a NUL byte of the line from the
-    // end of what was read: measured with strlen, a NUL would look like a
-    // line cut short, and its rest would swallow the next line.
-    // A reader's file is its own: the stream's lock, taken for every
-    // character, was most of the time a short file took to read.
-    int length = 0;
-    int c = EOF;
-    while (length < size - 1 && (c = getc_unlocked(file)) != EOF) {
-        line[length++] = (char)c;
-        if (c == '\n') break;
-    }
-    line[length] = '\0';
-    if (length == 0 && c == EOF) return -1;
-    *line_ended = c == '\n' || c == EOF;
-    // A buffer filled right before the line end: the line end is what
-    // comes next, and nothing of the line is left.
-    if (!*line_ended) {
-        int next = getc(file);
-        if (next == EOF || next == '\n') *line_ended = true;
-        else ungetc(next, file);
-    }
-    return length;
-}
-
 bool read_file_line(FILE *file, char *line, int size)
 {
-    bool ended;
-    int length = read_line_part(file, line, size, &ended);
-    if (length < 0) return false;
-    if (!ended) {
-        int c;
-        while ((c = getc(file)) != EOF && c != '\n') {}
-    }
-    // The line ends at its first NUL byte, as a C text does; the line end
-    // itself and a carriage return before it are dropped.
+    TextSource source = {file, nullptr};
+    if (!read_source_line(&source, line, size, nullptr, nullptr)) return false;
+    // The line ends at its first NUL byte, as a C text does; a carriage
+    // return before its line end is dropped.
     size_t text_length = strlen(line);
-    while (text_length > 0 && (line[text_length - 1] == '\n' || line[text_length - 1] == '\r')) line[--text_length] = 0;
+    while (text_length > 0 && line[text_length - 1] == '\r') line[--text_length] = 0;
     return true;
 }

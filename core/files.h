@@ -139,11 +139,6 @@ bool read_rest_of_file(FILE *file, std::string *bytes);
 bool copy_file_replacing(const char *from, const char *to);
 // One line into line (at most size - 1 characters), without its line end;
 // the rest of a longer line is read away, never taken for the next line.
-// False at the end of the file.
+// False at the end of the file. Read by the source texts' one line reader
+// (core/datafiles.h).
 bool read_file_line(FILE *file, char *line, int size);
-// Reads as fgets does (at most size - 1 bytes, up to and with the line
-// feed) and returns how many bytes it read, NUL bytes included; -1 at the
-// end of the file. *line_ended tells whether the line's end was reached
-// (its line feed read, or the end of the file), so that a NUL byte is
-// never taken for a line cut short.
-int read_line_part(FILE *file, char *line, int size, bool *line_ended);
