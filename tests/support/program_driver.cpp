@@ -374,10 +374,31 @@ bool ProgramDriver::drag(int x0, int y0, int x1, int y1, int button)
 
 std::string ProgramDriver::screenshot(const std::string &name) { return screenshot_to(artefacts_folder() + name); }
 
+// Tests run side by side (a program whole beside its tests one by one)
+// share the artefacts folder and its names: each shot is taken to a file of
+// this process's own and renamed into place whole, so that no run reads or
+// keeps a shot another run was writing.
+static std::string own_shot_path(const std::string &path) { return path + "." + std::to_string(getpid()) + ".png"; }
+
+bool ProgramDriver::shoot(const std::string &own)
+{
+    std::remove(own.c_str());
+    if (system((command_display() + "import -window root '" + own + "'").c_str()) == 0) return true;
+    std::remove(own.c_str());
+    return false;
+}
+
+static bool put_in_place(const std::string &own, const std::string &path)
+{
+    if (rename(own.c_str(), path.c_str()) == 0) return true;
+    std::remove(own.c_str());
+    return false;
+}
+
 std::string ProgramDriver::screenshot_to(const std::string &path)
 {
-    std::remove(path.c_str());
-    if (system((command_display() + "import -window root '" + path + "'").c_str()) != 0) return "";
+    std::string own = own_shot_path(path);
+    if (!shoot(own) || !put_in_place(own, path)) return "";
     return path;
 }
 
@@ -488,13 +509,17 @@ int WindowPicture::count(int x0, int y0, int x1, int y1, int r, int g, int b) co
 
 ::testing::AssertionResult ProgramDriver::photograph_to(const std::string &path_wanted, WindowPicture *picture)
 {
-    std::string path = screenshot_to(path_wanted);
-    if (path.empty()) return ::testing::AssertionFailure() << "the screenshot " << path_wanted << " failed";
+    // Read from this run's own file, before another run's shot can take its
+    // name.
+    std::string own = own_shot_path(path_wanted);
+    if (!shoot(own)) return ::testing::AssertionFailure() << "the screenshot " << path_wanted << " failed";
     int w = 0, h = 0;
-    if (!window_box(&picture->left, &picture->top, &w, &h))
-        return ::testing::AssertionFailure() << "the window's place is unknown";
-    picture->rgb = read_png_rgb(path, &picture->width, &picture->height);
-    if (picture->rgb.empty()) return ::testing::AssertionFailure() << path << " cannot be read";
+    bool placed = window_box(&picture->left, &picture->top, &w, &h);
+    if (placed) picture->rgb = read_png_rgb(own, &picture->width, &picture->height);
+    if (!put_in_place(own, path_wanted))
+        return ::testing::AssertionFailure() << "the screenshot could not be kept as " << path_wanted;
+    if (!placed) return ::testing::AssertionFailure() << "the window's place is unknown";
+    if (picture->rgb.empty()) return ::testing::AssertionFailure() << path_wanted << " cannot be read";
     return ::testing::AssertionSuccess();
 }
 

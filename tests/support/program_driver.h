@@ -137,6 +137,7 @@ private:
     // window is gone or unmapped.
     bool send_to_window(const std::string &arguments);
     std::string screenshot_to(const std::string &path);
+    bool shoot(const std::string &own);
     ::testing::AssertionResult photograph_to(const std::string &path, WindowPicture *picture);
     // Stops the program (SIGSTOP) and waits until it has stopped; false
     // when it has ended.
