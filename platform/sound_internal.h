@@ -47,6 +47,8 @@ struct SoundStream {
     long long queued;         // frames put in the ring (data, or silence after a gap)
     long long end_at;         // where the data ends in the ring; -1 until known
     int last_position;        // the voice's place in the ring at the last look
+    bool move_unseen;         // the voice was moved to last_position and not yet seen there
+    int moved_from;           // where it was then
     int loops_left;           // below 0: for ever
     long frames_since_start;  // frames decoded since the last (re)start
     bool decoding_done;

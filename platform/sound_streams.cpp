@@ -144,6 +144,23 @@ static void count_heard(ChannelSlot &slot)
     int position = voice_get_position(slot.voice);
     if (position < 0) return;
     const long long frames = ring_frames(stream);
+    if (stream->move_unseen) {
+        // Allegro's mixer takes a new position without a lock: a mix under
+        // way when the voice was moved writes back the place it had, and
+        // the voice goes on from there in silence. Counted from the move,
+        // that would look like half a ring played, and the data queued
+        // there would be skipped. Until the voice has played on from where
+        // it was put, nearer its old place means the move was lost, and
+        // it is made again.
+        long long from_new = (position - stream->last_position + frames) % frames;
+        long long from_old = (position - stream->moved_from + frames) % frames;
+        if (from_new == 0) return;
+        if (from_old < from_new) {
+            voice_set_position(slot.voice, stream->last_position);
+            return;
+        }
+        stream->move_unseen = false;
+    }
     stream->heard += (position - stream->last_position + frames) % frames;
     stream->last_position = position;
 }
@@ -161,6 +178,8 @@ void feed_stream_slot(ChannelSlot &slot, bool fill_ahead)
             // there once the first of it is queued: a gap, and never a
             // frame lost behind the voice nor heard twice.
             long long resume = stream->heard + ring_frames(stream) / 2;
+            stream->moved_from = stream->last_position;
+            stream->move_unseen = true;
             stream->queued = resume;
             queue_frames(stream, resume + START_FRAMES);
             stream->heard = resume;
@@ -244,6 +263,7 @@ void fit_stream_ring(ChannelSlot &slot, int pan)
     }
     silence_ring(stream, from, std::min(stream->heard, stream->queued));
     stream->last_position = (int)(stream->heard % ring_frames(stream));
+    stream->move_unseen = false;  // a place in the old ring
     reallocate_voice(slot.voice, ring);
     voice_set_volume(slot.voice, slot.volume);
     voice_set_frequency(slot.voice, voice_frequency(slot.frequency, stream->ring_step));
@@ -372,6 +392,7 @@ int play_sound_stream(SoundStream *stream, int volume, int frequency, int pan)
     stream->queued = 0;
     stream->end_at = -1;
     stream->last_position = 0;
+    stream->move_unseen = false;
     ChannelSlot &slot = channel_slots[n];
     slot.volume = clamp_to(volume, 0, 255);
     slot.frequency = clamp_to(frequency, 1, HIGHEST_FREQUENCY);

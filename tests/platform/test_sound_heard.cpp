@@ -2,6 +2,7 @@
 // tests/support/sound_capture.h): pitch, level, pan, stop, the effects
 // factor, the fader, stream loops, and channel numbers that outlive their
 // sound.
+#include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -223,6 +224,22 @@ protected:
         }
         EXPECT_TRUE(wait_for_captured_frames(from, count));
     }
+    // The same, but the feeder's move of the voice past the gap (half a
+    // ring) is lost once, as when a mix under way while the voice is moved
+    // writes back the place it had: the voice goes on from its old place.
+    void mix_with_feeder_held_and_move_lost(int channel, long held, long from, long count)
+    {
+        {
+            std::lock_guard<std::mutex> hold(sound_lock);
+            EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), held));
+            ChannelSlot &slot = channel_slots[channel % SOUND_CHANNEL_COUNT];
+            ASSERT_TRUE(slot.busy && slot.stream && slot.stream->ring) << "the stream ended while held";
+            feed_stream_slot(slot, true);
+            const int ring = slot.stream->ring->len;
+            voice_set_position(slot.voice, (voice_get_position(slot.voice) + ring / 2) % ring);
+        }
+        EXPECT_TRUE(wait_for_captured_frames(from, count));
+    }
 };
 
 TEST_F(StreamHeard, WavStreamFromFilePlaysItsLoopCount)
@@ -277,14 +294,18 @@ TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
     // queues before its voice starts.
     SoundStream *stream = open_sparse_passes(441, 0.1, 0.3);
     ASSERT_NE(nullptr, stream);
-    long from = captured_frame_count();
-    int channel = play_sound_stream(stream, 255, SECOND, 128);
-    ASSERT_GE(channel, 0);
-    mix_with_feeder_held(SECOND, from, SECOND * 5);
-    CapturedAudio heard = read_captured_audio(from, SECOND * 5);
-    EXPECT_FALSE(is_sound_channel_playing(channel));
-    // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
-    EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
+    for (bool move_lost : {false, true}) {
+        SCOPED_TRACE(move_lost ? "its voice's move lost once" : "moved");
+        long from = captured_frame_count();
+        int channel = play_sound_stream(stream, 255, SECOND, 128);
+        ASSERT_GE(channel, 0);
+        if (move_lost) mix_with_feeder_held_and_move_lost(channel, SECOND, from, SECOND * 5);
+        else mix_with_feeder_held(SECOND, from, SECOND * 5);
+        CapturedAudio heard = read_captured_audio(from, SECOND * 5);
+        EXPECT_FALSE(is_sound_channel_playing(channel));
+        // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
+        EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
+    }
     close_sound_stream(stream);
 }
 
