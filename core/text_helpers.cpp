@@ -323,7 +323,7 @@ static std::vector<std::string> listing_names;
 static size_t listing_next = 0;
 static char listing_name[LISTING_NAME_SIZE];
 
-static std::string upper_text(const std::string &text)
+std::string upper_text(const std::string &text)
 {
     std::string result = text;
     for (char &c : result) c = (char)toupper((unsigned char)c);

@@ -30,6 +30,8 @@ const char *format_padded_int(int value, int width, bool zeros);
 // The whole of a printf-style text, however long; empty when the format
 // cannot be expanded.
 std::string format_text_list(const char *format, va_list args);
+// The text with every letter in upper case.
+std::string upper_text(const std::string &text);
 // The text with every byte for which needs_escape holds written as "\x" and
 // two upper-case hex digits.
 std::string escape_bytes(const char *text, bool (*needs_escape)(unsigned char c));

@@ -14,6 +14,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/terminal_text.h"
+#include "core/text_helpers.h"
 #include "core/run_flags.h"
 #include "core/word_lists.h"
 #include "world/report.h"
@@ -33,12 +34,6 @@ bool check_project_settings_file()
     return false;
 }
 
-static std::string upper_text_of(std::string text)
-{
-    for (char &c : text) c = (char)toupper((unsigned char)c);
-    return text;
-}
-
 // The folders the language file's "#LIST_DIR <list> <number> <extension>"
 // lines make word lists from: each list's name and extension.
 struct ListFolder {
@@ -55,7 +50,7 @@ static std::vector<ListFolder> read_list_folders()
     while (read_file_line(file, line, sizeof line)) {
         char directive[32] = "", list[256] = "", number[32] = "", extension[256] = "";
         if (sscanf(line, "%31s %255s %31s %255s", directive, list, number, extension) < 2) continue;
-        if (upper_text_of(directive) == "#LIST_DIR") folders.push_back({list, extension});
+        if (upper_text(directive) == "#LIST_DIR") folders.push_back({list, extension});
     }
     fclose(file);
     return folders;
@@ -67,7 +62,7 @@ static bool holds_blank(const std::string &name) { return name.find_first_of(" \
 
 static bool ends_with_upper(const std::string &name, const std::string &end)
 {
-    std::string upper = upper_text_of(name), wanted = upper_text_of(end);
+    std::string upper = upper_text(name), wanted = upper_text(end);
     return upper.size() >= wanted.size() && upper.compare(upper.size() - wanted.size(), wanted.size(), wanted) == 0;
 }
 

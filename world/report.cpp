@@ -8,6 +8,7 @@
 
 #include "core/log.h"
 #include "core/files.h"
+#include "core/text_helpers.h"
 #include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "world/tilemap_report.h"
@@ -75,9 +76,7 @@ std::string describe_refused_file(const char *list, const char *load_name)
 {
     // A file that opens was refused for what it holds: a map's size.
     int error = check_file_opens(make_project_path(name_world_file(list, load_name).c_str()));
-    std::string why = error ? describe_file_error(error) : "its size cannot be";
-    for (char &c : why) c = (char)toupper((unsigned char)c);
-    return why;
+    return upper_text(error ? describe_file_error(error) : "its size cannot be");
 }
 
 std::string get_report_text()

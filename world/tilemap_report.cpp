@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "world/ai_nodes.h"
 #include "world/program_hooks.h"
@@ -105,12 +106,6 @@ void forget_unlinked_spawn_point_uids() { unlinked_uids.clear(); }
 
 static std::string map_record(const Tilemap &map) { return "map '" + std::string(map.name) + "'"; }
 
-static std::string in_capitals(std::string text)
-{
-    for (char &c : text) c = (char)toupper((unsigned char)c);
-    return text;
-}
-
 // A type name of a zone, spawn point or AI node checked against its list;
 // true when it names something (or nothing: "UNSET"). One that does not
 // gets its line and its note.
@@ -120,7 +115,7 @@ static bool check_type_name(const Tilemap &map, const std::string &shown, const 
     if (strcmp(name, "UNSET") == 0) return true;
     int found = check_parameter_entry(list, name);
     if (found == 1) return true;
-    std::string upper = in_capitals(what);
+    std::string upper = upper_text(what);
     if (found == -3)
         report("   TILEMAP '%s' %s %s '%s' CANNOT FIND WORD LIST '%s'.\n", map.name, shown.c_str(), upper.c_str(), name,
                list);
@@ -150,7 +145,7 @@ static bool check_spawn_point_links(const Tilemap &map, int t, int s)
     for (const UnlinkedUid &lost : unlinked_uids) {
         if (lost.map != t || lost.point != s) continue;
         report("   TILEMAP '%s' SPAWN POINT '%s' CANNOT FIND %s UID %d.\n", map.name, point.name,
-               in_capitals(lost.what).c_str(), lost.uid);
+               upper_text(lost.what).c_str(), lost.uid);
         note_unresolved_uid(name_world_file("TILEMAPS", map.load_name),
                             "spawn point '" + std::string(point.name) + "' of " + map_record(map), lost.what, lost.uid,
                             "spawn points of " + map_record(map));
