@@ -237,7 +237,6 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
     // No reader's line handler reads another list file.
     static char buffer[LIST_FILE_LINE_SIZE];
     TextDamage damage;
-    start_text_damage(&damage);
     while (read_noted_file_line(file, buffer, LIST_FILE_LINE_SIZE, &damage)) {
         char *line = buffer;
         upper_case_in_place(line);
@@ -251,8 +250,7 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
     }
     fclose(file);
     // A list file has no keys and no end line: only the faults noted above.
-    if (how.judged && finish_text_damage(&damage, true, "", "", nullptr))
-        show_text_damage(damage, "Word-list file", relative_path);
+    if (how.judged && has_text_damage(damage)) show_text_damage(damage, "Word-list file", relative_path);
     return true;
 }
 

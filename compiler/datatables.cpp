@@ -185,7 +185,6 @@ static void read_datatable_source(Datatable &table, const char *path)
         return;
     }
     DatatableReading reading = {path, table.rows, 0, 0, false, false, TextDamage()};
-    start_text_damage(&reading.damage);
     char buffer[DATATABLE_LINE_SIZE];
     char line[DATATABLE_LINE_SIZE];
     bool made = true;
@@ -207,7 +206,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     close_text(&source);
     set_current_script_name(directive_script.c_str());
     reading_line = directive_line;
-    if (finish_text_damage(&reading.damage, true, "", "", nullptr)) show_text_damage(reading.damage, "Datatable", path);
+    if (has_text_damage(reading.damage)) show_text_damage(reading.damage, "Datatable", path);
     if (!made) {
         make_table_empty(table);
         return;

@@ -207,7 +207,7 @@ static bool handle_project_settings_line(char *line)
 static void read_project_settings_lines(TextSource *source, const char *shown_name)
 {
     TextDamage &damage = project_settings_damage;
-    start_text_damage(&damage);
+    damage = TextDamage();
     bool keyed = false;
     char line[SETTINGS_LINE_SIZE];
     while (read_noted_text_line(source, line, sizeof line, &damage)) {

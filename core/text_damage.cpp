@@ -55,17 +55,6 @@
     "that shape the plane"
 #define SHORT_LIST_TEXT "it describes only %d of its %d %s: if none is lost, make its count %d"
 
-void start_text_damage(TextDamage *damage)
-{
-    damage->kind = -1;
-    damage->fault.clear();
-    damage->line = 0;
-    damage->start.clear();
-    damage->lines_read = 0;
-    damage->end_line = 0;
-    damage->text_met = false;
-}
-
 // A line's start as a message shows it: its blanks and tabs before the text
 // left out, bytes that are no text shown as '?', cut to a short length.
 #define LINE_START_SIZE 40
@@ -234,7 +223,7 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
         (damage->kind == DAMAGE_UNKNOWN_LINE || damage->kind == DAMAGE_BAD_VALUE) && damage->line == damage->lines_read;
     if (!keyed && !damage->text_met) set_text_damage(damage, DAMAGE_EMPTY, 0, nullptr, "%s", EMPTY_TEXT);
     else if (!keyed) set_text_damage(damage, DAMAGE_NO_KEYS, 0, nullptr, NO_KEYS_TEXT, no_keys_what, no_keys_mend);
-    else if (end_key && !has_end_line(*damage) && (!has_text_damage(*damage) || cut_line))
+    else if (!has_end_line(*damage) && (!has_text_damage(*damage) || cut_line))
         set_text_damage(damage, DAMAGE_NO_END_LINE, 0, nullptr, NO_END_LINE_TEXT, end_key, end_key);
     return has_text_damage(*damage);
 }

@@ -42,16 +42,15 @@ enum TextDamageKind {
 // that, and a last line that holds no key or a value cut short, in a file
 // without its end line, is told as the file being cut short.
 struct TextDamage {
-    int kind;           // a TextDamageKind; -1 while nothing is wrong
-    std::string fault;  // the kind's text, filled in
-    int line;           // the line at fault, counted from 1; 0 for none
-    std::string start;  // that line's start, as the message shows it
-    int lines_read;     // lines the reading has read so far
-    int end_line;       // the line that ends the file (check_end_line); 0 for none
-    bool text_met;      // a line of more than blanks was read
+    int kind = -1;          // a TextDamageKind; -1 while nothing is wrong
+    std::string fault;      // the kind's text, filled in
+    int line = 0;           // the line at fault, counted from 1; 0 for none
+    std::string start;      // that line's start, as the message shows it
+    int lines_read = 0;     // lines the reading has read so far
+    int end_line = 0;       // the line that ends the file (check_end_line); 0 for none
+    bool text_met = false;  // a line of more than blanks was read
 };
 inline bool has_end_line(const TextDamage &damage) { return damage.end_line > 0; }
-void start_text_damage(TextDamage *damage);
 
 // One note per kind, its arguments typed. Each keeps only the first fault
 // of a reading. line is the line at fault, noted as the reading's last line
@@ -107,11 +106,10 @@ inline bool has_text_damage(const TextDamage &damage) { return damage.kind >= 0;
 // Settles the fault at the reading's end: keyed is whether any of the
 // file's keys was read, and no_keys_what and no_keys_mend name them and
 // what the file may be; a format with keys read with none is empty when it
-// holds no text at all (no byte, or only blank lines). A format without
-// keys passes keyed true: an empty one is whole. False when the file is
-// whole.
-// end_key is the format's end line ("#END OF FILE"), nullptr where it has
-// none.
+// holds no text at all (no byte, or only blank lines). False when the
+// file is whole. A format without keys or end line has nothing to settle:
+// an empty one is whole, and has_text_damage tells what its lines met.
+// end_key is the format's end line ("#END OF FILE").
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,
                         const char *end_key);
 // "<What> '<path>' is damaged: <fault>: <mend> (its line N: '<start>'). It

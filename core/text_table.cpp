@@ -80,7 +80,6 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
 {
     static std::vector<char> line(TEXT_SOURCE_LINE_SIZE);
     TextDamage damage;
-    start_text_damage(&damage);
     while (read_noted_text_line(source, line.data(), TEXT_SOURCE_LINE_SIZE, &damage)) {
         char *p = line.data();
         if (p[0] == '\0' || p[0] == '/' || p[1] == '/') continue;
@@ -107,7 +106,7 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
         (*next)++;
     }
     // Texts have no keys and no end line: only the faults noted above.
-    if (finish_text_damage(&damage, true, "", "", nullptr)) show_text_damage(damage, "Text file", relative_name);
+    if (has_text_damage(damage)) show_text_damage(damage, "Text file", relative_name);
 }
 
 void load_text_files()

@@ -148,7 +148,6 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
         return;
     }
     TextDamage damage;
-    start_text_damage(&damage);
     char line[DESCRIPTOR_LINE_SIZE];
     // An empty file describes no frames.
     if (!read_noted_text_line(&source, line, sizeof line, &damage)) {
@@ -172,7 +171,7 @@ void load_frame_descriptor(int set, const char *base_name, const char *path)
         set_sprite_frame(set, i, name, v[0], v[1], v[2], v[3], v[4], v[5]);
     }
     close_text(&source);
-    if (finish_text_damage(&damage, true, "", "", nullptr)) show_text_damage(damage, "Frame descriptor", path);
+    if (has_text_damage(damage)) show_text_damage(damage, "Frame descriptor", path);
 }
 
 // Cuts a copy of the image name into words at '[', ']' and '.', skipping

@@ -158,7 +158,6 @@ void parse_prefab_source(const char *path, const char *name, Prefab *prefab)
         return;
     }
     PrefabReading reading = {name, name_file_as_on_disk(path), TextDamage(), {}};
-    start_text_damage(&reading.damage);
     char line[PREFAB_LINE_SIZE];
     bool started = false;
     // A carriage return inside a line parts its terms, as a comma does.

@@ -254,7 +254,6 @@ static bool read_path_source(TextSource *source, bool opened, const char *file_n
         return false;
     }
     PathReading reading = {source, TextDamage(), false, 0, false, false, RecordNumbers()};
-    start_text_damage(&reading.damage);
     Path *p = &paths[path];
     p->file_damaged = 0;
     read_path_lines(&reading, p);

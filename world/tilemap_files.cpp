@@ -178,7 +178,6 @@ void load_tilemap_text(const char *file_name, int tilemap)
     TilemapPlaneSizes sizes = TilemapPlaneSizes();
     TilemapReading reading = {&source, file_name, TextDamage(), {}, false, false, OpenPlane()};
     reading.open_plane.plane = nullptr;
-    start_text_damage(&reading.damage);
     bool sized = false;
     char line[TILEMAP_LINE_SIZE];
     while (!has_end_line(reading.damage) && read_tilemap_line(&reading, line)) {

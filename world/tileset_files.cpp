@@ -293,7 +293,6 @@ void load_tileset_text(const char *file_name, int tileset)
     if (!set.image_name[0]) copy_world_name(set.image_name, "UNSET");
 
     TilesetReading reading = {tileset, file_name, TextDamage(), false, false, -1, 0, -1, 0, {}, RecordNumbers(), false};
-    start_text_damage(&reading.damage);
     start_record_numbers(&reading.numbers, 0, 0, reading.damage, nullptr);
     char line[TILESET_LINE_SIZE];
     while (read_noted_text_line(&source, line, sizeof line, &reading.damage))
