@@ -30,3 +30,22 @@ TEST(CompilerBackSampleGame, ZenthaCompilesWithoutAMessageAndLoads)
     EXPECT_TRUE(file_exists("zentha/DATATABLE.DAT"));
     free_script_data();
 }
+
+// A define replaces its name wherever the word stands, also where it names
+// a script: the child runs the script whose number HEALTH holds, and the
+// compile says nothing of it.
+TEST(CompilerBackSampleGame, ADefineReplacesAScriptsNameWithoutAMessage)
+{
+    TempFolder folder(true);
+    reset_back_end();
+    strcpy(project_name, "zentha");
+    folder.write_file("zentha/scripts/HUD.TXT", "END_FRAME\n");
+    folder.write_file("zentha/scripts/MAKES_HUD.TXT",
+                      "#DEFINE HUD HEALTH\nCREATE_CHILD_WITH_PARAMS HUD 0 0 INSERT_AT_TAIL 5\nEND_FRAME\n");
+    compile_scripts("scriptlanguage.txt");
+    EXPECT_TRUE(get_recorded_messages().empty()) << recorded_messages_text();
+    const std::string listing = folder.read_file("zentha/processed_scripts_test.txt");
+    EXPECT_NE(std::string::npos, listing.find("CREATE_CHILD_WITH_PARAMS [HEALTH]HUD 0 0 INSERT_AT_TAIL 5  //"))
+        << listing;
+    free_script_data();
+}
