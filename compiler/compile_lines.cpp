@@ -299,15 +299,21 @@ static std::string get_line_words(int i)
     return words;
 }
 
+int find_command_argument(const CompiledLine &line)
+{
+    int command = -1;
+    for (int a = 0; a < line.argument_count; a++)
+        if (line.arguments[a].T == LIST_COMMAND) command = a;
+    return command;
+}
+
 // The opcode of compiled line i, -1 when it has no command (or there is no
 // such line).
 static int line_command(int i)
 {
     if (i < 0 || i >= compiled_line_count) return -1;
-    const CompiledLine &line = compiled_lines[i];
-    for (int a = 0; a < line.argument_count; a++)
-        if (line.arguments[a].T == LIST_COMMAND) return line.arguments[a].V;
-    return -1;
+    int command = find_command_argument(compiled_lines[i]);
+    return command < 0 ? -1 : compiled_lines[i].arguments[command].V;
 }
 
 // A NEXT that closes no FOR finds no loop when it runs, and says "NEXT

@@ -44,3 +44,6 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
 bool append_compiled_argument(int list, const char *word, int alternative, int line, int define_index_1,
                               int define_index_2);
 void free_compiled_lines();
+// The argument of a compiled line that holds its command, as the loaded
+// program takes it (the last command word); -1 when it has none.
+int find_command_argument(const CompiledLine &line);

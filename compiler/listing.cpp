@@ -299,9 +299,7 @@ static bool constant_argument_value(const CompiledArgument &argument, int32_t *v
 // when it runs, and every other line of the program still runs.
 static void check_flow_line(const CompiledLine &line, int index)
 {
-    int command = -1;
-    for (int a = 0; a < line.argument_count; a++)
-        if (line.arguments[a].T == LIST_COMMAND) command = a;
+    int command = find_command_argument(line);
     if (command < 0) return;
     int32_t opcode = line.arguments[command].V;
     int target = flow_target_argument(opcode, line.argument_count);
