@@ -15,12 +15,6 @@ struct UnreadableStateFile {
 // A run reads a handful of state files, so a list searched whole serves.
 static std::vector<UnreadableStateFile> unreadable_state_files;
 
-static std::string disk_path(const char *path)
-{
-    char resolved[RESOLVED_PATH_SIZE];
-    return resolve_file_case(path, resolved, sizeof resolved);
-}
-
 static int find_unreadable(const std::string &path)
 {
     for (size_t i = 0; i < unreadable_state_files.size(); i++)
@@ -34,7 +28,7 @@ static void tell(const std::string &text) { show_logged_error_message_of_kind(te
 
 int check_state_file(const char *kind, const char *path)
 {
-    std::string on_disk = disk_path(path);
+    std::string on_disk = name_file_as_on_disk(path);
     int error = check_file_readable(on_disk.c_str(), false);
     int known = find_unreadable(on_disk);
     if (error == 0 || error == ENOENT) {
@@ -51,7 +45,7 @@ int check_state_file(const char *kind, const char *path)
 
 bool may_save_state_file(const char *kind, const char *path)
 {
-    std::string on_disk = disk_path(path);
+    std::string on_disk = name_file_as_on_disk(path);
     int known = find_unreadable(on_disk);
     if (known < 0) return true;
     tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' was not saved: it could not be read (" +
