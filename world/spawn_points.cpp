@@ -228,8 +228,14 @@ void link_spawn_point_family(int map)
                 sibling_found = true;
             }
         }
-        if (!parent_found) points[i].parent_uid = -1;
-        if (!sibling_found) points[i].next_sibling_uid = -1;
+        if (!parent_found) {
+            keep_unlinked_spawn_point_uid(map, i, "parent", points[i].parent_uid);
+            points[i].parent_uid = -1;
+        }
+        if (!sibling_found) {
+            keep_unlinked_spawn_point_uid(map, i, "next sibling", points[i].next_sibling_uid);
+            points[i].next_sibling_uid = -1;
+        }
     }
 }
 
@@ -267,7 +273,6 @@ void resolve_spawn_point_names(int map, int point)
 void resolve_all_spawn_points()
 {
     for (int m = 0; m < tilemap_count; m++) {
-        keep_unlinked_spawn_point_uids(m);
         link_spawn_point_family(m);
         for (int p = 0; p < tilemaps[m].spawn_point_count; p++) {
             repair_spawn_point_links(m, p);

@@ -73,7 +73,7 @@ static void note_map_name(const Tilemap &map, const SpawnPoint *point, int param
 }
 
 // The uids of spawn point relations that name no point of their map, kept
-// before linking drops them, for the report that runs after it.
+// as the linking drops them, for the report that runs after it.
 struct UnlinkedUid {
     int map, point;
     const char *what;  // "parent", "next sibling"
@@ -81,25 +81,9 @@ struct UnlinkedUid {
 };
 static std::vector<UnlinkedUid> unlinked_uids;
 
-static bool has_spawn_point_uid(const Tilemap &map, int except, int uid)
+void keep_unlinked_spawn_point_uid(int map, int point, const char *what, int uid)
 {
-    for (int j = 0; j < map.spawn_point_count; j++)
-        if (j != except && map.spawn_points[j].uid == uid) return true;
-    return false;
-}
-
-void keep_unlinked_spawn_point_uids(int t)
-{
-    if (!report_every_name || t < 0 || t >= tilemap_count || !tilemaps[t].spawn_points) return;
-    const Tilemap &map = tilemaps[t];
-    for (int s = 0; s < map.spawn_point_count; s++) {
-        const SpawnPoint &point = map.spawn_points[s];
-        // As the linking looks them up: a point with uid -1 is never found.
-        if (point.parent_uid != -1 && !has_spawn_point_uid(map, s, point.parent_uid))
-            unlinked_uids.push_back({t, s, "parent", point.parent_uid});
-        if (point.next_sibling_uid != -1 && !has_spawn_point_uid(map, s, point.next_sibling_uid))
-            unlinked_uids.push_back({t, s, "next sibling", point.next_sibling_uid});
-    }
+    if (report_every_name && uid != -1) unlinked_uids.push_back({map, point, what, uid});
 }
 
 void forget_unlinked_spawn_point_uids() { unlinked_uids.clear(); }

@@ -12,10 +12,11 @@ bool is_stale_world_value(const char *list_name, int value);
 // get_parameter_value, with a stale value read as not found (-1).
 int resolve_world_name(const char *list_name, const char *name);
 
-// With report_every_name (world/report.h), notes the parent and next
-// sibling uids of the map's spawn points that name no other point, before
-// the linking sets them to -1, for the report to tell; else nothing.
-void keep_unlinked_spawn_point_uids(int map);
+// With report_every_name (world/report.h), notes a parent or next sibling
+// uid (what) of spawn point point of the map that the linking found on no
+// other point and is about to set to -1, for the report to tell; a uid of
+// -1 (none) and a run without it note nothing.
+void keep_unlinked_spawn_point_uid(int map, int point, const char *what, int uid);
 void forget_unlinked_spawn_point_uids();
 
 // Every map named old_name gets new_name (its load name stays, so that the
