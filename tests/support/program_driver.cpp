@@ -442,6 +442,8 @@ bool ProgramDriver::open_editor_menu(const std::string &project_file, std::strin
     std::string key = project_menu_key(project_file);
     auto fail = [&](const char *step) {
         *why = step;
+        // A step fails in silence when the program is gone: how it ended says why.
+        if (!running()) *why += " (the program had ended, wait status " + std::to_string(status_) + ")";
         return false;
     };
     if (key.empty()) return fail("no such project file");
