@@ -87,8 +87,15 @@ pid_t start_program(const ProgramStart &start)
     envp.push_back(nullptr);
     const std::string program = find_program(words[0]);
     pid_t pid = fork();
+    // A group of its own, linked to the test alone: the drivers stop the
+    // program (SIGSTOP) for each step, and a stopped member of a group that
+    // loses its last link to the session (the job that started the tests
+    // ending) is sent SIGHUP, which the program takes as a request to quit.
+    // Set on both sides, so that it holds before either goes on.
+    if (pid > 0) setpgid(pid, pid);
     if (pid != 0) return pid < 0 ? -1 : pid;
     // Only async-signal-safe calls from here to the exec.
+    setpgid(0, 0);
     // A child of a shell's background job begins with SIGINT ignored.
     signal(SIGINT, SIG_DFL);
     signal(SIGTERM, SIG_DFL);
