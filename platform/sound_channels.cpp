@@ -179,12 +179,14 @@ static bool start_device(char *why)
     }
     static const char MIX_RATE_CONFIG[] = "[sound]\nsound_freq = 44100\n";
     override_config_data(MIX_RATE_CONFIG, sizeof MIX_RATE_CONFIG - 1);
-    reserve_voices(SOUND_CHANNEL_COUNT, 0);
+    // One voice more than the channels, for the mixing clock.
+    reserve_voices(SOUND_CHANNEL_COUNT + 1, 0);
     quiet_alsa_errors();
     if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
         snprintf(why, SOUND_REASON_SIZE, "%s", allegro_error);
         return false;
     }
+    start_mixing_clock();
     return true;
 }
 
@@ -225,7 +227,10 @@ void stop_sound_output()
     stream_thread.join();
     std::lock_guard<std::mutex> hold(sound_lock);
     for (ChannelSlot &slot : channel_slots) stop_slot(slot);
-    if (output_heard) remove_sound();
+    if (output_heard) {
+        stop_mixing_clock();
+        remove_sound();
+    }
     output_running = false;
     output_heard = false;
 }

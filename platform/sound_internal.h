@@ -49,6 +49,8 @@ struct SoundStream {
     int last_position;        // the voice's place in the ring at the last look
     bool move_unseen;         // the voice was moved to last_position and not yet seen there
     int moved_from;           // where it was then
+    long long move_travel;    // ring frames it has played since, counted up to move_clock
+    long long move_clock;     // count_frames_mixed then
     int loops_left;           // below 0: for ever
     long frames_since_start;  // frames decoded since the last (re)start
     bool decoding_done;
@@ -94,6 +96,16 @@ void stop_slot(ChannelSlot &slot);
 double count_silent_position(ChannelSlot &slot);
 // Without a device: starts the slot's count at 0 from now.
 void start_silent_position(ChannelSlot &slot);
+
+// The mixing clock (mixing_clock.cpp): a voice of its own, beside the
+// channels'. Started after the device (without it when there is no memory
+// or voice for it), stopped before the device.
+void start_mixing_clock();
+void stop_mixing_clock();
+// The frames the mixer has made since the clock started; -1 without the
+// clock. Counted from its voice's place, which laps every 12 s of mixing:
+// two calls further apart than that count the laps short.
+long long count_frames_mixed();
 
 // Streams on channels (sound_streams.cpp). Brings the stream on the slot up
 // to where its voice is, and ends it there when its data has played; with

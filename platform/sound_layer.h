@@ -21,9 +21,10 @@
 struct SoundSample;
 struct SoundStream;
 
-// Starts output on the platform's device (Allegro's install_sound with the
-// 32 voices). When there is none, false with Allegro's reason in why, and
-// the output runs unheard.
+// Starts output on the platform's device (Allegro's install_sound with a
+// voice for each of the 32 channels and one for the layer's own clock).
+// When there is none, false with Allegro's reason in why, and the output
+// runs unheard.
 bool start_sound_output(char *why);
 // Stops every channel and the output.
 void stop_sound_output();

@@ -8,9 +8,13 @@
 // So the ring is kept far ahead of the voice (the stream thread decodes
 // about a second and a half ahead in a ring of six), and every part the
 // voice has played is silenced at once. A feeder held up for longer than
-// what is queued then leaves a gap of silence, and one held up for longer
-// than a whole ring is more than any load makes; a stream never plays a
-// frame twice, nor past its end.
+// what is queued then leaves a gap of silence: the voice has run into the
+// silence, and the data goes on half a ring ahead, where the voice is
+// moved. A move the mixer loses is told by what the mixer has made since
+// the move (the mixing clock), however late the feeder looks next, and is
+// made again. So for a feeder held up for less than a whole ring (more
+// than any load makes), also again right after such a move, a stream
+// never plays a frame twice, nor past its end; a hold costs a gap.
 //
 // Those times hold at every pitch: a voice at twice the mixing rate goes
 // through its ring twice as fast, so the ring and the fill-ahead grow by
@@ -132,6 +136,35 @@ static void queue_frames(SoundStream *stream, long long target)
     if (stream->decoding_done && stream->end_at < 0) stream->end_at = stream->queued;
 }
 
+// Ring frames the voice has played since it was moved: what the mixer has
+// made meanwhile, at the frequencies the voice had; -1 without the clock.
+static long long count_travel_since_move(ChannelSlot &slot)
+{
+    SoundStream *stream = slot.stream;
+    long long mixed = count_frames_mixed();
+    if (mixed < 0 || stream->move_clock < 0) return -1;
+    stream->move_travel += (mixed - stream->move_clock) * voice_get_frequency(slot.voice) / SOUND_MIX_RATE;
+    stream->move_clock = mixed;
+    return stream->move_travel;
+}
+
+static void move_voice(ChannelSlot &slot, int from)
+{
+    SoundStream *stream = slot.stream;
+    stream->move_unseen = true;
+    stream->moved_from = from;
+    stream->move_travel = 0;
+    stream->move_clock = count_frames_mixed();
+    voice_set_position(slot.voice, stream->last_position);
+}
+
+// How far apart two places of the ring are, either way round.
+static long long ring_gap(long long a, long long b, long long frames)
+{
+    long long gap = ((a - b) % frames + frames) % frames;
+    return std::min(gap, frames - gap);
+}
+
 // The voice loops over the ring, so it has moved on by its distance round
 // the ring since the last look (less than a lap: see the top).
 static void count_heard(ChannelSlot &slot)
@@ -150,13 +183,18 @@ static void count_heard(ChannelSlot &slot)
         // the voice goes on from there in silence. Counted from the move,
         // that would look like half a ring played, and the data queued
         // there would be skipped. Until the voice has played on from where
-        // it was put, nearer its old place means the move was lost, and
-        // it is made again.
+        // it was put, or been put back, nothing is known. Then the place it
+        // went on from is the one that what it has played since the move
+        // brings nearest to where it is: a late look cannot take one for
+        // the other, as their distances differ by half a ring. A move found
+        // lost is made again; without the clock a move is taken as made
+        // (lost, it would cost a gap, never a frame heard twice).
         long long from_new = (position - stream->last_position + frames) % frames;
         long long from_old = (position - stream->moved_from + frames) % frames;
         if (from_new == 0) return;
-        if (from_old < from_new) {
-            voice_set_position(slot.voice, stream->last_position);
+        long long travel = count_travel_since_move(slot);
+        if (travel >= 0 && ring_gap(from_old, travel, frames) < ring_gap(from_new, travel, frames)) {
+            move_voice(slot, position);
             return;
         }
         stream->move_unseen = false;
@@ -178,13 +216,12 @@ void feed_stream_slot(ChannelSlot &slot, bool fill_ahead)
             // there once the first of it is queued: a gap, and never a
             // frame lost behind the voice nor heard twice.
             long long resume = stream->heard + ring_frames(stream) / 2;
-            stream->moved_from = stream->last_position;
-            stream->move_unseen = true;
+            const int from = stream->last_position;
             stream->queued = resume;
             queue_frames(stream, resume + START_FRAMES);
             stream->heard = resume;
             stream->last_position = (int)(resume % ring_frames(stream));
-            voice_set_position(slot.voice, stream->last_position);
+            move_voice(slot, from);
         }
     }
     // It plays on while there is a frame where its voice is.
@@ -219,6 +256,8 @@ void fit_stream_ring(ChannelSlot &slot, int pan)
     // A ring never goes back to every frame: what it holds was dropped.
     const int step = slot.frequency > HIGHEST_VOICE_FREQUENCY ? 2 : stream->ring_step;
     const int factor = std::max(stream->ring_factor, frequency_factor(slot, step));
+    // What the voice played since a move not yet seen played at the old one.
+    if (stream->move_unseen) count_travel_since_move(slot);
     if (!stream->ring || (step == stream->ring_step && factor == stream->ring_factor)) {
         voice_set_frequency(slot.voice, voice_frequency(slot.frequency, stream->ring_step));
         return;

@@ -240,6 +240,23 @@ protected:
         }
         EXPECT_TRUE(wait_for_captured_frames(from, count));
     }
+    // The feeder held past what was queued, so that it moves the voice past
+    // the gap, then held again at once for that many laps of the voice's
+    // ring: its first look after the move comes that late.
+    void mix_with_feeder_held_again_after_move(int channel, long held, double rings, long from, long count)
+    {
+        {
+            std::lock_guard<std::mutex> hold(sound_lock);
+            EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), held));
+            ChannelSlot &slot = channel_slots[channel % SOUND_CHANNEL_COUNT];
+            ASSERT_TRUE(slot.busy && slot.stream && slot.stream->ring) << "the stream ended while held";
+            const long long heard = slot.stream->heard;
+            feed_stream_slot(slot, true);
+            ASSERT_GE(slot.stream->heard - heard, slot.stream->ring->len / 2) << "the voice was not moved";
+            EXPECT_TRUE(wait_for_captured_frames(captured_frame_count(), (long)(slot.stream->ring->len * rings)));
+        }
+        EXPECT_TRUE(wait_for_captured_frames(from, count));
+    }
 };
 
 TEST_F(StreamHeard, WavStreamFromFilePlaysItsLoopCount)
@@ -294,14 +311,26 @@ TEST_F(StreamHeard, StreamWhoseFeederIsHeldUpPlaysEachLoopOnceAndStopsAtItsEnd)
     // queues before its voice starts.
     SoundStream *stream = open_sparse_passes(441, 0.1, 0.3);
     ASSERT_NE(nullptr, stream);
-    for (bool move_lost : {false, true}) {
-        SCOPED_TRACE(move_lost ? "its voice's move lost once" : "moved");
+    enum Hold { MOVED, MOVE_LOST, HELD_AGAIN_AFTER_MOVE };
+    struct Row {
+        Hold hold;
+        const char *name;
+        long captured;
+    };
+    for (Row row : {Row{MOVED, "moved", SECOND * 5}, Row{MOVE_LOST, "its voice's move lost once", SECOND * 5},
+                    Row{HELD_AGAIN_AFTER_MOVE, "held again for 0.6 of a ring once moved", SECOND * 8}}) {
+        SCOPED_TRACE(row.name);
         long from = captured_frame_count();
         int channel = play_sound_stream(stream, 255, SECOND, 128);
         ASSERT_GE(channel, 0);
-        if (move_lost) mix_with_feeder_held_and_move_lost(channel, SECOND, from, SECOND * 5);
-        else mix_with_feeder_held(SECOND, from, SECOND * 5);
-        CapturedAudio heard = read_captured_audio(from, SECOND * 5);
+        // Held first for more than the feeder queues ahead (1.5 s); then
+        // the voice goes on from where it was put for more than half a ring
+        // before anything looks.
+        if (row.hold == HELD_AGAIN_AFTER_MOVE)
+            mix_with_feeder_held_again_after_move(channel, SECOND * 3 / 2, 0.6, from, row.captured);
+        else if (row.hold == MOVE_LOST) mix_with_feeder_held_and_move_lost(channel, SECOND, from, row.captured);
+        else mix_with_feeder_held(SECOND, from, row.captured);
+        CapturedAudio heard = read_captured_audio(from, row.captured);
         EXPECT_FALSE(is_sound_channel_playing(channel));
         // Every pass heard once: a gap may fall anywhere, a repeat nowhere.
         EXPECT_NEAR(6 * SECOND / 10, loud_frames(heard.left), SECOND / 40);
