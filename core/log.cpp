@@ -49,6 +49,28 @@ void run_logged_step(const char *text, void (*step)(), const char *closing)
     write_log_line(closing);
 }
 
+// While the exit saves, every failure told is logged as well: a box is
+// closed and gone, and a kind shown before has no box at all. Counted, so
+// that a save step knows whether it did what it says.
+static bool logging_every_failure = false;
+static long failure_total = 0;
+
+void log_every_failure_of(void (*work)())
+{
+    bool outer = logging_every_failure;
+    logging_every_failure = true;
+    work();
+    logging_every_failure = outer;
+}
+
+void run_logged_save_step(const char *text, void (*step)())
+{
+    write_log_line(text);
+    long failures_before = failure_total;
+    log_every_failure_of(step);
+    if (failure_total == failures_before) write_log_line("\tOK!");
+}
+
 void start_debug_trace_file()
 {
     if (!debug_mode) {
@@ -139,7 +161,7 @@ static bool count_repeated_message(const char *text)
         return false;
     }
     long repeats = ++found->second;
-    if ((repeats & (repeats - 1)) == 0) {
+    if ((repeats & (repeats - 1)) == 0 || logging_every_failure) {
         char head[64];
         snprintf(head, sizeof head, "Message repeated %ld time%s: ", repeats, repeats == 1 ? "" : "s");
         write_log_line((std::string(head) + text).c_str());
@@ -201,7 +223,9 @@ static void show_message_of_kind(const char *kind, const char *text, bool logged
     if (!text) text = "";
     if (!kind) kind = text;
     shown_message_total++;
+    failure_total++;
     if (count_repeated_message(text)) return;
+    logged = logged || logging_every_failure;
     if (logged) write_log_line(text);
     // Standard error keeps no one waiting: an unattended run (the prepare
     // tool's compile) tells every fault it met.
@@ -235,6 +259,12 @@ void show_error_format(const char *format, ...)
 }
 
 void log_error_message(const char *text)
+{
+    failure_total++;
+    log_nothing_lost_message(text);
+}
+
+void log_nothing_lost_message(const char *text)
 {
     shown_message_total++;
     write_log_line(text ? text : "");

@@ -14,6 +14,14 @@ void write_log_line(const char *text);
 // A logged start-up or shutdown step: the text before the step runs and the
 // closing line ("\tOK!") after it.
 void run_logged_step(const char *text, void (*step)(), const char *closing = "\tOK!");
+// A logged step that saves: its closing "\tOK!" only when it told no
+// failure, and every failure it told is in the log, a box's text (read once
+// and closed) and one of a kind shown before alike, so that the log says
+// what was not saved.
+void run_logged_save_step(const char *text, void (*step)());
+// The same without a step's lines: every failure the work tells goes to the
+// log too (the exit's work that is no step of its own).
+void log_every_failure_of(void (*work)());
 void start_debug_trace_file();
 void write_debug_trace_line(const char *text);
 
@@ -49,6 +57,10 @@ void show_logged_error_format(const char *format, ...) __attribute__((format(pri
 // A failure that was already reported another way (its cause has had its
 // box): written to "logfile.txt" only, and counted as a message shown.
 void log_error_message(const char *text);
+// A write that failed where nothing was lost (the file already holds what
+// would have been written): logged and counted as a message shown, but no
+// failure of the save step it comes in.
+void log_nothing_lost_message(const char *text);
 // Formats as printf does: shown as of the format's kind, or, when its cause
 // was reported already, only logged as log_error_message does.
 void show_error_format_unless_reported(bool reported, const char *format, ...) __attribute__((format(printf, 2, 3)));

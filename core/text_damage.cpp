@@ -19,6 +19,8 @@
 // Where the message can be read again once its box is closed, as the
 // editor's menu says it when it refuses the file.
 #define DAMAGE_LOG_TEXT "This message is kept in logfile.txt of the working folder (build modes 1 and 2 write it)."
+// A prepare writes no log: what it shows is all there is.
+#define DAMAGE_PREPARE_TEXT "This message is on the prepare's standard error: a prepare writes no logfile.txt."
 #define NO_KEYS_TEXT "it holds none of %s: it may not be %s"
 #define NO_END_LINE_TEXT "it has no '%s' line: it may be cut short; if it is whole, add '%s' as its last line"
 #define LINE_TOO_LONG_TEXT                                                                                             \
@@ -228,13 +230,18 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
     return has_text_damage(*damage);
 }
 
+static bool damage_told_by_prepare = false;
+
+void use_prepare_damage_ending() { damage_told_by_prepare = true; }
+
 void show_text_damage(const TextDamage &damage, const char *what, const char *path)
 {
     std::string where;
     if (damage.line > 0) where = " (its line " + std::to_string(damage.line) + ": '" + damage.start + "')";
     std::string kind = std::string(what) + " is damaged";
     std::string text = std::string(what) + " '" + path + "' is damaged: " + damage.fault + where +
-                       ". It was read as far as it goes, and its file is left as it is. " DAMAGE_LOG_TEXT;
+                       ". It was read as far as it goes, and its file is left as it is. " +
+                       (damage_told_by_prepare ? DAMAGE_PREPARE_TEXT : DAMAGE_LOG_TEXT);
     // The box closes, and the editor's menu later refuses the file: the log
     // is where the fault and its line can be read again.
     show_logged_error_message_of_kind(kind.c_str(), text.c_str());

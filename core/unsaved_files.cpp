@@ -68,7 +68,7 @@ static void tell_unsaved_file(const char *message, const char *path, int error, 
         std::string text = format_text(
             "%.700s It was not written again, but it already holds what would have been written: nothing was lost.",
             cause.c_str());
-        log_error_message(text.c_str());
+        log_nothing_lost_message(text.c_str());
         return;
     }
     std::string text = std::string(message) + " " + cause;

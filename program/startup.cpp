@@ -279,12 +279,13 @@ void save_and_destroy_project_data()
 {
     if (run_data_freed) free_report_lines();
     if (editor_chosen == 1) {
-        run_logged_step("Saving paths...", save_all_paths);
-        run_logged_step("Saving tilemaps...", save_all_tilemaps);
-        run_logged_step("Saving tilesets...", save_all_tilesets);
-        run_logged_step("Saving compiled textfile...", write_compiled_texts);
-        run_logged_step("Saving editor settings...", save_editor_settings);
-        run_logged_step("Saving Compiled prefabs...", write_prefabs_dat);
+        // A save that failed says so in the log, in place of its "OK!".
+        run_logged_save_step("Saving paths...", save_all_paths);
+        run_logged_save_step("Saving tilemaps...", save_all_tilemaps);
+        run_logged_save_step("Saving tilesets...", save_all_tilesets);
+        run_logged_save_step("Saving compiled textfile...", write_compiled_texts);
+        run_logged_save_step("Saving editor settings...", save_editor_settings);
+        run_logged_save_step("Saving Compiled prefabs...", write_prefabs_dat);
     }
     run_freeing_step("Destroying textfiles...", free_text_table);
     run_freeing_step("Destroying tilemaps...", destroy_all_tilemaps);
@@ -304,20 +305,24 @@ void save_and_destroy_project_data()
     run_freeing_step("Destroying Global Parameter Lists...", free_parameter_lists);
 }
 
+// The batch file packs the loose data as they were before this run's saves.
+// Only the editor's save writes the compiled texts, so a project that was
+// never edited nor prepared has none: a source run packs the texts it
+// read, which is what that save would have written.
+static void pack_project_data()
+{
+    // A prepare of the project, as arcade_prepare is one: one at a time.
+    bool locked = take_project_lock(project_name);
+    if (parse_scripts && !file_exists(make_project_path("cptf.txt"))) write_compiled_texts();
+    write_data_compile_batch();
+    if (locked) release_project_lock();
+}
+
 void shut_down(int pack)
 {
     write_log_line("CLOSING DOWN...\n");
-    // The batch file packs the loose data as they were before this run's saves.
-    // Only the editor's save writes the compiled texts, so a project that was
-    // never edited nor prepared has none: a source run packs the texts it
-    // read, which is what that save would have written.
-    if (pack == 1) {
-        // A prepare of the project, as arcade_prepare is one: one at a time.
-        bool locked = take_project_lock(project_name);
-        if (parse_scripts && !file_exists(make_project_path("cptf.txt"))) write_compiled_texts();
-        write_data_compile_batch();
-        if (locked) release_project_lock();
-    }
+    // Its boxes are the exit's: closed, they can be read again in the log.
+    if (pack == 1) log_every_failure_of(pack_project_data);
     save_and_destroy_project_data();
 }
 

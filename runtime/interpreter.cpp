@@ -406,7 +406,10 @@ int run_entity_script(int entity, int start_line)
     }
     const uint32_t line_count = (uint32_t)program_line_count;
     if ((uint32_t)call.line >= line_count) {
-        report_line_outside(call.line);
+        // The line just past the end is where a call ends, as a jump there
+        // ends it; an entity created with no script starts there and runs
+        // nothing, its creation having said why.
+        if ((uint32_t)call.line != line_count) report_line_outside(call.line);
         return 0;
     }
 

@@ -57,6 +57,7 @@
 #include "core/run_flags.h"
 #include "core/stop_points.h"
 #include "core/terminal_text.h"
+#include "core/text_damage.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "program/loading.h"
@@ -161,6 +162,7 @@ static bool settle_project(PrepareState &state, int argc, char **argv)
     }
     // Unattended: a message must never wait for a box to be closed.
     if (get_message_box_mode() == MESSAGE_BOX_SHOW) set_message_box_mode(MESSAGE_BOX_STDERR);
+    use_prepare_damage_ending();
 
     snprintf(project_name, sizeof project_name, "%s", name);
     if (!folder_exists(project_name)) {

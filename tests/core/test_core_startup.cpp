@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <allegro.h>
 #include <cerrno>
 #include <cstdlib>
@@ -7,12 +8,19 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "core/input.h"
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "program/startup.h"
+#include "tests/core/run_log_check.h"
 #include "tests/support/display.h"
 #include "tests/support/temp_folder.h"
+#include "world/tilemaps.h"
+#include "world/tileset_files.h"
+#include "world/tilesets.h"
 
 namespace {
 
@@ -218,6 +226,116 @@ TEST(Shutdown, EditorRunSavesBeforeFreeingAndAGameRunOnlyFrees)
         }
     }
     editor_chosen = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The editor's exit into a project that cannot be written where it saves,
+// as a user meets another user's copy: run as another user when the tests
+// run as root, whom no mode denies. Each save step that failed is followed
+// in the log by what failed, a box's text and a repeat of a kind alike,
+// and never by "OK!"; every other step keeps its "OK!", also one whose file
+// could not be written but already held what it would have been given.
+struct UnwritableExit {
+    const char *name;
+    const char *read_only;  // the folder made read-only
+    // Per save step, the lines that follow it.
+    std::vector<std::pair<const char *, std::vector<std::string>>> steps;
+};
+
+#define CANNOT_BE_WRITTEN "cannot be written (permission denied), so nothing can be saved there."
+#define PROJECT_FOLDER_DENIED "its folder 'zentha' " CANNOT_BE_WRITTEN
+const std::vector<std::string> OK_CLOSING = {"\tOK!"};
+
+const UnwritableExit UNWRITABLE_EXITS[] = {
+    {"the project folder",
+     "zentha",
+     {{"Saving paths...", OK_CLOSING},
+      {"Saving tilemaps...", {"Could not save tilemaps.dat! 'zentha/tilemaps.dat': " PROJECT_FOLDER_DENIED}},
+      {"Saving tilesets...",
+       {"Could not save tilesets.dat! The old tilesets.dat was kept as it was. 'zentha/tilesets.dat': " PROJECT_FOLDER_DENIED}},
+      {"Saving compiled textfile...", {"Cannot create 'cptf.txt'! 'zentha/cptf.txt': " PROJECT_FOLDER_DENIED}},
+      {"Saving editor settings...",
+       {"Cannot save editor settings! 'zentha/editor_settings.txt': " PROJECT_FOLDER_DENIED}},
+      {"Saving Compiled prefabs...", {"Cannot create 'prefabs.dat'! 'zentha/prefabs.dat': " PROJECT_FOLDER_DENIED}}}},
+    {"the tilemaps folder",
+     "zentha/tilemaps",
+     {{"Saving paths...", OK_CLOSING},
+      {"Saving tilemaps...",
+       {"Could not save map! 'zentha/tilemaps/NEW_MAP.txt': its folder 'zentha/tilemaps' " CANNOT_BE_WRITTEN}},
+      {"Saving tilesets...", OK_CLOSING},
+      {"Saving compiled textfile...", OK_CLOSING},
+      {"Saving editor settings...", OK_CLOSING},
+      {"Saving Compiled prefabs...", OK_CLOSING}}},
+    {"the tilesets folder, its file as it would be written",
+     "zentha/tilesets",
+     {{"Saving tilemaps...", OK_CLOSING},
+      {"Saving tilesets...",
+       {"'zentha/tilesets/ROCKS.TXT': its folder 'zentha/tilesets' " CANNOT_BE_WRITTEN
+        " It was not written again, but it already holds what would have been written: nothing was lost.",
+        "\tOK!"}}}},
+};
+
+TEST(Shutdown, AnExitSaveThatFailedLogsWhatFailedAndNoOk)
+{
+    set_message_box_mode(MESSAGE_BOX_RECORD);
+    for (const UnwritableExit &exit : UNWRITABLE_EXITS) {
+        SCOPED_TRACE(exit.name);
+        TempFolder folder;
+        folder.write_file("zentha/tilemaps/.keep", "");
+        folder.write_file("logfile.txt", "");
+        // A map created in the editor, saved at its exit, and a tileset as
+        // its file holds it.
+        int map = create_tilemap(true);
+        ASSERT_GE(map, 0);
+        snprintf(tilemaps[map].name, sizeof tilemaps[map].name, "NEW_MAP");
+        tilemaps[map].changed = 1;
+        int rocks = create_tileset(true);
+        ASSERT_GE(rocks, 0);
+        snprintf(tilesets[rocks].name, sizeof tilesets[rocks].name, "ROCKS");
+        folder.write_file("zentha/tilesets/ROCKS.TXT", format_tileset_text(rocks));
+        // Open to the other user but for the folder that is read-only.
+        for (const char *path : {".", "zentha", "zentha/tilemaps", "zentha/tilesets"}) ASSERT_EQ(0, chmod(path, 0777));
+        ASSERT_EQ(0, chmod("logfile.txt", 0666));
+        ASSERT_EQ(0, chmod(exit.read_only, 0555));
+        clear_recorded_messages();
+        debug_mode = 1;
+        editor_chosen = 1;
+        bool as_other = geteuid() == 0;
+        if (as_other) {
+            ASSERT_EQ(0, seteuid(65534));
+        }
+        shut_down(0);
+        if (as_other) {
+            ASSERT_EQ(0, seteuid(0));
+        }
+        debug_mode = 0;
+        editor_chosen = 0;
+        chmod(exit.read_only, 0755);
+
+        std::string text = folder.read_file("logfile.txt");
+        std::vector<std::string> log = split_log_lines(text);
+        for (const auto &step : exit.steps) {
+            size_t at = 0;
+            while (at < log.size() && log[at] != step.first) at++;
+            ASSERT_LT(at, log.size()) << step.first << "\n" << text;
+            // Its lines up to the next step's ("Destroying textfiles...").
+            std::vector<std::string> closing;
+            for (size_t line = at + 1; line < log.size(); line++) {
+                const std::string &next = log[line];
+                if (next.size() >= 3 && next.compare(next.size() - 3, 3, "...") == 0) break;
+                closing.push_back(next);
+            }
+            EXPECT_EQ(step.second, closing) << step.first << "\n" << text;
+        }
+        // Every box the exit showed can be read again.
+        for (const std::string &box : get_recorded_messages())
+            EXPECT_NE(log.end(), std::find(log.begin(), log.end(), box)) << box << "\n" << text;
+        expect_shutdown_step_ended(log, "Destroying Global Parameter Lists...");
+    }
+    clear_recorded_messages();
 }
 
 }  // namespace

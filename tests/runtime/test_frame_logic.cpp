@@ -301,9 +301,10 @@ TEST_F(LogicFrameTest, ScriptWrittenListLinkLeavesThePassAlone)
 
 namespace {
 
-// Faults a script repeats every frame: a child given a missing script (and
-// that child's start outside the program) and a window command without a
-// window. Each shows its message once however many frames repeat it.
+// Faults a script repeats every frame: a child given a missing script and a
+// window command without a window. Each shows its message once however
+// many frames repeat it, and the child, which has no script, runs nothing
+// and says nothing more.
 TEST(RepeatedScriptFaults, AFaultOfEveryFrameShowsItsMessageOnce)
 {
     set_message_box_mode(MESSAGE_BOX_RECORD);
@@ -320,10 +321,11 @@ TEST(RepeatedScriptFaults, AFaultOfEveryFrameShowsItsMessageOnce)
     entity_table[e].slots[SCRIPT] = faulty;
     entity_table[e].slots[RESUME_LINE] = get_script_first_line(faulty);
     entity_table[e].slots[WINDOW] = -1;
-    for (int frame = 0; frame < 30; frame++) update_all_entities();
+    for (int frame = 0; frame < 60; frame++) update_all_entities();
     EXPECT_EQ(get_recorded_messages(),
               (std::vector<std::string>{"A new entity was given script 99, which does not exist!",
-                                        "Window number out of range!", "Script line 3 is outside of the program!"}));
+                                        "Window number out of range!"}));
+    EXPECT_TRUE(get_recorded_kind_repeats().empty());
 }
 
 }  // namespace

@@ -31,18 +31,22 @@ protected:
     int e = 0;
 };
 
+// The line just past the program's end is where a call ends (an entity
+// made with no script starts there): it runs nothing, in silence.
 TEST_F(BadInput, StartLinesOutsideTheProgramRunNothing)
 {
     compile("LET COUNTER = 1\nEND_FRAME\n");
-    for (int line : {program_line_count, 99999, -5, INT32_MIN}) {
+    for (int line : {program_line_count, program_line_count + 1, 99999, -5, INT32_MIN}) {
+        size_t told = line == program_line_count ? 0u : 1u;
         clear_recorded_messages();
         slot(RESUME_LINE) = line;
         EXPECT_EQ(0, run_entity_script(e, -1)) << line;
-        EXPECT_EQ(1u, messages().size()) << line;
+        EXPECT_EQ(told, messages().size()) << line;
         clear_recorded_messages();
         EXPECT_EQ(0, run_entity_script(e, line)) << line;  // a collision line
-        EXPECT_EQ(1u, messages().size()) << line;
+        EXPECT_EQ(told, messages().size()) << line;
     }
+    EXPECT_EQ(0, slot(COUNTER));
     slot(RESUME_LINE) = 0;
     slot(WAIT) = 1;
     slot(WAIT_RESUME_LINE) = -3;

@@ -4,6 +4,7 @@
 // checked.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -273,6 +274,32 @@ TEST_F(SpawningTest, NoFreeEntityStillStampsThePointAndAStaleCreatorGivesTheTail
     EXPECT_EQ(used_entities(), (std::vector<int>{first, last, n}));
     int m = create_entity_at_spawn_point(map, 4, script_number("SAUCER"), 1, 2, 17, first);
     EXPECT_EQ(used_entities(), (std::vector<int>{first, last, n, m})) << "an unknown mode loses no entity";
+}
+
+// A point whose script is UNSET (as the editor leaves a new one) or names
+// no script spawns an entity without one: the spawn says so, once however
+// often it comes, and the entity runs nothing, in silence, frame after
+// frame.
+TEST_F(SpawningTest, APointWithNoScriptIsToldOnceAndItsEntityRunsNothing)
+{
+    SpawnPoint *s = tilemaps[map].spawn_points;
+    copy_world_name(s[4].script_name, "UNSET");
+    copy_world_name(s[1].script_name, "NO_SUCH_SCRIPT");
+    resolve_all_spawn_points();
+    clear_recorded_messages();
+    start_test_entity(script_number("SPAWNER"));
+    for (int frame = 0; frame < 60; frame++, frame_counter++) update_all_entities();
+    // The second point's text is of the kind of the first's: logged.
+    std::vector<std::string> told = get_recorded_messages();
+    told.insert(told.end(), get_recorded_kind_repeats().begin(), get_recorded_kind_repeats().end());
+    std::sort(told.begin(), told.end());
+    const std::string tilemap = std::to_string(map);
+    EXPECT_EQ(told, (std::vector<std::string>{
+                        "Spawn point 1 of tilemap " + tilemap + " has script -1, which does not exist!",
+                        "Spawn point 4 of tilemap " + tilemap + " has script -1, which does not exist!"}));
+    int scriptless = 0;
+    for (int e : used_entities()) scriptless += slots(e)[SCRIPT] == -1;
+    EXPECT_EQ(2 * 60, scriptless);
 }
 
 // A zone holds the pixels from its left and top span to its right and

@@ -320,9 +320,11 @@ const Fault FAULTS[] = {
      },
      "", "FILES 'TILEMAPS/LEVEL.TXT' AND 'TILEMAPS/level.TXT' BOTH BECOME THE WORD 'LEVEL' OF LIST 'TILEMAPS'", false,
      REPORTS_ANEW},
+    // A prepare writes no log: its messages say where they are.
     {"a damaged tilemap and tileset", damage_a_map_and_a_tileset, "",
      "Tilemap 'tilemaps/LEVEL.TXT' is damaged: its helper tag plane ends after\n"
-     "Tileset 'tilesets/ROCKS.TXT' is damaged: it is empty: it may have lost all it held",
+     "Tileset 'tilesets/ROCKS.TXT' is damaged: it is empty: it may have lost all it held\n"
+     "its file is left as it is. This message is on the prepare's standard error: a prepare writes no logfile.txt.",
      false, REPORTS_ANEW},
     {"a damaged prefab source and frame descriptor", damage_a_prefab_and_a_frame_descriptor, "",
      "Prefab 'zentha/prefabs/GLYPH.TXT' is damaged: it has no '#END' line\n"
@@ -408,6 +410,7 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
                 EXPECT_NE(std::string::npos, errors.find(says.substr(at, end - at))) << errors;
             }
             EXPECT_NE(std::string::npos, errors.find("arcade_prepare: ")) << errors;
+            EXPECT_EQ(std::string::npos, errors.find("kept in logfile.txt")) << errors;
             // Nothing was changed, so nothing had to be put back.
             EXPECT_EQ(std::string::npos, errors.find("put back")) << errors;
             expect_same_tree(before, snapshot(folder));
