@@ -307,6 +307,8 @@ void save_and_destroy_project_data()
 void shut_down(int pack)
 {
     write_log_line("CLOSING DOWN...\n");
+    // A script may leave config.txt open: it is put in place as written.
+    finish_config_file();
     // The batch file packs the loose data as they were before this run's saves.
     // Only the editor's save writes the compiled texts, so a project that was
     // never edited nor prepared has none: a source run packs the texts it
