@@ -100,8 +100,8 @@ void note_missing_records(TextDamage *damage, const RecordNumbers &numbers, cons
 // count: line is the line where the reading stopped, nullptr at the end.
 void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what);
 
-// part ended at line without a key it must hold (key as the message names
-// it, "#HI-SCORE TABLE TYPE"); line is the one that ended it.
+// part ended without a key it must hold (key as the message names it,
+// "#HI-SCORE TABLE TYPE"), at line, the one holding end_key ("#ENTRIES").
 void note_missing_key(TextDamage *damage, const char *line, const char *part, const char *key, const char *end_key);
 
 // Whether a fault was noted already: checks that only name a fault can be
