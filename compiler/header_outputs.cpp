@@ -168,6 +168,14 @@ void write_command_syntax_list(int directive_line)
 {
     const char *name = get_source_word(directive_line, 1);
     if (!name[0]) return;
+    // The list is written in the working folder, never beside or above it.
+    if (!is_plain_file_name(name)) {
+        read_at_source_line(directive_line);
+        show_compile_error("ERROR! #OUTPUT_COMMAND_SYNTAX_LIST FILE NAME '%s' IS NOT ALLOWED: IT MUST BE A PLAIN NAME "
+                           "IN THE WORKING FOLDER! NOTHING WAS WRITTEN.",
+                           escape_line_text(name).c_str());
+        return;
+    }
     std::string out;
     for (int s = 0; s < command_syntax_count; s++) {
         const CommandSyntax &form = command_syntaxes[s];

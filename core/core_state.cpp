@@ -57,9 +57,8 @@ void reset_core_state()
     std::memset(matrix_bank, 0, sizeof matrix_bank);
     reset_settings();
     forget_unreadable_state_files();
-    // Closed as it is: a reset writes no file.
-    if (config_file) std::fclose(config_file);
-    config_file = nullptr;
+    // A reset writes no file.
+    reset_config_file();
     unload_datafiles();
     set_pack_folder_parent(nullptr);
     drop_output_set();

@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "core/player_controls.h"
 #include "core/state_files.h"
+#include "core/text_helpers.h"
 
 DemoSlot demo_slots[DEMO_SLOT_COUNT];
 
@@ -17,7 +18,7 @@ DemoSlot demo_slots[DEMO_SLOT_COUNT];
 
 // The text of the last fault shown. A script that repeats a faulty demo
 // command every frame sees its message once; the repeats go to the log.
-static char last_fault[PROJECT_PATH_SIZE + 96] = "";
+static char last_fault[RESOLVED_PATH_SIZE + 128] = "";
 
 static void report_demo_fault(const char *text)
 {
@@ -188,36 +189,53 @@ static void write_demo_header(const DemoSlot &slot, unsigned char *header)
     header[21] = slot.start_playback_request;
 }
 
-static void make_demo_path(const char *name, char *path, int size)
+// The demo's path in the project folder; false, with a message, for a name
+// that would lead out of it, as the hiscore and save names are refused.
+static bool make_demo_path(const char *name, char *path, int size)
 {
     char file_name[PROJECT_PATH_SIZE];
     snprintf(file_name, sizeof file_name, "%s.dem", name ? name : "");
+    if (!is_plain_file_name(file_name)) {
+        char message[PROJECT_PATH_SIZE + 64];
+        snprintf(message, sizeof message, "Demo file name '%.128s' is not allowed!", file_name);
+        report_demo_fault(message);
+        return false;
+    }
     snprintf(path, size, "%s", make_project_path(file_name));
+    return true;
+}
+
+// The recording is lost with its file, so a failed save is told, with why.
+static void write_demo_file(const DemoSlot &slot, const char *path)
+{
+    ReplacementFile out;
+    if (!may_save_state_file(DEMO_FILE_KIND, path)) return;
+    if (open_replacement_file(path, &out)) {
+        unsigned char header[DEMO_HEADER_SIZE];
+        write_demo_header(slot, header);
+        fwrite(header, 1, DEMO_HEADER_SIZE, out.file);
+        if (slot.capacity > 0 && slot.frames) fwrite(slot.frames, DEMO_FRAME_SIZE, (size_t)slot.capacity, out.file);
+        if (commit_replacement_file(&out)) return;
+    }
+    char message[sizeof last_fault];
+    snprintf(message, sizeof message, "Demo file '%.300s' could not be saved: %s. The recording was lost.",
+             out.final_path, describe_file_error(get_replacement_error()));
+    report_demo_fault(message);
 }
 
 void save_demo(int player, const char *name)
 {
     DemoSlot *slot = demo_slot(player);
     if (!slot) return;
+    // A refused name changes nothing, as a slot still recording or playing does not.
+    char path[PROJECT_PATH_SIZE];
+    if (!make_demo_path(name, path, sizeof path)) return;
     if (slot->recording || slot->playing) {
         report_demo_fault("Trying to save demo before stopping recording or playing back!");
         return;
     }
-    if (slot->frame_count < 1) {
-        report_demo_fault("Trying to save demo when no frames recorded!");
-    } else {
-        char path[PROJECT_PATH_SIZE];
-        make_demo_path(name, path, sizeof path);
-        ReplacementFile out;
-        if (may_save_state_file(DEMO_FILE_KIND, path) && open_replacement_file(path, &out)) {
-            unsigned char header[DEMO_HEADER_SIZE];
-            write_demo_header(*slot, header);
-            fwrite(header, 1, DEMO_HEADER_SIZE, out.file);
-            if (slot->capacity > 0 && slot->frames)
-                fwrite(slot->frames, DEMO_FRAME_SIZE, (size_t)slot->capacity, out.file);
-            commit_replacement_file(&out);
-        }
-    }
+    if (slot->frame_count < 1) report_demo_fault("Trying to save demo when no frames recorded!");
+    else write_demo_file(*slot, path);
     free_demo_frames(*slot);
     slot->frame_count = 0;
     slot->capacity = 0;
@@ -246,7 +264,7 @@ void load_demo(int player, const char *name)
     DemoSlot *slot = demo_slot(player);
     if (!slot) return;
     char path[PROJECT_PATH_SIZE];
-    make_demo_path(name, path, sizeof path);
+    if (!make_demo_path(name, path, sizeof path)) return;
     if (check_state_file(DEMO_FILE_KIND, path) != 0) return;
     FILE *file = open_file(path, "rb");
     if (!file) return;

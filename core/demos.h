@@ -40,14 +40,17 @@ void request_demo_playback(int player);
 void stop_demo_recording(int player);
 // Also cancels a playback request not yet taken.
 void stop_demo_playback(int player);
-// Writes "<name>.dem" in the project folder, then empties the slot.
+// Writes "<name>.dem" in the project folder, then empties the slot; a
+// failed write is told. A name that leads out of the folder is refused
+// and changes nothing.
 void save_demo(int player, const char *name);
 // Stops every slot that records and saves it under the stem, an underscore
 // and the player's index.
 void save_all_demos(const char *stem);
 // Reads "<name>.dem" of the project folder into the slot (idle, not
-// recording or playing). A missing file changes nothing; a damaged one
-// leaves the slot as it was, with a message.
+// recording or playing). A missing file changes nothing; a damaged one,
+// or a name that leads out of the folder, leaves the slot as it was, with
+// a message.
 void load_demo(int player, const char *name);
 // 2 while playing, else 1 while recording, else 0.
 int get_demo_status(int player);

@@ -30,6 +30,12 @@ int loading_bar_width = 240;
 int loading_bar_height = 16;
 
 FILE *config_file = nullptr;
+// config_file is written beside "config.txt" and renamed over it when
+// whole: a write that fails keeps the player's old settings.
+static ReplacementFile config_replacement;
+// A "config.txt" that was there but could not be read is never written:
+// its lines would be lost, and a pipe there would hold the run for good.
+static bool config_unreadable = false;
 
 static const char *END_OF_FILE_KEY = "#END OF FILE";
 
@@ -227,7 +233,9 @@ void load_config()
 {
     TextSource source;
     if (!open_loose_text(&source, make_project_path("config.txt"))) {
-        if (errno != ENOENT) show_unreadable_file(make_project_path("config.txt"), errno);
+        if (errno == ENOENT) return;
+        config_unreadable = true;
+        show_unreadable_file(make_project_path("config.txt"), errno);
         return;
     }
     begin_settings_file("config.txt");
@@ -286,7 +294,10 @@ void open_config_file()
         show_error_message("Trying to open 'config.txt' repeatedly");
         return;
     }
-    config_file = open_file(make_project_path("config.txt"), "w");
+    // Its read named the file already: this open fails as silently as one
+    // that cannot create the file.
+    if (config_unreadable) return;
+    config_file = open_replacement_file(make_project_path("config.txt"), &config_replacement);
 }
 
 void write_config_line(const char *text)
@@ -306,6 +317,19 @@ void close_config_file()
         return;
     }
     fputs("#END OF FILE\n", config_file);
-    fclose(config_file);
+    finish_config_file();
+}
+
+void finish_config_file()
+{
+    if (!config_file) return;
+    commit_replacement_file(&config_replacement);
     config_file = nullptr;
+}
+
+void reset_config_file()
+{
+    if (config_file) abandon_replacement_file(&config_replacement);
+    config_file = nullptr;
+    config_unreadable = false;
 }

@@ -40,7 +40,8 @@ extern int loading_bar_height;                        // 16
 #define LOADING_SCREEN_WIDTH 640
 #define LOADING_SCREEN_HEIGHT 480
 
-// The "config.txt" that scripts write, or null.
+// The "config.txt" that scripts write, or null: its temporary file until
+// it is closed.
 extern FILE *config_file;
 
 // Reads make_project_path("config.txt"); a missing file is silent.
@@ -59,3 +60,8 @@ void reset_settings();
 void open_config_file();
 void write_config_line(const char *text);
 void close_config_file();
+// The end of a run: a "config.txt" still open is put in place as written.
+void finish_config_file();
+// A reset: a "config.txt" still open is given up and the old file kept,
+// and one this run could not read may be written again.
+void reset_config_file();

@@ -8,9 +8,11 @@
 #include "core/log.h"
 
 struct UnreadableStateFile {
-    std::string path;  // as spelt on disk
-    int error;
+    std::string path;   // as spelt on disk
+    std::string cause;  // as the refused save names it
 };
+
+#define DAMAGED_CAUSE "is damaged"
 
 // A run reads a handful of state files, so a list searched whole serves.
 static std::vector<UnreadableStateFile> unreadable_state_files;
@@ -26,6 +28,15 @@ static int find_unreadable(const std::string &path)
 // the same file read or saved again is only logged.
 static void tell(const std::string &text) { show_logged_error_message_of_kind(text.c_str(), text.c_str()); }
 
+static void keep_state_file(const std::string &on_disk, const std::string &cause)
+{
+    int known = find_unreadable(on_disk);
+    if (known >= 0) unreadable_state_files[known].cause = cause;
+    else unreadable_state_files.push_back({on_disk, cause});
+}
+
+void keep_damaged_state_file(const char *path) { keep_state_file(name_file_as_on_disk(path), DAMAGED_CAUSE); }
+
 int check_state_file(const char *kind, const char *path)
 {
     std::string on_disk = name_file_as_on_disk(path);
@@ -36,8 +47,7 @@ int check_state_file(const char *kind, const char *path)
         if (known >= 0) unreadable_state_files.erase(unreadable_state_files.begin() + known);
         return error;
     }
-    if (known >= 0) unreadable_state_files[known].error = error;
-    else unreadable_state_files.push_back({on_disk, error});
+    keep_state_file(on_disk, describe_file_error(error));
     tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' cannot be read: " + describe_file_error(error) +
          ". It was not loaded, and no save of this run will replace it.");
     return error;
@@ -49,7 +59,7 @@ bool may_save_state_file(const char *kind, const char *path)
     int known = find_unreadable(on_disk);
     if (known < 0) return true;
     tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' was not saved: it could not be read (" +
-         describe_file_error(unreadable_state_files[known].error) + "), so what it holds would be lost.");
+         unreadable_state_files[known].cause + "), so what it holds would be lost.");
     return false;
 }
 

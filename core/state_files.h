@@ -10,6 +10,10 @@
 // (kind such as "Hiscore table file") and kept, so that the saves refuse the
 // file. A file read whole again later is no longer kept.
 int check_state_file(const char *kind, const char *path);
+// A file read whole that its reader could make nothing of (it told the
+// file damaged itself): kept as one that cannot be read, so that the saves
+// refuse it, until it is read whole and undamaged again.
+void keep_damaged_state_file(const char *path);
 // True when a save may replace the file; false, with a message naming the
 // file and the cause, when this run could not read it.
 bool may_save_state_file(const char *kind, const char *path);

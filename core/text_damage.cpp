@@ -56,6 +56,7 @@
     "its %s plane holds %zu values, %zu more than %s: remove the values that are too many, or mend the size lines "    \
     "that shape the plane"
 #define SHORT_LIST_TEXT "it describes only %d of its %d %s: if none is lost, make its count %d"
+#define MISSING_KEY_TEXT "%s has no '%s' line before its '%s' line: add the line, with its value"
 
 // A line's start as a message shows it: its blanks and tabs before the text
 // left out, bytes that are no text shown as '?', cut to a short length.
@@ -212,6 +213,11 @@ void note_missing_records(TextDamage *damage, const RecordNumbers &numbers, cons
 void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what)
 {
     note_kind(damage, SHORT_LIST, damage->lines_read, line, found, count, what, found);
+}
+
+void note_missing_key(TextDamage *damage, const char *line, const char *part, const char *key, const char *end_key)
+{
+    note_kind(damage, MISSING_KEY, damage->lines_read, line, part, key, end_key);
 }
 
 bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what, const char *no_keys_mend,

@@ -34,6 +34,7 @@ enum TextDamageKind {
     DAMAGE_MISSING_RECORDS,    // fewer records than a section's count
     DAMAGE_LONG_PLANE,         // values past a plane's last cell
     DAMAGE_SHORT_LIST,         // a list that ends before the count of its first line
+    DAMAGE_MISSING_KEY,        // a key a part must hold is not there when the part ends
 };
 
 // What one reading of a file met. The first fault met is told, as the one
@@ -98,6 +99,10 @@ void note_missing_records(TextDamage *damage, const RecordNumbers &numbers, cons
 // A file that counts its lines of what on its first line and gives found of
 // count: line is the line where the reading stopped, nullptr at the end.
 void note_short_list(TextDamage *damage, const char *line, int found, int count, const char *what);
+
+// part ended without a key it must hold (key as the message names it,
+// "#HI-SCORE TABLE TYPE"), at line, the one holding end_key ("#ENTRIES").
+void note_missing_key(TextDamage *damage, const char *line, const char *part, const char *key, const char *end_key);
 
 // Whether a fault was noted already: checks that only name a fault can be
 // passed over once one is.

@@ -240,6 +240,18 @@ const char *get_text(int index)
     return text_table[index].text;
 }
 
+const char *get_file_name_text(int index, const char *kind, bool saving)
+{
+    if (is_text_index(index)) return text_table[index].text;
+    const char *undone = saving ? "saved" : "loaded";
+    char text[128], of_kind[96];
+    snprintf(text, sizeof text, "%s text %i names no text: nothing was %s.", kind, index, undone);
+    // Each command's kind of file has its box; its other numbers are logged.
+    snprintf(of_kind, sizeof of_kind, "%s text names no text: nothing was %s.", kind, undone);
+    show_error_message_of_kind(of_kind, text);
+    return nullptr;
+}
+
 int get_text_length(int index) { return is_text_index(index) ? text_table[index].length : 0; }
 
 int get_text_length_minus_one(int index) { return get_text_length(index) - 1; }

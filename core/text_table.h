@@ -34,6 +34,11 @@ void free_text_table();
 
 // The text; "INVALID INDEX!" for -1 or any index outside the table.
 const char *get_text(int index);
+// The text a script names a file by (kind: "Hiscore table", "Save game",
+// "Demo"); null, with "<kind> text <index> names no text: nothing was
+// saved." (or "loaded."), for an index outside the table: every such
+// number would otherwise name the one file "INVALID INDEX!".
+const char *get_file_name_text(int index, const char *kind, bool saving);
 // The stored length minus 1 (-1 for an index outside the table).
 int get_text_length_minus_one(int index);
 // The length, 0 outside the table.

@@ -321,6 +321,8 @@ static void pack_project_data()
 void shut_down(int pack)
 {
     write_log_line("CLOSING DOWN...\n");
+    // A script may leave config.txt open: it is put in place as written.
+    finish_config_file();
     // Its boxes are the exit's: closed, they can be read again in the log.
     if (pack == 1) log_every_failure_of(pack_project_data);
     save_and_destroy_project_data();

@@ -1,13 +1,16 @@
 #include "runtime/hiscores.h"
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/files.h"
 #include "core/log.h"
 #include "core/state_files.h"
+#include "core/text_damage.h"
 #include "core/text_helpers.h"
 #include "core/text_table.h"
 
@@ -226,9 +229,10 @@ void compute_hiscore_check_code(int id, const char *name, int score, char code[H
 
 // A file named by a text entry stays in the project folder: no separators,
 // no "..", and a length that fits the path.
-static const char *hiscore_file_path(int text_index)
+static const char *hiscore_file_path(int text_index, bool saving)
 {
-    const char *name = get_text(text_index);
+    const char *name = get_file_name_text(text_index, "Hiscore table", saving);
+    if (!name) return nullptr;
     if (!is_plain_file_name(name)) {
         show_error_format("Hiscore file name '%.128s' is not allowed!", name);
         return nullptr;
@@ -240,7 +244,7 @@ void save_hiscore_table(int id, int text_index)
 {
     int index = find_hiscore_table(id);
     if (index < 0) return;
-    const char *path = hiscore_file_path(text_index);
+    const char *path = hiscore_file_path(text_index, true);
     if (!path || !may_save_state_file(HISCORE_FILE_KIND, path)) return;
     HiscoreTable &table = hiscore_tables[index];
     ReplacementFile replacement;
@@ -329,14 +333,6 @@ static void undo_old_escapes(const char *name, char *out, int size)
     out[length] = 0;
 }
 
-static bool read_header_value(const char *line, const char *key, int *value)
-{
-    const char *found = strstr(line, key);
-    if (!found) return false;
-    *value = atoi(found + strlen(key));
-    return true;
-}
-
 // An entry read from a file goes below the equal scores read before it, so
 // that a table saved and loaded keeps its order; the blank entries the
 // table was made with are not counted as read, so a score of 0 from the
@@ -350,56 +346,133 @@ static void place_loaded_entry(HiscoreTable &table, int *loaded_entries, const c
     if (*loaded_entries < table.entry_count) (*loaded_entries)++;
 }
 
+// The header's keys, in the order of HiscoreHeader's values.
+static const char *const HEADER_KEYS[5] = {
+    "#HI-SCORE TABLE SIZE = ", "#HI-SCORE NAME SIZE = ", "#HI-SCORE SCORE SIZE = ", "#HI-SCORE TABLE TYPE = ",
+    "#HI-SCORE UNIQUE ID = "};
+// The most each size may be: the create refuses a table beyond them.
+static const int HEADER_SIZE_MAXIMA[3] = {HISCORE_MAX_ENTRIES, HISCORE_MAX_NAME_SIZE, HISCORE_MAX_SCORE_SIZE};
+#define ENTRIES_KEY "#ENTRIES"
+#define HEADER_PART "its head"
+
+// The header as read up to "#ENTRIES": the values in the order of
+// HEADER_KEYS, and what the reading met that may have kept it from being a
+// table's.
+struct HiscoreHeader {
+    int values[5];
+    bool found[5];
+    bool keyed;    // a key or "#ENTRIES" was read
+    bool entries;  // the "#ENTRIES" line was read
+    TextDamage damage;
+};
+
+// Each key is found anywhere in its line and the number after it read; a
+// key without a number is as missing.
+static void read_header_line(HiscoreHeader &header, const char *line)
+{
+    bool keyed = false;
+    for (int k = 0; k < 5; k++) {
+        const char *found = strstr(line, HEADER_KEYS[k]);
+        if (!found) continue;
+        keyed = true;
+        const char *value = found + strlen(HEADER_KEYS[k]);
+        const char *end;
+        long long number = parse_decimal(value, &end);
+        std::string field = quote_text_key(HEADER_KEYS[k]);
+        if (end == value) {
+            note_bad_value(&header.damage, line, field.c_str(), show_damaged_value(value).c_str(), "a number");
+            continue;
+        }
+        header.values[k] = number > INT_MAX ? INT_MAX : number < INT_MIN ? INT_MIN : (int)number;
+        header.found[k] = true;
+        if (k < 3 && (number < 1 || number > HEADER_SIZE_MAXIMA[k])) {
+            std::string sizes = "a size from 1 to " + std::to_string(HEADER_SIZE_MAXIMA[k]);
+            note_bad_value(&header.damage, line, field.c_str(), show_damaged_value(value).c_str(), sizes.c_str());
+        }
+    }
+    if (keyed) header.keyed = true;
+    else if (!is_blank_text_line(line)) note_unknown_line(&header.damage, line, HEADER_PART);
+}
+
+// Reads up to and including the "#ENTRIES" line.
+static void read_hiscore_header(FILE *file, HiscoreHeader &header)
+{
+    char line[HISCORE_LINE_SIZE];
+    while (read_noted_file_line(file, line, sizeof line, &header.damage)) {
+        if (!strstr(line, ENTRIES_KEY)) {
+            read_header_line(header, line);
+            continue;
+        }
+        header.keyed = header.entries = true;
+        for (int k = 0; k < 5; k++)
+            if (!header.found[k])
+                note_missing_key(&header.damage, line, HEADER_PART, name_text_key(HEADER_KEYS[k]).c_str(), ENTRIES_KEY);
+        return;
+    }
+    finish_text_damage(&header.damage, header.keyed,
+                       "a hiscore table's keys ('#HI-SCORE TABLE SIZE', '#HI-SCORE UNIQUE ID', '#ENTRIES'...)",
+                       "a hiscore table", ENTRIES_KEY);
+}
+
+static bool header_makes_table(const HiscoreHeader &header)
+{
+    for (int k = 0; k < 5; k++)
+        if (!header.found[k]) return false;
+    return header.entries && sizes_allowed(header.values[0], header.values[1], header.values[2]);
+}
+
+// The entry lines up to "#END OF FILE", into the table just made.
+static void read_hiscore_entries(FILE *file, HiscoreTable &table)
+{
+    int id = table.unique_id;
+    int loaded_entries = 0;
+    char line[HISCORE_LINE_SIZE];
+    while (read_file_line(file, line, sizeof line) && !strstr(line, "#END OF FILE")) {
+        char name[HISCORE_MAX_NAME_SIZE + 1], score_text[32], code[32];
+        if (!read_entry_fields(line, name, sizeof name, score_text, sizeof score_text, code, sizeof code)) continue;
+        int score = atoi(score_text);
+        char expected[HISCORE_CHECK_CODE_SIZE + 1];
+        compute_hiscore_check_code(id, name, score, expected);
+        if (strcmp(code, expected) != 0 && strchr(name, '\\')) {
+            char unescaped[HISCORE_MAX_NAME_SIZE + 1];
+            undo_old_escapes(name, unescaped, sizeof unescaped);
+            compute_hiscore_check_code(id, unescaped, score, expected);
+            if (strcmp(code, expected) == 0) copy_field(name, sizeof name, unescaped);
+        }
+        if (strcmp(code, expected) != 0) score = 0;
+        place_loaded_entry(table, &loaded_entries, name, score);
+    }
+}
+
 bool load_hiscore_table(int text_index)
 {
-    const char *path = hiscore_file_path(text_index);
-    if (!path || check_state_file(HISCORE_FILE_KIND, path) != 0) return false;
-    FILE *file = open_file(path, "r");
+    const char *project_path = hiscore_file_path(text_index, false);
+    if (!project_path) return false;
+    const std::string path = project_path;
+    if (check_state_file(HISCORE_FILE_KIND, path.c_str()) != 0) return false;
+    FILE *file = open_file(path.c_str(), "r");
     if (!file) return false;
-    static const char *KEYS[5] = {"#HI-SCORE TABLE SIZE = ", "#HI-SCORE NAME SIZE = ", "#HI-SCORE SCORE SIZE = ",
-                                  "#HI-SCORE TABLE TYPE = ", "#HI-SCORE UNIQUE ID = "};
-    int values[5] = {0, 0, 0, 0, 0};
-    bool found[5] = {false, false, false, false, false};
-    char line[HISCORE_LINE_SIZE];
-    bool loaded = false;
-    while (read_file_line(file, line, sizeof line)) {
-        if (strstr(line, "#ENTRIES")) {
-            for (int k = 0; k < 5; k++)
-                if (!found[k]) {
-                    fclose(file);
-                    return false;
-                }
-            int id = values[4];
-            // The file's table replaces one already under its id, its sizes
-            // included, so a table loaded twice does not add to itself. A
-            // header the create refuses leaves the old table alone.
-            if (sizes_allowed(values[0], values[1], values[2])) remove_table(look_up_table(id));
-            if (!create_hiscore_table(id, values[3], values[0], values[1], values[2])) break;
-            int loaded_entries = 0;
-            while (read_file_line(file, line, sizeof line) && !strstr(line, "#END OF FILE")) {
-                char name[HISCORE_MAX_NAME_SIZE + 1], score_text[32], code[32];
-                if (!read_entry_fields(line, name, sizeof name, score_text, sizeof score_text, code, sizeof code))
-                    continue;
-                int score = atoi(score_text);
-                char expected[HISCORE_CHECK_CODE_SIZE + 1];
-                compute_hiscore_check_code(id, name, score, expected);
-                if (strcmp(code, expected) != 0 && strchr(name, '\\')) {
-                    char unescaped[HISCORE_MAX_NAME_SIZE + 1];
-                    undo_old_escapes(name, unescaped, sizeof unescaped);
-                    compute_hiscore_check_code(id, unescaped, score, expected);
-                    if (strcmp(code, expected) == 0) copy_field(name, sizeof name, unescaped);
-                }
-                if (strcmp(code, expected) != 0) score = 0;
-                place_loaded_entry(hiscore_tables[hiscore_table_count - 1], &loaded_entries, name, score);
-            }
-            loaded = true;
-            break;
+    HiscoreHeader header = HiscoreHeader();
+    read_hiscore_header(file, header);
+    if (!header_makes_table(header)) {
+        fclose(file);
+        // Loaded as nothing, as the table's reading has it; but a save would
+        // put the new table in place of all the file held, so a file that
+        // holds text is told and kept. An empty one has nothing to lose.
+        if (header.damage.text_met) {
+            show_text_damage(header.damage, HISCORE_FILE_KIND, name_file_as_on_disk(path.c_str()).c_str());
+            keep_damaged_state_file(path.c_str());
         }
-        for (int k = 0; k < 5; k++)
-            if (read_header_value(line, KEYS[k], &values[k])) found[k] = true;
+        return false;
     }
+    const int *values = header.values;
+    // The file's table replaces one already under its id, its sizes
+    // included, so a table loaded twice does not add to itself.
+    remove_table(look_up_table(values[4]));
+    bool created = create_hiscore_table(values[4], values[3], values[0], values[1], values[2]);
+    if (created) read_hiscore_entries(file, hiscore_tables[hiscore_table_count - 1]);
     fclose(file);
-    return loaded;
+    return created;
 }
 
 void destroy_hiscore_tables()

@@ -53,7 +53,9 @@ const char *get_hiscore_score_text(int id, int entry, bool zero_fill);
 const char *get_hiscore_line(int id, int entry, bool zero_fill, bool name_first, int gap);
 void save_hiscore_table(int id, int text_index);
 // The file's table replaces the one under its id, sizes included. False
-// when the file is missing or its header incomplete or refused.
+// when the file is missing or its header incomplete or refused; a header
+// of text that makes no table names the file damaged, and no save of the
+// run replaces it.
 bool load_hiscore_table(int text_index);
 void destroy_hiscore_tables();
 

@@ -102,9 +102,15 @@ static void record_demo_command(ScriptCall &call) { request_demo_recording(value
 
 static void stop_demo_recording_command(ScriptCall &call) { stop_demo_recording(value(call, 1) - 1); }
 
-static void save_demo_command(ScriptCall &call) { save_demo(value(call, 1) - 1, get_text(value(call, 2))); }
+static void save_demo_command(ScriptCall &call)
+{
+    if (const char *name = get_file_name_text(value(call, 2), "Demo", true)) save_demo(value(call, 1) - 1, name);
+}
 
-static void load_demo_command(ScriptCall &call) { load_demo(value(call, 1) - 1, get_text(value(call, 2))); }
+static void load_demo_command(ScriptCall &call)
+{
+    if (const char *name = get_file_name_text(value(call, 2), "Demo", false)) load_demo(value(call, 1) - 1, name);
+}
 
 static void get_demo_status_command(ScriptCall &call)
 {

@@ -66,10 +66,12 @@ void request_save_entity(int entity, int tag)
 }
 
 // The save's file name: the text with ".SAV", upper-cased; false with a
-// message when the text would lead out of the project folder.
-static bool make_save_file_name(int text_index, char *name, int size)
+// message when the number names no text or the text would lead out of the
+// project folder.
+static bool make_save_file_name(int text_index, bool saving, char *name, int size)
 {
-    const char *text = get_text(text_index);
+    const char *text = get_file_name_text(text_index, "Save game", saving);
+    if (!text) return false;
     snprintf(name, (size_t)size, "%s.SAV", text);
     for (char *c = name; *c; c++)
         if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
@@ -243,7 +245,7 @@ int count_parsed_saved_entities() { return parsed_entity_count; }
 void save_game(int text_index)
 {
     char name[256];
-    if (!make_save_file_name(text_index, name, sizeof name) ||
+    if (!make_save_file_name(text_index, true, name, sizeof name) ||
         !may_save_state_file(SAVE_FILE_KIND, make_project_path(name))) {
         clear_save_requests();
         return;
@@ -287,7 +289,7 @@ void load_game(int text_index)
 {
     clear_save_requests();
     char name[256];
-    if (!make_save_file_name(text_index, name, sizeof name)) return;
+    if (!make_save_file_name(text_index, false, name, sizeof name)) return;
     if (check_state_file(SAVE_FILE_KIND, make_project_path(name)) != 0) return;
     std::string stored = read_stored_checksum(name);
     if (stored != compute_save_checksum(name)) {

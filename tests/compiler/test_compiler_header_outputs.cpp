@@ -48,6 +48,33 @@ TEST(CompilerHeaderOutputs, EnumsCasesAndSyntaxListFiles)
         << recorded_messages_text();
 }
 
+// The syntax list is written in the working folder under a plain name: a
+// name that leads elsewhere is refused, and nothing is written anywhere.
+TEST(CompilerHeaderOutputs, SyntaxListNameLeadingOutOfTheWorkingFolderIsRefused)
+{
+    TempFolder folder;
+    folder.write_file("sub/.keep", "");
+    for (const char *name : {"../x", "sub/x"}) {
+        SCOPED_TRACE(name);
+        std::string shown = name;
+        for (char &c : shown) c = (char)toupper((unsigned char)c);
+        reset_back_end();
+        debug_mode = 1;
+        folder.write_file("scriptlanguage.txt", std::string("#AUTONUMBER ITEMS 1\nA\n#END\n#LIST_DIR SCRIPTS 8 .TXT\n"
+                                                            "#COMMAND_SYNTAX_LIST\n() ITEMS\n#END\n"
+                                                            "#OUTPUT_COMMAND_SYNTAX_LIST ") +
+                                                    name + "\n#INTERPRET_DIR\n");
+        compile_scripts("scriptlanguage.txt");
+        debug_mode = 0;
+        EXPECT_TRUE(has_message_containing("ERROR! #OUTPUT_COMMAND_SYNTAX_LIST FILE NAME '" + shown +
+                                           "' IS NOT ALLOWED: IT MUST BE A PLAIN NAME IN THE WORKING FOLDER! NOTHING "
+                                           "WAS WRITTEN."))
+            << recorded_messages_text();
+        EXPECT_FALSE(entry_exists(shown.c_str()));
+        EXPECT_FALSE(entry_exists(name));
+    }
+}
+
 TEST(CompilerHeaderOutputs, OperatorSymbolsInTheirOrder)
 {
     const struct {

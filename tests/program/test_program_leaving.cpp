@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -225,6 +227,43 @@ TEST(Leaving, ASignalWhileLoadingSkipsTheRestOfTheLoadingAndShutsDown)
         EXPECT_NE(std::string::npos, log.find("Left while loading.")) << log;
         EXPECT_EQ(std::string::npos, log.find(LAST_LOADING_STEP)) << log;
     }
+}
+
+// A pipe at config.txt is named by the read and never opened for writing,
+// where zentha's STARTUP rewrites the file: the game runs, and a quit
+// request ends it through the normal shutdown. The pipe is left as it is.
+TEST(Leaving, APipeAtConfigIsNotWrittenAndTheGameRuns)
+{
+    if (!getenv("DISPLAY")) GTEST_SKIP() << "needs a display (run under xvfb-run)";
+    TempFolder folder(true);
+    ASSERT_TRUE(prepare_sample_project());
+    remove_file(folder, "zentha/config.txt");
+    ASSERT_EQ(0, mkfifo((folder.path() + "/zentha/config.txt").c_str(), 0600));
+    std::string polls = make_input_poll_file();
+    ASSERT_FALSE(polls.empty());
+    pid_t pid = start_arcade(true, nullptr, polls);
+    ASSERT_GT(pid, 0);
+    // Ten frames: STARTUP has run, the first of them only starts the game.
+    int ended;
+    if (!wait_for_input_polls(polls, pid, 10, &ended)) {
+        if (ended != -1) pid = -1;  // reaped by the wait
+        wait_for_arcade(pid, 0);
+        FAIL() << "the game did not run, status " << ended << "\n"
+               << folder.read_file("logfile.txt") << folder.read_file("stderr.txt");
+    }
+    kill(pid, SIGTERM);
+    int status = wait_for_arcade(pid, HUNG_PROGRAM_SECONDS);
+    unlink(polls.c_str());
+    ASSERT_NE(-1, status) << "still running long after the signal";
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(0, WEXITSTATUS(status));
+    EXPECT_EQ((std::vector<std::string>{"'zentha/config.txt' cannot be read: is not a regular file.",
+                                        "Trying to write to 'config.txt' before opening it.",
+                                        "Trying to close 'config.txt' without opening it."}),
+              own_error_lines(folder.read_file("stderr.txt")));
+    struct stat st;
+    EXPECT_TRUE(lstat((folder.path() + "/zentha/config.txt").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_NE(0, access((folder.path() + "/zentha/config.txt.new").c_str(), F_OK));
 }
 
 TEST(Leaving, NoDisplayGivesOneLineAndAFailure)

@@ -11,6 +11,7 @@
 #include "core/input.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_table.h"
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "render/render_commands.h"
@@ -46,6 +47,7 @@ protected:
         load_parameter_lists();
         load_prefab_sources();  // the letters' look
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+        load_text_files();  // the files the scripts name
         create_trig_tables(10000, 36000);
         init_command_table();
         register_render_commands();
@@ -69,6 +71,7 @@ protected:
     void TearDown() override
     {
         reset_runtime_state();  // the boot script made the game's hiscore table too
+        free_text_table();
         reset_world_state();
         free_trig_tables();
         init_command_table();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/log.h"
+#include "core/text_table.h"
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "render/render_commands.h"
@@ -38,6 +39,7 @@ TEST(BootEntity, RunsTheSampleGamesStartupAndRoundScripts)
     load_parameter_lists();
     load_prefab_sources();  // the letters' look
     ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+    load_text_files();  // the files the scripts name
     ASSERT_GT(program_script_count, 0);
     start_game();
     int boot = create_boot_entity("STARTUP", 0, 0, 1, 2, 0);

@@ -9,6 +9,7 @@
 
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_table.h"
 #include "core/trig.h"
 #include "core/word_lists.h"
 #include "render/primitives.h"
@@ -42,6 +43,7 @@ protected:
         load_parameter_lists();
         load_prefab_sources();  // the letters' look
         ASSERT_FALSE(load_script_file("SCRIPTFILE.TSL"));
+        load_text_files();  // the files the scripts name
         create_trig_tables(10000, 36000);
         init_command_table();
         register_render_commands();
@@ -54,6 +56,7 @@ protected:
     {
         reset_runtime_state();
         free_trig_tables();
+        free_text_table();
         init_command_table();
     }
 
