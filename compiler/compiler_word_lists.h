@@ -81,10 +81,10 @@ struct ListedFile {
     std::string word;  // the word it gave the list
 };
 struct ListedFolder {
-    std::string list;       // the list's name
-    std::string extension;  // the extension it listed by
-    std::string folder;     // the folder as it was opened, from the working folder
-    int error;              // why it could not be listed (ENOENT: it is not there); 0 when it was
+    std::string list;               // the list's name
+    std::string extension;          // the extension it listed by
+    std::string folder;             // the folder as it was opened, from the working folder
+    int error;                      // why it could not be listed (ENOENT: it is not there); 0 when it was
     std::vector<ListedFile> files;  // each file that gave a word, in listing order
 };
 extern std::vector<ListedFolder> listed_folders;

@@ -11,7 +11,7 @@
 
 // Where the name stands, which decides how it is told.
 enum UnresolvedKind {
-    UNRESOLVED_WORLD_NAME,  // a name or uid a tilemap or tileset file holds
+    UNRESOLVED_WORLD_NAME,   // a name or uid a tilemap or tileset file holds
     UNRESOLVED_PREFAB_WORD,  // a word term of a prefab source
     UNRESOLVED_FOLDER_FILE,  // a file of a word list's folder
 };

@@ -56,8 +56,8 @@ bool check_word_list_folders()
             // A folder listed again (a "#LIST_DIR" on an existing list) names
             // its files once.
             if (holds_blank(file.word) && named.insert(on_disk + file.file).second)
-                keep_unresolved_name(
-                    {on_disk + file.file, "", "file", file.file, folder.list, false, false, -1, UNRESOLVED_FOLDER_FILE});
+                keep_unresolved_name({on_disk + file.file, "", "file", file.file, folder.list, false, false, -1,
+                                      UNRESOLVED_FOLDER_FILE});
         }
     }
     int blanks = tell_unresolved_names();
