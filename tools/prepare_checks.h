@@ -1,7 +1,8 @@
 // What a prepare checks of a project beyond what its readers say: that the
-// files it hands to the packer can be read whole, and that every name the
-// maps and tilesets store names something the project has. Each fault is
-// one line on standard error; a prepare that finds one fails, so that no
+// files it hands to the packer can be read whole, that every file of a word
+// list's folder has a word that names it, and that every name the maps,
+// tilesets and prefabs store names something the project has. Each fault
+// is one line on standard error; a prepare that finds one fails, so that no
 // game is packed that would not play as its files say.
 #pragma once
 #include <string>

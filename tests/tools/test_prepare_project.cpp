@@ -466,6 +466,17 @@ void replace_in(const TempFolder &folder, const char *path, const char *from, co
 #define LACKS_LANGUAGE(list)                                                                                           \
     "which the project lacks (word list '" list "' holds the entries 'scriptlanguage.txt' gives it)"
 
+void add_a_sprite_with_a_blank(const TempFolder &folder)
+{
+    folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
+                      folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+}
+
+#define SPRITE_WITH_A_BLANK                                                                                            \
+    "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "  \
+    "blank (its word would end at the first one)\n"                                                                    \
+    "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared"
+
 const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
     {"a map that is a folder",
      [](const TempFolder &folder) {
@@ -591,28 +602,16 @@ const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
      "permission denied; nothing was prepared",
      nullptr, nullptr},
     // The word-list file cuts the name at the blank: "MY" would name no file.
-    {"a sprite whose name holds a blank",
-     [](const TempFolder &folder) {
-         folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
-                           folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
-     },
-     "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "
-     "blank (its word would end at the first one)\n"
-     "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared",
-     nullptr, nullptr},
+    {"a sprite whose name holds a blank", add_a_sprite_with_a_blank, SPRITE_WITH_A_BLANK, nullptr, nullptr},
     // The compiler strips the comment: the extension is ".BMP", not ".BMP//",
     // and the image is named before the packer would call it "MY.BMP".
     {"a sprite whose name holds a blank, its #LIST_DIR line with a comment",
      [](const TempFolder &folder) {
          replace_in(folder, "scriptlanguage.txt", "#LIST_DIR SPRITES 15 .BMP\n",
                     "#LIST_DIR SPRITES 15 .BMP// the images\n");
-         folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
-                           folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+         add_a_sprite_with_a_blank(folder);
      },
-     "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "
-     "blank (its word would end at the first one)\n"
-     "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared",
-     nullptr, nullptr},
+     SPRITE_WITH_A_BLANK, nullptr, nullptr},
     // A "#LIST_DIR" on an existing list lists its folder again by the list's
     // own extension, not by its third word: the image is named once, the
     // ".PNG" file that is never listed not at all.
@@ -620,14 +619,10 @@ const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
      [](const TempFolder &folder) {
          replace_in(folder, "scriptlanguage.txt", "#LIST_DIR SPRITES 15 .BMP\n",
                     "#LIST_DIR SPRITES 15 .BMP\n#LIST_DIR SPRITES 15 .PNG\n");
-         folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
-                           folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+         add_a_sprite_with_a_blank(folder);
          folder.write_file("zentha/sprites/MY SKETCH.PNG", "not listed\n");
      },
-     "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "
-     "blank (its word would end at the first one)\n"
-     "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared",
-     nullptr, nullptr},
+     SPRITE_WITH_A_BLANK, nullptr, nullptr},
     // Its one message, counted as one.
     {"a prefab of nothing but a comment",
      [](const TempFolder &folder) { folder.write_file("zentha/prefabs/GLYPH.TXT", "// only a comment\n"); },
