@@ -14,6 +14,7 @@
 #include "compiler/syntax_list.h"
 #include "compiler/word_lookup.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/text_helpers.h"
 
 CompiledLine *compiled_lines = nullptr;
@@ -346,7 +347,7 @@ static void assign_block_depths()
             } else if (open_count > 0 && stack[open_count - 1].character == line.block_character) {
                 head = stack[--open_count].line;
             }
-            if (strict_compile && line_command(i) == OPCODE_NEXT && head != -2 && line_command(head) != OPCODE_FOR)
+            if (prepare_run && line_command(i) == OPCODE_NEXT && head != -2 && line_command(head) != OPCODE_FOR)
                 report_stray_next(i);
             depth -= 1;
         }

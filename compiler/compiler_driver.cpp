@@ -21,8 +21,6 @@
 // The enumeration blocks of the C header fragment are ten names long.
 #define ENUM_GROUP_SIZE 10
 
-bool strict_compile = false;
-
 bool check_file_exists(const char *path)
 {
     FILE *file = open_file(path, "r");
@@ -117,10 +115,8 @@ bool load_language_file(const char *language_file_path)
     return true;
 }
 
-bool compile_scripts(const char *language_file_path)
+void compile_listed_scripts()
 {
-    if (!load_language_file(language_file_path)) return false;
-
     // Without a SCRIPTS list the role would fall to the first list, whose
     // words are no scripts: compile none instead.
     if (find_word_list("SCRIPTS") < 0) {
@@ -132,5 +128,10 @@ bool compile_scripts(const char *language_file_path)
     free_source_lines();
     free_compiled_lines();
     free_match_buffer();
+}
+
+bool compile_scripts(const char *language_file_path)
+{
+    if (load_language_file(language_file_path)) compile_listed_scripts();
     return false;
 }

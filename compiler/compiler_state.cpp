@@ -24,7 +24,6 @@ void reset_compiler_state()
     free_script_listing();
     free_datatable_records();
     forget_global_parameter_list();
-    strict_compile = false;
     set_language_file_path("");
     read_at_file_line(0, false);
 }

@@ -15,8 +15,10 @@
 #include "compiler/script_source.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/text_damage.h"
 #include "core/text_helpers.h"
+#include "core/word_lists.h"
 
 WordList *word_lists = nullptr;
 int word_list_count = 0;
@@ -352,16 +354,24 @@ static void build_from_text_file(const char *relative_path, ListBuild &build, in
     else read_list_file(relative_path, {true, autonumber == 0}, take);
 }
 
+std::vector<ListedFolder> listed_folders;
+
 static void build_from_folder(ListBuild &build)
 {
     const WordList &list = word_lists[build.list];
-    std::string folder = make_project_path(list.name);
+    // The folder the loaders and the report name for the list.
+    std::string folder = make_project_path(get_list_folder(list.name).c_str());
     std::string extension = list.extension;
     std::vector<std::string> names;
     for (const char *name = find_first_file(folder.c_str(), extension.c_str(), false); name != nullptr;
          name = find_next_file(false))
         names.push_back(name);
     close_file_listing();
+    ListedFolder *listed = nullptr;
+    if (prepare_run) {
+        listed_folders.push_back({list.name, extension, folder, get_file_listing_error(), {}});
+        listed = &listed_folders.back();
+    }
     // Two files that give one word (names that differ in letter case only,
     // or only after the first full stop) would be one resource: a lookup
     // finds the first word, and the file that a name opens is either.
@@ -380,6 +390,7 @@ static void build_from_folder(ListBuild &build)
                                escape_line_text(word.c_str()).c_str(), escape_line_text(list.name).c_str());
         }
         build.add(word.c_str(), build.counter);
+        if (listed) listed->files.push_back({name, word});
     }
 }
 
@@ -501,4 +512,5 @@ void free_word_lists()
     offset_list_index = ignore_list_index = scripts_list_index = 0;
     compare_operation_list_index = math_comparative_list_index = math_operation_list_index = 0;
     label_list_exists = false;
+    listed_folders.clear();
 }

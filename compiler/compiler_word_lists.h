@@ -3,6 +3,8 @@
 // and the labels of the script being read. A list's number becomes the T of
 // each of its compiled words, a word's value its V.
 #pragma once
+#include <string>
+#include <vector>
 
 #define WORD_LIST_NAME_SIZE 64
 #define WORD_LIST_EXTENSION_SIZE 64
@@ -68,6 +70,24 @@ void create_empty_word_list(int line_index);
 // directive's own line.
 int build_word_list(int line_index, int source_kind, int autonumber, int doubling);
 void alphabetise_word_list(int line_index);
+
+// What one "#LIST_DIR" listed as the directive loop ran it, kept in a
+// prepare (prepare_run, core/run_flags.h) for its check of the folders: a
+// directive after #INTERPRET_DIR, which the loop never reads, lists
+// nothing; a "#LIST_DIR" on an existing list lists by that list's own
+// extension.
+struct ListedFile {
+    std::string file;  // its name as on disk
+    std::string word;  // the word it gave the list
+};
+struct ListedFolder {
+    std::string list;               // the list's name
+    std::string extension;          // the extension it listed by
+    std::string folder;             // the folder as it was opened, from the working folder
+    int error;                      // why it could not be listed (ENOENT: it is not there); 0 when it was
+    std::vector<ListedFile> files;  // each file that gave a word, in listing order
+};
+extern std::vector<ListedFolder> listed_folders;
 
 // Frees every list and forgets the special roles (a fresh compilation).
 void free_word_lists();

@@ -9,6 +9,7 @@
 #include "compiler/script_source.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/text_helpers.h"
 #include "core/unsaved_files.h"
 
@@ -44,13 +45,13 @@ void start_global_parameter_list()
     parameter_block_start = reading_line;
 }
 
-// A strict compile writes the lists only inside their block: outside it, an
+// A prepare's compile writes the lists only inside their block: outside it, an
 // addition lands on the file an earlier run left and an end ends it, and
 // what the game then reads is not this compile's lists. Named once, at the
 // first such line.
 static bool is_outside_parameter_block()
 {
-    if (!strict_compile || parameter_list_block == PARAMETER_BLOCK_OPEN) return false;
+    if (!prepare_run || parameter_list_block == PARAMETER_BLOCK_OPEN) return false;
     if (!parameter_block_fault_named)
         show_compile_error(
             "THE LANGUAGE FILE '%s' HAS NO #START_GLOBAL_PARAMETER_LIST BEFORE THIS LINE: ITS WORD LISTS WOULD GO ON AN EARLIER RUN'S FILE",
@@ -61,7 +62,7 @@ static bool is_outside_parameter_block()
 
 void check_parameter_list_block()
 {
-    if (!strict_compile) return;
+    if (!prepare_run) return;
     if (parameter_list_block == PARAMETER_BLOCK_NOT_MET && !parameter_block_fault_named) {
         show_error_format(
             "THE LANGUAGE FILE '%s' HAS NO #START_GLOBAL_PARAMETER_LIST ... #END_GLOBAL_PARAMETER_LIST BLOCK: IT WRITES NO WORD LISTS FOR THE GAME",

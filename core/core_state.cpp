@@ -19,6 +19,7 @@
 #include "core/text_helpers.h"
 #include "core/text_table.h"
 #include "core/trig.h"
+#include "core/unresolved_names.h"
 #include "core/word_lists.h"
 
 static void reset_run_flags()
@@ -34,6 +35,7 @@ static void reset_run_flags()
     project_names = nullptr;
     project_count = 0;
     program_mode = 0;
+    prepare_run = 0;
     logic_ticks = 0;
     frame_counter = 0;
     show_debug_overlay = 0;
@@ -57,6 +59,7 @@ void reset_core_state()
     std::memset(matrix_bank, 0, sizeof matrix_bank);
     reset_settings();
     forget_unreadable_state_files();
+    unresolved_names.clear();
     // A reset writes no file.
     reset_config_file();
     unload_datafiles();

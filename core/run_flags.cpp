@@ -15,6 +15,7 @@ char project_name[PROJECT_NAME_SIZE] = "zentha";
 char (*project_names)[PROJECT_NAME_SIZE] = nullptr;
 int project_count = 0;
 int program_mode = 0;
+unsigned char prepare_run = 0;
 
 std::atomic<int> logic_ticks{0};
 int frame_counter = 0;

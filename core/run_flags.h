@@ -24,6 +24,16 @@ extern char project_name[PROJECT_NAME_SIZE];
 extern char (*project_names)[PROJECT_NAME_SIZE];
 extern int project_count;
 extern int program_mode;
+// This run is a prepare (tools/prepare_project.cpp), which refuses what a
+// run of the program reads in silence, since the game would not play as its
+// files say: its compile names a NEXT that closes no FOR (a run shows "NEXT
+// WITHOUT FOR!" each time it runs) and a language file whose word-list
+// files would not be this compile's own (no parameter-list block, or one
+// without its start or its end line); its compile keeps what each
+// "#LIST_DIR" listed, and the names of the maps and the prefabs that name
+// nothing are kept (core/unresolved_names.h), for the prepare to judge and
+// tell. Set by the prepare alone; off in every run of the program.
+extern unsigned char prepare_run;
 
 // Pending logic ticks: incremented by the timer thread, consumed by the loops.
 extern std::atomic<int> logic_ticks;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -322,6 +323,7 @@ float read_csv_float(FILE *file)
 static std::vector<std::string> listing_names;
 static size_t listing_next = 0;
 static char listing_name[LISTING_NAME_SIZE];
+static int listing_error = 0;
 
 std::string upper_text(const std::string &text)
 {
@@ -344,6 +346,7 @@ const char *find_first_file(const char *folder, const char *suffix, bool upper_c
     const char *path =
         (folder == nullptr || folder[0] == '\0') ? "." : resolve_file_case(folder, resolved, sizeof resolved);
     DIR *dir = opendir(path);
+    listing_error = dir == nullptr ? errno : 0;
     if (dir == nullptr) return nullptr;
     // The platform's wildcard match ignores case, as the names in word lists
     // are upper case and files on disk often are not.
@@ -364,6 +367,8 @@ const char *find_first_file(const char *folder, const char *suffix, bool upper_c
     });
     return find_next_file(upper_case);
 }
+
+int get_file_listing_error() { return listing_error; }
 
 const char *find_next_file(bool upper_case)
 {

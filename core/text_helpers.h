@@ -76,3 +76,6 @@ void reset_csv_writer();
 const char *find_first_file(const char *folder, const char *suffix, bool upper_case = true);
 const char *find_next_file(bool upper_case);
 void close_file_listing();
+// Why the folder of the last find_first_file could not be listed (ENOENT
+// when it is not there); 0 when it was.
+int get_file_listing_error();

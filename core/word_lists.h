@@ -57,8 +57,9 @@ int get_parameter_list_count();
 const char *get_parameter_list_name(int list_number);             // "" out of range
 int find_parameter_list(const char *list_name);                   // -1 when none
 const char *get_parameter_list_extension(const char *list_name);  // null when none
-// The folder a list made from files is read from, as the loaders open it:
-// the list's name in lower case ("SPRITES": "sprites").
+// The folder of a list made from files, inside the project folder, as the
+// compiler lists it and the loaders, the report and the prepare open and
+// name it: the list's name in lower case ("SPRITES": "sprites").
 std::string get_list_folder(const char *list_name);
 // first = start, end = one past the last entry; both -1 when no list has the name.
 void get_parameter_list_range(const char *list_name, int *first, int *end);

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "compiler/compiler_driver.h"
 #include "compiler/le32.h"
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/text_damage.h"
 #include "core/text_helpers.h"
+#include "core/unresolved_names.h"
 #include "core/unsaved_files.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
@@ -29,7 +29,6 @@ int prefab_count = 0;
 
 void free_prefabs()
 {
-    unknown_prefab_words.clear();
     free(prefabs);
     prefabs = nullptr;
     prefab_count = 0;
@@ -53,8 +52,6 @@ static bool make_prefabs(int count)
 
 #define PREFAB_START_KEY "#START"
 #define PREFAB_END_KEY "#END"
-
-std::vector<UnknownPrefabWord> unknown_prefab_words;
 
 // One reading of a source: what its messages call it, and what it met that
 // the damage rule names (core/text_damage.h).
@@ -85,7 +82,8 @@ static int32_t term_value(const char *term, const char *word, const char *line, 
     if (starts_as_number(term) && !read_whole_number(term, INT32_MIN, INT32_MAX, &number))
         read_noted_number(&reading->damage, line, word, term, INT32_MIN, INT32_MAX, INT_VALUES);
     else if (strcmp(term, "UNSET") != 0 && check_parameter_entry("CONSTANT", term) != 1)
-        unknown_prefab_words.push_back({reading->file, reading->damage.lines_read, term});
+        keep_unresolved_name({reading->file, "prefab '" + std::string(reading->name) + "'", "word", term, "CONSTANT",
+                              false, false, reading->damage.lines_read, UNRESOLVED_PREFAB_WORD});
     return get_parameter_value("CONSTANT", term);
 }
 
@@ -190,16 +188,6 @@ void load_prefab_sources()
         snprintf(path, sizeof path, "%s", make_project_path(relative));
         parse_prefab_source(path, entry, &prefabs[p]);
     }
-}
-
-int show_unknown_prefab_words()
-{
-    for (const UnknownPrefabWord &unknown : unknown_prefab_words)
-        show_error_format("Prefab '%s', its line %d: '%s' is no entry of word list 'CONSTANT', where a prefab's words "
-                          "are looked up (it holds the entries '%s' gives it), so it counts as -1.",
-                          escape_line_text(unknown.file.c_str()).c_str(), unknown.line,
-                          escape_line_text(unknown.word.c_str()).c_str(), LANGUAGE_FILE_NAME);
-    return (int)unknown_prefab_words.size();
 }
 
 // --- "prefabs.dat" ------------------------------------------------------------------------

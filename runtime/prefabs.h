@@ -22,27 +22,16 @@ struct Prefab {
 extern Prefab *prefabs;
 extern int prefab_count;
 
-// A word term of a source that names no entry of CONSTANT, and so counts as
-// -1 (UNSET, the name of nothing, is none): kept for a reader that tells
-// the project's author (the prepare), as a run reads it in silence.
-struct UnknownPrefabWord {
-    std::string file;  // the source, as it is on disk
-    int line;          // counted from 1
-    std::string word;  // as written
-};
-// Those of the sources read since the prefabs were last freed.
-extern std::vector<UnknownPrefabWord> unknown_prefab_words;
-// Each of them as a message naming its file, line and word; their number.
-int show_unknown_prefab_words();
-
 void load_prefab_sources();
 // One source file into the prefab; a missing file gives an empty prefab.
 // name is what the messages call it. What the file holds that is not read
 // as it says (core/text_damage.h: a line cut by its length or a NUL byte, a
 // number term that does not read whole, a term begun as a number that is
 // none, no '#START' or no '#END' line) names the file damaged once it is
-// read as far as it goes. A word term in no list is noted, not shown
-// (unknown_prefab_words).
+// read as far as it goes. A word term that names no entry of CONSTANT, and
+// so counts as -1 (UNSET, the name of nothing, is none), is kept for the
+// prepare to tell (core/unresolved_names.h), not shown: a run reads it in
+// silence.
 void parse_prefab_source(const char *path, const char *name, Prefab *prefab);
 // The whole "prefabs.dat"; a missing file leaves no prefabs, a damaged one
 // is refused whole with a message.

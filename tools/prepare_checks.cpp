@@ -1,21 +1,22 @@
 #include "tools/prepare_checks.h"
 
-#include <dirent.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "compiler/compiler_driver.h"
+#include "compiler/compiler_word_lists.h"
 #include "core/files.h"
 #include "core/log.h"
 #include "core/terminal_text.h"
 #include "core/text_helpers.h"
 #include "core/run_flags.h"
+#include "core/unresolved_names.h"
 #include "core/word_lists.h"
 #include "world/report.h"
 
@@ -34,68 +35,32 @@ bool check_project_settings_file()
     return false;
 }
 
-// The folders the language file's "#LIST_DIR <list> <number> <extension>"
-// lines make word lists from: each list's name and extension.
-struct ListFolder {
-    std::string list, extension;
-};
-
-static std::vector<ListFolder> read_list_folders()
-{
-    std::vector<ListFolder> folders;
-    FILE *file = open_file(LANGUAGE_FILE_NAME, "rb");
-    if (!file) return folders;
-    skip_byte_order_mark(file);
-    char line[1024];
-    while (read_file_line(file, line, sizeof line)) {
-        char directive[32] = "", list[256] = "", number[32] = "", extension[256] = "";
-        if (sscanf(line, "%31s %255s %31s %255s", directive, list, number, extension) < 2) continue;
-        if (upper_text(directive) == "#LIST_DIR") folders.push_back({list, extension});
-    }
-    fclose(file);
-    return folders;
-}
-
-// A name the word-list file would cut at its first blank, so that its word
-// could never name the file.
-static bool holds_blank(const std::string &name) { return name.find_first_of(" \t") != std::string::npos; }
-
-static bool ends_with_upper(const std::string &name, const std::string &end)
-{
-    std::string upper = upper_text(name), wanted = upper_text(end);
-    return upper.size() >= wanted.size() && upper.compare(upper.size() - wanted.size(), wanted.size(), wanted) == 0;
-}
+// A word the word-list file would cut at its first blank, so that it could
+// never name its file.
+static bool holds_blank(const std::string &word) { return word.find_first_of(" \t") != std::string::npos; }
 
 bool check_word_list_folders()
 {
-    int blanks = 0;
-    for (const ListFolder &folder : read_list_folders()) {
-        char resolved[RESOLVED_PATH_SIZE];
-        resolve_file_case(make_project_path(folder.list.c_str()), resolved, sizeof resolved);
+    std::set<std::string> named;
+    for (const ListedFolder &folder : listed_folders) {
         // A folder that is not there makes an empty list, as it always did.
-        if (!entry_exists(resolved)) continue;
-        DIR *listing = opendir(resolved);
-        if (!listing) {
+        if (folder.error != 0 && folder.error != ENOENT) {
             print_to_terminal(
                 "arcade_prepare: the folder '%s' that word list '%s' is made from cannot be listed: %s; nothing was prepared\n",
-                escape_control_bytes(resolved).c_str(), escape_control_bytes(folder.list.c_str()).c_str(),
-                describe_file_error(errno));
+                escape_control_bytes(name_file_as_on_disk(folder.folder.c_str()).c_str()).c_str(),
+                escape_control_bytes(folder.list.c_str()).c_str(), describe_file_error(folder.error));
             return false;
         }
-        std::vector<std::string> names;
-        while (dirent *entry = readdir(listing))
-            if (holds_blank(entry->d_name) && ends_with_upper(entry->d_name, folder.extension))
-                names.push_back(entry->d_name);
-        closedir(listing);
-        std::sort(names.begin(), names.end());
-        for (const std::string &name : names) {
-            std::string path = std::string(resolved) + "/" + name;
-            print_to_terminal(
-                "arcade_prepare: '%s': a name of word list '%s' cannot hold a blank (its word would end at the first one)\n",
-                escape_control_bytes(path.c_str()).c_str(), escape_control_bytes(folder.list.c_str()).c_str());
-            blanks++;
+        std::string on_disk = name_file_as_on_disk(folder.folder.c_str()) + "/";
+        for (const ListedFile &file : folder.files) {
+            // A folder listed again (a "#LIST_DIR" on an existing list) names
+            // its files once.
+            if (holds_blank(file.word) && named.insert(on_disk + file.file).second)
+                keep_unresolved_name({on_disk + file.file, "", "file", file.file, folder.list, false, false, -1,
+                                      UNRESOLVED_FOLDER_FILE});
         }
     }
+    int blanks = tell_unresolved_names();
     if (blanks == 0) return true;
     print_to_terminal("arcade_prepare: %d file name(s) of '%s' hold a blank; nothing was prepared\n", blanks,
                       project_name);
@@ -153,23 +118,39 @@ static std::string describe_list_source(const std::string &list)
     return "word list '" + list + "' holds the entries '" LANGUAGE_FILE_NAME "' gives it";
 }
 
+// One line of a name that names nothing, as its kind tells it.
+static std::string describe_unresolved_name(const UnresolvedName &name)
+{
+    switch (name.kind) {
+    case UNRESOLVED_PREFAB_WORD:
+        return "Prefab '" + name.file + "', its line " + std::to_string(name.line) + ": '" + name.name +
+               "' is no entry of word list '" + name.list +
+               "', where a prefab's words are looked up (it holds the entries '" LANGUAGE_FILE_NAME
+               "' gives it), so it counts as -1.";
+    case UNRESOLVED_FOLDER_FILE:
+        return "'" + name.file + "': a name of word list '" + name.list +
+               "' cannot hold a blank (its word would end at the first one)";
+    case UNRESOLVED_WORLD_NAME: break;
+    }
+    std::string text;
+    if (name.uid)
+        text = name.record + " names " + name.what + " uid " + name.name + ", which none of the " + name.list + " has";
+    else if (name.list_missing)
+        text = name.record + " names word list '" + name.list + "' for its " + name.what + " '" + name.name +
+               "', which the project lacks (its word lists are those '" LANGUAGE_FILE_NAME "' makes)";
+    else
+        text = name.record + " names " + name.what + " '" + name.name + "', which the project lacks (" +
+               describe_list_source(name.list) + ")";
+    return std::string(project_name) + "/" + name.file + ": " + text;
+}
+
 int tell_unresolved_names()
 {
-    for (const UnresolvedName &name : unresolved_names) {
-        std::string text;
-        if (name.uid)
-            text =
-                name.record + " names " + name.what + " uid " + name.name + ", which none of the " + name.list + " has";
-        else if (name.list_missing)
-            text = name.record + " names word list '" + name.list + "' for its " + name.what + " '" + name.name +
-                   "', which the project lacks (its word lists are those '" LANGUAGE_FILE_NAME "' makes)";
-        else
-            text = name.record + " names " + name.what + " '" + name.name + "', which the project lacks (" +
-                   describe_list_source(name.list) + ")";
-        print_to_terminal("arcade_prepare: %s/%s: %s\n", project_name, name.file.c_str(),
-                          escape_control_bytes(text.c_str()).c_str());
-    }
-    return (int)unresolved_names.size();
+    for (const UnresolvedName &name : unresolved_names)
+        print_to_terminal("arcade_prepare: %s\n", escape_control_bytes(describe_unresolved_name(name).c_str()).c_str());
+    int told = (int)unresolved_names.size();
+    unresolved_names.clear();
+    return told;
 }
 
 void keep_report_text(KeptReport *report)

@@ -174,8 +174,9 @@ static bool settle_project(PrepareState &state, int argc, char **argv)
     output_datfiles = 1;
     debug_mode = 0;
     editor_chosen = 0;
-    // A game would run with such names standing for nothing, in silence.
-    report_every_name = true;
+    // Refuses what a game would read in silence, as standing for nothing or
+    // as some other thing: the one place this run is said to be a prepare.
+    prepare_run = 1;
 
     int error = check_file_readable(LANGUAGE_FILE_NAME, false);
     if (error == ENOENT) {
@@ -247,7 +248,6 @@ static bool take_project_in_hand(PrepareState &state)
         return end_prepare(state, 1);
     }
     if (!check_project_settings_file()) return end_prepare(state, 1);
-    if (!check_word_list_folders()) return end_prepare(state, 1);
     return true;
 }
 
@@ -259,8 +259,15 @@ static bool compile_project(PrepareState &state)
     open_output_set(project_name);
     state.messages_before = count_shown_messages();
     state.told_before = count_told_messages();
-    strict_compile = true;
-    compile_scripts(LANGUAGE_FILE_NAME);
+    if (load_language_file(LANGUAGE_FILE_NAME)) {
+        // The folders as the directives listed them, before a script is
+        // compiled from one; nothing of the set they began is kept.
+        if (!check_word_list_folders()) {
+            drop_output_set();
+            return end_prepare(state, 1);
+        }
+        compile_listed_scripts();
+    }
     stop_here_if_asked("compiled");
     char reason[512];
     if (count_shown_messages() > state.messages_before) {
@@ -286,6 +293,16 @@ static bool compile_project(PrepareState &state)
         return fail_step(state, reason);
     }
     say_step("compiled '%s': %d script(s)", project_name, get_parameter_list_size("SCRIPTS"));
+    return true;
+}
+
+// What the step found that names nothing (core/unresolved_names.h), told:
+// true when there was any, and the step failed with their number.
+static bool fail_on_unresolved_names(PrepareState &state, const char *found_in)
+{
+    int told = tell_unresolved_names();
+    if (told == 0) return false;
+    fail_step(state, std::to_string(told) + " name(s) in " + found_in + " name nothing in the project");
     return true;
 }
 
@@ -368,11 +385,15 @@ static bool write_packed_world(PrepareState &state)
     load_text_files();
     write_compiled_texts();
     read_prepared_text_files();
-    // The packed configuration reads its prefabs from "prefabs.dat".
+    // The packed configuration reads its prefabs from "prefabs.dat". A run
+    // reads a word in no list as -1 in silence; its game would not play as
+    // the prefab says.
     load_prefab_sources();
-    // A run reads such a word as -1 in silence; its game would not play as
-    // the prefab says. Told as a message, it fails the prepare as damage does.
-    show_unknown_prefab_words();
+    if (fail_on_unresolved_names(state, "its prefabs")) {
+        free_prefabs();
+        free_compiled_project();
+        return false;
+    }
     write_prefabs_dat();
     free_prefabs();
     if (!start_allegro(state)) {
@@ -387,14 +408,10 @@ static bool write_packed_world(PrepareState &state)
     keep_report_text(&state.report);
     // A game would run with such a name standing for nothing: no walls for a
     // tileset, no script for a spawn point.
-    int unresolved = tell_unresolved_names();
-    if (unresolved > 0) {
+    if (fail_on_unresolved_names(state, "its tilesets and tilemaps")) {
         free_world_data_to_pack();
         free_compiled_project();
-        char reason[128];
-        snprintf(reason, sizeof reason, "%d name(s) in its tilesets and tilemaps name nothing in the project",
-                 unresolved);
-        return fail_step(state, reason);
+        return false;
     }
     save_tilesets_dat();
     save_tilemaps_dat();

@@ -48,21 +48,18 @@ bool cross_reference_resources()
     return tilesets_passed && tilemaps_passed;
 }
 
-std::vector<UnresolvedName> unresolved_names;
-bool report_every_name = false;
-
 void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,
                           const char *list, bool list_missing)
 {
     if (strcmp(list_missing ? list : name, "UNSET") == 0) return;
-    unresolved_names.push_back({file, record, what, name, list, list_missing, false});
+    keep_unresolved_name({file, record, what, name, list, list_missing, false});
 }
 
 void note_unresolved_uid(const std::string &file, const std::string &record, const char *what, int uid,
                          const std::string &records)
 {
     if (uid == -1) return;
-    unresolved_names.push_back({file, record, what, std::to_string(uid), records, false, true});
+    keep_unresolved_name({file, record, what, std::to_string(uid), records, false, true});
 }
 
 std::string name_world_file(const char *list, const char *load_name)

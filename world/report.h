@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/unresolved_names.h"
+
 #define REPORT_LINE_SIZE 512
 #define REPORT_BUFFER_STEP 64
 
@@ -27,27 +29,6 @@ std::string get_report_text();
 void write_report();
 void free_report_lines();
 
-// A name that a report line finds missing, as the file holds it, for a
-// reader that tells the project's author (the prepare). "UNSET", the name
-// of nothing, is never one: its lines only say what still needs assigning.
-// Nor is the uid -1, the editor's none.
-struct UnresolvedName {
-    std::string file;    // "tilemaps/LEVEL.TXT", "tilesets/ROCKS.TXT"
-    std::string record;  // "map 'LEVEL'", "spawn point 'P' of map 'LEVEL'", "tile 3", ...
-    std::string what;    // "tileset", "image", "script", "zone type", "parent", "node", ...
-    std::string name;    // as written, trailing blanks and all; a uid in decimal
-    std::string list;    // the word list it was looked up in; for a uid, the records ("AI nodes of map 'L'")
-    bool list_missing;   // the word list itself is none of the project's
-    bool uid;            // a uid that names no record of its map
-};
-extern std::vector<UnresolvedName> unresolved_names;
-// Set by a tool that refuses a project whose maps name anything that is not
-// there: the tilemap report then also resolves the zone, spawn point, AI
-// node and location types, the AI node connections and the spawn point
-// relations, gives each that names nothing a line, and no "ARE OKAY" or
-// "PEACHY" line covers it. A game or editor run leaves it false: those names
-// resolve to -1 (or are dropped) in silence.
-extern bool report_every_name;
 // The file a map or tileset was read from, as a message names it: the
 // folder of its word list ("tilemaps/"), its load name and the list's
 // extension, spelt as the file is on disk.
@@ -56,6 +37,17 @@ std::string name_world_file(const char *list, const char *load_name);
 // refused, in capitals as the report says it ("IS A FOLDER"): asked of the
 // file again, as the record keeps no cause.
 std::string describe_refused_file(const char *list, const char *load_name);
+
+// The names a report line finds missing, as the file holds them, are kept
+// for the prepare to tell (core/unresolved_names.h). "UNSET", the name of
+// nothing, is never one: its lines only say what still needs assigning.
+// Nor is the uid -1, the editor's none. In a prepare (prepare_run,
+// core/run_flags.h) the tilemap report also resolves the zone, spawn point,
+// AI node and location types, the AI node connections and the spawn point
+// relations, gives each that names nothing a line, and no "ARE OKAY" or
+// "PEACHY" line covers it; a game or editor run resolves those to -1 (or
+// drops them) in silence.
+//
 // Notes one, unless the name (or, for a list that is missing, the list's
 // name) is "UNSET".
 void note_unresolved_name(const std::string &file, const std::string &record, const char *what, const char *name,

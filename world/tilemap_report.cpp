@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/files.h"
+#include "core/run_flags.h"
 #include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "world/ai_nodes.h"
@@ -83,7 +84,7 @@ static std::vector<UnlinkedUid> unlinked_uids;
 
 void keep_unlinked_spawn_point_uid(int map, int point, const char *what, int uid)
 {
-    if (report_every_name && uid != -1) unlinked_uids.push_back({map, point, what, uid});
+    if (prepare_run && uid != -1) unlinked_uids.push_back({map, point, what, uid});
 }
 
 void forget_unlinked_spawn_point_uids() { unlinked_uids.clear(); }
@@ -190,7 +191,7 @@ bool report_tilemaps()
         } else {
             report("'%s' STILL NEEDS TILESET ASSIGNED.\n", map.name);
         }
-        if (report_every_name && !check_zone_types(map)) passed = false;
+        if (prepare_run && !check_zone_types(map)) passed = false;
         bool points_okay = true;
         for (int s = 0; map.spawn_points && s < map.spawn_point_count; s++) {
             SpawnPoint &point = map.spawn_points[s];
@@ -219,10 +220,10 @@ bool report_tilemaps()
                     points_okay = false;
                 }
             }
-            if (report_every_name && !check_spawn_point_links(map, t, s)) points_okay = passed = false;
+            if (prepare_run && !check_spawn_point_links(map, t, s)) points_okay = passed = false;
         }
         if (points_okay) report("ALL SPAWN POINTS IN TILEMAP '%s' ARE OKAY.\n", map.name);
-        if (report_every_name && !check_ai_nodes(map)) passed = false;
+        if (prepare_run && !check_ai_nodes(map)) passed = false;
         resolve_ai_node_connections(t);
     }
     unlinked_uids.clear();

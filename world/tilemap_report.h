@@ -12,7 +12,7 @@ bool is_stale_world_value(const char *list_name, int value);
 // get_parameter_value, with a stale value read as not found (-1).
 int resolve_world_name(const char *list_name, const char *name);
 
-// With report_every_name (world/report.h), notes a parent or next sibling
+// In a prepare (prepare_run, core/run_flags.h), notes a parent or next sibling
 // uid (what) of spawn point point of the map that the linking found on no
 // other point and is about to set to -1, for the report to tell; a uid of
 // -1 (none) and a run without it note nothing.

@@ -14,7 +14,6 @@ void reset_world_state()
     destroy_all_tilesets();
     free_all_paths();
     free_report_lines();
-    report_every_name = false;
     forget_refused_bakes();
     world_hooks = WorldHooks();
     next_map_uid = 0;

@@ -79,7 +79,7 @@ inline void compile_back_project(const TempFolder &folder,
                                  const std::string &language = back_language_text(), bool strict = false)
 {
     reset_back_end();
-    strict_compile = strict;
+    prepare_run = strict;
     folder.write_file("scriptlanguage.txt", language);
     for (const auto &script : scripts)
         folder.write_file(std::string(BACK_PROJECT) + "/SCRIPTS/" + script.first + ".TXT", script.second);

@@ -274,7 +274,7 @@ TEST(CompilerBackErrors, AStrictCompileNamesANextThatClosesNoFor)
     // Of the same kind: logged.
     EXPECT_EQ((std::vector<std::string>{"COULD NOT FIND THE FOR OF 'NEXT' IN SCRIPT 'SCRIPTS/B.TXT' ON LINE 2"}),
               get_recorded_kind_repeats());
-    strict_compile = false;
+    prepare_run = 0;
 }
 
 // A script named for what it cannot run as written still goes into the

@@ -140,9 +140,9 @@ TEST(GlobalParameterLists, AStrictCompileWritesOnlyAWholeBlock)
         folder.write_file("proj/gpl_list_size.txt", "0\n");
         reset_front_end();
         folder.write_file("scriptlanguage.txt", lists + c.block + "#INTERPRET_DIR\n");
-        strict_compile = true;
+        prepare_run = 1;
         load_language_file("scriptlanguage.txt");
-        strict_compile = false;
+        prepare_run = 0;
         if (c.message[0] == '\0') {
             EXPECT_TRUE(get_recorded_messages().empty());
             EXPECT_EQ("1\n", folder.read_file("proj/gpl_list_size.txt"));

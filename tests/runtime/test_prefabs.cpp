@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "core/run_flags.h"
 #include "core/text_helpers.h"
+#include "core/unresolved_names.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
 #include "runtime/entity_creation.h"
@@ -76,7 +77,12 @@ protected:
         clear_recorded_messages();
         load_prefab_sources();
     }
-    void TearDown() override { reset_runtime_state(); }
+    void TearDown() override
+    {
+        reset_runtime_state();
+        prepare_run = 0;  // a test that reads as a prepare sets it
+        unresolved_names.clear();
+    }
 
     const Prefab &prefab(const char *name) { return prefabs[get_parameter_value("PREFABS", name)]; }
 };
@@ -103,17 +109,22 @@ TEST_F(Prefabs, SourcesGiveTheirPairsBetweenStartAndEnd)
               messages[1])
         << "once per prefab and word";
 
-    // A term in no list is read in silence, and told only when asked (the
-    // prepare asks): with its file, its line and the word.
+    // A term in no list is read in silence; a prepare keeps it, with its
+    // file, its line, the word and the list it was looked up in, for it to
+    // tell.
+    EXPECT_TRUE(unresolved_names.empty());
+    prepare_run = 1;
     clear_recorded_messages();
-    EXPECT_EQ(1, show_unknown_prefab_words());
-    ASSERT_EQ(1u, get_recorded_messages().size());
-    EXPECT_EQ("Prefab 'interp/prefabs/ODD.TXT', its line 2: 'NO_SUCH_WORD' is no entry of word list 'CONSTANT', "
-              "where a prefab's words are looked up (it holds the entries 'scriptlanguage.txt' gives it), so it "
-              "counts as -1.",
-              get_recorded_messages()[0]);
-    free_prefabs();
-    EXPECT_EQ(0, show_unknown_prefab_words());
+    forget_shown_messages();
+    load_prefab_sources();
+    EXPECT_EQ(2u, get_recorded_messages().size()) << "the same messages, and none for the word";
+    ASSERT_EQ(1u, unresolved_names.size());
+    const UnresolvedName &word = unresolved_names[0];
+    EXPECT_EQ(UNRESOLVED_PREFAB_WORD, word.kind);
+    EXPECT_EQ("interp/prefabs/ODD.TXT", word.file);
+    EXPECT_EQ(2, word.line);
+    EXPECT_EQ("NO_SUCH_WORD", word.name);
+    EXPECT_EQ("CONSTANT", word.list);
 }
 
 // Each kind of damage a source can hold names it, with its line, and the
@@ -175,18 +186,19 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
         {"", {}, "it is empty: it may have lost all it held; give it its keys again."},
         {"\r\n\n", {}, "it is empty"},
     };
+    prepare_run = 1;  // as a prepare reads them, keeping the words in no list
     for (const auto &c : cases) {
         SCOPED_TRACE(escape_line_text(c.text.c_str()));
         folder.write_file("interp/prefabs/CASE.TXT", c.text);
         clear_recorded_messages();
-        free_prefabs();
+        unresolved_names.clear();
         Prefab read;
         parse_prefab_source("interp/prefabs/CASE.TXT", "CASE", &read);
         EXPECT_EQ(c.pairs, pairs_of(read));
         std::vector<std::string> unknown;
-        for (const UnknownPrefabWord &word : unknown_prefab_words) {
+        for (const UnresolvedName &word : unresolved_names) {
             EXPECT_EQ("interp/prefabs/CASE.TXT", word.file);
-            unknown.push_back(std::to_string(word.line) + ":" + word.word);
+            unknown.push_back(std::to_string(word.line) + ":" + word.name);
         }
         EXPECT_EQ(c.unknown, unknown);
         if (!*c.says) {
@@ -206,11 +218,12 @@ TEST_F(Prefabs, DamagedSourcesAreNamedAndTheReadingsTheFormatAllowsAreNot)
             for (const std::string &copy : {text, crlf, "\xEF\xBB\xBF" + crlf}) {
                 folder.write_file("interp/prefabs/COPY.TXT", copy);
                 clear_recorded_messages();
+                unresolved_names.clear();
                 Prefab read;
                 parse_prefab_source("interp/prefabs/COPY.TXT", name, &read);
                 EXPECT_TRUE(get_recorded_messages().empty()) << project << "/" << name;
                 EXPECT_LT(0, read.count) << project << "/" << name;
-                EXPECT_TRUE(unknown_prefab_words.empty()) << project << "/" << name;
+                EXPECT_TRUE(unresolved_names.empty()) << project << "/" << name;
             }
         }
     }

@@ -332,7 +332,8 @@ const Fault FAULTS[] = {
      false, REPORTS_ANEW},
     {"a prefab word in no list and a prefab term that is no number", misword_two_prefabs, "",
      "Prefab 'zentha/prefabs/GLYPH.TXT', its line 4: 'DRAW_MODE_SPRITZ' is no entry of word list 'CONSTANT'\n"
-     "Prefab 'zentha/prefabs/NO_FAMILY.TXT' is damaged: its 'PARENT' value '-1 5' is not a number",
+     "Prefab 'zentha/prefabs/NO_FAMILY.TXT' is damaged: its 'PARENT' value '-1 5' is not a number\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 name(s) in its prefabs name nothing in the project;",
      false, REPORTS_ANEW},
     // The editor offers the 34 block shapes; the collision would read 0.
     {"a tile shape past the block shapes",
@@ -468,6 +469,17 @@ void replace_in(const TempFolder &folder, const char *path, const char *from, co
 #define LACKS_LANGUAGE(list)                                                                                           \
     "which the project lacks (word list '" list "' holds the entries 'scriptlanguage.txt' gives it)"
 
+void add_a_sprite_with_a_blank(const TempFolder &folder)
+{
+    folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
+                      folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+}
+
+#define SPRITE_WITH_A_BLANK                                                                                            \
+    "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "  \
+    "blank (its word would end at the first one)\n"                                                                    \
+    "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared"
+
 const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
     {"a map that is a folder",
      [](const TempFolder &folder) {
@@ -593,15 +605,27 @@ const UnreadableOrUnresolved UNREADABLE_OR_UNRESOLVED[] = {
      "permission denied; nothing was prepared",
      nullptr, nullptr},
     // The word-list file cuts the name at the blank: "MY" would name no file.
-    {"a sprite whose name holds a blank",
+    {"a sprite whose name holds a blank", add_a_sprite_with_a_blank, SPRITE_WITH_A_BLANK, nullptr, nullptr},
+    // The compiler strips the comment: the extension is ".BMP", not ".BMP//",
+    // and the image is named before the packer would call it "MY.BMP".
+    {"a sprite whose name holds a blank, its #LIST_DIR line with a comment",
      [](const TempFolder &folder) {
-         folder.write_file("zentha/sprites/MY SHIP[SET][32][32][16][16].BMP",
-                           folder.read_file("zentha/sprites/SHIP[SET][32][32][16][16].BMP"));
+         replace_in(folder, "scriptlanguage.txt", "#LIST_DIR SPRITES 15 .BMP\n",
+                    "#LIST_DIR SPRITES 15 .BMP// the images\n");
+         add_a_sprite_with_a_blank(folder);
      },
-     "arcade_prepare: 'zentha/sprites/MY SHIP[SET][32][32][16][16].BMP': a name of word list 'SPRITES' cannot hold a "
-     "blank (its word would end at the first one)\n"
-     "arcade_prepare: 1 file name(s) of 'zentha' hold a blank; nothing was prepared",
-     nullptr, nullptr},
+     SPRITE_WITH_A_BLANK, nullptr, nullptr},
+    // A "#LIST_DIR" on an existing list lists its folder again by the list's
+    // own extension, not by its third word: the image is named once, the
+    // ".PNG" file that is never listed not at all.
+    {"a sprite whose name holds a blank, listed again by a #LIST_DIR on its list",
+     [](const TempFolder &folder) {
+         replace_in(folder, "scriptlanguage.txt", "#LIST_DIR SPRITES 15 .BMP\n",
+                    "#LIST_DIR SPRITES 15 .BMP\n#LIST_DIR SPRITES 15 .PNG\n");
+         add_a_sprite_with_a_blank(folder);
+         folder.write_file("zentha/sprites/MY SKETCH.PNG", "not listed\n");
+     },
+     SPRITE_WITH_A_BLANK, nullptr, nullptr},
     // Its one message, counted as one.
     {"a prefab of nothing but a comment",
      [](const TempFolder &folder) { folder.write_file("zentha/prefabs/GLYPH.TXT", "// only a comment\n"); },
@@ -686,6 +710,51 @@ std::vector<std::string> lines_of(const std::string &text)
     return lines;
 }
 
+// Files the compiler gives no word, whose names no word list holds: a name
+// that begins with "." (what a copy from another system leaves), a file of
+// another extension, a folder; and a "#LIST_DIR" after #INTERPRET_DIR, which
+// ends the directives. Each, added to what the rows above it added, leaves
+// the prepare silent and its prepared files byte for byte as they were.
+struct NoWord {
+    const char *name;
+    void (*make)(const TempFolder &folder);
+};
+
+const NoWord NO_WORDS[] = {
+    {"a hidden copy of a script",
+     [](const TempFolder &folder) { folder.write_file("zentha/scripts/.old copy.txt", "NEXT\n"); }},
+    {"a hidden copy of an image",
+     [](const TempFolder &folder) {
+         folder.write_file("zentha/sprites/._MY SHIP[SET][32][32][16][16].BMP", "no image");
+     }},
+    {"a hidden script", [](const TempFolder &folder) { folder.write_file("zentha/scripts/.HIDDEN.TXT", "NEXT\n"); }},
+    {"a file of another extension and a folder",
+     [](const TempFolder &folder) {
+         folder.write_file("zentha/sprites/MY NOTES.TXT", "notes\n");
+         folder.write_file("zentha/sprites/old copies/SHIP.BMP", "no image");
+     }},
+    {"a #LIST_DIR after #INTERPRET_DIR",
+     [](const TempFolder &folder) {
+         folder.write_file("scriptlanguage.txt", folder.read_file("scriptlanguage.txt") + "#LIST_DIR NOTES 40 .TXT\n");
+         folder.write_file("zentha/notes/my note.txt", "a note\n");
+     }},
+};
+
+TEST(PrepareProject, AFileTheCompilerGivesNoWordLeavesItSilentAndItsFilesAsTheyWere)
+{
+    TempFolder folder(true);
+    std::string said;
+    ASSERT_EQ(0, run_prepare(folder, "zentha", &said)) << said;
+    for (const NoWord &row : NO_WORDS) {
+        SCOPED_TRACE(row.name);
+        row.make(folder);
+        Tree before = snapshot(folder);
+        EXPECT_EQ(0, run_prepare(folder, "zentha", &said)) << said;
+        EXPECT_EQ(3u, lines_of(said).size()) << said;
+        expect_same_tree(before, snapshot(folder));
+    }
+}
+
 // The shipped projects and the page's, as given, with two-byte line ends in
 // every text file of theirs (and the language and project files), and with
 // a byte order mark at the start of each: each prepares saying only its
@@ -757,6 +826,16 @@ const FailureBeforeTheMaps FAILURES_BEFORE_THE_MAPS[] = {
     {"no STARTUP script", [](const TempFolder &) { remove("zentha/scripts/STARTUP.TXT"); },
      "arcade_prepare: preparing 'zentha' failed: the game cannot start: there is no script \"STARTUP\" (it belongs "
      "in 'zentha/scripts/STARTUP.TXT'); its prepared files were left as they were\n"},
+    // Told by the prepare and failing its step, with nothing else said.
+    {"a prefab word in no list",
+     [](const TempFolder &folder) {
+         replace_in(folder, "zentha/prefabs/GLYPH.TXT", "DRAW_MODE_SPRITE", "DRAW_MODE_SPRITZ");
+     },
+     "arcade_prepare: Prefab 'zentha/prefabs/GLYPH.TXT', its line 4: 'DRAW_MODE_SPRITZ' is no entry of word list "
+     "'CONSTANT', where a prefab's words are looked up (it holds the entries 'scriptlanguage.txt' gives it), so it "
+     "counts as -1.\n"
+     "arcade_prepare: preparing 'zentha' failed: 1 name(s) in its prefabs name nothing in the project; its prepared "
+     "files were left as they were\n"},
 };
 
 // Writes back every file of the tree that is missing or differs now.

@@ -103,9 +103,9 @@ TEST_F(TilemapReport, EveryMissingNameGetsItsLineAndItsMark)
     EXPECT_EQ(0, tilemaps[bad].spawn_points[1].script);
 }
 
-// Each name a report line finds missing is kept as the file holds it, with
-// its file and record, for the prepare to tell; a name or a parameter row
-// left "UNSET", as the editor makes them, is none.
+// In a prepare each name a report line finds missing is kept as the file
+// holds it, with its file and record, for it to tell; a name or a parameter
+// row left "UNSET", as the editor makes them, is none. A run keeps none.
 TEST_F(TilemapReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
 {
     int a = map_with_tileset("A", "ROCKZ");
@@ -121,6 +121,10 @@ TEST_F(TilemapReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
     add_parameter(p, "X", "ZONE_TYPES", "ARENA");
     add_point(b, "Q", "UNSET");
 
+    EXPECT_FALSE(cross_reference_resources());
+    EXPECT_TRUE(unresolved_names.empty());
+    prepare_run = 1;
+    free_report_lines();
     EXPECT_FALSE(cross_reference_resources());
     const std::vector<UnresolvedName> expected = {
         {"tilemaps/A.TXT", "map 'A'", "tileset", "ROCKZ", "TILESETS", false, false},
@@ -184,7 +188,7 @@ TEST_F(TilemapReport, EveryOtherNameOfAMapIsToldOnlyWhenEveryNameMustResolve)
     EXPECT_TRUE(unresolved_names.empty());
 
     reset_world_state();
-    report_every_name = true;
+    prepare_run = 1;
     create_tileset(true);
     create_tileset(true);
     make_map();

@@ -150,6 +150,7 @@ TEST_F(TilesetReport, NamesThatNameNothingAreKeptAsWrittenButUnsetOnesAreNot)
     add_tile_parameter(t, 1, "X", "CONSTANT", "UNSET");
     tileset("GRASS", "UNSET", 1);
 
+    prepare_run = 1;
     EXPECT_FALSE(cross_reference_resources());
     const char *FILE_NAME = "tilesets/BRICK.TXT";
     expect_unresolved_names({

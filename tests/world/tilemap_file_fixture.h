@@ -54,6 +54,7 @@ protected:
     {
         reset_world_state();
         clear_parameter_lists();
+        prepare_run = 0;  // a test that reads as a prepare sets it
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
     // Replaces a file of a folder that exists, quickly (for loops over many

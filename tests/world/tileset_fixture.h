@@ -63,6 +63,7 @@ protected:
     {
         reset_world_state();
         clear_parameter_lists();
+        prepare_run = 0;  // a test that reads as a prepare sets it
     }
     std::vector<std::string> messages() const { return get_recorded_messages(); }
 };
