@@ -10,6 +10,7 @@
 #include "core/datafiles.h"
 #include "core/files.h"
 #include "core/log.h"
+#include "core/run_flags.h"
 #include "core/text_helpers.h"
 
 // The kinds' texts: what the file says that was not read as it says, then
@@ -236,10 +237,6 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
     return has_text_damage(*damage);
 }
 
-static bool damage_told_by_prepare = false;
-
-void use_prepare_damage_ending() { damage_told_by_prepare = true; }
-
 void show_text_damage(const TextDamage &damage, const char *what, const char *path)
 {
     std::string where;
@@ -247,7 +244,7 @@ void show_text_damage(const TextDamage &damage, const char *what, const char *pa
     std::string kind = std::string(what) + " is damaged";
     std::string text = std::string(what) + " '" + path + "' is damaged: " + damage.fault + where +
                        ". It was read as far as it goes, and its file is left as it is. " +
-                       (damage_told_by_prepare ? DAMAGE_PREPARE_TEXT : DAMAGE_LOG_TEXT);
+                       (prepare_run ? DAMAGE_PREPARE_TEXT : DAMAGE_LOG_TEXT);
     // The box closes, and the editor's menu later refuses the file: the log
     // is where the fault and its line can be read again.
     show_logged_error_message_of_kind(kind.c_str(), text.c_str());

@@ -121,10 +121,9 @@ bool finish_text_damage(TextDamage *damage, bool keyed, const char *no_keys_what
 // was read as far as it goes, and its file is left as it is.", then where
 // the message can be read again; always written to the log, and shown
 // once for its kind.
+// In a prepare that place is its standard error, as arcade_prepare shows
+// its messages there and writes no log.
 void show_text_damage(const TextDamage &damage, const char *what, const char *path);
-// For the rest of the process, that place is the prepare's standard error,
-// as arcade_prepare shows its messages there and writes no log.
-void use_prepare_damage_ending();
 
 // At the editor's exit, with a file read damaged: the packed file is left as
 // it was, since packed from what was read it would lose what the file lost.

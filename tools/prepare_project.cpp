@@ -162,7 +162,6 @@ static bool settle_project(PrepareState &state, int argc, char **argv)
     }
     // Unattended: a message must never wait for a box to be closed.
     if (get_message_box_mode() == MESSAGE_BOX_SHOW) set_message_box_mode(MESSAGE_BOX_STDERR);
-    use_prepare_damage_ending();
 
     snprintf(project_name, sizeof project_name, "%s", name);
     if (!folder_exists(project_name)) {
