@@ -49,6 +49,14 @@ void run_logged_step(const char *text, void (*step)(), const char *closing)
     write_log_line(closing);
 }
 
+// A line that did not reach the file (a full disk, a size limit) is told as
+// a file that cannot be opened is.
+static void close_trace_file(FILE *file)
+{
+    bool written = !ferror(file);
+    if (fclose(file) != 0 || !written) show_unwritten_file("Cannot output debug message file", TRACE_FILE_NAME);
+}
+
 void start_debug_trace_file()
 {
     if (!debug_mode) {
@@ -61,7 +69,7 @@ void start_debug_trace_file()
         return;
     }
     fputs("Start Of The Last Thing I Did...\n", file);
-    fclose(file);
+    close_trace_file(file);
 }
 
 void write_debug_trace_line(const char *text)
@@ -76,7 +84,7 @@ void write_debug_trace_line(const char *text)
     }
     fputs(text, file);
     fputc('\n', file);
-    fclose(file);
+    close_trace_file(file);
 }
 
 const char *make_project_path(const char *file_name)
