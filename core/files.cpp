@@ -332,25 +332,38 @@ static FILE *open_staged_for_writing(const char *resolved, const char *mode)
 
 static int kind_error(mode_t mode) { return S_ISDIR(mode) ? EISDIR : NOT_REGULAR_FILE_ERROR; }
 
+// A descriptor opened without waiting (O_NONBLOCK) becomes the file, its
+// reads and writes waiting again, when what it opened is allowed; else it
+// is closed and errno is the refusal.
+static FILE *take_opened_file(int descriptor, const char *mode, bool allowed, int refusal)
+{
+    if (!allowed) {
+        close(descriptor);
+        errno = refusal;
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE *file = fdopen(descriptor, mode);
+    if (!file) close(descriptor);
+    return file;
+}
+
 // Only a regular file is read: a folder would give a size of 2^63, and
 // opening a named pipe waits for a writer that never comes. The check
-// before the open keeps the pipe from blocking; the one after it holds
-// for the file actually opened.
+// before the open refuses what is there without opening it; the open
+// itself does not wait (a pipe put there in between), and the check after
+// it holds for the file actually opened.
 static FILE *open_exact_for_reading(const char *path, const char *mode)
 {
-    struct stat st;
+    struct stat st = {};
     if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
         errno = kind_error(st.st_mode);
         return nullptr;
     }
-    FILE *file = fopen(path, mode);
-    if (file && (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
-        int error = kind_error(st.st_mode);
-        fclose(file);
-        errno = error;
-        return nullptr;
-    }
-    return file;
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    bool regular = fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode);
+    return take_opened_file(descriptor, mode, regular, kind_error(st.st_mode));
 }
 
 // A write never blocks and never goes through a link: the open does not
@@ -363,7 +376,7 @@ static FILE *open_exact_for_writing(const char *path, const char *mode)
     int flags = strchr(mode, '+') ? O_RDWR : O_WRONLY;
     if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
     if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
-    struct stat st;
+    struct stat st = {};
     bool through_link = lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
     if (through_link && (stat(path, &st) != 0 || !S_ISCHR(st.st_mode))) {
         errno = LINK_REFUSED_ERROR;
@@ -374,18 +387,9 @@ static FILE *open_exact_for_writing(const char *path, const char *mode)
         if (errno == ENXIO) errno = NOT_REGULAR_FILE_ERROR;  // a pipe with no reader
         return nullptr;
     }
-    bool allowed = fstat(descriptor, &st) == 0 && (through_link ? S_ISCHR(st.st_mode)
-                                                                : S_ISREG(st.st_mode) || S_ISCHR(st.st_mode));
-    if (!allowed) {
-        int error = through_link ? LINK_REFUSED_ERROR : kind_error(st.st_mode);
-        close(descriptor);
-        errno = error;
-        return nullptr;
-    }
-    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    FILE *file = fdopen(descriptor, mode);
-    if (!file) close(descriptor);
-    return file;
+    bool allowed = fstat(descriptor, &st) == 0 &&
+                   (through_link ? S_ISCHR(st.st_mode) : S_ISREG(st.st_mode) || S_ISCHR(st.st_mode));
+    return take_opened_file(descriptor, mode, allowed, through_link ? LINK_REFUSED_ERROR : kind_error(st.st_mode));
 }
 
 FILE *create_temporary_file(const char *path)

@@ -90,11 +90,20 @@ enum Planted {
 
 const char *planted_name(Planted planted)
 {
-    static const char *NAMES[] = {"nothing",         "a link at the file",     "a link at the temporary name",
-                                  "a dangling link", "a pipe at the file",     "a pipe with a reader at the file",
-                                  "a pipe at the temporary name", "a folder at the file", "a folder at the temporary name",
-                                  "a leftover temporary file", "a link to /dev/null", "a link to /dev/full at the file",
-                                  "a link to /dev/full at the temporary name", "a size limit"};
+    static const char *NAMES[] = {"nothing",
+                                  "a link at the file",
+                                  "a link at the temporary name",
+                                  "a dangling link",
+                                  "a pipe at the file",
+                                  "a pipe with a reader at the file",
+                                  "a pipe at the temporary name",
+                                  "a folder at the file",
+                                  "a folder at the temporary name",
+                                  "a leftover temporary file",
+                                  "a link to /dev/null",
+                                  "a link to /dev/full at the file",
+                                  "a link to /dev/full at the temporary name",
+                                  "a size limit"};
     return NAMES[planted];
 }
 
@@ -173,7 +182,8 @@ protected:
     {
         EXPECT_EQ(VICTIM_TEXT, folder.read_file(VICTIM));
         EXPECT_FALSE(entry_exists((std::string(VICTIM) + ".made").c_str()));
-        if (planted == FOLDER_AT_TEMP) EXPECT_EQ("in the folder", folder.read_file(std::string(TEMP_PATH) + "/inside.txt"));
+        if (planted == FOLDER_AT_TEMP)
+            EXPECT_EQ("in the folder", folder.read_file(std::string(TEMP_PATH) + "/inside.txt"));
         else EXPECT_FALSE(entry_exists(TEMP_PATH)) << "a temporary file is left";
     }
 };

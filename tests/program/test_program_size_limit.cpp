@@ -30,8 +30,8 @@ std::vector<std::string> leftover_temporary_files(const std::string &folder)
     if (!dir) return found;
     while (dirent *entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name.size() > 4 && (name.compare(name.size() - 4, 4, ".new") == 0 ||
-                                name.compare(name.size() - 4, 4, ".NEW") == 0))
+        if (name.size() > 4 &&
+            (name.compare(name.size() - 4, 4, ".new") == 0 || name.compare(name.size() - 4, 4, ".NEW") == 0))
             found.push_back(folder + "/" + name);
     }
     closedir(dir);

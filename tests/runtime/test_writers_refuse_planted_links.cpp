@@ -68,8 +68,8 @@ struct Writer {
 };
 const Writer WRITERS[] = {
     // The game's outputs.
-    {"the interaction table", "interp/interaction_table.txt.new", write_interaction_table, "interp/interaction_table.txt",
-     ""},
+    {"the interaction table", "interp/interaction_table.txt.new", write_interaction_table,
+     "interp/interaction_table.txt", ""},
     {"the entity dump", "interp/entity_dump.txt.new", write_entity_dump, "interp/entity_dump.txt", ""},
     {"the extension report", "OpenGL_Extension.txt.new", write_gl_extension_report, "OpenGL_Extension.txt", ""},
     {"a save game", "interp/SLOT_ONE.SAV.NEW", run_saver_script, "interp/SLOT_ONE.SAV", ""},
