@@ -403,7 +403,8 @@ FILE *create_temporary_file(const char *path)
         return nullptr;
     }
     if (unlink(path) != 0 && errno != ENOENT) return nullptr;
-    // Nothing made at the name since the removal is followed or opened.
+    // Whatever is put at the name after the removal makes the open fail
+    // instead of being followed or written into.
     int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (descriptor < 0) return nullptr;
     FILE *file = fdopen(descriptor, "wb");
