@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <string>
 
 #include "core/files.h"
@@ -17,13 +16,6 @@
 #include "tests/support/hang_guard.h"
 
 namespace {
-
-void report_compile_hang(int)
-{
-    static const char said[] = "\nthe compile waited on a pipe: the hang guard ended the test\n";
-    if (write(2, said, sizeof said - 1) < 0) {}
-    _exit(1);
-}
 
 const char COMPILE_VICTIM[] = "outside/victim.txt";
 const char COMPILE_VICTIM_TEXT[] = "not the compile's to write\n";
@@ -45,8 +37,7 @@ TEST(CompilerPlantedOutputs, EachOutputGivesItsAnswerAndNoneWaitsOrWritesThrough
                                                      "#ADD_TO_GLOBAL_PARAMETER_LIST SPRITES\n"
                                                      "#END_GLOBAL_PARAMETER_LIST\n"
                                                      "#OUTPUT_COMMAND_SYNTAX_LIST syntax_out.txt\n");
-    signal(SIGALRM, report_compile_hang);
-    alarm(HANG_GUARD_SECONDS);
+    HangAlarm guard("a pipe planted at an output");
     reset_back_end();
     debug_mode = 1;
     // As a prepare compiles: every output of the project folder staged.
@@ -56,8 +47,6 @@ TEST(CompilerPlantedOutputs, EachOutputGivesItsAnswerAndNoneWaitsOrWritesThrough
     compile_scripts("scriptlanguage.txt");
     drop_output_set();
     debug_mode = 0;
-    alarm(0);
-    signal(SIGALRM, SIG_DFL);
 
     for (const char *message : {"TO PROCESSED SCRIPT FILE", "Could not append to Global Parameter List!",
                                 "CANNOT OUTPUT ENUMS! AS BLOODY USUAL...", "CANNOT OUTPUT CASES!"})

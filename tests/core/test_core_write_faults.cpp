@@ -29,27 +29,6 @@ const char VICTIM[] = "outside/victim.txt";
 const char VICTIM_TEXT[] = "the victim's own bytes\n";
 const char OLD_TEXT[] = "the old file\n";
 
-// A write that waits on a pipe ends the test program, saying so, instead
-// of stopping the whole run; nothing that works comes near the limit.
-void report_write_hang(int)
-{
-    static const char said[] = "\na write waited on a pipe: the hang guard ended the test\n";
-    if (write(2, said, sizeof said - 1) < 0) {}
-    _exit(1);
-}
-struct WriteHangGuard {
-    WriteHangGuard()
-    {
-        signal(SIGALRM, report_write_hang);
-        alarm(HANG_GUARD_SECONDS);
-    }
-    ~WriteHangGuard()
-    {
-        alarm(0);
-        signal(SIGALRM, SIG_DFL);
-    }
-};
-
 // Files may grow to this many bytes while the limit is on; a write past it
 // fails with EFBIG, the signal ignored as the programs ignore it.
 const rlim_t SIZE_LIMIT = 1000;
@@ -212,7 +191,7 @@ const WholeFileRow WHOLE_FILE_ROWS[] = {
 
 TEST_F(WriteFaults, AWholeFileIsWrittenBesideItsNameAndRenamedOverIt)
 {
-    WriteHangGuard guard;
+    HangAlarm guard("a pipe planted at a name it writes");
     for (const WholeFileRow &row : WHOLE_FILE_ROWS) {
         SCOPED_TRACE(planted_name(row.planted));
         std::string text = row.planted == SIZE_LIMITED ? std::string(3 * SIZE_LIMIT, 'n') : "the new bytes\n";
@@ -242,7 +221,7 @@ TEST_F(WriteFaults, AWholeFileIsWrittenBesideItsNameAndRenamedOverIt)
 // file is read first, and a pipe there is refused, not waited on.
 TEST_F(WriteFaults, AnAppendingReplacementRefusesAPipeForItsOldFile)
 {
-    WriteHangGuard guard;
+    HangAlarm guard("a pipe planted at a name it writes");
     for (Planted planted : {PIPE_AT_FILE, PIPE_WITH_READER_AT_FILE}) {
         SCOPED_TRACE(planted_name(planted));
         clear_planted_names();
@@ -279,7 +258,7 @@ const AppendRow APPEND_ROWS[] = {
 
 TEST_F(WriteFaults, AFileWrittenAsItGoesOpensNoLinkButToADeviceAndNoPipe)
 {
-    WriteHangGuard guard;
+    HangAlarm guard("a pipe planted at a name it writes");
     std::string line(2 * SIZE_LIMIT, 'a');
     for (const char *mode : {"a", "w"}) {
         for (const AppendRow &row : APPEND_ROWS) {
@@ -318,7 +297,7 @@ TEST_F(WriteFaults, AFileWrittenAsItGoesOpensNoLinkButToADeviceAndNoPipe)
 // read of it refuses a pipe.
 TEST_F(WriteFaults, AnOutputSetMarkIsWrittenWholeAndAPipeForItIsRefused)
 {
-    WriteHangGuard guard;
+    HangAlarm guard("a pipe planted at a name it writes");
     ASSERT_EQ(0, symlink((folder.path() + "/" + VICTIM).c_str(), "proj/set.mark.new"));
     open_output_set("proj");
     FILE *file = open_file("proj/keep.txt", "w");
