@@ -81,9 +81,11 @@ void replace_operator_symbols(char *text, int size)
     snprintf(text, size, "%s", replaced.c_str());
 }
 
-// Writes the whole text to a working-folder file opened with mode.
+// Writes the whole text to a working-folder file: appended ("a"), or
+// replacing the file ("w").
 static bool write_whole_text(const char *name, const char *mode, const std::string &text)
 {
+    if (mode[0] == 'w') return save_file_replacing(name, text.data(), text.size());
     FILE *file = open_file(name, mode);
     if (!file) return false;
     bool written = fwrite(text.data(), 1, text.size(), file) == text.size();

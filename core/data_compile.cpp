@@ -282,7 +282,7 @@ static bool close_copy(FILE *file, int write_error)
 // it to the path.
 static bool save_image_copy(BITMAP *image, const std::string &path)
 {
-    FILE *file = fopen(path.c_str(), "wb");
+    FILE *file = create_temporary_file(path.c_str());
     if (!file) {
         note_pack_folder_fault(errno);
         return false;
@@ -337,7 +337,7 @@ static std::string stage_image(const std::string &source)
 static std::string stage_prepared_file(const std::string &source)
 {
     std::string bytes;
-    FILE *in = fopen(source.c_str(), "rb");
+    FILE *in = open_file(source.c_str(), "rb");
     bool read = in && read_rest_of_file(in, &bytes);
     if (in) fclose(in);
     if (!read) {
@@ -350,7 +350,7 @@ static std::string stage_prepared_file(const std::string &source)
     name.resize(name.size() - strlen(STAGED_SUFFIX));
     std::string staged = folder + "/" + name;
     staged_paths.push_back(staged);
-    FILE *out = fopen(staged.c_str(), "wb");
+    FILE *out = create_temporary_file(staged.c_str());
     if (!out) {
         note_pack_folder_fault(errno);
         return "";
@@ -496,6 +496,9 @@ static int run_shell_file(const char *path, int output)
         prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (getppid() != parent) _exit(127);
         if (output >= 0 && (dup2(output, 1) < 0 || dup2(output, 2) < 0)) _exit(127);
+        // dat is not ours to keep alive past a size limit: it gets the
+        // default end, which the batch sees as a failed step.
+        signal(SIGXFSZ, SIG_DFL);
         execvp("sh", argv);
         _exit(127);
     }
@@ -600,7 +603,10 @@ static int pack_under_lock()
     remove_file(make_project_path("data_compile.bat"));
     char batch_name[PROJECT_NAME_SIZE + 32];
     get_batch_name(batch_name, sizeof batch_name);
-    FILE *batch = open_file(batch_name, "w");
+    // The batch is itself a temporary file, and a link at its name would
+    // have its target overwritten and then run.
+    char batch_path[RESOLVED_PATH_SIZE];
+    FILE *batch = create_temporary_file(resolve_file_case(batch_name, batch_path, sizeof batch_path));
     if (!batch)
         return give_up_before_batch(own_set,
                                     "Data compile: the batch file could not be created; no datafile was built.");
@@ -630,14 +636,16 @@ static int pack_under_lock()
                                     "Data compile: the batch file could not be written; no datafile was built.");
     }
     std::string packer_output = staging_folder + "/packer_lines.txt";
-    int packer_lines = -1;
+    FILE *packer_file = nullptr;
     if (!packer_lines_shown && pack_folder_error == 0) {
-        packer_lines = open(packer_output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        if (packer_lines < 0) note_pack_folder_fault(errno);
+        packer_file = create_temporary_file(packer_output.c_str());
+        if (!packer_file) note_pack_folder_fault(errno);
     }
+    int packer_lines = packer_file ? fileno(packer_file) : -1;
     // The files a failed pack folder left out would be missing from the
     // packed game: nothing is built.
     if (pack_folder_error != 0) {
+        if (packer_file) fclose(packer_file);
         remove_file(batch_name);
         end_image_staging();
         show_left_out_files();
@@ -646,12 +654,12 @@ static int pack_under_lock()
     }
 
     int result = run_shell_file(batch_name, packer_lines);
-    if (packer_lines >= 0) {
-        close(packer_lines);
+    if (packer_file) {
+        fclose(packer_file);
         // What dat said is what tells why a packing failed.
         if (result != 0) {
             std::string lines;
-            FILE *said = fopen(packer_output.c_str(), "rb");
+            FILE *said = open_file(packer_output.c_str(), "rb");
             if (said && read_rest_of_file(said, &lines)) fputs(escape_control_bytes(lines.c_str()).c_str(), stderr);
             if (said) fclose(said);
         }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <string>
 #include <strings.h>
 #include <sys/stat.h>
@@ -142,11 +143,14 @@ static std::string staged_name(const char *resolved)
     return file.staged_path;
 }
 
+static FILE *open_exact_for_reading(const char *path, const char *mode);
+static FILE *open_exact_for_writing(const char *path, const char *mode);
+
 static bool copy_whole_file(const char *from, const char *to)
 {
-    FILE *in = fopen(from, "rb");
+    FILE *in = open_exact_for_reading(from, "rb");
     if (!in) return errno == ENOENT;  // nothing to copy: the copy is empty
-    FILE *out = fopen(to, "wb");
+    FILE *out = create_temporary_file(to);
     bool ok = out != nullptr;
     char chunk[65536];
     size_t got;
@@ -236,7 +240,7 @@ bool put_staged_file_in_place(const char *final_path, const char *staged_path)
 bool write_output_set_mark(const char *mark_path)
 {
     std::string temporary = std::string(mark_path) + ".new";
-    FILE *mark = fopen(temporary.c_str(), "w");
+    FILE *mark = create_temporary_file(temporary.c_str());
     if (!mark) return false;
     for (const StagedFile &file : staged_files) {
         struct stat st;
@@ -262,7 +266,7 @@ static bool is_name_in_folder(const std::string &path, const std::string &folder
 
 bool finish_marked_output_set(const char *mark_path, const char *folder)
 {
-    FILE *mark = fopen(mark_path, "r");
+    FILE *mark = open_exact_for_reading(mark_path, "r");
     if (!mark) return errno == ENOENT;
     bool ok = true;
     char line[RESOLVED_PATH_SIZE + 8];
@@ -319,8 +323,97 @@ static FILE *open_staged_for_writing(const char *resolved, const char *mode)
         note_unwritten_file(resolved);
         return nullptr;
     }
-    FILE *file = fopen(staged.c_str(), mode);
+    // A staged file may still be a second name of the file in place
+    // (stage_output_file): one written anew is made afresh instead.
+    FILE *file = appends ? open_exact_for_writing(staged.c_str(), mode) : create_temporary_file(staged.c_str());
     if (!file) note_unwritten_file(resolved);
+    return file;
+}
+
+static int kind_error(mode_t mode) { return S_ISDIR(mode) ? EISDIR : NOT_REGULAR_FILE_ERROR; }
+
+// A descriptor opened without waiting (O_NONBLOCK) becomes the file, its
+// reads and writes waiting again, when what it opened is allowed; else it
+// is closed and errno is the refusal.
+static FILE *take_opened_file(int descriptor, const char *mode, bool allowed, int refusal)
+{
+    if (!allowed) {
+        close(descriptor);
+        errno = refusal;
+        return nullptr;
+    }
+    fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+    FILE *file = fdopen(descriptor, mode);
+    if (!file) close(descriptor);
+    return file;
+}
+
+// Only a regular file is read: a folder would give a size of 2^63, and
+// opening a named pipe waits for a writer that never comes. The check
+// before the open refuses what is there without opening it; the open
+// itself does not wait (a pipe put there in between), and the check after
+// it holds for the file actually opened.
+static FILE *open_exact_for_reading(const char *path, const char *mode)
+{
+    struct stat st = {};
+    if (stat(path, &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = kind_error(st.st_mode);
+        return nullptr;
+    }
+    int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) return nullptr;
+    bool regular = fstat(descriptor, &st) == 0 && S_ISREG(st.st_mode);
+    return take_opened_file(descriptor, mode, regular, kind_error(st.st_mode));
+}
+
+// A write never blocks and never goes through a link: the open does not
+// wait (O_NONBLOCK: a pipe without a reader fails, one with a reader is
+// refused by the check after it), and a link at the name is refused
+// (O_NOFOLLOW), except one to a character device, which a user makes to
+// silence a file. What is opened is then a regular file or such a device.
+static FILE *open_exact_for_writing(const char *path, const char *mode)
+{
+    int flags = strchr(mode, '+') ? O_RDWR : O_WRONLY;
+    if (mode[0] == 'w') flags |= O_CREAT | O_TRUNC;
+    if (mode[0] == 'a') flags |= O_CREAT | O_APPEND;
+    struct stat st = {};
+    bool through_link = lstat(path, &st) == 0 && S_ISLNK(st.st_mode);
+    if (through_link && (stat(path, &st) != 0 || !S_ISCHR(st.st_mode))) {
+        errno = LINK_REFUSED_ERROR;
+        return nullptr;
+    }
+    int descriptor = open(path, flags | O_NONBLOCK | O_CLOEXEC | (through_link ? 0 : O_NOFOLLOW), 0666);
+    if (descriptor < 0) {
+        if (errno == ENXIO) errno = NOT_REGULAR_FILE_ERROR;  // a pipe with no reader
+        return nullptr;
+    }
+    bool allowed = fstat(descriptor, &st) == 0 &&
+                   (through_link ? S_ISCHR(st.st_mode) : S_ISREG(st.st_mode) || S_ISCHR(st.st_mode));
+    return take_opened_file(descriptor, mode, allowed, through_link ? LINK_REFUSED_ERROR : kind_error(st.st_mode));
+}
+
+FILE *create_temporary_file(const char *path)
+{
+    // Whatever the name holds is this program's own leftover or was put
+    // there by someone else: either goes (a link, never its target), so
+    // that the file made is new. A folder is nobody's to remove.
+    struct stat st;
+    if (lstat(path, &st) == 0 && S_ISDIR(st.st_mode)) {
+        errno = EISDIR;
+        return nullptr;
+    }
+    if (unlink(path) != 0 && errno != ENOENT) return nullptr;
+    // Whatever is put at the name after the removal makes the open fail
+    // instead of being followed or written into.
+    int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    FILE *file = fdopen(descriptor, "wb");
+    if (!file) {
+        int error = errno;
+        close(descriptor);
+        unlink(path);
+        errno = error;
+    }
     return file;
 }
 
@@ -331,26 +424,9 @@ FILE *open_file(const char *path, const char *mode)
         resolve_on_disk(path, resolved, sizeof resolved);
         if (is_in_output_set_folder(resolved)) return open_staged_for_writing(resolved, mode);
         resolve_file_case(path, resolved, sizeof resolved);
-        return fopen(resolved, mode);
+        return open_exact_for_writing(resolved, mode);
     }
-    resolve_file_case(path, resolved, sizeof resolved);
-    // Only a regular file is read: a folder would give a size of 2^63, and
-    // opening a named pipe waits for a writer that never comes. The check
-    // before the open keeps the pipe from blocking; the one after it holds
-    // for the file actually opened.
-    struct stat st;
-    if (stat(resolved, &st) == 0 && !S_ISREG(st.st_mode)) {
-        errno = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR_FILE_ERROR;
-        return nullptr;
-    }
-    FILE *file = fopen(resolved, mode);
-    if (file && (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))) {
-        int error = S_ISDIR(st.st_mode) ? EISDIR : NOT_REGULAR_FILE_ERROR;
-        fclose(file);
-        errno = error;
-        return nullptr;
-    }
-    return file;
+    return open_exact_for_reading(resolve_file_case(path, resolved, sizeof resolved), mode);
 }
 
 const char *describe_file_error(int error)
@@ -362,6 +438,7 @@ const char *describe_file_error(int error)
     case EISDIR: return "is a folder";
     case NOT_REGULAR_FILE_ERROR: return "is not a regular file";
     case EMPTY_FILE_ERROR: return "is empty";
+    case LINK_REFUSED_ERROR: return "is a symbolic link";
     default: return strerror(error);
     }
 }
@@ -460,7 +537,7 @@ FILE *open_replacement_file(const char *path, ReplacementFile *replacement)
         snprintf(replacement->temp_path, sizeof replacement->temp_path, "%.1000s.new", replacement->final_path);
     }
     errno = 0;
-    replacement->file = fopen(replacement->temp_path, "wb");
+    replacement->file = create_temporary_file(replacement->temp_path);
     if (!replacement->file) note_replacement_error();
     if (!replacement->file && replacement->staged) note_unwritten_file(replacement->final_path);
     return replacement->file;
@@ -471,7 +548,7 @@ FILE *open_appending_replacement_file(const char *path, ReplacementFile *replace
     char current[RESOLVED_PATH_SIZE];
     resolve_file_case(path, current, sizeof current);
     std::string bytes;
-    FILE *old = fopen(current, "rb");
+    FILE *old = open_exact_for_reading(current, "rb");
     bool ok = old ? read_rest_of_file(old, &bytes) : errno == ENOENT;
     if (!ok) note_replacement_error();
     if (old) fclose(old);

@@ -24,16 +24,31 @@ std::string name_file_as_on_disk(const char *path);
 // The same for a file of the project, named from inside its folder.
 std::string name_project_file_as_on_disk(const char *relative);
 
-// A read mode ("r", "rb", "r+") opens only a regular file: anything else
-// is refused, errno EISDIR for a folder and NOT_REGULAR_FILE_ERROR for a
-// pipe, a device or a socket (never opened, so nothing blocks on it).
+// A read mode ("r", "rb") opens only a regular file: anything else is
+// refused, errno EISDIR for a folder and NOT_REGULAR_FILE_ERROR for a pipe,
+// a device or a socket (never opened, so nothing blocks on it). A write or
+// append mode ("w", "a", "r+") opens a regular file or a character device
+// (a user's /dev/null), never waiting on the open: a folder is refused as
+// for reading, a pipe, a socket or a block device as not a regular file,
+// and a symbolic link at the name with LINK_REFUSED_ERROR, unless it leads
+// to a character device. For a file written as it goes (a log, a trace);
+// a file written whole is a replacement file (below).
 #define NOT_REGULAR_FILE_ERROR ENODEV
+#define LINK_REFUSED_ERROR ELOOP
 // A file with no bytes, for a reader to which that is a fault.
 #define EMPTY_FILE_ERROR ENODATA
 FILE *open_file(const char *path, const char *mode);
-// Why a file could not be read, as messages name it: "not found",
-// "permission denied", "is a folder", "is not a regular file", "is empty",
-// else the system's words for the error.
+// Makes the temporary file a whole file is written to before it is renamed
+// over its final name, the name taken as it is: whatever stands there is
+// removed first (a link, never its target; a pipe; what a stopped run left),
+// a folder is refused (EISDIR), and the file is then made new ("wb"), so
+// that nothing planted at the name is written through. nullptr with errno
+// on failure. Every writer of a whole file makes its temporary file so,
+// through a replacement file (below) or itself.
+FILE *create_temporary_file(const char *path);
+// Why a file could not be read or written, as messages name it: "not
+// found", "permission denied", "is a folder", "is not a regular file", "is
+// empty", "is a symbolic link", else the system's words for the error.
 const char *describe_file_error(int error);
 // Whether the file is there and opens for reading: 0, or the error
 // (ENOENT when it is missing). For a reader that reads it next anyway.
@@ -51,9 +66,12 @@ int folder_exists(const char *path);
 // Something of that name exists: a file, a folder or anything else.
 int entry_exists(const char *path);
 
-// A file written under a temporary name and renamed over the old one when
-// complete (commit_replacement_file: 1 when the file was replaced; on any
-// failure the old file stays and the temporary one is removed).
+// A file written under a temporary name ("<name>.new", made by
+// create_temporary_file) and renamed over the old one when complete
+// (commit_replacement_file: 1 when the file was replaced; on any failure,
+// a full disk or a size limit among them, the old file stays and the
+// temporary one is removed). The rename replaces a link at the name and
+// leaves its target alone.
 // Inside an output set (below) the temporary name is the staged one and the
 // commit leaves the file there, for the set to put in place.
 struct ReplacementFile {
@@ -64,7 +82,8 @@ struct ReplacementFile {
 };
 FILE *open_replacement_file(const char *path, ReplacementFile *replacement);
 // The same, the temporary file starting with the old file's content (none
-// when there is no old file), for a writer that appends.
+// when there is no old file; read as open_file reads, so a pipe there is
+// refused, not waited on), for a writer that appends.
 FILE *open_appending_replacement_file(const char *path, ReplacementFile *replacement);
 int commit_replacement_file(ReplacementFile *replacement);
 // Writes the bytes as a replacement file: on any failure the old file stays

@@ -71,6 +71,14 @@ void run_logged_save_step(const char *text, void (*step)())
     if (failure_total == failures_before) write_log_line("\tOK!");
 }
 
+// A line that did not reach the file (a full disk, a size limit) is told as
+// a file that cannot be opened is.
+static void close_trace_file(FILE *file)
+{
+    bool written = !ferror(file);
+    if (fclose(file) != 0 || !written) show_unwritten_file("Cannot output debug message file", TRACE_FILE_NAME);
+}
+
 void start_debug_trace_file()
 {
     if (!debug_mode) {
@@ -83,7 +91,7 @@ void start_debug_trace_file()
         return;
     }
     fputs("Start Of The Last Thing I Did...\n", file);
-    fclose(file);
+    close_trace_file(file);
 }
 
 void write_debug_trace_line(const char *text)
@@ -98,7 +106,7 @@ void write_debug_trace_line(const char *text)
     }
     fputs(text, file);
     fputc('\n', file);
-    fclose(file);
+    close_trace_file(file);
 }
 
 const char *make_project_path(const char *file_name)

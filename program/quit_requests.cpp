@@ -24,6 +24,15 @@ void install_quit_signals()
     // A reader of standard error that went away (or a broken X connection's
     // socket) must not end the shutdown: the write fails, and the run goes on.
     signal(SIGPIPE, SIG_IGN);
+    ignore_file_size_limit();
+}
+
+void ignore_file_size_limit()
+{
+    // A file grown past the user's size limit (ulimit -f) would end the run
+    // in the middle of a save, its temporary file cut and the later saves
+    // never made: the write fails with EFBIG instead, and is told.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 void install_close_button()

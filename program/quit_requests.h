@@ -8,5 +8,8 @@
 // before the platform starts too, so that the handlers it puts back when it
 // shuts down are these: they stay until the process exits.
 void install_quit_signals();
+// A write past the file size limit fails (EFBIG) instead of ending the
+// process; installed with the quit signals, and by the prepare.
+void ignore_file_size_limit();
 // Needs the window: after the graphics mode is set.
 void install_close_button();

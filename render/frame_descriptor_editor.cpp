@@ -33,17 +33,18 @@ int pick_nearest_of_three(int value, int a, int b, int c)
 
 void write_descriptor(const char *path, const MarkedFrame *frames, int count)
 {
-    FILE *file = open_file(path, "w");
-    if (!file) {
-        show_error_message("Cannot save descriptor file!!!");
-        return;
+    ReplacementFile replacement;
+    FILE *file = open_replacement_file(path, &replacement);
+    if (file) {
+        std::fprintf(file, "%i\n", count);
+        for (int i = 0; i < count; i++) {
+            const MarkedFrame &f = frames[i];
+            std::fprintf(file, "%i,%i,%i,%i,%i,%i \t// %3i = \n", f.x, f.y, f.width, f.height, f.handle_x, f.handle_y,
+                         i);
+        }
+        if (commit_replacement_file(&replacement)) return;
     }
-    std::fprintf(file, "%i\n", count);
-    for (int i = 0; i < count; i++) {
-        const MarkedFrame &f = frames[i];
-        std::fprintf(file, "%i,%i,%i,%i,%i,%i \t// %3i = \n", f.x, f.y, f.width, f.height, f.handle_x, f.handle_y, i);
-    }
-    std::fclose(file);
+    show_error_message("Cannot save descriptor file!!!");
 }
 
 }  // namespace

@@ -94,13 +94,13 @@ bool has_gl_extension(const char *name)
 
 void write_gl_extension_report()
 {
-    FILE *file = open_file("OpenGL_Extension.txt", "w");
-    if (!file) {
-        show_unwritten_file("Cannot output Opengl Extension information!", "OpenGL_Extension.txt");
-        return;
+    ReplacementFile replacement;
+    FILE *file = open_replacement_file("OpenGL_Extension.txt", &replacement);
+    if (file) {
+        std::fprintf(file, "%s\n\n", gl_version_text ? gl_version_text : "");
+        for (int i = 0; i < gl_extension_count; i++) std::fprintf(file, "%s\n", gl_extensions[i]);
+        std::fprintf(file, "\n");
+        if (commit_replacement_file(&replacement)) return;
     }
-    std::fprintf(file, "%s\n\n", gl_version_text ? gl_version_text : "");
-    for (int i = 0; i < gl_extension_count; i++) std::fprintf(file, "%s\n", gl_extensions[i]);
-    std::fprintf(file, "\n");
-    std::fclose(file);
+    show_unwritten_file("Cannot output Opengl Extension information!", "OpenGL_Extension.txt");
 }

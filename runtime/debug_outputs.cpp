@@ -112,7 +112,11 @@ static void append_to_trace(const std::string &text)
         close_script_trace();
         return;
     }
-    fflush(trace_file);
+    // A full disk or a size limit: told as a file that cannot be opened is.
+    if (fflush(trace_file) != 0 || ferror(trace_file)) {
+        close_script_trace();
+        show_error_message("There's no traced_script_lines.txt!");
+    }
 }
 
 void clear_script_trace()
@@ -230,7 +234,9 @@ static void write_interaction_list(FILE *file, const char *heading, int script, 
 
 void write_interaction_table()
 {
-    FILE *file = open_file(make_project_path("interaction_table.txt"), "w");
+    // Written whole, or the old table stays; either way in silence.
+    ReplacementFile replacement;
+    FILE *file = open_replacement_file(make_project_path("interaction_table.txt"), &replacement);
     if (!file) return;
     fputs("INTERACTION TABLE:\n\n", file);
     int size = interaction_table ? interaction_table_size : 0;
@@ -244,7 +250,7 @@ void write_interaction_table()
         write_interaction_list(file, "\tKILLING ENTITIES:\n", s, INTERACTION_KILL, false);
         fputs("\n", file);
     }
-    fclose(file);
+    commit_replacement_file(&replacement);
 }
 
 void free_interaction_table()
@@ -266,7 +272,8 @@ void write_entity_dump()
 {
     const char *path = make_project_path("entity_dump.txt");
     remove_file(path);
-    FILE *file = open_file(path, "w");
+    ReplacementFile replacement;
+    FILE *file = open_replacement_file(path, &replacement);
     if (!file) {
         show_error_message("Cannot output entity dump!");
         return;
@@ -288,7 +295,7 @@ void write_entity_dump()
     for (int f = 0; f < flags; f++)
         fprintf(file, "\t%s = %i\n", get_parameter_entry_name_at("FLAG", f),
                 f < flag_value_count && flag_values ? flag_values[f] : 0);
-    fclose(file);
+    if (!commit_replacement_file(&replacement)) show_error_message("Cannot output entity dump!");
 }
 
 void add_watch(const char *script, const char *variable)
@@ -347,5 +354,6 @@ void report_watched_variable_change(int altered, int writer, int line, int slot,
         "Entity %i(%s) altered entity %i(%s) on line number %i. The variable %s was changed from %i to %i. Frame count = %i.\n",
         writer, script_name(writer), altered, script_name(altered), line, entry_name_by_value("VARIABLE", slot),
         old_value, new_value, frame_counter);
-    fclose(file);
+    bool written = !ferror(file);
+    if (fclose(file) != 0 || !written) show_error_message("Cannot write to watch report!");
 }

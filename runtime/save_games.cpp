@@ -254,7 +254,10 @@ void save_game(int text_index)
     // once the new one is whole.
     char temp_name[272];
     snprintf(temp_name, sizeof temp_name, "%s.NEW", name);
-    FILE *file = open_in_project(temp_name, "w");
+    char temp_path[RESOLVED_PATH_SIZE], final_path[RESOLVED_PATH_SIZE];
+    resolve_file_case(make_project_path(temp_name), temp_path, sizeof temp_path);
+    // The sections reopen the file this made, under the name as resolved.
+    FILE *file = create_temporary_file(temp_path);
     if (!file) {
         show_error_format("Cannot create save file '%s'!", name);
         clear_save_requests();
@@ -275,8 +278,6 @@ void save_game(int text_index)
     } else {
         written = false;
     }
-    char temp_path[RESOLVED_PATH_SIZE], final_path[RESOLVED_PATH_SIZE];
-    resolve_file_case(make_project_path(temp_name), temp_path, sizeof temp_path);
     resolve_file_case(make_project_path(name), final_path, sizeof final_path);
     if (!written || rename(temp_path, final_path) != 0) {
         remove(temp_path);

@@ -61,6 +61,7 @@
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "program/loading.h"
+#include "program/quit_requests.h"
 #include "runtime/prefabs.h"
 #include "tools/prepare_checks.h"
 #include "tools/prepare_text_files.h"
@@ -471,6 +472,7 @@ static bool put_set_in_place(PrepareState &state)
 
 int main(int argc, char **argv)
 {
+    ignore_file_size_limit();
     PrepareState state;
     if (settle_project(state, argc, argv) && take_project_in_hand(state) && compile_project(state) &&
         check_files_to_pack(state) && write_packed_world(state) && pack_and_finish(state))

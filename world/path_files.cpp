@@ -404,7 +404,7 @@ bool write_path_text_file(int path)
     std::string temporary = target + ".tmp";
 
     errno = 0;
-    FILE *file = fopen(temporary.c_str(), "w");
+    FILE *file = create_temporary_file(temporary.c_str());
     if (!file) {
         report_unwritten_path(p, "its file could not be created.", target, errno);
         return false;
