@@ -7,17 +7,13 @@
 // the wait the page gives it.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
-#include "core/input.h"
 #include "core/log.h"
-#include "core/run_flags.h"
 #include "core/word_lists.h"
-#include "program/loops.h"
 #include "runtime/entities.h"
 #include "runtime/entity_arrays.h"
 #include "tests/support/gl_screen.h"
@@ -158,11 +154,7 @@ TEST(MakingAGamePage, TheSpawnerThatCountsItsGemsFindsEveryOneAfterItsWait)
     load_project_from_sources(MAKING_A_GAME_PROJECT);
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     RawInput feed;
-    std::memset(&feed, 0, sizeof feed);
-    set_input_feed(&feed);
-    reset_key_states();
-    game_restart_pending = 1;
-    program_mode = PROGRAM_MODE_GAME;
+    start_fed_game(&feed);
     for (int i = 0; i < 6; i++) step_sample_game();
     set_input_feed(nullptr);
     EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
