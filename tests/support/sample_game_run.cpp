@@ -37,3 +37,12 @@ void step_sample_game()
     run_game_frame();
     for (int w = 0; w < window_count; w++) empty_window_queues(w);
 }
+
+void start_fed_game(RawInput *feed)
+{
+    std::memset(feed, 0, sizeof *feed);
+    set_input_feed(feed);
+    reset_key_states();
+    game_restart_pending = 1;
+    program_mode = PROGRAM_MODE_GAME;
+}

@@ -2,14 +2,23 @@
 // through the real program as the page says (the menus, build mode 2,
 // "1 = GAME"): the room is drawn, the player falls through the first gem
 // and stands on the floor, the gem's collision changes the score's text,
-// the bat takes the lives and the game over saves the hiscore table.
+// the bat takes the lives and the game over saves the hiscore table. The
+// page's spawner that reaches every gem it spawned finds them all after
+// the wait the page gives it.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <sstream>
 #include <string>
 #include <unistd.h>
 
+#include "core/log.h"
+#include "core/word_lists.h"
+#include "runtime/entities.h"
+#include "runtime/entity_arrays.h"
+#include "tests/support/gl_screen.h"
 #include "tests/support/program_driver.h"
+#include "tests/support/sample_game_run.h"
 #include "tests/support/temp_folder.h"
 #include "tests/tools/making_a_game_page.h"
 
@@ -116,6 +125,58 @@ TEST(MakingAGamePage, TheGameOfThePagePlaysThroughItsStepsAndSavesItsHiscores)
     std::istringstream messages(folder.read_file("game/stderr.txt"));
     for (std::string line; std::getline(messages, line);)
         EXPECT_EQ(0u, line.find("No sound device")) << "the game gave a message: " << line;
+}
+
+// As the page says: the gem points get COUNTED_GEM and GATHER spawns them
+// (here from a boot script of its own, so that nothing else runs). Its
+// TARGET, read right after its wait, is the first gem: the wait was long
+// enough for every gem to have written its index.
+TEST(MakingAGamePage, TheSpawnerThatCountsItsGemsFindsEveryOneAfterItsWait)
+{
+    TempFolder folder;
+    ASSERT_TRUE(make_making_a_game_project());
+    ASSERT_EQ(0, chdir("game"));
+    const std::string room_path = MAKING_A_GAME_PROJECT "/tilemaps/ROOM.TXT";
+    std::string room = folder.read_file("game/" + room_path);
+    int gem_points = 0;
+    const std::string gem = "#SCRIPT = GEM\n", counted = "#SCRIPT = COUNTED_GEM\n";
+    for (size_t at = room.find(gem); at != std::string::npos; at = room.find(gem, at + counted.size())) {
+        room.replace(at, gem.size(), counted);
+        gem_points++;
+    }
+    ASSERT_GE(gem_points, 2) << "the room's gem points are not where they were";
+    folder.write_file("game/" + room_path, room);
+    folder.write_file("game/" MAKING_A_GAME_PROJECT "/scripts/STARTUP.TXT",
+                      "PREFAB_TO_TEMPLATE NO_FAMILY\nSELECT_COLLISION_TILEMAP ROOM\n"
+                      "CREATE_CHILD GATHER 0 0 INSERT_AT_TAIL\nSET_RESUME_LINE\nEND_FRAME\n");
+
+    open_gl_test_screen();
+    load_project_from_sources(MAKING_A_GAME_PROJECT);
+    ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+    RawInput feed;
+    start_fed_game(&feed);
+    for (int i = 0; i < 6; i++) step_sample_game();
+    set_input_feed(nullptr);
+    EXPECT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
+
+    const int gather = get_parameter_value("SCRIPTS", "GATHER");
+    const int counted_gem = get_parameter_value("SCRIPTS", "COUNTED_GEM");
+    int spawner = -1;
+    for (int e = first_used_entity, n = 0; e != -1 && n < MAX_ENTITIES; e = entity_table[e].slots[LIST_NEXT], n++)
+        if (entity_table[e].slots[SCRIPT] == gather) spawner = e;
+    ASSERT_NE(-1, spawner) << "GATHER does not run";
+    const int32_t *s = entity_table[spawner].slots;
+    ASSERT_EQ(gem_points, s[get_parameter_value("VARIABLE", "COUNTER")]);
+    std::set<int> gems;
+    for (int i = 0; i < gem_points; i++) {
+        int e = read_entity_array(spawner, 1, i, 0, 0);
+        ASSERT_TRUE(is_entity_index(e)) << i;
+        EXPECT_EQ(counted_gem, entity_table[e].slots[SCRIPT]) << i;
+        gems.insert(e);
+    }
+    EXPECT_EQ((size_t)gem_points, gems.size()) << "a gem wrote its index twice";
+    EXPECT_EQ(read_entity_array(spawner, 1, 0, 0, 0), s[get_parameter_value("VARIABLE", "TARGET")])
+        << "the wait ended before every gem had written its index";
 }
 
 }  // namespace

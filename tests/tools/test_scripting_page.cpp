@@ -129,11 +129,7 @@ TEST(ScriptingPage, TheFirstProjectShowsABallThatTheCursorKeysMove)
     load_project_from_sources("demo");
     ASSERT_TRUE(get_recorded_messages().empty()) << get_recorded_messages()[0];
     RawInput feed;
-    std::memset(&feed, 0, sizeof feed);
-    set_input_feed(&feed);
-    reset_key_states();
-    game_restart_pending = 1;
-    program_mode = PROGRAM_MODE_GAME;
+    start_fed_game(&feed);
     for (int i = 0; i < 3; i++) step_sample_game();
     int e = ball_entity();
     ASSERT_GE(e, 0);
