@@ -26,18 +26,24 @@ static int find_unreadable(const std::string &path)
 // the same file read or saved again is only logged.
 static void tell(const std::string &text) { show_logged_error_message_of_kind(text.c_str(), text.c_str()); }
 
+static void keep_unreadable(const std::string &on_disk, int error)
+{
+    int known = find_unreadable(on_disk);
+    if (known >= 0) unreadable_state_files[known].error = error;
+    else unreadable_state_files.push_back({on_disk, error});
+}
+
 int check_state_file(const char *kind, const char *path)
 {
     std::string on_disk = name_file_as_on_disk(path);
     int error = check_file_readable(on_disk.c_str(), false);
-    int known = find_unreadable(on_disk);
     if (error == 0 || error == ENOENT) {
         // Read whole now, or gone: a save loses nothing this run has not seen.
+        int known = find_unreadable(on_disk);
         if (known >= 0) unreadable_state_files.erase(unreadable_state_files.begin() + known);
         return error;
     }
-    if (known >= 0) unreadable_state_files[known].error = error;
-    else unreadable_state_files.push_back({on_disk, error});
+    keep_unreadable(on_disk, error);
     tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' cannot be read: " + describe_file_error(error) +
          ". It was not loaded, and no save of this run will replace it.");
     return error;
@@ -51,6 +57,20 @@ bool may_save_state_file(const char *kind, const char *path)
     tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' was not saved: it could not be read (" +
          describe_file_error(unreadable_state_files[known].error) + "), so what it holds would be lost.");
     return false;
+}
+
+FILE *open_state_file(const char *path, const char *mode)
+{
+    FILE *file = open_file(path, mode);
+    int error = file || !errno ? 0 : errno;
+    if (error && error != ENOENT) keep_unreadable(name_file_as_on_disk(path), error);
+    return file;
+}
+
+void close_state_file(FILE *file, const char *path)
+{
+    if (ferror(file)) keep_unreadable(name_file_as_on_disk(path), errno ? errno : EIO);
+    fclose(file);
 }
 
 void forget_unreadable_state_files() { unreadable_state_files.clear(); }

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "core/files.h"
 #include "core/log.h"
@@ -354,7 +355,9 @@ bool load_hiscore_table(int text_index)
 {
     const char *path = hiscore_file_path(text_index);
     if (!path || check_state_file(HISCORE_FILE_KIND, path) != 0) return false;
-    FILE *file = open_file(path, "r");
+    // Kept: the reading may make other project paths in the same buffer.
+    const std::string kept_path = path;
+    FILE *file = open_state_file(path, "r");
     if (!file) return false;
     static const char *KEYS[5] = {"#HI-SCORE TABLE SIZE = ", "#HI-SCORE NAME SIZE = ", "#HI-SCORE SCORE SIZE = ",
                                   "#HI-SCORE TABLE TYPE = ", "#HI-SCORE UNIQUE ID = "};
@@ -366,7 +369,7 @@ bool load_hiscore_table(int text_index)
         if (strstr(line, "#ENTRIES")) {
             for (int k = 0; k < 5; k++)
                 if (!found[k]) {
-                    fclose(file);
+                    close_state_file(file, kept_path.c_str());
                     return false;
                 }
             int id = values[4];
@@ -398,7 +401,7 @@ bool load_hiscore_table(int text_index)
         for (int k = 0; k < 5; k++)
             if (read_header_value(line, KEYS[k], &values[k])) found[k] = true;
     }
-    fclose(file);
+    close_state_file(file, kept_path.c_str());
     return loaded;
 }
 
