@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -244,7 +245,8 @@ private:
         int opens = 0;
         for (;;) {
             pollfd waits[2] = {{notices_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
-            if (poll(waits, 2, -1) < 0) return;
+            if (poll(waits, 2, -1) < 0 && errno == EINTR) continue;
+            // Events first: an open waiting on its answer would never end.
             if (!(waits[0].revents & POLLIN)) return;
             alignas(fanotify_event_metadata) char events[4096];
             ssize_t got = read(notices_, events, sizeof events);
