@@ -286,7 +286,8 @@ static bool holds_text_behind_nul(const char *part, size_t text_length, int leng
 
 bool end_line_at_nul(TextSource *source, const char *part, int length, bool *ended)
 {
-    size_t text_length = strnlen(part, (size_t)length);
+    // A part of a byte or more ends with the NUL the part's reader put there.
+    size_t text_length = length > 0 ? strlen(part) : 0;
     if (text_length == (size_t)length) return false;
     bool lost = holds_text_behind_nul(part, text_length, length);
     bool more = false;
@@ -310,7 +311,7 @@ bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut,
     // there is no cut: a CRLF line whose text filled the buffer lost nothing.
     // Its length is judged on its bytes, a NUL among them or not, and what a
     // NUL cut is judged by the NUL rule on all the bytes behind it.
-    size_t text_length = strnlen(buffer, (size_t)length);
+    size_t text_length = length > 0 ? strlen(buffer) : 0;
     bool behind_nul = text_length < (size_t)length;
     bool lost = behind_nul && holds_text_behind_nul(buffer, text_length, length);
     if (!ended) {
