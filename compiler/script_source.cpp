@@ -230,11 +230,10 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
     // same file line and each marked as a piece for the messages.
     for (int length; (length = read_source_line_part(&source, buffer, sizeof buffer, &line_ended)) >= 0;
          file_line += line_ended ? 1 : 0, piece_before = !line_ended) {
+        bool nul_cut = end_line_at_nul(&source, buffer, length, &line_ended);
         bool piece = piece_before || !line_ended;
         read_at_file_line(file_line, piece);
-        // The text ends at a NUL byte, so whatever followed it on the line
-        // would be lost without a word.
-        if (scripts_mode && strlen(buffer) < (size_t)length) show_compile_error("NUL BYTE");
+        if (nul_cut) show_compile_error("NUL BYTE");
         for (char *p = buffer; *p; p++) {
             *p = (char)toupper((unsigned char)*p);
             if (split_punctuation && (*p == ',' || *p == '(' || *p == ')')) *p = ' ';

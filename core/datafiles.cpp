@@ -232,25 +232,29 @@ template <typename Get> static int read_line_bytes(Get get, char *buffer, int ro
 int read_source_line_part(TextSource *source, char *buffer, int size, bool *ended)
 {
     *ended = false;
-    if (size <= 1) return -1;
     // The source's kind is settled once a part, not once a byte: a wide
     // map's plane line is read in many parts of a thousand bytes.
-    int c = EOF;
+    int c = 0;  // no byte read yet
     int length = 0;
+    int room = size > 1 ? size - 1 : 0;
     if (source->file) {
         FILE *file = source->file;
-        length = read_line_bytes([file] { return getc_unlocked(file); }, buffer, size - 1, &c);
+        length = read_line_bytes([file] { return getc_unlocked(file); }, buffer, room, &c);
     } else if (source->pack) {
         PACKFILE *pack = source->pack;
-        length = read_line_bytes([pack] { return pack_getc(pack); }, buffer, size - 1, &c);
+        length = read_line_bytes([pack] { return pack_getc(pack); }, buffer, room, &c);
+    } else {
+        c = EOF;
     }
-    buffer[length] = '\0';
+    if (size > 0) buffer[length] = '\0';
     if (length == 0 && c == EOF) return -1;
     *ended = c == '\n' || c == EOF;
     // A buffer filled right before the line end: the line end is what
-    // comes next, and nothing of the line is left.
+    // comes next, and nothing of the line is left. A buffer with no room
+    // for a byte is filled at once: the text's end is known only here.
     if (!*ended) {
         int next = read_source_char(source);
+        if (next == EOF && length == 0) return -1;
         if (next == EOF || next == '\n') *ended = true;
         else if (source->file) ungetc(next, source->file);
         else pack_ungetc(next, source->pack);
@@ -258,10 +262,38 @@ int read_source_line_part(TextSource *source, char *buffer, int size, bool *ende
     return length;
 }
 
-void skip_source_line(TextSource *source)
+// Reads away the rest of a line that its first part did not end: *more
+// when it held more than a carriage return (the line end of a CRLF line
+// whose text filled the buffer), *text when a byte of it is text by the
+// NUL rule.
+static void read_rest_of_line(TextSource *source, bool *more, bool *text)
 {
-    int c;
-    while ((c = read_source_char(source)) != EOF && c != '\n') {}
+    int c = read_source_char(source);
+    if (c == '\r') c = read_source_char(source);
+    for (; c != EOF && c != '\n'; c = read_source_char(source)) {
+        *more = true;
+        *text = *text || is_text_behind_nul(c);
+    }
+}
+
+// Whether the bytes of a part behind its first NUL (at text_length) hold text.
+static bool holds_text_behind_nul(const char *part, size_t text_length, int length)
+{
+    for (size_t n = text_length; n < (size_t)length; n++)
+        if (is_text_behind_nul(part[n])) return true;
+    return false;
+}
+
+bool end_line_at_nul(TextSource *source, const char *part, int length, bool *ended)
+{
+    // A part of a byte or more ends with the NUL the part's reader put there.
+    size_t text_length = length > 0 ? strlen(part) : 0;
+    if (text_length == (size_t)length) return false;
+    bool lost = holds_text_behind_nul(part, text_length, length);
+    bool more = false;
+    if (!*ended) read_rest_of_line(source, &more, &lost);
+    *ended = true;
+    return lost;
 }
 
 bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut, bool *nul_cut)
@@ -276,18 +308,19 @@ bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut,
     }
     // A line longer than the buffer keeps its start; the rest is read away
     // so that it cannot be taken for the next line. A carriage return alone
-    // there is no cut: a CRLF line whose text fills the buffer lost nothing.
+    // there is no cut: a CRLF line whose text filled the buffer lost nothing.
+    // Its length is judged on its bytes, a NUL among them or not, and what a
+    // NUL cut is judged by the NUL rule on all the bytes behind it.
+    size_t text_length = length > 0 ? strlen(buffer) : 0;
+    bool behind_nul = text_length < (size_t)length;
+    bool lost = behind_nul && holds_text_behind_nul(buffer, text_length, length);
     if (!ended) {
-        int c = read_source_char(source);
-        if (c == '\r') c = read_source_char(source);
-        for (; c != EOF && c != '\n'; c = read_source_char(source))
-            if (was_cut) *was_cut = true;
+        bool more = false, text = false;
+        read_rest_of_line(source, &more, &text);
+        if (was_cut) *was_cut = more;
+        lost = lost || (behind_nul && text);
     }
-    // Text after a NUL byte is lost to every reader that takes the line as
-    // a C text.
-    if (nul_cut)
-        for (size_t n = strlen(buffer); n < (size_t)length && !*nul_cut; n++)
-            *nul_cut = buffer[n] != '\0' && buffer[n] != '\r';
+    if (nul_cut) *nul_cut = lost;
     return true;
 }
 

@@ -66,16 +66,26 @@ bool open_packed_text(TextSource *source, const char *datafile_name, const char 
 // read away and *was_cut (when given) set. False at the end of the text.
 bool read_text_line(TextSource *source, char *buffer, int size, bool *was_cut);
 // The same, *nul_cut (when given) set when a NUL byte of the line cut text
-// off it.
+// off it (below).
 bool read_source_line(TextSource *source, char *buffer, int size, bool *was_cut, bool *nul_cut);
 // A line read in parts, for a line of no length limit: the next part of
 // it (at most size - 1 bytes, never its line feed) and how many bytes that
 // is, NUL bytes counted, so that a NUL is never taken for the line's end;
-// -1 at the end of the text. *ended tells whether the line's end was
-// reached (its line feed read, or the end of the text).
+// -1 at the end of the text, whatever the size. *ended tells whether the
+// line's end was reached (its line feed read, or the end of the text).
 int read_source_line_part(TextSource *source, char *buffer, int size, bool *ended);
-// Reads away the rest of the current line, its line feed included.
-void skip_source_line(TextSource *source);
+
+// A NUL byte ends a line's text, as it ends a C text: the bytes behind it
+// on its line are read away with the line, never joined to the text before
+// it nor read as text of their own. The line lost text when any of them is
+// other than a NUL byte or a carriage return (a CRLF line end, a file padded
+// with NUL bytes), and every reader that tells what a reading lost tells
+// that; wherever the NUL stands, whatever the reader's buffer.
+inline bool is_text_behind_nul(int c) { return c != '\0' && c != '\r'; }
+// The rule for a part just read by read_source_line_part (length bytes,
+// *ended as it told): when the part holds a NUL byte, the rest of its line
+// is read away and *ended set. True when the NUL cut text off the line.
+bool end_line_at_nul(TextSource *source, const char *part, int length, bool *ended);
 // The next byte; EOF at the end of the text.
 int read_source_char(TextSource *source);
 void close_text(TextSource *source);

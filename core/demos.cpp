@@ -266,7 +266,7 @@ void load_demo(int player, const char *name)
     char path[PROJECT_PATH_SIZE];
     if (!make_demo_path(name, path, sizeof path)) return;
     if (check_state_file(DEMO_FILE_KIND, path) != 0) return;
-    FILE *file = open_file(path, "rb");
+    FILE *file = open_state_file(path, "rb");
     if (!file) return;
 
     long file_size = -1;
@@ -274,7 +274,7 @@ void load_demo(int player, const char *name)
     fseek(file, 0, SEEK_SET);
     unsigned char header[DEMO_HEADER_SIZE];
     if (file_size < DEMO_HEADER_SIZE || fread(header, 1, DEMO_HEADER_SIZE, file) != DEMO_HEADER_SIZE) {
-        fclose(file);
+        close_state_file(file, path);
         report_damaged_demo(path);
         return;
     }
@@ -282,7 +282,7 @@ void load_demo(int player, const char *name)
     int32_t capacity = get_le32(header + 4);
     long frames_held = (file_size - DEMO_HEADER_SIZE) / DEMO_FRAME_SIZE;
     if (frame_count < 0 || frame_count > capacity || capacity > frames_held) {
-        fclose(file);
+        close_state_file(file, path);
         report_damaged_demo(path);
         return;
     }
@@ -291,12 +291,12 @@ void load_demo(int player, const char *name)
         frames = (unsigned char *)(malloc((size_t)capacity * DEMO_FRAME_SIZE));
         if (!frames || fread(frames, DEMO_FRAME_SIZE, (size_t)capacity, file) != (size_t)capacity) {
             free(frames);
-            fclose(file);
+            close_state_file(file, path);
             report_damaged_demo(path);
             return;
         }
     }
-    fclose(file);
+    close_state_file(file, path);
 
     free_demo_frames(*slot);
     slot->frame_count = frame_count;

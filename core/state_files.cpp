@@ -41,9 +41,9 @@ int check_state_file(const char *kind, const char *path)
 {
     std::string on_disk = name_file_as_on_disk(path);
     int error = check_file_readable(on_disk.c_str(), false);
-    int known = find_unreadable(on_disk);
     if (error == 0 || error == ENOENT) {
         // Read whole now, or gone: a save loses nothing this run has not seen.
+        int known = find_unreadable(on_disk);
         if (known >= 0) unreadable_state_files.erase(unreadable_state_files.begin() + known);
         return error;
     }
@@ -61,6 +61,20 @@ bool may_save_state_file(const char *kind, const char *path)
     tell(std::string(kind) + " '" + on_disk.substr(0, 300) + "' was not saved: it could not be read (" +
          unreadable_state_files[known].cause + "), so what it holds would be lost.");
     return false;
+}
+
+FILE *open_state_file(const char *path, const char *mode)
+{
+    FILE *file = open_file(path, mode);
+    int error = file || !errno ? 0 : errno;
+    if (error && error != ENOENT) keep_state_file(name_file_as_on_disk(path), describe_file_error(error));
+    return file;
+}
+
+void close_state_file(FILE *file, const char *path)
+{
+    if (ferror(file)) keep_state_file(name_file_as_on_disk(path), describe_file_error(errno ? errno : EIO));
+    fclose(file);
 }
 
 void forget_unreadable_state_files() { unreadable_state_files.clear(); }

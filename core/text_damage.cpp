@@ -361,15 +361,7 @@ int read_noted_line_part(TextSource *source, char *part, int size, TextDamage *d
     int length = read_source_line_part(source, part, size, ended);
     if (length < 0) return -1;
     if (line_begins) damage->lines_read++;
-    // A NUL byte ends the line: what follows it on that line is read away,
-    // never joined to what stands before it.
-    size_t before_nul = strlen(part);
-    if (before_nul == (size_t)length) return length;
-    bool lost = !*ended;
-    for (size_t n = before_nul; n < (size_t)length && !lost; n++) lost = part[n] != '\0' && part[n] != '\r';
-    if (lost) note_nul_byte(damage, part);
-    if (!*ended) skip_source_line(source);
-    *ended = true;
+    if (end_line_at_nul(source, part, length, ended)) note_nul_byte(damage, part);
     return length;
 }
 

@@ -223,8 +223,9 @@ bool read_noted_text_line(TextSource *source, char *line, int size, TextDamage *
 bool read_noted_file_line(FILE *file, char *line, int size, TextDamage *damage, bool keep_returns = false);
 // A line of no length limit read in parts (read_source_line_part): the
 // line is counted at its first part (line_begins). A NUL byte ends the
-// line: the rest of it is read away, noted when text was lost, and *ended
-// set. The part's length in bytes; -1 at the text's end.
+// line (end_line_at_nul): the rest of it is read away, noted when the NUL
+// cut text off it, and *ended set. The part's length in bytes; -1 at the
+// text's end.
 int read_noted_line_part(TextSource *source, char *part, int size, TextDamage *damage, bool line_begins, bool *ended);
 
 // Where a decimal fraction that starts the text (after blanks and tabs)

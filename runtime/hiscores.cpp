@@ -450,12 +450,12 @@ bool load_hiscore_table(int text_index)
     if (!project_path) return false;
     const std::string path = project_path;
     if (check_state_file(HISCORE_FILE_KIND, path.c_str()) != 0) return false;
-    FILE *file = open_file(path.c_str(), "r");
+    FILE *file = open_state_file(path.c_str(), "r");
     if (!file) return false;
     HiscoreHeader header = HiscoreHeader();
     read_hiscore_header(file, header);
     if (!header_makes_table(header)) {
-        fclose(file);
+        close_state_file(file, path.c_str());
         // Loaded as nothing, as the table's reading has it; but a save would
         // put the new table in place of all the file held, so a file that
         // holds text is told and kept. An empty one has nothing to lose.
@@ -471,7 +471,7 @@ bool load_hiscore_table(int text_index)
     remove_table(look_up_table(values[4]));
     bool created = create_hiscore_table(values[4], values[3], values[0], values[1], values[2]);
     if (created) read_hiscore_entries(file, hiscore_tables[hiscore_table_count - 1]);
-    fclose(file);
+    close_state_file(file, path.c_str());
     return created;
 }
 

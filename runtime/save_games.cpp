@@ -151,14 +151,14 @@ const char *checksum_text(const char *text)
 // callback sees each line, empty ones included.
 template <typename Visit> static bool read_trimmed_lines(const char *file_name, Visit visit)
 {
-    FILE *file = open_in_project(file_name, "r");
+    FILE *file = open_state_file(make_project_path(file_name), "r");
     if (!file) return false;
     char line[SAVE_LINE_SIZE];
     while (fgets(line, sizeof line, file)) {
         trim_whitespace(line);
         if (!visit(line)) break;
     }
-    fclose(file);
+    close_state_file(file, make_project_path(file_name));
     return true;
 }
 

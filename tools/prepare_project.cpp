@@ -439,8 +439,9 @@ static bool pack_and_finish(PrepareState &state)
     return true;
 }
 
-// Puts the whole set in its places under the mark.
-static bool put_set_in_place(PrepareState &state)
+// Puts the whole set in its places under the mark; the last step, which
+// leaves what happened in state as every step does.
+static void put_set_in_place(PrepareState &state)
 {
     std::vector<std::string> finals, staged;
     for (int i = 0; i < count_output_set_files(); i++) {
@@ -450,9 +451,14 @@ static bool put_set_in_place(PrepareState &state)
     // The report describes the files prepared: beside the project, outside
     // the set, and written before the set goes in place so that a report
     // that cannot be written fails the prepare with the earlier files kept.
-    if (!write_kept_report(&state.report)) return fail_step(state, "'report.txt' could not be written");
-    if (!write_output_set_mark(mark_path().c_str()))
-        return fail_step(state, "the mark of the prepared set could not be written");
+    if (!write_kept_report(&state.report)) {
+        fail_step(state, "'report.txt' could not be written");
+        return;
+    }
+    if (!write_output_set_mark(mark_path().c_str())) {
+        fail_step(state, "the mark of the prepared set could not be written");
+        return;
+    }
     close_output_set();
     stop_here_if_asked("marked");
     bool ok = true;
@@ -464,10 +470,11 @@ static bool put_set_in_place(PrepareState &state)
         print_to_terminal(
             "arcade_prepare: not every prepared file of '%s' could be put in place; the next prepare finishes what %s lists\n",
             project_name, mark_path().c_str());
-        return end_prepare(state, 1);
+        end_prepare(state, 1);
+        return;
     }
     say_step("done: %d prepared file(s) of '%s' in place", (int)finals.size(), project_name);
-    return end_prepare(state, 0);
+    end_prepare(state, 0);
 }
 
 int main(int argc, char **argv)

@@ -7,6 +7,7 @@
 
 #include "core/files.h"
 #include "core/log.h"
+#include "core/state_files.h"
 #include "core/text_helpers.h"
 #include "world/tilemaps.h"
 #include "world/zones.h"
@@ -98,7 +99,7 @@ static bool read_flag_line(FILE *file, char *line)
 
 static void read_flag_section(const char *save_file_name, const FlagSectionKeys &keys)
 {
-    FILE *file = open_file(make_project_path(save_file_name), "r");
+    FILE *file = open_state_file(make_project_path(save_file_name), "r");
     if (!file) {
         show_error_message("Flag reading routine cannot read from Save File!");
         return;
@@ -128,7 +129,7 @@ static void read_flag_section(const char *save_file_name, const FlagSectionKeys 
         value_text += strlen(keys.value);
         keys.set_flag(read_key_number(map_text), read_key_number(uid_text), read_key_number(value_text));
     }
-    fclose(file);
+    close_state_file(file, make_project_path(save_file_name));
 }
 
 void read_spawn_point_flags(const char *save_file_name) { read_flag_section(save_file_name, SPAWN_POINT_KEYS); }

@@ -237,6 +237,29 @@ TEST(CompilerBackErrors, ThePiecesOfALongLineNameTheirLine)
     free_script_data();
 }
 
+// A NUL byte ends its line in a script as in the language file: an error
+// where it cut text off, wherever the text stood, and none where only NUL
+// bytes or a carriage return followed it; what followed it is never read,
+// not even as a piece of a long line.
+TEST(CompilerBackErrors, ANulByteIsAnErrorWhereItCutTextOff)
+{
+    const std::string nuls(1100, '\0');
+    const std::string language = std::string("// the lists\0 and more\n", 23) + back_language_text();
+    TempFolder folder;
+    compile_back_project(folder,
+                         {{"CRLF", std::string("LET X = 1\0\r\nEND_FRAME\r\n", 23)},
+                          {"PADDED", "END_FRAME\nLET X = 1" + nuls + "\n"},
+                          {"FAR", "END_FRAME\nLET X = 1" + nuls + "NO SUCH LINE\nEND_FRAME\n"}},
+                         language);
+    std::vector<std::string> said = get_recorded_messages();
+    said.insert(said.end(), get_recorded_kind_repeats().begin(), get_recorded_kind_repeats().end());
+    std::sort(said.begin(), said.end());
+    EXPECT_EQ((std::vector<std::string>{"NUL BYTE IN SCRIPT 'LANGUAGE FILE' ON LINE 1",
+                                        "NUL BYTE IN SCRIPT 'SCRIPTS/FAR.TXT' ON LINE 2"}),
+              said);
+    free_script_data();
+}
+
 // What runs as written compiles without a word: numbers at the 32-bit ends,
 // closers that match nothing (they close nothing; only the depth drops),
 // one label name in two scripts, and blocks closed in order.

@@ -26,6 +26,7 @@
 #include "core/project_lock.h"
 #include "core/run_flags.h"
 #include "core/settings.h"
+#include "core/text_damage.h"
 #include "core/word_lists.h"
 #include "tests/support/display.h"
 #include "tests/support/input_polls.h"
@@ -752,4 +753,77 @@ TEST(TextLines, ANulByteEndsItsLineAndTheNextLineIsReadWhole)
         EXPECT_FALSE(read_file_line(file, line.data(), c.size)) << c.first;
         fclose(file);
     }
+}
+
+// What a NUL byte cut off its line is judged by one rule, the same for the
+// line reader and the reader of lines in parts (their buffers here hold
+// seven bytes, so the line goes on past them): text behind the NUL, in the
+// buffer or past it, was lost; NUL bytes and carriage returns alone were
+// not. Either way the line ends at the NUL and the next one is read whole.
+TEST(TextLines, TheTextANulCutOffIsToldByOneRule)
+{
+    TempFolder folder;
+    const int size = 8;
+    struct Case {
+        std::string line;
+        bool lost;
+    } cases[] = {
+        {std::string("AB\0CD", 5), true},
+        {std::string("AB\0\rCD", 6), true},
+        {std::string("AB\0\0\0\0\0\0\0\0CD", 12), true},  // text only past the buffer
+        {std::string("AB\0\r", 4), false},
+        {std::string("AB\0\0\0\0\0\0\0\0\0\0\0\r", 14), false},
+        {std::string("\0", 1), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.line));
+        folder.write_file("lines.txt", c.line + "\nNEXT\n");
+        TextSource source{};
+        char buffer[size];
+        bool cut = false, nul_cut = false;
+        ASSERT_TRUE(open_loose_text(&source, "lines.txt"));
+        ASSERT_TRUE(read_source_line(&source, buffer, size, &cut, &nul_cut));
+        EXPECT_EQ(c.lost, nul_cut);
+        EXPECT_STREQ(c.line.c_str(), buffer);
+        ASSERT_TRUE(read_source_line(&source, buffer, size, &cut, &nul_cut));
+        EXPECT_STREQ("NEXT", buffer);
+        close_text(&source);
+
+        TextDamage damage;
+        bool ended = false;
+        ASSERT_TRUE(open_loose_text(&source, "lines.txt"));
+        ASSERT_LE(0, read_noted_line_part(&source, buffer, size, &damage, true, &ended));
+        EXPECT_TRUE(ended) << "the NUL ends the line";
+        EXPECT_EQ(c.lost ? DAMAGE_NUL_BYTE : -1, damage.kind);
+        ASSERT_EQ(4, read_noted_line_part(&source, buffer, size, &damage, true, &ended));
+        EXPECT_STREQ("NEXT", buffer);
+        EXPECT_EQ(2, damage.lines_read);
+        close_text(&source);
+    }
+}
+
+// A buffer with no room for a byte reads none, and still tells the text's
+// end only at its end: a line of text is no end, and neither is an empty one.
+TEST(TextLines, ABufferOfOneByteReadsNothingButTellsTheEndOnlyAtTheEnd)
+{
+    TempFolder folder;
+    folder.write_file("lines.txt", "AB\n\nC");
+    TextSource source{};
+    ASSERT_TRUE(open_loose_text(&source, "lines.txt"));
+    char buffer[1] = {'X'};
+    bool ended = true;
+    EXPECT_EQ(0, read_source_line_part(&source, buffer, 1, &ended));
+    EXPECT_FALSE(ended);
+    EXPECT_EQ('\0', buffer[0]);
+    bool cut = false;
+    ASSERT_TRUE(read_source_line(&source, buffer, 1, &cut, nullptr)) << "the rest of the line AB";
+    EXPECT_TRUE(cut);
+    ASSERT_TRUE(read_source_line(&source, buffer, 1, &cut, nullptr)) << "the empty line";
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(0, read_source_line_part(&source, buffer, 0, &ended)) << "C, into no buffer at all";
+    ASSERT_TRUE(read_source_line(&source, buffer, 1, &cut, nullptr));
+    EXPECT_TRUE(cut);
+    EXPECT_EQ(-1, read_source_line_part(&source, buffer, 1, &ended));
+    EXPECT_FALSE(read_source_line(&source, buffer, 1, &cut, nullptr));
+    close_text(&source);
 }

@@ -6,15 +6,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/fanotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "core/demos.h"
 #include "core/files.h"
@@ -235,6 +239,115 @@ TEST_F(UnreadableStateFiles, AreToldLoadNothingAndAreNeverSavedOver)
             EXPECT_EQ("", messages_text());
             EXPECT_NE("stale\n", folder.read_file(path));
         }
+    }
+}
+
+// While it lives, the kernel lets the first open of a file through, with
+// its reads, and denies what follows: every later open, or, with reads,
+// every read after the second open. So the check reads the file whole and
+// the loader's own read fails, as a file that changed between them would.
+class LaterReadsDenied {
+public:
+    LaterReadsDenied(const std::string &path, bool reads) : reads_(reads)
+    {
+        notices_ = fanotify_init(FAN_CLASS_CONTENT | FAN_CLOEXEC, O_RDONLY);
+        unsigned long long events = FAN_OPEN_PERM | (reads ? FAN_ACCESS_PERM : 0);
+        if (notices_ < 0 || fanotify_mark(notices_, FAN_MARK_ADD, events, AT_FDCWD, path.c_str()) != 0 ||
+            pipe(stop_) != 0)
+            return;
+        answering_ = std::thread([this] { answer(); });
+    }
+    ~LaterReadsDenied()
+    {
+        if (answering_.joinable()) {
+            EXPECT_EQ(1, write(stop_[1], "x", 1));
+            answering_.join();
+            close(stop_[0]);
+            close(stop_[1]);
+        }
+        if (notices_ >= 0) close(notices_);
+    }
+    bool works() const { return answering_.joinable(); }
+
+private:
+    void answer()
+    {
+        int opens = 0;
+        for (;;) {
+            pollfd waits[2] = {{notices_, POLLIN, 0}, {stop_[0], POLLIN, 0}};
+            if (poll(waits, 2, -1) < 0 && errno == EINTR) continue;
+            // Events first: an open waiting on its answer would never end.
+            if (!(waits[0].revents & POLLIN)) return;
+            alignas(fanotify_event_metadata) char events[4096];
+            ssize_t got = read(notices_, events, sizeof events);
+            for (auto *event = (fanotify_event_metadata *)events; FAN_EVENT_OK(event, got);
+                 event = FAN_EVENT_NEXT(event, got)) {
+                if (event->mask & FAN_OPEN_PERM) opens++;
+                bool denied = event->mask & FAN_OPEN_PERM ? opens > 1 && !reads_ : opens > 1;
+                fanotify_response response = {event->fd, (__u32)(denied ? FAN_DENY : FAN_ALLOW)};
+                EXPECT_EQ((ssize_t)sizeof response, write(notices_, &response, sizeof response));
+                close(event->fd);
+            }
+        }
+    }
+    bool reads_;
+    int notices_ = -1;
+    int stop_[2] = {-1, -1};
+    std::thread answering_;
+};
+
+// A loader's own read that fails after the check read the file whole is
+// kept as the check's failure is: no save of the run replaces the file.
+TEST_F(UnreadableStateFiles, AFailedReadOfTheLoaderAfterTheCheckIsKept)
+{
+    for (const StateKind &state : STATE_KINDS) {
+        for (bool reads : {false, true}) {
+            SCOPED_TRACE(std::string(state.file) + (reads ? ", its reads denied" : ", its open denied"));
+            const std::string path = std::string("interp/") + state.file;
+            run(state.saver);
+            const std::string saved = folder.read_file(path);
+            clear_recorded_messages();
+            {
+                LaterReadsDenied denied(path, reads);
+                if (!denied.works()) GTEST_SKIP() << "no file access notices here: " << strerror(errno);
+                run(state.loader);
+            }
+            EXPECT_EQ(state.not_loaded, state.loaded());
+            // A demo's reader takes a header it cannot read for a damaged one.
+            bool damaged_demo = reads && strcmp(state.loader, "DEMO_LOADER") == 0;
+            EXPECT_EQ(damaged_demo ? std::string(state.shown) + " is damaged: the demo was not loaded.\n" : "",
+                      messages_text());
+            clear_recorded_messages();
+            run(state.saver);
+            EXPECT_EQ(std::string(state.shown) +
+                          " was not saved: it could not be read (permission denied), so what it holds would be lost.\n",
+                      messages_text());
+            EXPECT_EQ(saved, folder.read_file(path));
+            forget_unreadable_state_files();
+        }
+    }
+}
+
+// The file is known by its name on disk, whatever case the game names it in.
+TEST_F(UnreadableStateFiles, AFileNamedInAnotherCaseThanOnDiskIsRefused)
+{
+    for (const StateKind &state : STATE_KINDS) {
+        SCOPED_TRACE(state.file);
+        std::string on_disk = state.file;
+        for (char &c : on_disk) c = (char)(isupper((unsigned char)c) ? tolower(c) : toupper(c));
+        run(state.saver);
+        ASSERT_EQ(0, rename((std::string("interp/") + state.file).c_str(), ("interp/" + on_disk).c_str()));
+        ASSERT_EQ(0, chmod(("interp/" + on_disk).c_str(), 0));
+        run_as_other_user(state.loader);
+        std::string shown = state.shown;
+        shown.replace(shown.find(state.file), on_disk.size(), on_disk);
+        EXPECT_EQ(shown + " cannot be read: permission denied. It was not loaded, and no save of this run will "
+                          "replace it.\n",
+                  messages_text());
+        run_as_other_user(state.saver);
+        EXPECT_EQ(shown + " was not saved: it could not be read (permission denied), so what it holds would be lost.\n",
+                  messages_text());
+        ASSERT_EQ(0, remove(("interp/" + on_disk).c_str()));
     }
 }
 

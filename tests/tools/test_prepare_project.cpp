@@ -285,6 +285,21 @@ void add_a_stray_next(const TempFolder &folder)
 }
 
 #define COMPILE_FAILED "arcade_prepare: the compile of 'zentha' reported 1 error(s)"
+// Stands in a message for the line of the language file's parameter-list
+// block, found in the file: a new command moves it.
+#define BLOCK_LINE "<block line>"
+
+// The message with the block's line, as the language file has it.
+std::string with_block_line(std::string says, const TempFolder &folder)
+{
+    size_t at = says.find(BLOCK_LINE);
+    if (at == std::string::npos) return says;
+    std::string text = folder.read_file("scriptlanguage.txt");
+    size_t block = text.find("\n#START_GLOBAL_PARAMETER_LIST\n");
+    if (block == std::string::npos) return says;
+    int line = 2 + (int)std::count(text.begin(), text.begin() + (long)block, '\n');
+    return says.replace(at, strlen(BLOCK_LINE), std::to_string(line));
+}
 
 const Fault FAULTS[] = {
     {"a compile error", misspell_then, "", "IN SCRIPT 'SCRIPTS/BULLET.TXT'", true, REPORTS_ANEW},
@@ -298,11 +313,11 @@ const Fault FAULTS[] = {
      true, REPORT_LEFT},
     {"a language file without the start of its parameter-list block", cut_the_block_start, "",
      "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #START_GLOBAL_PARAMETER_LIST BEFORE THIS LINE: ITS WORD LISTS "
-     "WOULD GO ON AN EARLIER RUN'S FILE IN SCRIPT 'LANGUAGE FILE' ON LINE 1117\n" COMPILE_FAILED,
+     "WOULD GO ON AN EARLIER RUN'S FILE IN SCRIPT 'LANGUAGE FILE' ON LINE " BLOCK_LINE "\n" COMPILE_FAILED,
      true, REPORT_LEFT},
     {"a language file without the end of its parameter-list block", cut_the_block_end, "",
      "THE LANGUAGE FILE 'scriptlanguage.txt' HAS NO #END_GLOBAL_PARAMETER_LIST AFTER THIS LINE: ITS WORD LISTS HAVE "
-     "NO END AND NO SIZE IN SCRIPT 'LANGUAGE FILE' ON LINE 1117\n" COMPILE_FAILED,
+     "NO END AND NO SIZE IN SCRIPT 'LANGUAGE FILE' ON LINE " BLOCK_LINE "\n" COMPILE_FAILED,
      false, REPORT_LEFT},
     {"a NEXT that closes no FOR", add_a_stray_next, "",
      "COULD NOT FIND THE FOR OF 'NEXT' IN SCRIPT 'SCRIPTS/STATUS.TXT' ON LINE 8\n" COMPILE_FAILED, false, REPORTS_ANEW},
@@ -400,12 +415,12 @@ TEST(PrepareProject, EveryFaultFailsThePrepareAndLeavesTheEarlierFilesByteForByt
                 ASSERT_EQ(0, run_prepare(folder, "zentha", &errors)) << errors;
                 change_sources(folder);
             }
+            std::string says = with_block_line(fault.says, folder);
             fault.make(folder);
             folder.write_file("zentha/report.txt", STALE_REPORT);
             Tree before = snapshot(folder);
 
             EXPECT_EQ(1, run_prepare(folder, "zentha", &errors, fault.settings)) << errors;
-            std::string says = fault.says;
             for (size_t at = 0, end; at < says.size(); at = end + 1) {
                 end = std::min(says.find('\n', at), says.size());
                 EXPECT_NE(std::string::npos, errors.find(says.substr(at, end - at))) << errors;
