@@ -1,7 +1,6 @@
 #include "compiler/compiler_word_lists.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -181,14 +180,6 @@ void create_empty_word_list(int line_index)
     word_list_count++;
 }
 
-// As toupper in the C locale, which the program never leaves, without a
-// call a character: a list file's characters are most of its reading.
-static void upper_case_in_place(char *text)
-{
-    for (; *text; text++)
-        if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
-}
-
 // Token n (0 or 1) of a line, separated by CR, LF, TAB and blank.
 static std::string get_list_file_token(const char *line, int n)
 {
@@ -239,7 +230,7 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
     TextDamage damage;
     while (read_noted_file_line(file, buffer, LIST_FILE_LINE_SIZE, &damage)) {
         char *line = buffer;
-        upper_case_in_place(line);
+        upper_text_in_place(line);
         if (line[0] == '\0' || line[0] == '/' || line[1] == '/') continue;
         std::string first = get_list_file_token(line, 0);
         if (first.empty()) continue;
@@ -367,8 +358,7 @@ static void build_from_folder(ListBuild &build)
     // finds the first word, and the file that a name opens is either.
     std::unordered_map<std::string, std::string> file_of_word;
     for (const std::string &name : names) {
-        std::string word = name.substr(0, name.find('.'));
-        for (char &c : word) c = (char)toupper((unsigned char)c);
+        std::string word = upper_text(name.substr(0, name.find('.')));
         // A file whose name begins with "." has no word to give.
         if (word.empty()) continue;
         auto first = file_of_word.emplace(word, name);

@@ -195,8 +195,7 @@ static void read_datatable_source(Datatable &table, const char *path)
     set_current_script_name(escape_line_text(path).c_str());
     while (made && read_noted_text_line(&source, buffer, sizeof buffer, &reading.damage)) {
         read_at_file_line(reading.damage.lines_read, false);
-        for (char *c = buffer; *c; c++)
-            if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
+        upper_text_in_place(buffer);
         if (buffer[0] == '/' || (buffer[0] && buffer[1] == '/')) continue;
         snprintf(line, sizeof line, "%s", buffer);
         char *save = nullptr;

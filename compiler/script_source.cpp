@@ -1,6 +1,5 @@
 #include "compiler/script_source.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -236,7 +235,7 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
         // would be lost without a word.
         if (scripts_mode && strlen(buffer) < (size_t)length) show_compile_error("NUL BYTE");
         for (char *p = buffer; *p; p++) {
-            *p = (char)toupper((unsigned char)*p);
+            *p = upper_char(*p);
             if (split_punctuation && (*p == ',' || *p == '(' || *p == ')')) *p = ' ';
         }
         char *comment = strstr(buffer, "//");

@@ -381,11 +381,6 @@ bool learn_player_control(int player, int control, char *description, int descri
 
 // --- "#PLAYER_INPUT" lines -------------------------------------------------------------
 
-static void upper_case(char *text)
-{
-    for (char *c = text; *c; c++) *c = (char)toupper((unsigned char)*c);
-}
-
 const char *format_player_input_line(int player, int control)
 {
     static char line[PLAYER_INPUT_LINE_SIZE];
@@ -413,7 +408,7 @@ const char *format_player_input_line(int player, int control)
         break;
     default: break;
     }
-    upper_case(line);
+    upper_text_in_place(line);
     return line;
 }
 

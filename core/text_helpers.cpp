@@ -2,7 +2,6 @@
 #include "core/files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -326,8 +325,13 @@ static char listing_name[LISTING_NAME_SIZE];
 std::string upper_text(const std::string &text)
 {
     std::string result = text;
-    for (char &c : result) c = (char)toupper((unsigned char)c);
+    for (char &c : result) c = upper_char(c);
     return result;
+}
+
+void upper_text_in_place(char *text)
+{
+    for (; *text; text++) *text = upper_char(*text);
 }
 
 void close_file_listing()

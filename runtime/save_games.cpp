@@ -71,8 +71,7 @@ static bool make_save_file_name(int text_index, char *name, int size)
 {
     const char *text = get_text(text_index);
     snprintf(name, (size_t)size, "%s.SAV", text);
-    for (char *c = name; *c; c++)
-        if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
+    upper_text_in_place(name);
     if (is_plain_file_name(name)) return true;
     show_error_format("Save file name '%.128s' is not allowed!", name);
     return false;
