@@ -26,5 +26,4 @@ void reset_compiler_state()
     forget_global_parameter_list();
     strict_compile = false;
     set_language_file_path("");
-    read_at_file_line(0, false);
 }

@@ -108,8 +108,7 @@ static int read_header_directive(int directive_line, std::string &prefix, bool &
 
 static void report_missing_list(int directive_line)
 {
-    read_at_source_line(directive_line);
-    show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
+    show_compile_error(get_message_line(directive_line), "ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
                        escape_line_text(get_source_word(directive_line, 1)).c_str());
 }
 
