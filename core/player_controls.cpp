@@ -1,6 +1,5 @@
 #include "core/player_controls.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -415,7 +414,7 @@ const char *format_player_input_line(int player, int control)
 static bool names_match(const char *name, const char *table_name)
 {
     for (; *name && *table_name; name++, table_name++)
-        if (toupper((unsigned char)*name) != toupper((unsigned char)*table_name)) return false;
+        if (upper_char(*name) != upper_char(*table_name)) return false;
     return *name == '\0' && *table_name == '\0';
 }
 
