@@ -79,7 +79,7 @@ static void split_word(int list, const char *word, WordParts *parts)
               second_stop ? (size_t)(second_stop - second) : strlen(second));
 }
 
-bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2)
+bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2, MessageLine at)
 {
     if (!is_valid_list(list)) return false;
     if (is_number_list(list)) return is_number_text(word);
@@ -93,7 +93,7 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
     int index_2 = -1;
     if (parts.dotted) {
         if (parts.word_2[0] == 0) {
-            show_compile_error("WORD1.WORD2 missing WORD2 '%s'", escape_line_text(parts.word_1).c_str());
+            show_compile_error(at, "WORD1.WORD2 missing WORD2 '%s'", escape_line_text(parts.word_1).c_str());
             return false;
         }
         index_1 = find_word_fast(list, parts.word_1);
@@ -108,16 +108,16 @@ bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_
 
     if (list != variable_list_index && list != constant_list_index) {
         if (parts.negated)
-            show_compile_error("ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'",
+            show_compile_error(at, "ILLEGAL NEGATION OF WORD '%s' OF FROM WORD LIST '%s'",
                                escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str());
         if (parts.inverted)
-            show_compile_error("ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'",
+            show_compile_error(at, "ILLEGAL INVERSION OF WORD '%s' OF FROM WORD LIST '%s'",
                                escape_line_text(parts.word_1).c_str(), escape_line_text(word_lists[list].name).c_str());
     }
     return true;
 }
 
-int match_syntax_position(int syntax, int position, const char *word)
+int match_syntax_position(int syntax, int position, const char *word, MessageLine at)
 {
     const SyntaxPosition &slot = command_syntaxes[syntax].positions[position];
     for (int a = 0; a < slot.alternative_count; a++) {
@@ -125,7 +125,7 @@ int match_syntax_position(int syntax, int position, const char *word)
         if (!is_valid_list(alt.list)) continue;
         int32_t index_1 = -1;
         int32_t index_2 = -1;
-        if (!match_word_to_list(alt.list, word, &index_1, &index_2)) continue;
+        if (!match_word_to_list(alt.list, word, &index_1, &index_2, at)) continue;
         if (alt.word == -1 || alt.word == index_1) return a;
     }
     return -1;
@@ -137,12 +137,12 @@ bool match_line_to_syntax(int source_line, int syntax)
     const CommandSyntax &form = command_syntaxes[syntax];
     if (line.word_count != form.position_count) return false;
     if (syntax_match_buffer_size < form.position_count) return false;
-    read_at_source_line(source_line);
+    MessageLine at = get_message_line(source_line);
     bool matched = true;
     // Every position is tried even after a failure, so that each word's
     // messages come whatever the order of the words.
     for (int i = 0; i < form.position_count; i++) {
-        int chosen = match_syntax_position(syntax, i, line.words[i].text);
+        int chosen = match_syntax_position(syntax, i, line.words[i].text, at);
         syntax_match_buffer[i] = chosen;
         if (chosen < 0) matched = false;
     }
@@ -159,8 +159,7 @@ int find_line_syntax(int source_line)
     const SourceLine &line = source_lines[source_line];
     for (int w = 0; w < line.word_count && words.size() < MESSAGE_SIZE; w++)
         words += escape_line_text(line.words[w].text) + " ";
-    read_at_source_line(source_line);
-    show_compile_error("ERROR = '%.*s'\n", MESSAGE_SIZE, words.c_str());
+    show_compile_error(get_message_line(source_line), "ERROR = '%.*s'\n", MESSAGE_SIZE, words.c_str());
     return -1;
 }
 
@@ -257,7 +256,6 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
         show_error_message("Could not allocate memory for a compiled script line.");
         return;
     }
-    read_at_source_line(source_line);
     const SourceLine &line = source_lines[source_line];
     const CommandSyntax &form = command_syntaxes[syntax];
     // Room for every word and a jump target at once.
@@ -271,7 +269,8 @@ void compile_line(int source_line, int syntax, int block_flags, int block_charac
         // other number.
         if (!append_compiled_argument(list, line.words[i].text, alternative, -1, line.words[i].define_index_1,
                                       line.words[i].define_index_2))
-            show_compile_error("NUMBER '%s' IS OUTSIDE THE 32-BIT RANGE", escape_line_text(line.words[i].text).c_str());
+            show_compile_error(get_message_line(source_line), "NUMBER '%s' IS OUTSIDE THE 32-BIT RANGE",
+                               escape_line_text(line.words[i].text).c_str());
     }
 }
 
@@ -323,8 +322,8 @@ static int line_command(int i)
 // NEXT.
 static void report_stray_next(int i)
 {
-    read_at_source_line(i);
-    show_compile_error("COULD NOT FIND THE FOR OF '%s'", escape_line_text(get_line_words(i).c_str()).c_str());
+    show_compile_error(get_message_line(i), "COULD NOT FIND THE FOR OF '%s'",
+                       escape_line_text(get_line_words(i).c_str()).c_str());
 }
 
 static void assign_block_depths()
@@ -356,8 +355,7 @@ static void assign_block_depths()
             if (open_count < BLOCK_STACK_SIZE) {
                 stack[open_count] = {line.block_character, i};
             } else if (!overflow_reported) {
-                read_at_source_line(i);
-                show_compile_error("MORE THAN 255 OPEN BLOCKS");
+                show_compile_error(get_message_line(i), "MORE THAN 255 OPEN BLOCKS");
                 overflow_reported = true;
             }
             open_count++;
@@ -377,18 +375,15 @@ static int find_jump_target(int i, bool *found)
     if (line.block_flags & SYNTAX_JUMP_SAME_DEPTH) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth) return j;
-        read_at_source_line(i);
-        show_compile_error("COULD NOT FIND MATCHING INDENTATION");
+        show_compile_error(get_message_line(i), "COULD NOT FIND MATCHING INDENTATION");
     } else if (line.block_flags & SYNTAX_JUMP_OUT) {
         for (int j = i + 1; j < compiled_line_count; j++)
             if (compiled_lines[j].depth == line.depth - 1) return j;
-        read_at_source_line(i);
-        show_compile_error("COULD NOT FIND LESSER INDENTATION");
+        show_compile_error(get_message_line(i), "COULD NOT FIND LESSER INDENTATION");
     } else {
         for (int j = i - 1; j >= 0; j--)
             if (compiled_lines[j].depth == line.depth) return j;
-        read_at_source_line(i);
-        show_compile_error("COULD NOT FIND PREVIOUS MATCHING INDENTATION");
+        show_compile_error(get_message_line(i), "COULD NOT FIND PREVIOUS MATCHING INDENTATION");
     }
     *found = false;
     // The line after the jumping one: whichever way the command reads its
@@ -423,8 +418,7 @@ static void report_unclosed_blocks(const std::vector<bool> &target_missing)
 {
     for (int i : unclosed_block_lines) {
         if (i >= source_line_count || target_missing[i]) continue;
-        read_at_source_line(i);
-        show_compile_error("COULD NOT FIND THE END OF THE BLOCK OF '%s'",
+        show_compile_error(get_message_line(i), "COULD NOT FIND THE END OF THE BLOCK OF '%s'",
                            escape_line_text(get_line_words(i).c_str()).c_str());
     }
 }

@@ -4,6 +4,7 @@
 // every jumping line gets its target appended as its last argument.
 #pragma once
 #include <cstdint>
+#include "compiler/compile_messages.h"
 #include "compiler/program_argument.h"
 
 #define BLOCK_STACK_SIZE 255
@@ -34,8 +35,9 @@ extern int32_t compiled_line_count;
 int compile_script_structure();
 int find_line_syntax(int source_line);
 bool match_line_to_syntax(int source_line, int syntax);
-int match_syntax_position(int syntax, int position, const char *word);
-bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2);
+// at: the line that the messages of the word name.
+int match_syntax_position(int syntax, int position, const char *word, MessageLine at);
+bool match_word_to_list(int list, const char *word, int32_t *out_index_1, int32_t *out_index_2, MessageLine at);
 // False for a number word whose value lies past the 32-bit range (encoded
 // held at the nearest end).
 bool encode_script_argument(int list, const char *word, CompiledArgument *out);

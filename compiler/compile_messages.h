@@ -1,6 +1,6 @@
 // Where the compiler reads, and the one way its messages name it: every
-// message about a line ends with the file and the line, added here, as the
-// reading state holds them when the message is shown.
+// message about a line ends with the file and the line, added here; the
+// line is the one the message is given.
 #pragma once
 
 #define SCRIPT_NAME_SIZE 512
@@ -16,21 +16,20 @@ void set_current_script_name(const char *name);
 extern char language_file_path[SCRIPT_NAME_SIZE];
 void set_language_file_path(const char *path);
 
-// The line of the current file that the next message names: counted from
-// 1, comments and blank lines included (0 for no such line), and whether
-// it is a piece cut from a longer line.
-struct ReadingLine {
+// The line of the current file that a message names: counted from 1,
+// comments and blank lines included (0 for no such line), and whether it is
+// a piece cut from a longer line.
+struct MessageLine {
     int file_line;
     bool piece;
 };
-extern ReadingLine reading_line;
-void read_at_file_line(int file_line, bool piece);
-// The place of stored line line_index of the current file (script_source.h).
-void read_at_source_line(int line_index);
+// The line of stored line line_index of the current file (script_source.h);
+// line 0 when there is no such line.
+MessageLine get_message_line(int line_index);
 
 // Shows the text formatted as printf does, followed by " IN SCRIPT '%s' ON
-// LINE %d" with current_script_name and reading_line, and a note when that
+// LINE %d" with current_script_name and the line given, and a note when that
 // line is a piece of a longer one. A text that ends its own line takes the
 // ending on the next line, without the blank. The kind of the message (one
 // box, repeats to the log) is its format.
-void show_compile_error(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void show_compile_error(MessageLine line, const char *format, ...) __attribute__((format(printf, 2, 3)));

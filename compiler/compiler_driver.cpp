@@ -41,8 +41,6 @@ void run_language_directives()
     bool interpret_met = false;
     for (int p = 0; p < source_line_count && !interpret_met; p++) {
         if (get_source_word(p, 0)[0] != '#') continue;
-        // Each directive's messages name its line unless they name another.
-        read_at_source_line(p);
         // Every directive is tested in turn against the current line. A
         // directive that reads a block leaves p on its "#END", which no later
         // test matches.
@@ -54,9 +52,9 @@ void run_language_directives()
         if (is_directive(p, "#LIST_DIR")) p = build_word_list(p, WORD_SOURCE_FOLDER, 1, 0);
         if (is_directive(p, "#LIST_LIST")) p = build_word_list(p, WORD_SOURCE_LIST_OF_FILES, 1, 0);
         if (is_directive(p, "#LIST_INDEX_LIST")) p = build_word_list(p, WORD_SOURCE_INDEX_LIST, 1, 0);
-        if (is_directive(p, "#START_GLOBAL_PARAMETER_LIST")) start_global_parameter_list();
+        if (is_directive(p, "#START_GLOBAL_PARAMETER_LIST")) start_global_parameter_list(p);
         if (is_directive(p, "#ADD_TO_GLOBAL_PARAMETER_LIST")) add_to_global_parameter_list(p);
-        if (is_directive(p, "#END_GLOBAL_PARAMETER_LIST")) end_global_parameter_list();
+        if (is_directive(p, "#END_GLOBAL_PARAMETER_LIST")) end_global_parameter_list(p);
         if (is_directive(p, "#ALPHABETISE")) alphabetise_word_list(p);
         if (is_directive(p, "#COMMAND_SYNTAX_LIST")) {
             p = parse_command_syntax_list(p);
@@ -75,8 +73,8 @@ void run_language_directives()
         if (is_directive(p, "#CREATE_EMTPY_LIST")) create_empty_word_list(p);
     }
     if (!interpret_met && source_line_count > 0) {
-        read_at_source_line(source_line_count - 1);
-        show_compile_error("#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE");
+        show_compile_error(get_message_line(source_line_count - 1),
+                           "#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE");
     }
     check_parameter_list_block();
 }

@@ -25,5 +25,4 @@ void reset_compiler_state()
     free_datatable_records();
     forget_global_parameter_list();
     set_language_file_path("");
-    read_at_file_line(0, false);
 }

@@ -1,7 +1,6 @@
 #include "compiler/compiler_word_lists.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -149,18 +148,19 @@ void register_special_word_list(const char *name, int index)
 }
 
 // Copies text into a fixed field, saying so when it does not fit: a name cut
-// silently would quietly become some other name.
-static void copy_field(char *field, int field_size, const char *text, const char *what)
+// silently would quietly become some other name. The message names line at.
+static void copy_field(char *field, int field_size, const char *text, const char *what, MessageLine at)
 {
     if ((int)strlen(text) >= field_size) {
-        show_compile_error("%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", what, escape_line_text(text).c_str(),
-                           field_size - 1);
+        show_compile_error(at, "%s '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT", what,
+                           escape_line_text(text).c_str(), field_size - 1);
     }
     snprintf(field, field_size, "%s", text);
 }
 
-// Appends a fresh record at word_list_count; the caller counts it.
-static int append_fresh_list(const char *name, int number)
+// Appends a fresh record at word_list_count; the caller counts it. at: the
+// directive's line.
+static int append_fresh_list(const char *name, int number, MessageLine at)
 {
     if (word_list_count == word_list_capacity) {
         int capacity = word_list_capacity == 0 ? 16 : word_list_capacity * 2;
@@ -169,7 +169,7 @@ static int append_fresh_list(const char *name, int number)
     }
     WordList &list = word_lists[word_list_count];
     memset(&list, 0, sizeof list);
-    copy_field(list.name, WORD_LIST_NAME_SIZE, name, "WORD LIST NAME");
+    copy_field(list.name, WORD_LIST_NAME_SIZE, name, "WORD LIST NAME", at);
     list.number = number;
     snprintf(list.extension, WORD_LIST_EXTENSION_SIZE, "UNSET");
     return word_list_count;
@@ -177,18 +177,10 @@ static int append_fresh_list(const char *name, int number)
 
 void create_empty_word_list(int line_index)
 {
-    read_at_source_line(line_index);
-    int index = append_fresh_list(get_source_word(line_index, 1), read_decimal_value(get_source_word(line_index, 2)));
+    int index = append_fresh_list(get_source_word(line_index, 1), read_decimal_value(get_source_word(line_index, 2)),
+                                  get_message_line(line_index));
     register_special_word_list(word_lists[index].name, index);
     word_list_count++;
-}
-
-// As toupper in the C locale, which the program never leaves, without a
-// call a character: a list file's characters are most of its reading.
-static void upper_case_in_place(char *text)
-{
-    for (; *text; text++)
-        if (*text >= 'a' && *text <= 'z') *text = (char)(*text - 'a' + 'A');
 }
 
 // Token n (0 or 1) of a line, separated by CR, LF, TAB and blank.
@@ -205,9 +197,9 @@ static std::string get_list_file_token(const char *line, int n)
     }
 }
 
-static void say_list_file_missing(const char *relative_path)
+static void say_list_file_missing(const char *relative_path, MessageLine directive)
 {
-    show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", escape_line_text(relative_path).c_str());
+    show_compile_error(directive, "ERROR! FILE '%s' NOT FOUND FOR LISTING!", escape_line_text(relative_path).c_str());
 }
 
 // How a list file is read: whether the damage rule judges it (the
@@ -221,16 +213,17 @@ struct ListFileReading {
 
 // Calls take_line with the upper-cased text of every line of the file that
 // is neither empty, a comment ("/" first or second) nor without a token.
-// False when the file cannot be opened. A line's words are whatever they
-// say; a line cut short (too long, or by a NUL byte) and a value that does
-// not read whole name the file damaged, once.
+// False when the file cannot be opened, which names the line of the
+// directive that reads it. A line's words are whatever they say; a line cut
+// short (too long, or by a NUL byte) and a value that does not read whole
+// name the file damaged, once.
 template <typename TakeLine>
-static bool read_list_file(const char *relative_path, ListFileReading how, TakeLine take_line)
+static bool read_list_file(const char *relative_path, ListFileReading how, MessageLine directive, TakeLine take_line)
 {
     FILE *file = open_file(make_project_path(relative_path), "r");
     if (file == nullptr) {
         if (errno != ENOENT) show_unreadable_file(make_project_path(relative_path), errno);
-        else say_list_file_missing(relative_path);
+        else say_list_file_missing(relative_path, directive);
         return false;
     }
     skip_byte_order_mark(file);
@@ -241,7 +234,7 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
     TextDamage damage;
     while (read_noted_file_line(file, buffer, LIST_FILE_LINE_SIZE, &damage)) {
         char *line = buffer;
-        upper_case_in_place(line);
+        upper_text_in_place(line);
         if (line[0] == '\0' || line[0] == '/' || line[1] == '/') continue;
         std::string first = get_list_file_token(line, 0);
         if (first.empty()) continue;
@@ -260,26 +253,28 @@ static bool read_list_file(const char *relative_path, ListFileReading how, TakeL
 // hold the same word many times (a folder listed into it again and again),
 // and each repeat would open, look for and read its file once more: a short
 // language file could so make a directive's reads grow with the square of
-// its lines. A file missing is said each time it is asked for, as before.
+// its lines. A file missing is said each time it is asked for, as before,
+// naming the line of the directive.
 class ListFileCache {
 public:
-    explicit ListFileCache(bool judged) : judged_(judged) {}
+    ListFileCache(bool judged, MessageLine directive) : judged_(judged), directive_(directive) {}
     template <typename TakeLine> void read(const std::string &relative_path, TakeLine take_line)
     {
         auto found = files_.find(relative_path);
         if (found == files_.end()) {
             Entry entry;
-            entry.exists = read_list_file(relative_path.c_str(), {judged_, false},
+            entry.exists = read_list_file(relative_path.c_str(), {judged_, false}, directive_,
                                           [&](const char *line) { entry.lines.push_back(line); });
             found = files_.emplace(relative_path, std::move(entry)).first;
         } else if (!found->second.exists) {
-            say_list_file_missing(relative_path.c_str());
+            say_list_file_missing(relative_path.c_str(), directive_);
         }
         for (const std::string &line : found->second.lines) take_line(line.c_str());
     }
 
 private:
     bool judged_;
+    MessageLine directive_;
     struct Entry {
         bool exists = false;
         std::vector<std::string> lines;
@@ -303,18 +298,19 @@ struct ListBuild {
     int list;
     int counter;
     int doubling;
+    MessageLine directive;  // the line of the directive that builds the list
 
     void add(const char *word, int value)
     {
         add_word_to_list(list, word, value);
         counter = doubling ? counter * 2 : counter + 1;
     }
-    // Named by the reading line: the language file's line that holds it, or
-    // the directive that read it from a file.
-    void add_numbered_line(const char *value_text, const char *word)
+    // at: the language file's line that holds it, or the directive's that
+    // read it from a file.
+    void add_numbered_line(const char *value_text, const char *word, MessageLine at)
     {
         if (word[0] == '\0') {
-            show_compile_error("NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s'", escape_line_text(value_text).c_str(),
+            show_compile_error(at, "NUMBERED LINE '%s' HAS NO WORD FOR LIST '%s'", escape_line_text(value_text).c_str(),
                                escape_line_text(word_lists[list].name).c_str());
             return;
         }
@@ -331,14 +327,13 @@ static int build_inline_words(int line_index, ListBuild &build, int autonumber)
         if (autonumber) {
             build.add(first, build.counter);
         } else {
-            read_at_source_line(p);
-            build.add_numbered_line(first, get_source_word(p, 1));
+            build.add_numbered_line(first, get_source_word(p, 1), get_message_line(p));
         }
     }
     // A block without its "#END" ends at the last line rather than reading
     // past the lines.
-    read_at_source_line(line_index);
-    show_compile_error("LIST '%s' HAS NO #END", escape_line_text(word_lists[build.list].name).c_str());
+    show_compile_error(get_message_line(line_index), "LIST '%s' HAS NO #END",
+                       escape_line_text(word_lists[build.list].name).c_str());
     return source_line_count - 1;
 }
 
@@ -348,10 +343,10 @@ static void build_from_text_file(const char *relative_path, ListBuild &build, in
     auto take = [&](const char *line) {
         std::string first = get_list_file_token(line, 0);
         if (autonumber) build.add(first.c_str(), build.counter);
-        else build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str());
+        else build.add_numbered_line(first.c_str(), get_list_file_token(line, 1).c_str(), build.directive);
     };
     if (cache) cache->read(relative_path, take);
-    else read_list_file(relative_path, {true, autonumber == 0}, take);
+    else read_list_file(relative_path, {true, autonumber == 0}, build.directive, take);
 }
 
 std::vector<ListedFolder> listed_folders;
@@ -377,13 +372,12 @@ static void build_from_folder(ListBuild &build)
     // finds the first word, and the file that a name opens is either.
     std::unordered_map<std::string, std::string> file_of_word;
     for (const std::string &name : names) {
-        std::string word = name.substr(0, name.find('.'));
-        for (char &c : word) c = (char)toupper((unsigned char)c);
+        std::string word = upper_text(name.substr(0, name.find('.')));
         // A file whose name begins with "." has no word to give.
         if (word.empty()) continue;
         auto first = file_of_word.emplace(word, name);
         if (!first.second) {
-            show_compile_error("FILES '%s/%s' AND '%s/%s' BOTH BECOME THE WORD '%s' OF LIST '%s'",
+            show_compile_error(build.directive, "FILES '%s/%s' AND '%s/%s' BOTH BECOME THE WORD '%s' OF LIST '%s'",
                                escape_line_text(list.name).c_str(),
                                escape_line_text(first.first->second.c_str()).c_str(),
                                escape_line_text(list.name).c_str(), escape_line_text(name.c_str()).c_str(),
@@ -398,7 +392,7 @@ static void build_from_index_list(int source, ListBuild &build)
 {
     std::vector<std::string> paths = make_list_member_paths(source);
     create_datatables((int)paths.size());
-    ListFileCache cache(false);
+    ListFileCache cache(false, build.directive);
     for (size_t i = 0; i < paths.size(); i++) {
         int label_counter = 0;
         int row_counter = 0;
@@ -421,30 +415,30 @@ static void build_from_index_list(int source, ListBuild &build)
 
 int build_word_list(int line_index, int source_kind, int autonumber, int doubling)
 {
-    read_at_source_line(line_index);
+    MessageLine directive = get_message_line(line_index);
     const char *list_name = get_source_word(line_index, 1);
     int source = -1;
     if (source_kind == WORD_SOURCE_LIST_OF_FILES || source_kind == WORD_SOURCE_INDEX_LIST) {
         source = find_word_list(get_source_word(line_index, 3));
         if (source < 0)
-            show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR INDEX/FILE LISTING!",
+            show_compile_error(directive, "ERROR! WORD LIST '%s' NOT FOUND FOR INDEX/FILE LISTING!",
                                escape_line_text(get_source_word(line_index, 3)).c_str());
     }
 
     int list = find_word_list(list_name);
     bool created = list < 0;
     if (created) {
-        list = append_fresh_list(list_name, read_decimal_value(get_source_word(line_index, 2)));
+        list = append_fresh_list(list_name, read_decimal_value(get_source_word(line_index, 2)), directive);
         if (source_kind == WORD_SOURCE_FOLDER) {
             copy_field(word_lists[list].extension, WORD_LIST_EXTENSION_SIZE, get_source_word(line_index, 3),
-                       "EXTENSION");
+                       "EXTENSION", directive);
             word_lists[list].is_directory = 1;
         }
         pending_list_index = list;
         register_special_word_list(word_lists[list].name, list);
     }
 
-    ListBuild build = {list, 0, doubling};
+    ListBuild build = {list, 0, doubling, directive};
     int result = line_index;
     switch (source_kind) {
     case WORD_SOURCE_INLINE: result = build_inline_words(line_index, build, autonumber); break;
@@ -454,7 +448,7 @@ int build_word_list(int line_index, int source_kind, int autonumber, int doublin
     case WORD_SOURCE_FOLDER: build_from_folder(build); break;
     case WORD_SOURCE_LIST_OF_FILES:
         if (source >= 0) {
-            ListFileCache cache(true);
+            ListFileCache cache(true, directive);
             for (const std::string &path : make_list_member_paths(source))
                 build_from_text_file(path.c_str(), build, 1, &cache);
         }
@@ -476,8 +470,8 @@ void alphabetise_word_list(int line_index)
     const char *name = get_source_word(line_index, 1);
     int list_index = find_word_list(name);
     if (list_index < 0) {
-        read_at_source_line(line_index);
-        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING!", escape_line_text(name).c_str());
+        show_compile_error(get_message_line(line_index), "ERROR! WORD LIST '%s' NOT FOUND FOR ALPHABETISING!",
+                           escape_line_text(name).c_str());
         return;
     }
     bool swap_values = strcmp(get_source_word(line_index, 2), "SWAP_VALUES_YES") == 0;

@@ -65,8 +65,8 @@ static void make_table_empty(Datatable &table)
 
 // One value token: a number, or LIST:WORD; a leading "-" negates either.
 // A token that gives a message reads 0; a number that does not read whole
-// is damage.
-static int32_t read_value_token(const char *token, const char *line, TextDamage *damage)
+// is damage. The messages name line at.
+static int32_t read_value_token(const char *token, const char *line, TextDamage *damage, MessageLine at)
 {
     bool negate = token[0] == '-';
     const char *rest = negate ? token + 1 : token;
@@ -79,30 +79,30 @@ static int32_t read_value_token(const char *token, const char *line, TextDamage 
         snprintf(list_name, sizeof list_name, "%.*s", (int)(colon - rest), rest);
         int list = find_word_list(list_name);
         if (list < 0) {
-            show_compile_error("Unrecognised data list name '%s' in line '%s'", escape_line_text(list_name).c_str(),
+            show_compile_error(at, "Unrecognised data list name '%s' in line '%s'", escape_line_text(list_name).c_str(),
                                escape_line_text(line).c_str());
             return 0;
         }
         int word = find_exact_word(list, colon + 1);
         if (word < 0) {
-            show_compile_error("Unrecognised data list entry '%s' in line '%s'", escape_line_text(colon + 1).c_str(),
-                               escape_line_text(line).c_str());
+            show_compile_error(at, "Unrecognised data list entry '%s' in line '%s'",
+                               escape_line_text(colon + 1).c_str(), escape_line_text(line).c_str());
             return 0;
         }
         value = word_lists[list].values[word];
     } else {
-        show_compile_error("Unrecognised data entry '%s' in line '%s'", escape_line_text(rest).c_str(),
+        show_compile_error(at, "Unrecognised data entry '%s' in line '%s'", escape_line_text(rest).c_str(),
                            escape_line_text(line).c_str());
         return 0;
     }
     return negate ? (int32_t)(0u - (uint32_t)value) : value;
 }
 
-static bool allocate_table(Datatable &table, int32_t values_per_row, const char *path)
+static bool allocate_table(Datatable &table, int32_t values_per_row, const char *path, MessageLine at)
 {
     int64_t cells = (int64_t)values_per_row * table.rows;
     if (values_per_row < 0 || cells > DATATABLE_VALUE_LIMIT) {
-        show_compile_error("Datatable has an impossible #SIZE.");
+        show_compile_error(at, "Datatable has an impossible #SIZE.");
         return false;
     }
     table.label_rows = (int32_t *)calloc(table.label_count > 0 ? table.label_count : 1, sizeof(int32_t));
@@ -131,19 +131,20 @@ struct DatatableReading {
 };
 
 // One line that is not skipped, its first token taken; false when the
-// table cannot be made and the reading ends.
+// table cannot be made and the reading ends. Its messages name it.
 static bool read_datatable_line(Datatable &table, DatatableReading *reading, const char *token, const char *line,
                                 char **save)
 {
+    MessageLine at = {reading->damage.lines_read, false};
     if (token[0] == '.') {
         if (!reading->size_seen) {
-            show_compile_error("Attempting to read datatable data before line size has been set!");
+            show_compile_error(at, "Attempting to read datatable data before line size has been set!");
         } else if (reading->label < table.label_count) {
             table.label_rows[reading->label++] = reading->row;
         }
     } else if (strcmp(token, "#SIZE") == 0) {
         if (reading->size_seen) {
-            show_compile_error("Datatable sets its #SIZE twice; the first holds.");
+            show_compile_error(at, "Datatable sets its #SIZE twice; the first holds.");
             return true;
         }
         // A size that does not read whole is damage; a negative one, or none,
@@ -151,16 +152,16 @@ static bool read_datatable_line(Datatable &table, DatatableReading *reading, con
         char *size = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
         int32_t per_row =
             size ? read_noted_number(&reading->damage, line, "#SIZE", size, INT32_MIN, INT32_MAX, COUNT_VALUES) : -1;
-        if (!allocate_table(table, per_row, reading->path)) return false;
+        if (!allocate_table(table, per_row, reading->path, at)) return false;
         reading->size_seen = true;
     } else if (strcmp(token, "#DATA") == 0) {
         if (!reading->size_seen) {
-            show_compile_error("Attempting to read datatable data before line size has been set!");
+            show_compile_error(at, "Attempting to read datatable data before line size has been set!");
             return true;
         }
         if (reading->row >= reading->counted_rows) {
             if (!reading->excess_reported)
-                show_compile_error("Datatable has more rows than were counted; line '%s' is left out.",
+                show_compile_error(at, "Datatable has more rows than were counted; line '%s' is left out.",
                                    escape_line_text(line).c_str());
             reading->excess_reported = true;
             return true;
@@ -168,19 +169,20 @@ static bool read_datatable_line(Datatable &table, DatatableReading *reading, con
         int32_t *values = table.values + (int64_t)reading->row * table.values_per_row;
         for (int k = 0; k < table.values_per_row; k++) {
             char *value = strtok_r(nullptr, DATATABLE_SEPARATORS, save);
-            values[k] = value ? read_value_token(value, line, &reading->damage) : -1;
+            values[k] = value ? read_value_token(value, line, &reading->damage, at) : -1;
         }
         reading->row++;
     }
     return true;
 }
 
-static void read_datatable_source(Datatable &table, const char *path)
+// A source that cannot be found names the directive's line.
+static void read_datatable_source(Datatable &table, const char *path, MessageLine directive)
 {
     TextSource source;
     if (!open_loose_text(&source, make_project_path(path))) {
         if (errno != ENOENT) show_unreadable_file(make_project_path(path), errno);
-        else show_compile_error("ERROR! FILE '%s' NOT FOUND FOR LISTING!", escape_line_text(path).c_str());
+        else show_compile_error(directive, "ERROR! FILE '%s' NOT FOUND FOR LISTING!", escape_line_text(path).c_str());
         make_table_empty(table);
         return;
     }
@@ -188,15 +190,12 @@ static void read_datatable_source(Datatable &table, const char *path)
     char buffer[DATATABLE_LINE_SIZE];
     char line[DATATABLE_LINE_SIZE];
     bool made = true;
-    // While its lines are read, the messages name the source and its line;
-    // then again the directive that reads it.
+    // While its lines are read, the messages name the source; then again the
+    // language file, whose directive reads it.
     std::string directive_script = current_script_name;
-    ReadingLine directive_line = reading_line;
     set_current_script_name(escape_line_text(path).c_str());
     while (made && read_noted_text_line(&source, buffer, sizeof buffer, &reading.damage)) {
-        read_at_file_line(reading.damage.lines_read, false);
-        for (char *c = buffer; *c; c++)
-            if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
+        upper_text_in_place(buffer);
         if (buffer[0] == '/' || (buffer[0] && buffer[1] == '/')) continue;
         snprintf(line, sizeof line, "%s", buffer);
         char *save = nullptr;
@@ -205,7 +204,6 @@ static void read_datatable_source(Datatable &table, const char *path)
     }
     close_text(&source);
     set_current_script_name(directive_script.c_str());
-    reading_line = directive_line;
     if (has_text_damage(reading.damage)) show_text_damage(reading.damage, "Datatable", path);
     if (!made) {
         make_table_empty(table);
@@ -224,11 +222,12 @@ static void read_datatable_source(Datatable &table, const char *path)
 
 void read_datatable_sources(int line_index)
 {
-    read_at_source_line(line_index);
+    MessageLine directive = get_message_line(line_index);
     const char *list_name = get_source_word(line_index, 1);
     int list = find_word_list(list_name);
     if (list < 0) {
-        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES!", escape_line_text(list_name).c_str());
+        show_compile_error(directive, "ERROR! WORD LIST '%s' NOT FOUND FOR DATATABLES!",
+                           escape_line_text(list_name).c_str());
         for (int i = 0; i < datatable_count; i++) make_table_empty(datatables[i]);
         return;
     }
@@ -240,7 +239,7 @@ void read_datatable_sources(int line_index)
         }
         char path[SOURCE_LINE_BUFFER_SIZE];
         snprintf(path, sizeof path, "%s/%s%s", sources.name, sources.words[i].text, sources.extension);
-        read_datatable_source(datatables[i], path);
+        read_datatable_source(datatables[i], path, directive);
     }
 }
 

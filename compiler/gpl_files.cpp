@@ -25,7 +25,7 @@ int global_parameter_list_total = 0;
 // already this compile.
 enum ParameterListBlock { PARAMETER_BLOCK_NOT_MET, PARAMETER_BLOCK_OPEN, PARAMETER_BLOCK_ENDED };
 static ParameterListBlock parameter_list_block = PARAMETER_BLOCK_NOT_MET;
-static ReadingLine parameter_block_start = {0, false};
+static MessageLine parameter_block_start = {0, false};
 static bool parameter_block_fault_named = false;
 
 void forget_global_parameter_list()
@@ -36,24 +36,25 @@ void forget_global_parameter_list()
     parameter_block_fault_named = false;
 }
 
-void start_global_parameter_list()
+void start_global_parameter_list(int line_index)
 {
     remove_file(make_project_path(GPL_LIST_FILE));
     remove_file(make_project_path(GPL_SIZE_FILE));
     global_parameter_list_total = 0;
     parameter_list_block = PARAMETER_BLOCK_OPEN;
-    parameter_block_start = reading_line;
+    parameter_block_start = get_message_line(line_index);
 }
 
 // A prepare's compile writes the lists only inside their block: outside it, an
 // addition lands on the file an earlier run left and an end ends it, and
 // what the game then reads is not this compile's lists. Named once, at the
 // first such line.
-static bool is_outside_parameter_block()
+static bool is_outside_parameter_block(int line_index)
 {
     if (!prepare_run || parameter_list_block == PARAMETER_BLOCK_OPEN) return false;
     if (!parameter_block_fault_named)
         show_compile_error(
+            get_message_line(line_index),
             "THE LANGUAGE FILE '%s' HAS NO #START_GLOBAL_PARAMETER_LIST BEFORE THIS LINE: ITS WORD LISTS WOULD GO ON AN EARLIER RUN'S FILE",
             escape_line_text(language_file_path).c_str());
     parameter_block_fault_named = true;
@@ -68,8 +69,8 @@ void check_parameter_list_block()
             "THE LANGUAGE FILE '%s' HAS NO #START_GLOBAL_PARAMETER_LIST ... #END_GLOBAL_PARAMETER_LIST BLOCK: IT WRITES NO WORD LISTS FOR THE GAME",
             escape_line_text(language_file_path).c_str());
     } else if (parameter_list_block == PARAMETER_BLOCK_OPEN) {
-        reading_line = parameter_block_start;
         show_compile_error(
+            parameter_block_start,
             "THE LANGUAGE FILE '%s' HAS NO #END_GLOBAL_PARAMETER_LIST AFTER THIS LINE: ITS WORD LISTS HAVE NO END AND NO SIZE",
             escape_line_text(language_file_path).c_str());
     }
@@ -80,12 +81,12 @@ void add_to_global_parameter_list(int line_index)
     const char *name = get_source_word(line_index, 1);
     int list_index = find_word_list(name);
     if (list_index < 0) {
-        read_at_source_line(line_index);
-        show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!",
+        show_compile_error(get_message_line(line_index),
+                           "ERROR! WORD LIST '%s' NOT FOUND FOR THE GLOBAL PARAMETER LIST!",
                            escape_line_text(name).c_str());
         return;
     }
-    if (is_outside_parameter_block()) return;
+    if (is_outside_parameter_block(line_index)) return;
     const WordList &list = word_lists[list_index];
     global_parameter_list_total += list.count;
     // Appended through a whole new copy: the old file stays until the new
@@ -102,8 +103,8 @@ void add_to_global_parameter_list(int line_index)
     for (int i = 0; i < list.count; i++) {
         fprintf(file, "%s = %d\n", list.words[i].text, list.values[i]);
         if (strlen(list.words[i].text) > GPL_NAME_LIMIT) {
-            read_at_source_line(line_index);
-            show_compile_error("WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
+            show_compile_error(get_message_line(line_index),
+                               "WORD '%.900s' OF LIST '%s' IS LONGER THAN %d CHARACTERS FOR THE GLOBAL PARAMETER LIST",
                                escape_line_text(list.words[i].text).c_str(), escape_line_text(name).c_str(),
                                GPL_NAME_LIMIT);
         }
@@ -113,9 +114,9 @@ void add_to_global_parameter_list(int line_index)
         show_unwritten_file("Could not append to Global Parameter List!", make_project_path(GPL_LIST_FILE));
 }
 
-void end_global_parameter_list()
+void end_global_parameter_list(int line_index)
 {
-    if (is_outside_parameter_block()) return;
+    if (is_outside_parameter_block(line_index)) return;
     parameter_list_block = PARAMETER_BLOCK_ENDED;
     ReplacementFile replacement;
     FILE *file = open_appending_replacement_file(make_project_path(GPL_LIST_FILE), &replacement);

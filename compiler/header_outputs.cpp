@@ -110,8 +110,7 @@ static int read_header_directive(int directive_line, std::string &prefix, bool &
 
 static void report_missing_list(int directive_line)
 {
-    read_at_source_line(directive_line);
-    show_compile_error("ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
+    show_compile_error(get_message_line(directive_line), "ERROR! WORD LIST '%s' NOT FOUND FOR HEADER OUTPUT!",
                        escape_line_text(get_source_word(directive_line, 1)).c_str());
 }
 
@@ -172,8 +171,7 @@ void write_command_syntax_list(int directive_line)
     if (!name[0]) return;
     // The list is written in the working folder, never beside or above it.
     if (!is_plain_file_name(name)) {
-        read_at_source_line(directive_line);
-        show_compile_error("ERROR! #OUTPUT_COMMAND_SYNTAX_LIST FILE NAME '%s' IS NOT ALLOWED: IT MUST BE A PLAIN NAME "
+        show_compile_error(get_message_line(directive_line), "ERROR! #OUTPUT_COMMAND_SYNTAX_LIST FILE NAME '%s' IS NOT ALLOWED: IT MUST BE A PLAIN NAME "
                            "IN THE WORKING FOLDER! NOTHING WAS WRITTEN.",
                            escape_line_text(name).c_str());
         return;

@@ -305,16 +305,14 @@ static void check_flow_line(const CompiledLine &line, int index)
     int target = flow_target_argument(opcode, line.argument_count);
     if (target < 0) return;
     if (target >= line.argument_count) {
-        read_at_source_line(index);
-        show_compile_error("THE LINE JUMPS BUT ITS SYNTAX GIVES IT NO TARGET");
+        show_compile_error(get_message_line(index), "THE LINE JUMPS BUT ITS SYNTAX GIVES IT NO TARGET");
         return;
     }
     int32_t script = 0;
     int script_count = scripts_list_index >= 0 ? word_lists[scripts_list_index].count : 0;
     if ((opcode == OPCODE_GOTO_SCRIPT || opcode == OPCODE_GOSUB_SCRIPT) &&
         constant_argument_value(line.arguments[target], &script) && (script < 0 || script >= script_count)) {
-        read_at_source_line(index);
-        show_compile_error("SCRIPT %d DOES NOT EXIST: SCRIPT JUMP", (int)script);
+        show_compile_error(get_message_line(index), "SCRIPT %d DOES NOT EXIST: SCRIPT JUMP", (int)script);
     }
 }
 

@@ -1,6 +1,5 @@
 #include "compiler/script_source.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -68,7 +67,7 @@ const char *get_define_name(int index)
     return define_names[index];
 }
 
-void parse_define(const char *line)
+void parse_define(const char *line, MessageLine at)
 {
     char tokens[3][SOURCE_LINE_BUFFER_SIZE] = {{0}};
     int token_count = 0;
@@ -87,20 +86,20 @@ void parse_define(const char *line)
     if (token_count == 0 || strcmp(tokens[0], "#DEFINE") != 0) return;
 
     if (token_count < 2) {
-        show_compile_error("#DEFINE MISSING 2 ARGUMENTS");
+        show_compile_error(at, "#DEFINE MISSING 2 ARGUMENTS");
         return;
     }
     if (token_count < 3) {
-        show_compile_error("#DEFINE MISSING 1 ARGUMENT AFTER '%s'", escape_line_text(line).c_str());
+        show_compile_error(at, "#DEFINE MISSING 1 ARGUMENT AFTER '%s'", escape_line_text(line).c_str());
         return;
     }
     if (define_count >= MAX_DEFINES) {
-        show_compile_error("TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED", MAX_DEFINES,
+        show_compile_error(at, "TOO MANY #DEFINES (AT MOST %d): '%s' IGNORED", MAX_DEFINES,
                            escape_line_text(tokens[1]).c_str());
         return;
     }
     if (strlen(tokens[1]) >= DEFINE_TEXT_SIZE || strlen(tokens[2]) >= DEFINE_TEXT_SIZE) {
-        show_compile_error("#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED", DEFINE_TEXT_SIZE - 1,
+        show_compile_error(at, "#DEFINE NAME OR VALUE LONGER THAN %d CHARACTERS: '%s' IGNORED", DEFINE_TEXT_SIZE - 1,
                            escape_line_text(line).c_str());
         return;
     }
@@ -188,19 +187,19 @@ static void store_line(char *text, int scripts_mode, int file_line, bool piece)
     }
 }
 
-static void store_label(const char *name, int file_line)
+static void store_label(const char *name, MessageLine at)
 {
     if (!label_list_exists) {
         // Without a LABEL list the label has nowhere to go; it must not land
         // in whichever list happens to be first.
-        show_compile_error("LABEL '%s' IGNORED: NO LABEL LIST EXISTS,", escape_line_text(name).c_str());
+        show_compile_error(at, "LABEL '%s' IGNORED: NO LABEL LIST EXISTS,", escape_line_text(name).c_str());
         return;
     }
     // A jump finds the first of two labels of one name, so the second could
     // never be reached as written.
-    auto first = file_labels.emplace(name, file_line);
+    auto first = file_labels.emplace(name, at.file_line);
     if (!first.second) {
-        show_compile_error("LABEL '%s' IS WRITTEN TWICE (FIRST ON LINE %d)", escape_line_text(name).c_str(),
+        show_compile_error(at, "LABEL '%s' IS WRITTEN TWICE (FIRST ON LINE %d)", escape_line_text(name).c_str(),
                            first.first->second);
         return;
     }
@@ -232,18 +231,18 @@ void load_script_source(const char *path, int scripts_mode, int split_punctuatio
          file_line += line_ended ? 1 : 0, piece_before = !line_ended) {
         bool nul_cut = end_line_at_nul(&source, buffer, length, &line_ended);
         bool piece = piece_before || !line_ended;
-        read_at_file_line(file_line, piece);
-        if (nul_cut) show_compile_error("NUL BYTE");
+        MessageLine at = {file_line, piece};
+        if (nul_cut) show_compile_error(at, "NUL BYTE");
         for (char *p = buffer; *p; p++) {
-            *p = (char)toupper((unsigned char)*p);
+            *p = upper_char(*p);
             if (split_punctuation && (*p == ',' || *p == '(' || *p == ')')) *p = ' ';
         }
         char *comment = strstr(buffer, "//");
         if (comment != nullptr) *comment = '\0';
         trim_whitespace(buffer);
         if (buffer[0] == '\0') continue;
-        if (buffer[0] == '.') store_label(buffer + 1, file_line);
-        else if (buffer[0] == '#' && scripts_mode) parse_define(buffer);
+        if (buffer[0] == '.') store_label(buffer + 1, at);
+        else if (buffer[0] == '#' && scripts_mode) parse_define(buffer, at);
         else store_line(buffer, scripts_mode, file_line, piece);
     }
     fclose(file);

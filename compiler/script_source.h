@@ -36,7 +36,8 @@ void forget_defines();
 void load_script_source(const char *path, int scripts_mode, int split_punctuation);
 void free_source_lines();
 
-void parse_define(const char *line);
+// at: the line it stands on, which its messages name.
+void parse_define(const char *line, MessageLine at);
 // Both return a static text that the next call overwrites.
 const char *apply_define(const char *word, int *define_index);
 const char *apply_defines_to_word(const char *word, int *define_index_1, int *define_index_2);

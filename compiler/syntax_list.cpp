@@ -102,8 +102,8 @@ static void read_position(SyntaxPosition &position, const std::string &word, int
         std::string name =
             text.substr(parenthesis + 1, close == std::string::npos ? std::string::npos : close - parenthesis - 1);
         if (name.size() >= sizeof position.name) {
-            read_at_source_line(line_index);
-            show_compile_error("COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
+            show_compile_error(get_message_line(line_index),
+                               "COMMAND SYNTAX LIST: POSITION NAME '%.900s' IS LONGER THAN %d CHARACTERS AND IS CUT",
                                escape_line_text(name.c_str()).c_str(), (int)sizeof position.name - 1);
         }
         snprintf(position.name, sizeof position.name, "%s", name.c_str());
@@ -185,8 +185,7 @@ int parse_command_syntax_list(int line_index)
     // A list without its "#END" ends at the last line rather than reading
     // past the lines.
     if (p < source_line_count) return p;
-    read_at_source_line(line_index);
-    show_compile_error("COMMAND SYNTAX LIST HAS NO #END");
+    show_compile_error(get_message_line(line_index), "COMMAND SYNTAX LIST HAS NO #END");
     return source_line_count - 1;
 }
 

@@ -1,6 +1,5 @@
 #include "core/files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <dirent.h>
@@ -13,6 +12,7 @@
 
 #include "core/datafiles.h"
 #include "core/log.h"
+#include "core/text_helpers.h"
 
 static int path_exists(const std::string &path)
 {
@@ -23,7 +23,7 @@ static int path_exists(const std::string &path)
 static int compare_upper(const char *a, const char *b)
 {
     for (;; a++, b++) {
-        int ca = toupper((unsigned char)*a), cb = toupper((unsigned char)*b);
+        int ca = (unsigned char)upper_char(*a), cb = (unsigned char)upper_char(*b);
         if (ca != cb || ca == 0) return ca - cb;
     }
 }

@@ -1,6 +1,5 @@
 #include "core/player_controls.h"
 
-#include <cctype>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -381,11 +380,6 @@ bool learn_player_control(int player, int control, char *description, int descri
 
 // --- "#PLAYER_INPUT" lines -------------------------------------------------------------
 
-static void upper_case(char *text)
-{
-    for (char *c = text; *c; c++) *c = (char)toupper((unsigned char)*c);
-}
-
 const char *format_player_input_line(int player, int control)
 {
     static char line[PLAYER_INPUT_LINE_SIZE];
@@ -413,14 +407,14 @@ const char *format_player_input_line(int player, int control)
         break;
     default: break;
     }
-    upper_case(line);
+    upper_text_in_place(line);
     return line;
 }
 
 static bool names_match(const char *name, const char *table_name)
 {
     for (; *name && *table_name; name++, table_name++)
-        if (toupper((unsigned char)*name) != toupper((unsigned char)*table_name)) return false;
+        if (upper_char(*name) != upper_char(*table_name)) return false;
     return *name == '\0' && *table_name == '\0';
 }
 

@@ -1,6 +1,5 @@
 #include "core/settings.h"
 
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -53,11 +52,6 @@ void reset_settings()
     system_font_name[0] = '\0';
     loading_bar_width = 240;
     loading_bar_height = 16;
-}
-
-static void upper_case(char *line)
-{
-    for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
 }
 
 static void copy_setting_name(char *dest, const char *value) { snprintf(dest, SETTINGS_NAME_SIZE, "%s", value); }
@@ -137,7 +131,7 @@ static void read_config_lines(TextSource *source, const char *file_name)
             warned = true;
         }
         cut_at_line_end(line);
-        upper_case(line);
+        upper_text_in_place(line);
         handle_config_line(line);
         if (strstr(line, END_OF_FILE_KEY)) break;
     }
@@ -217,7 +211,7 @@ static void read_project_settings_lines(TextSource *source, const char *shown_na
     bool keyed = false;
     char line[SETTINGS_LINE_SIZE];
     while (read_noted_text_line(source, line, sizeof line, &damage)) {
-        upper_case(line);
+        upper_text_in_place(line);
         if (handle_project_settings_line(line)) keyed = true;
         else if (!is_blank_text_line(line)) note_unknown_line(&damage, line, "its settings");
         if (check_end_line(&damage, line, END_OF_FILE_KEY)) break;

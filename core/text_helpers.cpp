@@ -2,7 +2,6 @@
 #include "core/files.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -328,8 +327,13 @@ static int listing_error = 0;
 std::string upper_text(const std::string &text)
 {
     std::string result = text;
-    for (char &c : result) c = (char)toupper((unsigned char)c);
+    for (char &c : result) c = upper_char(c);
     return result;
+}
+
+void upper_text_in_place(char *text)
+{
+    for (; *text; text++) *text = upper_char(*text);
 }
 
 void close_file_listing()

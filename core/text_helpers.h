@@ -30,8 +30,14 @@ const char *format_padded_int(int value, int width, bool zeros);
 // The whole of a printf-style text, however long; empty when the format
 // cannot be expanded.
 std::string format_text_list(const char *format, va_list args);
+// Upper case has one rule: a to z become A to Z and every other byte stays.
+// It is toupper's in the C locale, the only one the program runs in; it is
+// written out inline because some readers apply it to every byte they read.
+inline char upper_char(char c) { return c >= 'a' && c <= 'z' ? (char)(c - 'a' + 'A') : c; }
 // The text with every letter in upper case.
 std::string upper_text(const std::string &text);
+// The same, in place.
+void upper_text_in_place(char *text);
 // The text with every byte for which needs_escape holds written as "\x" and
 // two upper-case hex digits.
 std::string escape_bytes(const char *text, bool (*needs_escape)(unsigned char c));

@@ -1,6 +1,5 @@
 #include "core/text_table.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +99,7 @@ static void read_text_source(TextSource *source, const char *relative_name, int 
         }
         TextEntry &entry = text_table[*next];
         snprintf(entry.tag, TEXT_TAG_SIZE, "%.*s", tag_length, tag);
-        for (char *c = entry.tag; *c; c++) *c = (char)toupper((unsigned char)*c);
+        upper_text_in_place(entry.tag);
         if (*p) set_entry_text(entry, p, (int)strlen(p));
         else set_entry_text(entry, EMPTY_LINE_TEXT, (int)strlen(EMPTY_LINE_TEXT));
         (*next)++;
@@ -258,7 +257,7 @@ int get_text_length_minus_one(int index) { return get_text_length(index) - 1; }
 
 int find_text_by_tag(char *tag)
 {
-    for (char *c = tag; *c; c++) *c = (char)toupper((unsigned char)*c);
+    upper_text_in_place(tag);
     for (int i = 0; i < text_count; i++)
         if (text_table[i].tag[0] && strcmp(text_table[i].tag, tag) == 0) return i;
     return -1;

@@ -1,6 +1,5 @@
 #include "core/word_lists.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -65,11 +64,6 @@ void clear_parameter_lists()
     parameter_entry_count = 0;
 }
 
-static void upper_case(char *text)
-{
-    for (; *text; text++) *text = (char)toupper((unsigned char)*text);
-}
-
 // Copies a name into a 64-byte field; a longer one is cut (and reported,
 // since its lookups will then fail).
 static void store_name(char *dest, const char *name)
@@ -114,7 +108,7 @@ static bool read_list_line(ListReader *reader, char *line)
         reader->warned_long_line = true;
     }
     cut_at_line_end(line);
-    upper_case(line);
+    upper_text_in_place(line);
     return true;
 }
 

@@ -105,8 +105,7 @@ void load_editor_settings()
     char line[EDITOR_SETTINGS_LINE_SIZE + 2];
     while (fgets(line, sizeof line, file)) {
         cut_at_line_end(line);
-        for (char *c = line; *c; c++)
-            if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
+        upper_text_in_place(line);
         // The room guides divide by the room size: below 1 keeps the start value.
         read_setting(line, "#DEFAULT_ROOM_WIDTH = ", &room_width, 1);
         read_setting(line, "#DEFAULT_ROOM_HEIGHT = ", &room_height, 1);

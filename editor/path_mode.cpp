@@ -5,7 +5,6 @@
 
 #include <strings.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -125,7 +124,7 @@ static void run_rename_field(int path)
     // Names are upper case, as a path loaded from its file is named.
     char name[PATH_NAME_SIZE];
     snprintf(name, sizeof name, "%s", path_edit_text);
-    for (char *c = name; *c; c++) *c = (char)toupper((unsigned char)*c);
+    upper_text_in_place(name);
     if (strcmp(name, path_old_name) != 0 && !is_usable_path_name(path, name)) {
         // Refused: the field stays open on the text as typed.
         path_edit_mode = 3;

@@ -2,7 +2,6 @@
 // table, the entity dump and the watch list.
 #include "runtime/debug_outputs.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +13,7 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "runtime/entities.h"
 #include "runtime/operands.h"
@@ -331,7 +331,7 @@ void load_watch_list()
     char line[512];
     while (fgets(line, sizeof line, file)) {
         line[strcspn(line, "\r\n")] = 0;
-        for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
+        upper_text_in_place(line);
         const char *key = strstr(line, "#WATCH = ");
         if (key) {
             char script[128] = "", variable[128] = "";

@@ -73,8 +73,7 @@ static bool make_save_file_name(int text_index, bool saving, char *name, int siz
     const char *text = get_file_name_text(text_index, "Save game", saving);
     if (!text) return false;
     snprintf(name, (size_t)size, "%s.SAV", text);
-    for (char *c = name; *c; c++)
-        if (*c >= 'a' && *c <= 'z') *c = (char)(*c - 'a' + 'A');
+    upper_text_in_place(name);
     if (is_plain_file_name(name)) return true;
     show_error_format("Save file name '%.128s' is not allowed!", name);
     return false;

@@ -238,7 +238,7 @@ static void name_path_after_file(Path *p, const char *file_name)
 {
     char name[PATH_NAME_SIZE];
     snprintf(name, sizeof name, "%s", file_name);
-    for (char *c = name; *c; c++) *c = (char)toupper((unsigned char)*c);
+    upper_text_in_place(name);
     if (char *dot = strchr(name, '.')) *dot = '\0';
     snprintf(p->name, sizeof p->name, "%s", name);
     snprintf(p->disk_name, sizeof p->disk_name, "%s", name);

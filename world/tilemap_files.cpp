@@ -5,7 +5,6 @@
 // sections have files of their own (world/tilemap_text.h).
 #include "world/tilemap_files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdarg>
 #include <cstddef>
@@ -118,7 +117,7 @@ static void take_name_from_file(const char *file_name, Tilemap &map)
 {
     char name[WORLD_NAME_SIZE];
     copy_world_name(name, file_name);
-    for (char *c = name; *c; c++) *c = (char)toupper((unsigned char)*c);
+    upper_text_in_place(name);
     if (char *dot = strchr(name, '.')) *dot = '\0';
     copy_world_name(map.name, name);
     copy_world_name(map.load_name, name);
@@ -181,7 +180,7 @@ void load_tilemap_text(const char *file_name, int tilemap)
     bool sized = false;
     char line[TILEMAP_LINE_SIZE];
     while (!has_end_line(reading.damage) && read_tilemap_line(&reading, line)) {
-        for (char *c = line; *c; c++) *c = (char)toupper((unsigned char)*c);
+        upper_text_in_place(line);
         if (continue_tilemap_plane(&reading, line)) continue;
         bool ends = strstr(line, END_OF_FILE_KEY) != nullptr;
         bool keyed = ends;

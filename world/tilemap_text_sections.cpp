@@ -2,7 +2,6 @@
 // gates, AI zone remote connections and AI nodes. Each section is one entry
 // of TILEMAP_SECTIONS with its record's field table; one loop reads every
 // section and one writes it.
-#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -422,9 +421,8 @@ static void check_unkeyed_section_line(TilemapReading *reading, SectionReading *
     if (is_blank_text_line(line)) return;
     const TextSection &section = *in->section;
     char upper[TILEMAP_LINE_SIZE];
-    size_t n = 0;
-    for (; line[n]; n++) upper[n] = (char)toupper((unsigned char)line[n]);
-    upper[n] = '\0';
+    snprintf(upper, sizeof upper, "%s", line);
+    upper_text_in_place(upper);
     if (!in->end_line.line && check_end_line(&reading->damage, upper, END_OF_FILE_KEY)) {
         in->end_line = {reading->damage.lines_read, line, END_OF_FILE_KEY, TILEMAP_MAIN_OWNER};
         return;

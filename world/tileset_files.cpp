@@ -1,7 +1,6 @@
 // Tileset text files: one setting per line, keys found anywhere in a line.
 #include "world/tileset_files.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -262,7 +261,7 @@ static void take_name_from_file(const char *file_name, int tileset)
 {
     char name[WORLD_NAME_SIZE];
     copy_world_name(name, file_name);
-    for (char *c = name; *c; c++) *c = (char)toupper((unsigned char)*c);
+    upper_text_in_place(name);
     if (char *dot = strchr(name, '.')) *dot = '\0';
     copy_world_name(tilesets[tileset].name, name);
     copy_world_name(tilesets[tileset].load_name, name);

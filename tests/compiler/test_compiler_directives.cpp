@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <string>
+#include <vector>
+
 #include "compiler/gpl_files.h"
 #include "core/files.h"
 #include "core/word_lists.h"
@@ -41,6 +44,44 @@ TEST(LanguageDirectives, MissingEndsStopAtTheLastLine)
     run_language_text(folder, "#CREATE_EMTPY_LIST ONLY 1\n#COMMAND_SYNTAX_LIST\n() ONLY\n");
     EXPECT_EQ(1, command_syntax_count);
     EXPECT_TRUE(has_message_containing("#INTERPRET_DIR MISSING"));
+}
+
+// A directive that reads other lines (its block, a list file, a datatable
+// source) names its own line for what it says of itself, and not the last
+// line it read; a line is counted in the file, comments included.
+TEST(LanguageDirectives, ADirectiveNamesItsOwnLineAfterTheLinesItRead)
+{
+    const struct {
+        const char *language;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {"#LIST_NUMBERED_FILE PAIRS 2\n// a comment is a line of the file\n#LIST_FILE MISSING 3\n#INTERPRET_DIR\n",
+         {"NUMBERED LINE '7' HAS NO WORD FOR LIST 'PAIRS' IN SCRIPT 'LANGUAGE FILE' ON LINE 1",
+          "ERROR! FILE 'MISSING.TXT' NOT FOUND FOR LISTING! IN SCRIPT 'LANGUAGE FILE' ON LINE 3"}},
+        {"#NUMBERED OPEN 2\n1 A\n\n2\n",
+         {"NUMBERED LINE '2' HAS NO WORD FOR LIST 'OPEN' IN SCRIPT 'LANGUAGE FILE' ON LINE 4",
+          "LIST 'OPEN' HAS NO #END IN SCRIPT 'LANGUAGE FILE' ON LINE 1",
+          "#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE IN SCRIPT 'LANGUAGE FILE' ON LINE 4"}},
+        {"#CREATE_EMTPY_LIST ONLY 1\n#COMMAND_SYNTAX_LIST\n() ONLY\n() ONLY ONLY\n",
+         {"COMMAND SYNTAX LIST HAS NO #END IN SCRIPT 'LANGUAGE FILE' ON LINE 2",
+          "#INTERPRET_DIR MISSING: DIRECTIVES END AT THE LAST LINE IN SCRIPT 'LANGUAGE FILE' ON LINE 4"}},
+        // The datatable source A is read between the two directives' messages
+        // of the one it lacks.
+        {"#LIST_DIR DATATABLES 10 .TXT\n#AUTONUMBER DATATABLES 10\nGONE\n#END\n"
+         "#LIST_INDEX_LIST DATATABLE_LABELS 11 DATATABLES\n\n#INTERPRET_DATATABLES DATATABLES\n#INTERPRET_DIR\n",
+         {"ERROR! FILE 'DATATABLES/GONE.TXT' NOT FOUND FOR LISTING! IN SCRIPT 'LANGUAGE FILE' ON LINE 5",
+          "ERROR! FILE 'DATATABLES/GONE.TXT' NOT FOUND FOR LISTING! IN SCRIPT 'LANGUAGE FILE' ON LINE 7"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        TempFolder folder;
+        folder.write_file("proj/PAIRS.TXT", "3 three\n7\n");
+        folder.write_file("proj/DATATABLES/A.TXT", "#SIZE 1\n#DATA 1\n#DATA 2\n#DATA 3\n");
+        run_language_text(folder, c.language);
+        std::vector<std::string> said = get_recorded_messages();
+        for (const std::string &repeat : get_recorded_kind_repeats()) said.push_back(repeat);
+        EXPECT_EQ(c.messages, said);
+    }
 }
 
 TEST(LanguageDirectives, DebugOnlyDirectivesDoNothingOutsideDebugMode)

@@ -3,6 +3,7 @@
 
 #include "compiler/header_outputs.h"
 #include "core/files.h"
+#include "core/text_helpers.h"
 #include "tests/compiler/back_fixture.h"
 
 TEST(CompilerHeaderOutputs, EnumsCasesAndSyntaxListFiles)
@@ -56,8 +57,7 @@ TEST(CompilerHeaderOutputs, SyntaxListNameLeadingOutOfTheWorkingFolderIsRefused)
     folder.write_file("sub/.keep", "");
     for (const char *name : {"../x", "sub/x"}) {
         SCOPED_TRACE(name);
-        std::string shown = name;
-        for (char &c : shown) c = (char)toupper((unsigned char)c);
+        std::string shown = upper_text(name);
         reset_back_end();
         debug_mode = 1;
         folder.write_file("scriptlanguage.txt", std::string("#AUTONUMBER ITEMS 1\nA\n#END\n#LIST_DIR SCRIPTS 8 .TXT\n"

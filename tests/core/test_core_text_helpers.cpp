@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +78,23 @@ TEST(TextHelpers, ReplaceAllStaysInsideItsLimit)
     strcpy(text, many.c_str());
     replace_all_in_place(text, "x", "yy");
     EXPECT_LT(strlen(text), (size_t)REPLACE_TEXT_LIMIT);
+}
+
+// Every reader that upper-cases names or lines shares this rule, and the
+// files they read were written for toupper in the C locale: the two agree on
+// every byte, letters past ASCII included (they stay as they are).
+TEST(TextHelpers, UpperCaseIsTheCLocalesOnEveryByte)
+{
+    std::string every;
+    for (int c = 1; c < 256; c++) every += (char)c;
+    std::string expected = every;
+    for (char &c : expected) c = (char)toupper((unsigned char)c);
+    for (int c = 1; c < 256; c++) EXPECT_EQ(expected[c - 1], upper_char((char)c)) << "byte " << c;
+    EXPECT_EQ(expected, upper_text(every));
+    std::vector<char> in_place(every.begin(), every.end());
+    in_place.push_back('\0');
+    upper_text_in_place(in_place.data());
+    EXPECT_EQ(expected, std::string(in_place.data()));
 }
 
 TEST(TextHelpers, CsvWriterAndReaderRoundTrip)

@@ -24,6 +24,7 @@
 #include "core/image_files.h"
 #include "core/log.h"
 #include "core/run_flags.h"
+#include "core/text_helpers.h"
 #include "core/word_lists.h"
 #include "render/render_state.h"
 #include "render/sprite_sets.h"
@@ -173,8 +174,7 @@ TEST_F(ImageFiles, SourceAndPackedGiveTheImagesOwnColours)
     for (const Format &f : FORMATS) {
         SCOPED_TRACE(f.name);
         const std::string entry = "SHEET[SET][4][2][0][0]";
-        std::string extension = f.extension, upper = extension;
-        for (char &c : upper) c = (char)toupper(c);
+        std::string extension = f.extension, upper = upper_text(extension);
         std::string loose = "proj/sprites/" + entry + "." + upper;
         mkdir("proj", 0755);
         mkdir("proj/sprites", 0755);

@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "core/text_helpers.h"
 #include "editor/map_editor.h"
 #include "tests/support/gl_screen.h"
 
@@ -459,20 +459,16 @@ bool ProgramDriver::open_editor_menu(const std::string &project_file, std::strin
 
 std::string project_menu_key(const std::string &file)
 {
-    auto upper = [](std::string text) {
-        for (char &c : text) c = (char)std::toupper((unsigned char)c);
-        return text;
-    };
     std::vector<std::string> names;
     DIR *folder = opendir(".");
     if (!folder) return "";
     while (dirent *entry = readdir(folder)) {
-        std::string name = upper(entry->d_name);
+        std::string name = upper_text(entry->d_name);
         if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PRJ") == 0) names.push_back(name);
     }
     closedir(folder);
     std::sort(names.begin(), names.end());
-    auto at = std::find(names.begin(), names.end(), upper(file));
+    auto at = std::find(names.begin(), names.end(), upper_text(file));
     return at == names.end() ? "" : std::string(1, (char)('a' + (at - names.begin())));
 }
 
