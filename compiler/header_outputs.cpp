@@ -171,7 +171,8 @@ void write_command_syntax_list(int directive_line)
     if (!name[0]) return;
     // The list is written in the working folder, never beside or above it.
     if (!is_plain_file_name(name)) {
-        show_compile_error(get_message_line(directive_line), "ERROR! #OUTPUT_COMMAND_SYNTAX_LIST FILE NAME '%s' IS NOT ALLOWED: IT MUST BE A PLAIN NAME "
+        show_compile_error(get_message_line(directive_line),
+                           "ERROR! #OUTPUT_COMMAND_SYNTAX_LIST FILE NAME '%s' IS NOT ALLOWED: IT MUST BE A PLAIN NAME "
                            "IN THE WORKING FOLDER! NOTHING WAS WRITTEN.",
                            escape_line_text(name).c_str());
         return;
