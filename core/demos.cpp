@@ -194,8 +194,9 @@ static void write_demo_header(const DemoSlot &slot, unsigned char *header)
 static bool make_demo_path(const char *name, char *path, int size)
 {
     char file_name[PROJECT_PATH_SIZE];
-    snprintf(file_name, sizeof file_name, "%s.dem", name ? name : "");
-    if (!is_plain_file_name(file_name)) {
+    // A name too long for its ".dem" would be cut to another file's name.
+    int length = snprintf(file_name, sizeof file_name, "%s.dem", name ? name : "");
+    if (length < 0 || length >= (int)sizeof file_name || !is_plain_file_name(file_name)) {
         char message[PROJECT_PATH_SIZE + 64];
         snprintf(message, sizeof message, "Demo file name '%.128s' is not allowed!", file_name);
         report_demo_fault(message);
