@@ -1,7 +1,5 @@
 #include "tools/prepare_checks.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -14,7 +12,6 @@
 #include "core/files.h"
 #include "core/log.h"
 #include "core/terminal_text.h"
-#include "core/text_helpers.h"
 #include "core/run_flags.h"
 #include "core/unresolved_names.h"
 #include "core/word_lists.h"

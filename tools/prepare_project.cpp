@@ -57,7 +57,6 @@
 #include "core/run_flags.h"
 #include "core/stop_points.h"
 #include "core/terminal_text.h"
-#include "core/text_damage.h"
 #include "core/text_table.h"
 #include "core/word_lists.h"
 #include "program/loading.h"
